@@ -1,0 +1,14 @@
+// Input-method entry point. The server, controller and engine arrive with
+// their own components; until then the program starts, reports and exits.
+#include <QApplication>
+#include <QTimer>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("VernioInputMethod");
+    std::cout << "VernioInputMethod started" << std::endl;
+    QTimer::singleShot(0, &app, &QApplication::quit);
+    return QApplication::exec();
+}
