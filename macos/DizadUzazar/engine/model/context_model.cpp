@@ -1,0 +1,126 @@
+// Context score and smoothed character probability over the count tables.
+#include "macos/DizadUzazar/engine/model/context_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "macos/DizadUzazar/engine/model/context_model_keys.h"
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
+
+namespace orvane::engine {
+namespace {
+
+constexpr double kTrigramWeight = 0.55;
+constexpr double kFourgramWeight = 0.3;
+constexpr double kBigramPriorStrength = 32;
+constexpr double kTrigramPriorStrength = 12;
+constexpr double kContextMix = 0.9;  // the first character's n-gram share when context is given
+constexpr double kProbabilityFloor = 1e-12;
+
+// Sums each record's count under the key with its last character dropped.
+std::unordered_map<std::uint64_t, double> sumByPrefix(const ContextModelTable& table) {
+    std::unordered_map<std::uint64_t, double> totals;
+    const std::size_t records = table.recordCount();
+    for (std::size_t record = 0; record < records; ++record) {
+        totals[table.keyAt(record) >> kScalarBits] += table.countAt(record);
+    }
+    return totals;
+}
+
+// The last `contextLimit` scalars of context followed by all of text, and
+// how many came from context.
+struct ScoredSpan {
+    std::u32string scalars;
+    std::size_t contextLength;
+};
+
+ScoredSpan joinForScoring(std::string_view context, std::string_view text, std::size_t contextLimit) {
+    const std::u32string contextScalars = decodeScalars(context);
+    const std::u32string_view tail = lastScalars(contextScalars, contextLimit);
+    ScoredSpan span{std::u32string(tail), tail.size()};
+    span.scalars += decodeScalars(text);
+    return span;
+}
+
+}  // namespace
+
+ContextModel::ContextModel(ContextModelTables tables, LexiconCharacterStatistics lexicon)
+    : tables_(std::move(tables)), characterWeights_(std::move(lexicon.characterWeights)) {
+    for (const auto& [scalar, weight] : characterWeights_) totalCharacterWeight_ += weight;
+    if (lexicon.weightSumPlusCount && *lexicon.weightSumPlusCount >= 2) {
+        lexicalLogNormalizer_ = std::log(*lexicon.weightSumPlusCount);
+    }
+    bigramTotals_ = sumByPrefix(tables_.bigram);
+    trigramTotals_ = sumByPrefix(tables_.trigram);
+}
+
+double ContextModel::contextScore(std::string_view context, std::string_view text) const {
+    const ScoredSpan span = joinForScoring(context, text, 3);
+    const std::u32string& s = span.scalars;
+    double score = 0;
+    for (std::size_t i = span.contextLength; i < s.size(); ++i) {
+        const char32_t previous = i > 0 ? s[i - 1] : 0;
+        score += std::log1p(tables_.bigram.count(bigramKey(previous, s[i]), KeyOrder::unsignedKeys));
+        if (i >= 2) {
+            const double c3 = tables_.trigram.count(trigramKey(s[i - 2], s[i - 1], s[i]), KeyOrder::unsignedKeys);
+            score += kTrigramWeight * std::log1p(c3);
+        }
+        if (i >= 3) {
+            const double c4 = tables_.fourgram.count(fourgramKey(std::u32string_view(s).substr(i - 3, 4)),
+                                                     KeyOrder::signedKeys);
+            score += kFourgramWeight * std::log1p(c4);
+        }
+    }
+    return score;
+}
+
+double ContextModel::languageLogProbability(std::string_view context, std::string_view text) const {
+    // Without any character weight the unigram denominator is 0; every
+    // probability would be infinite and add nothing, so say so directly.
+    if (characterWeights_.empty()) return 0;
+    const ScoredSpan span = joinForScoring(context, text, 2);
+    double total = 0;
+    for (std::size_t j = span.contextLength; j < span.scalars.size(); ++j) {
+        const double p = characterProbability(span.scalars, j, span.contextLength);
+        if (p < 1) total += std::log(std::max(p, kProbabilityFloor));
+    }
+    return total;
+}
+
+double ContextModel::characterProbability(std::u32string_view s, std::size_t j, std::size_t contextLength) const {
+    const char32_t c = s[j];
+    const double u = unigramProbability(c);
+    double p = u;
+    double pb = u;
+    if (j >= 1) {
+        const double b = tables_.bigram.count(bigramKey(s[j - 1], c), KeyOrder::unsignedKeys);
+        pb = (kBigramPriorStrength * u + b) / (bigramTotal(s[j - 1]) + kBigramPriorStrength);
+        p = pb;
+    }
+    if (j >= 2) {
+        const std::uint64_t prefix = bigramKey(s[j - 2], s[j - 1]);
+        const double t = tables_.trigram.count((prefix << kScalarBits) | c, KeyOrder::unsignedKeys);
+        p = (kTrigramPriorStrength * pb + t) / (trigramTotal(prefix) + kTrigramPriorStrength);
+    }
+    if (j == contextLength && contextLength > 0) p = kContextMix * p + (1 - kContextMix) * u;
+    return p;
+}
+
+double ContextModel::unigramProbability(char32_t scalar) const {
+    const auto found = characterWeights_.find(scalar);
+    const double weight = found == characterWeights_.end() ? 0 : found->second;
+    return (weight + 1) / (static_cast<double>(characterWeights_.size()) + totalCharacterWeight_);
+}
+
+double ContextModel::bigramTotal(char32_t first) const {
+    const auto found = bigramTotals_.find(first);
+    return found == bigramTotals_.end() ? 0 : found->second;
+}
+
+double ContextModel::trigramTotal(std::uint64_t prefixKey) const {
+    const auto found = trigramTotals_.find(prefixKey);
+    return found == trigramTotals_.end() ? 0 : found->second;
+}
+
+}  // namespace orvane::engine

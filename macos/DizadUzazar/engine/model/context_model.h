@@ -1,0 +1,62 @@
+// Character n-gram scores of a candidate word after the text before it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "macos/DizadUzazar/engine/model/context_model_loader.h"
+
+namespace orvane::engine {
+
+// What the lexicon contributes to the character model.
+struct LexiconCharacterStatistics {
+    // Per Unicode scalar of a one-character word, its greatest weight.
+    std::unordered_map<std::uint32_t, double> characterWeights;
+    // sum(weight) + count(*) over the lexicon's entries; empty without a lexicon.
+    std::optional<double> weightSumPlusCount;
+};
+
+// The three count tables plus the totals derived from them once at
+// preparation. Immutable afterwards: every method is const and safe to call
+// from any thread, though the engine calls it only on its queue.
+class ContextModel {
+public:
+    // No tables and no characters: every score is 0.
+    ContextModel() = default;
+    // Sums the per-prefix totals of the bigram and trigram tables.
+    ContextModel(ContextModelTables tables, LexiconCharacterStatistics lexicon);
+
+    // How well `text` continues `context`, from raw counts: ln(1 + count)
+    // per character of `text` over the bigram, plus 0.55 x trigram and
+    // 0.3 x fourgram terms where enough characters precede it (up to three
+    // from `context`). Counts are per 10^8 characters, so the scale stays
+    // put when the corpus grows.
+    double contextScore(std::string_view context, std::string_view text) const;
+
+    // Smoothed ln P(text | last two characters of context): unigram from the
+    // lexicon's character weights, interpolated with the bigram (strength
+    // 32) and trigram (strength 12) counts.
+    double languageLogProbability(std::string_view context, std::string_view text) const;
+
+    // ln(sum(weight) + count(*)) of the lexicon, or 0 when that is below 2.
+    double lexicalLogNormalizer() const { return lexicalLogNormalizer_; }
+    double totalCharacterWeight() const { return totalCharacterWeight_; }
+    const ContextModelTables& tables() const { return tables_; }
+
+private:
+    double bigramTotal(char32_t first) const;
+    double trigramTotal(std::uint64_t prefixKey) const;
+    double unigramProbability(char32_t scalar) const;
+    double characterProbability(std::u32string_view scalars, std::size_t position, std::size_t contextLength) const;
+
+    ContextModelTables tables_;
+    std::unordered_map<std::uint32_t, double> characterWeights_;
+    double totalCharacterWeight_ = 0;
+    double lexicalLogNormalizer_ = 0;
+    std::unordered_map<std::uint64_t, double> bigramTotals_;   // by first character
+    std::unordered_map<std::uint64_t, double> trigramTotals_;  // by (first << 21) | second
+};
+
+}  // namespace orvane::engine

@@ -1,0 +1,49 @@
+// Loads the three shipped context models and checks each against its version file.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "macos/DizadUzazar/engine/model/context_model_table.h"
+
+namespace orvane::engine {
+
+inline constexpr std::string_view kBigramModelName = "t9_context_bigram";
+inline constexpr std::string_view kTrigramModelName = "t9_context_trigram";
+inline constexpr std::string_view kFourgramModelName = "t9_context_fourgram";
+inline constexpr std::string_view kBigramMagic = "T9BG01";
+inline constexpr std::string_view kTrigramMagic = "T9TG01";
+inline constexpr std::string_view kFourgramMagic = "T9QG01";
+inline constexpr std::string_view kModelExtension = ".t9ctx";
+inline constexpr std::string_view kVersionExtension = ".version";
+
+// A model file that is malformed or does not match its version file. The
+// message is the user-facing reason preparation logs.
+class ContextModelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ContextModelTables {
+    ContextModelTable bigram;
+    ContextModelTable trigram;
+    ContextModelTable fourgram;
+};
+
+// Loads the bigram, then the trigram, then the fourgram from `folder`.
+// Throws ContextModelError for a malformed or mismatched model,
+// std::system_error when a file cannot be read, and nlohmann::json's
+// parse_error when a version file is not JSON.
+ContextModelTables loadContextModels(const std::filesystem::path& folder);
+
+// The single steps, in the order loadContextModels runs them. The bigram has
+// its own messages ("离线上下文模型格式无效" for a malformed file,
+// "离线上下文模型校验失败" for a digest mismatch); the others report
+// "上下文模型校验失败: " followed by the model name for either.
+ContextModelTable loadBigramModel(const std::filesystem::path& folder);
+ContextModelTable loadContextModel(const std::filesystem::path& folder, std::string_view name,
+                                   std::string_view magic);
+
+}  // namespace orvane::engine

@@ -1,0 +1,71 @@
+// One character n-gram count table, searched in place.
+//
+// File format (".t9ctx"; all integers big-endian):
+//
+//   offset  size    content
+//   0       6       magic, ASCII: "T9BG01" bigram, "T9TG01" trigram, "T9QG01" fourgram
+//   6       4       n, unsigned: number of records
+//   10      12 * n  records: key (8 bytes, unsigned) then count (4 bytes, unsigned)
+//
+// A valid file is exactly 10 + 12 * n bytes. Records are sorted by key in
+// ascending order and keys are unique. Bigram and trigram keys sort as
+// unsigned 64-bit numbers; fourgram keys (FNV-1a hashes) sort as signed
+// two's-complement numbers. Key packing is in context_model_keys.h.
+//
+// Beside every model file sits a ".version" file (same name, extension
+// ".version" instead of ".t9ctx"): a JSON object whose "sha256" string is
+// the lower-case hexadecimal SHA-256 of the model file; other keys are
+// informational and ignored by the reader.
+//
+// The lookup sizes the record range from the byte length, not from n, so a
+// table can never be read past its end even if the header lies; the loader
+// is what rejects a header that disagrees with the size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace orvane::engine {
+
+enum class KeyOrder {
+    unsignedKeys,  // bigram, trigram
+    signedKeys,    // fourgram
+};
+
+inline constexpr std::size_t kContextModelHeaderSize = 10;
+inline constexpr std::size_t kContextModelRecordSize = 12;
+
+// A read-only byte buffer (a file mapping or a string) plus the record
+// lookup. Copies share the buffer. Immutable, so any thread may read it.
+class ContextModelTable {
+public:
+    // An empty table: every count is 0.
+    ContextModelTable() = default;
+
+    static ContextModelTable fromBytes(std::string bytes);
+    // `owner` keeps `bytes` alive (for example a file mapping).
+    static ContextModelTable fromOwnedBytes(std::shared_ptr<const void> owner,
+                                            std::span<const std::byte> bytes);
+
+    std::span<const std::byte> bytes() const { return bytes_; }
+    // Whole records the byte length holds (the header's n is not consulted).
+    std::size_t recordCount() const;
+    std::uint64_t keyAt(std::size_t record) const;
+    std::uint32_t countAt(std::size_t record) const;
+
+    // The count stored for `key`, or 0 when no record has it.
+    double count(std::uint64_t key, KeyOrder order) const;
+
+private:
+    std::shared_ptr<const void> owner_;
+    std::span<const std::byte> bytes_;
+};
+
+// The `size` bytes at `offset` as a big-endian unsigned number. The caller
+// keeps the range inside `bytes`.
+std::uint64_t readBigEndian(std::span<const std::byte> bytes, std::size_t offset, std::size_t size);
+
+}  // namespace orvane::engine

@@ -1,0 +1,46 @@
+// Model word scores and their capped cache.
+#include "macos/DizadUzazar/engine/model/model_word_score.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
+
+namespace orvane::engine {
+namespace {
+
+constexpr double kProbabilityShare = 0.6;
+
+}  // namespace
+
+const double* ModelWordCache::find(const std::string& key) const {
+    const auto found = scores_.find(key);
+    return found == scores_.end() ? nullptr : &found->second;
+}
+
+void ModelWordCache::store(std::string key, double score) {
+    if (scores_.size() >= kCapacity) scores_.clear();
+    scores_.insert_or_assign(std::move(key), score);
+}
+
+std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) {
+    const std::u32string scalars = decodeScalars(previous);
+    std::string key = encodeUtf8(lastScalars(scalars, 2));
+    key += ':';
+    key += word.pinyin;
+    key += ':';
+    key += word.text;
+    return key;
+}
+
+double modelWordScore(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,
+                      std::string_view previous) {
+    std::string key = modelWordCacheKey(previous, word);
+    if (const double* cached = cache.find(key)) return *cached;
+    const double lexical = std::log1p(std::max(word.weight, 0.0)) - model.lexicalLogNormalizer();
+    const double score = kProbabilityShare * model.languageLogProbability(previous, word.text) + lexical;
+    cache.store(std::move(key), score);
+    return score;
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,44 @@
+// The cached mix of a lexicon word's weight and its probability after the preceding text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "macos/DizadUzazar/engine/model/context_model.h"
+
+namespace orvane::engine {
+
+// Memo of model word scores. Capped: a store that finds 2048 or more keys
+// empties the cache first, so it never holds more than 2048. Not
+// thread-safe; the engine touches it only on its queue.
+class ModelWordCache {
+public:
+    static constexpr std::size_t kCapacity = 2048;
+
+    const double* find(const std::string& key) const;
+    void store(std::string key, double score);
+    std::size_t size() const { return scores_.size(); }
+    void clear() { scores_.clear(); }
+
+private:
+    std::unordered_map<std::string, double> scores_;
+};
+
+// The lexicon word being scored: its reading letters, its text and weight.
+struct ModelWord {
+    std::string_view pinyin;
+    std::string_view text;
+    double weight = 0;
+};
+
+// Only the last two characters of the preceding text reach the trigram, so
+// they alone key the cache: "<last two of previous>:<pinyin>:<text>".
+std::string modelWordCacheKey(std::string_view previous, const ModelWord& word);
+
+// ln(1 + max(weight, 0)) - lexicalLogNormalizer
+//   + 0.6 x languageLogProbability(previous, text), cached in `cache`.
+double modelWordScore(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,
+                      std::string_view previous);
+
+}  // namespace orvane::engine
