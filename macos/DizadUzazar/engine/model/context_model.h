@@ -43,6 +43,7 @@ public:
     // ln(sum(weight) + count(*)) of the lexicon, or 0 when that is below 2.
     double lexicalLogNormalizer() const { return lexicalLogNormalizer_; }
     double totalCharacterWeight() const { return totalCharacterWeight_; }
+    const std::unordered_map<std::uint32_t, double>& characterWeights() const { return characterWeights_; }
     const ContextModelTables& tables() const { return tables_; }
 
 private:

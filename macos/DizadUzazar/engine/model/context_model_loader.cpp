@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "base/atomic_file.h"
 #include "base/sha256.h"
 #include "macos/DizadUzazar/engine/model/mapped_file.h"
 
@@ -37,9 +36,10 @@ bool hasValidLayout(const ContextModelTable& table, std::string_view magic) {
 }
 
 nlohmann::json readVersionFile(const std::filesystem::path& path) {
-    auto text = base::readWholeFile(path);
-    if (!text) throw std::system_error(std::make_error_code(std::errc::io_error), path.string());
-    return nlohmann::json::parse(*text);
+    const auto mapping = MappedFile::open(path);
+    const auto bytes = mapping->bytes();
+    return nlohmann::json::parse(reinterpret_cast<const char*>(bytes.data()),
+                                 reinterpret_cast<const char*>(bytes.data()) + bytes.size());
 }
 
 bool versionMatches(const nlohmann::json& version, const ContextModelTable& table) {
