@@ -19,11 +19,23 @@ constexpr double kContextMix = 0.9;  // the first character's n-gram share when 
 constexpr double kProbabilityFloor = 1e-12;
 
 // Sums each record's count under the key with its last character dropped.
+// Keys are sorted, so equal prefixes are adjacent and each is stored once.
 std::unordered_map<std::uint64_t, double> sumByPrefix(const ContextModelTable& table) {
-    std::unordered_map<std::uint64_t, double> totals;
     const std::size_t records = table.recordCount();
+    std::size_t prefixes = 0;
     for (std::size_t record = 0; record < records; ++record) {
-        totals[table.keyAt(record) >> kScalarBits] += table.countAt(record);
+        prefixes += record == 0 || (table.keyAt(record) >> kScalarBits) != (table.keyAt(record - 1) >> kScalarBits);
+    }
+    std::unordered_map<std::uint64_t, double> totals;
+    totals.reserve(prefixes);
+    std::size_t record = 0;
+    while (record < records) {
+        const std::uint64_t prefix = table.keyAt(record) >> kScalarBits;
+        double total = 0;
+        for (; record < records && (table.keyAt(record) >> kScalarBits) == prefix; ++record) {
+            total += table.countAt(record);
+        }
+        totals[prefix] += total;  // += keeps an unsorted table correct, only slower
     }
     return totals;
 }
