@@ -13,9 +13,10 @@ constexpr double kProbabilityShare = 0.6;
 
 }  // namespace
 
-const double* ModelWordCache::find(const std::string& key) const {
+std::optional<double> ModelWordCache::find(const std::string& key) const {
     const auto found = scores_.find(key);
-    return found == scores_.end() ? nullptr : &found->second;
+    if (found == scores_.end()) return std::nullopt;
+    return found->second;
 }
 
 void ModelWordCache::store(std::string key, double score) {
@@ -36,7 +37,7 @@ std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) 
 double modelWordScore(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,
                       std::string_view previous) {
     std::string key = modelWordCacheKey(previous, word);
-    if (const double* cached = cache.find(key)) return *cached;
+    if (const auto cached = cache.find(key)) return *cached;
     const double lexical = std::log1p(std::max(word.weight, 0.0)) - model.lexicalLogNormalizer();
     const double score = kProbabilityShare * model.languageLogProbability(previous, word.text) + lexical;
     cache.store(std::move(key), score);

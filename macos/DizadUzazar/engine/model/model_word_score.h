@@ -1,6 +1,7 @@
 // The cached mix of a lexicon word's weight and its probability after the preceding text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,7 +17,7 @@ class ModelWordCache {
 public:
     static constexpr std::size_t kCapacity = 2048;
 
-    const double* find(const std::string& key) const;
+    std::optional<double> find(const std::string& key) const;
     void store(std::string key, double score);
     std::size_t size() const { return scores_.size(); }
     void clear() { scores_.clear(); }

@@ -129,13 +129,13 @@ TEST(ModelWordCache, EmptiesCompletelyWhenAStoreFindsItFull) {
     ModelWordCache cache;
     for (int i = 0; i < 2048; ++i) cache.store("key" + std::to_string(i), i);
     EXPECT_EQ(cache.size(), 2048u);
-    ASSERT_NE(cache.find("key7"), nullptr);
+    ASSERT_TRUE(cache.find("key7").has_value());
 
     const ContextModel model = tinyModel();
     const double score = modelWordScore(model, cache, {"ni", "你", 3}, "");
     EXPECT_EQ(cache.size(), 1u);
-    EXPECT_EQ(cache.find("key7"), nullptr);
-    ASSERT_NE(cache.find(":ni:你"), nullptr);
+    EXPECT_FALSE(cache.find("key7").has_value());
+    ASSERT_TRUE(cache.find(":ni:你").has_value());
     EXPECT_EQ(*cache.find(":ni:你"), score);
 }
 
