@@ -3,7 +3,6 @@
 //   context_model_builder --output DIR (--corpus DIR | --lexicon FILE)
 //                         [--source-weight NAME=FACTOR]... [--max-source-share SHARE]
 //                         [--min-count N]
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
