@@ -2,12 +2,15 @@
 #include "base/atomic_file.h"
 #include "base/sha256.h"
 #include "tools/pinyin_lexicon/han_text.h"
+#include "tools/pinyin_lexicon/libime_dictionary_reader.h"
 #include "tools/pinyin_lexicon/pinyin_syllables.h"
+#include "tools/pinyin_lexicon/reading_inference.h"
 #include "tools/pinyin_lexicon/simplified_converter.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -141,6 +144,34 @@ TEST_F(BuiltLexicon, WordsAreSimplified) {
     std::size_t changed = 0;
     for (std::size_t i = 0; i < words.size(); ++i) changed += words[i] != simplified[i] ? 1 : 0;
     EXPECT_EQ(changed, 0u);
+}
+
+// Words spelt from their parts are checked against libime's own readings: each sampled
+// word is hidden from the inference, which must then either decline or agree.
+TEST(ReadingInferenceOnRealData, AgreesWithLibimeOnWordsItHasNotSeen) {
+    std::ifstream in(ORVANE_LIBIME_DICTIONARY_TEXT, std::ios::binary);
+    ASSERT_TRUE(in.is_open());
+    ReadingInference::KnownReadings known;
+    for (const auto& row : readLibimeDictionary(in).readings)
+        if (isHanWord(row.word)) known[row.word].push_back({row.syllables, row.share.value_or(1.0)});
+    std::vector<std::string> sample;
+    std::size_t seen = 0;
+    for (const auto& [word, readings] : known)
+        if (readings.size() == 1 && codePoints(word)->size() >= 2 && seen++ % 40 == 0) sample.push_back(word);
+    ASSERT_GT(sample.size(), 2000u);
+
+    std::size_t answered = 0, agreed = 0;
+    for (const auto& word : sample) {
+        auto hidden = known.extract(word);
+        const auto inferred = ReadingInference(known).infer(word);
+        if (inferred) {
+            ++answered;
+            agreed += *inferred == hidden.mapped().front().syllables ? 1 : 0;
+        }
+        known.insert(std::move(hidden));
+    }
+    EXPECT_GT(answered, sample.size() * 9 / 10);
+    EXPECT_GT(agreed, answered * 98 / 100) << agreed << " of " << answered;
 }
 
 }  // namespace
