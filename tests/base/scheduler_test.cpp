@@ -212,3 +212,40 @@ TEST_F(QtSchedulerTest, DestroyedAndSelfCancelledTimersStop) {
 
 }  // namespace
 }  // namespace orvane::base
+
+// The coroutine helpers on real Qt timers, as production runs them.
+#include "base/qt/sleep.h"
+#include "base/qt/with_timeout.h"
+
+#include <QCoro/QCoroTask>
+
+namespace orvane::base {
+namespace {
+
+QCoro::Task<int> slowAnswer(Scheduler& scheduler) {
+    co_await sleepFor(scheduler, std::chrono::milliseconds(60));
+    co_return 1;
+}
+
+QCoro::Task<std::string> raceOnRealTimers(Scheduler& scheduler) {
+    const int quick = co_await withTimeout(scheduler, std::chrono::seconds(5), [](Scheduler& s) -> QCoro::Task<int> {
+        co_await sleepFor(s, std::chrono::milliseconds(5));
+        co_return 7;
+    }(scheduler));
+    std::string slow = "finished";
+    try {
+        co_await withTimeout(scheduler, std::chrono::milliseconds(20), slowAnswer(scheduler));
+    } catch (const TimeoutError&) {
+        slow = "timed out";
+    }
+    // Let the loser finish so no coroutine is left suspended at exit.
+    co_await sleepFor(scheduler, std::chrono::milliseconds(100));
+    co_return "quick=" + std::to_string(quick) + " slow=" + slow;
+}
+
+TEST_F(QtSchedulerTest, CoroutineHelpersRunOnTheEventLoop) {
+    EXPECT_EQ(QCoro::waitFor(raceOnRealTimers(scheduler)), "quick=7 slow=timed out");
+}
+
+}  // namespace
+}  // namespace orvane::base
