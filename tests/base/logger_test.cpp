@@ -6,6 +6,8 @@
 
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace orvane::base {
 namespace {
@@ -71,6 +73,26 @@ TEST(LoggerTest, SinkStopsReceivingWhenItsRegistrationGoes) {
     }
     kSessionLog.info("outer only");
     EXPECT_EQ(outer.allMessages(), "both\nouter only\n");
+}
+
+TEST(LoggerTest, ThreadsLogWhileSinksComeAndGo) {
+    testing::LogCapture capture;
+    Logger::instance().setStderrOutput(Logger::StderrOutput::Off);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 200; ++i) kSessionLog.info() << "thread=" << t << " line=" << i;
+        });
+    }
+    for (int i = 0; i < 50; ++i) {
+        const testing::LogCapture transient;
+    }
+    for (std::thread& thread : threads) thread.join();
+    Logger::instance().setStderrOutput(Logger::StderrOutput::On);
+
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 800u);
+    for (const auto& line : lines) EXPECT_EQ(line.message.rfind("thread=", 0), 0u) << line.message;
 }
 
 }  // namespace
