@@ -1,18 +1,22 @@
 // LocalCalendar over QTimeZone.
 #include "base/qt/local_calendar.h"
 
-#include <QDateTime>
-
 namespace orvane::base {
 
 LocalCalendar::LocalCalendar(QTimeZone zone) : zone_(std::move(zone)) {}
 
 LocalCalendar LocalCalendar::system() { return LocalCalendar(QTimeZone::systemTimeZone()); }
 
-QDate LocalCalendar::dateOf(Instant instant) const {
-    // Millisecond precision is enough for a date; the floor keeps instants just
-    // before midnight on the earlier day.
-    return QDateTime::fromMSecsSinceEpoch(instant.millisecondsSinceEpoch(), zone_).date();
+QDate LocalCalendar::dateOf(Instant instant) const { return dateTimeOf(instant).date(); }
+
+QDateTime LocalCalendar::dateTimeOf(Instant instant) const {
+    // Millisecond precision is enough for a calendar; the floor keeps instants
+    // just before midnight on the earlier day.
+    return QDateTime::fromMSecsSinceEpoch(instant.millisecondsSinceEpoch(), zone_);
+}
+
+Instant LocalCalendar::instantOf(const QDateTime& dateTime) {
+    return Instant::fromMillisecondsSinceEpoch(dateTime.toMSecsSinceEpoch());
 }
 
 qint64 LocalCalendar::calendarDaysBetween(Instant from, Instant to) const {
@@ -28,7 +32,7 @@ QString LocalCalendar::dayKey(Instant instant) const {
 }
 
 Instant LocalCalendar::startOfDay(QDate date) const {
-    return Instant::fromMillisecondsSinceEpoch(date.startOfDay(zone_).toMSecsSinceEpoch());
+    return instantOf(date.startOfDay(zone_));
 }
 
 }  // namespace orvane::base

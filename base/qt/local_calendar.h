@@ -7,6 +7,7 @@
 #include "base/instant.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTimeZone>
 
@@ -23,6 +24,13 @@ public:
 
     // The local calendar date at `instant`.
     QDate dateOf(Instant instant) const;
+
+    // `instant` as a date and time in this zone (millisecond precision).
+    QDateTime dateTimeOf(Instant instant) const;
+
+    // The instant a valid QDateTime names, whatever its zone; microseconds
+    // beyond its milliseconds are zero.
+    static Instant instantOf(const QDateTime& dateTime);
 
     // How many local midnights lie between `from` and `to`: 0 on the same
     // local day, 1 from 23:59 to 00:01 next day, negative when `to` is earlier.

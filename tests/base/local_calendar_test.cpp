@@ -59,6 +59,15 @@ TEST(LocalCalendarTest, StartOfDayIsLocalMidnight) {
     EXPECT_EQ(kShanghai.dateOf(kShanghai.startOfDay(QDate(2026, 3, 1))), QDate(2026, 3, 1));
 }
 
+TEST(LocalCalendarTest, ConvertsToAndFromQDateTime) {
+    const Instant instant = at("2026-03-01T08:09:10.123999Z");
+    const QDateTime local = kShanghai.dateTimeOf(instant);
+    EXPECT_EQ(local.toString(Qt::ISODateWithMs), "2026-03-01T16:09:10.123+08:00");
+    EXPECT_EQ(LocalCalendar::instantOf(local), at("2026-03-01T08:09:10.123Z"));
+    // Instants before 1970 round towards the past, not towards zero.
+    EXPECT_EQ(kShanghai.dayKey(at("1969-12-31T15:59:59.999999Z")), "1969-12-31");
+}
+
 TEST(LocalCalendarTest, SystemZoneHonoursTz) {
     // The test harness fixes TZ to Asia/Shanghai for every test process.
     EXPECT_EQ(LocalCalendar::system().dayKey(at("2026-02-28T16:30:00Z")), "2026-03-01");
