@@ -116,14 +116,17 @@ private:
         const std::string_view opener = escaped ? text_.substr(i, 2) : text_.substr(i, 1);
         const std::size_t nameBegin = i + opener.size();
         // Key names are short; looking no further keeps the scan linear.
-        const std::size_t nameEnd = text_.substr(0, nameBegin + kLongestKeyName + opener.size()).find(opener, nameBegin);
+        const std::string_view window = text_.substr(0, nameBegin + kLongestKeyName + opener.size());
+        const std::size_t nameEnd = window.find(opener, nameBegin);
         if (nameEnd == std::string_view::npos) return std::nullopt;
         const std::string_view name = text_.substr(nameBegin, nameEnd - nameBegin);
         const KeyKind kind = classify(name);
         if (kind == KeyKind::None || (kind == KeyKind::QueryOnly && !isSignatureName(name))) return std::nullopt;
 
         std::size_t j = skipSpaces(nameEnd + opener.size());
-        if (at(j) != ':' && at(j) != '=') return std::nullopt;
+        // ("Authorization", "...") is how header pairs print as tuples.
+        const bool tupleValue = at(j) == ',' && text_.substr(skipSpaces(j + 1), opener.size()) == opener;
+        if (at(j) != ':' && at(j) != '=' && !tupleValue) return std::nullopt;
         j = skipSpaces(j + 1);
         if (text_.substr(j, opener.size()) == opener) {
             const std::size_t valueBegin = j + opener.size();
@@ -172,14 +175,15 @@ private:
 
         const KeyKind kind = classify(word);
         if (kind == KeyKind::None) return std::nullopt;
-        if (kind == KeyKind::QueryOnly && (i == 0 || std::string_view("?&#;").find(text_[i - 1]) == std::string_view::npos)) {
-            return std::nullopt;
-        }
+        const bool inQuery = i > 0 && std::string_view("?&#;").find(text_[i - 1]) != std::string_view::npos;
+        if (kind == KeyKind::QueryOnly && !inQuery) return std::nullopt;
         std::size_t j = skipSpaces(end);
-        const char separator = at(j);
+        // A URL nested in a query parameter carries its own query percent-encoded.
+        const bool encoded = isEncoded(j, "%3D");
+        const char separator = encoded ? '=' : at(j);
         if (separator != '=' && separator != ':') return std::nullopt;
         if (kind == KeyKind::QueryOnly && separator != '=') return std::nullopt;
-        j = skipSpaces(j + 1);
+        j = skipSpaces(j + (encoded ? 3 : 1));
 
         if (at(j) == '"' || at(j) == '\'') {
             const std::size_t valueEnd = closingQuote(j + 1, at(j), false);
@@ -189,11 +193,21 @@ private:
         if (kind == KeyKind::WholeHeader) return headerValue(j);
         std::size_t valueEnd = j;
         while (valueEnd < text_.size() &&
-               std::string_view(" \t\r\n&\"',;)}]<>#").find(text_[valueEnd]) == std::string_view::npos) {
+               std::string_view(" \t\r\n&\"',;)}]<>#").find(text_[valueEnd]) == std::string_view::npos &&
+               !(encoded && isEncoded(valueEnd, "%26"))) {
             ++valueEnd;
         }
         if (valueEnd == j) return std::nullopt;
         return Span{j, valueEnd};
+    }
+
+    // Whether the percent-encoded character `code` ("%3D") starts at `i`, in either case.
+    bool isEncoded(std::size_t i, std::string_view code) const {
+        if (text_.size() - std::min(i, text_.size()) < code.size()) return false;
+        for (std::size_t k = 0; k < code.size(); ++k) {
+            if (std::toupper(static_cast<unsigned char>(text_[i + k])) != code[k]) return false;
+        }
+        return true;
     }
 
     // An Authorization-like value: keep a leading scheme word and mask its token;
