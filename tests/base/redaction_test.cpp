@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         RedactionCase{"EscapedJsonInsideString", R"(body="{\"refresh_token\":\"rt-9\",\"id\":1}")",
                       R"(body="{\"refresh_token\":\"***\",\"id\":1}")"},
         RedactionCase{"SingleQuotedDict", "{'password': 'hunter2', 'user': 'li'}", "{'password': '***', 'user': 'li'}"},
+        RedactionCase{"LoginCodes", R"({"phone":"13800000000","sms_code":"123456"} verify_code=654321)",
+                      R"({"phone":"13800000000","sms_code":"***"} verify_code=***)"},
         RedactionCase{"HarmlessJsonCodeKept", R"({"text":"你好","code":"nh"})", R"({"text":"你好","code":"nh"})"},
         RedactionCase{"AuthorizationHeader", "Authorization: Bearer eyJhbGciOi.x-y_z\nAccept: */*",
                       "Authorization: Bearer ***\nAccept: */*"},
