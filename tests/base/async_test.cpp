@@ -108,7 +108,7 @@ QCoro::Task<Microseconds> timeOutAt(Scheduler& scheduler, const VirtualClock& cl
 }
 
 TEST_F(AsyncTest, TimeoutFiresOnVirtualTime) {
-    const Microseconds firedAt = runWithVirtualTime(scheduler, timeOutAt(scheduler, clock), {.step = 700ms});
+    const Microseconds firedAt = runWithVirtualTime(scheduler, timeOutAt(scheduler, clock), 700ms);
 
     EXPECT_EQ(firedAt, 3s);  // exactly the limit, though the loop steps by 700 ms
     // The losing operation still runs to its end without harm.

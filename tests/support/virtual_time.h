@@ -72,4 +72,10 @@ T runWithVirtualTime(base::VirtualScheduler& scheduler, QCoro::Task<T> task, Vir
     if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
 }
 
+// The same with a step of `step` and the default limit.
+template <typename T>
+T runWithVirtualTime(base::VirtualScheduler& scheduler, QCoro::Task<T> task, base::Microseconds step) {
+    return runWithVirtualTime(scheduler, std::move(task), VirtualTimeLimits{.step = step});
+}
+
 }  // namespace orvane::testing
