@@ -4,21 +4,9 @@
 #include "base/unicode_text.h"
 
 namespace orvane::app {
-namespace {
-
-std::int64_t readUserId(const base::Json& json) {
-    const base::Json* value = base::presentValue(json, "id");
-    if (value == nullptr) return 0;
-    if (value->is_number()) return base::lenientInteger(*value);
-    const std::string text = base::textForm(*value);
-    return base::parseBase10Integer(base::trimWhitespace(text)).value_or(0);
-}
-
-}  // namespace
-
 AppUser AppUser::fromJson(const base::Json& json) {
     AppUser user;
-    user.id = readUserId(json);
+    user.id = base::lenientInteger(json, "id");
     user.username = base::optionalText(json, "username");
     user.email = base::optionalText(json, "email");
     user.phone = base::optionalText(json, "phone");

@@ -2,6 +2,8 @@
 // text forms of values.
 #include "base/json_reader.h"
 
+#include "base/unicode_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -120,6 +122,7 @@ std::string textForm(const Json& value) {
 }
 
 std::optional<std::int64_t> parseBase10Integer(std::string_view text) {
+    text = trimWhitespace(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';

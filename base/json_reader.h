@@ -9,7 +9,8 @@
 //     without fraction or exponent as decoded: 1500.0 is a real, not an integer.
 //   - Lenient integer: an integer as it is; a real truncated toward zero
 //     (saturating at the int64 range); anything else through its text form
-//     and parsed as base-10; otherwise 0. Never throws.
+//     and parsed as base-10 (white space around the digits allowed, as the
+//     service's other clients allow it); otherwise 0. Never throws.
 //   - Exactly true: true only for the JSON boolean true.
 //   - Text form: text as it is; null as the empty text; an integer in
 //     decimal; a real in its shortest round-trip decimal form with ".0" for
@@ -61,8 +62,8 @@ std::string textForm(const Json& value);
 // The text form of a real number alone.
 std::string realTextForm(double value);
 
-// An optional sign followed by one or more ASCII digits, nothing else (no
-// blanks); nullopt when it does not fit in 64 bits.
+// An optional sign followed by one or more ASCII digits, with Unicode white
+// space around them and nothing else; nullopt when it does not fit in 64 bits.
 std::optional<std::int64_t> parseBase10Integer(std::string_view text);
 
 // Truncation toward zero, saturating at the int64 range.
