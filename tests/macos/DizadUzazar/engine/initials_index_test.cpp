@@ -159,7 +159,9 @@ TEST_F(InitialsIndexTest, ABuildWhoseLexiconScanFailsKeepsNoIndex) {
     auto rows = testing::standardRows();
     const auto filler = testing::fillerRows(3000);
     rows.insert(rows.end(), filler.begin(), filler.end());
-    testing::writeLexicon(resources.database(), rows);
+    testing::FixtureSchema schema;
+    schema.storage = testing::FixtureSchema::Storage::rowidTable;
+    testing::writeLexicon(resources.database(), rows, schema);
     damageLastTableLeaf(resources.database());
     testing::writeText(resources.manifest(),
                        testing::manifestFor(resources.database(), static_cast<std::int64_t>(rows.size())));

@@ -155,10 +155,10 @@ std::string queryPlan(const std::filesystem::path& database, const std::string& 
 TEST_F(LookupTest, QueryPlansSearchTheKeys) {
     const std::vector<std::string> preferred{"张哥"};
     const auto exact = queryPlan(resources.database(), LexiconDatabase::exactLookupSql());
-    EXPECT_THAT(exact, HasSubstr("SEARCH entries USING INDEX"));
+    EXPECT_THAT(exact, HasSubstr("SEARCH entries USING PRIMARY KEY"));
     EXPECT_THAT(exact, HasSubstr("(pinyin=?)"));
     const auto prefix = queryPlan(resources.database(), LexiconDatabase::prefixLookupSql(preferred));
-    EXPECT_THAT(prefix, HasSubstr("SEARCH entries USING INDEX"));
+    EXPECT_THAT(prefix, HasSubstr("SEARCH entries USING PRIMARY KEY"));
     EXPECT_THAT(prefix, HasSubstr("(pinyin>? AND pinyin<?)"));
     const auto index = indexFolder() / (engine->version() + ".db");
     const auto initials = queryPlan(index, InitialsIndex::lookupSql({}));

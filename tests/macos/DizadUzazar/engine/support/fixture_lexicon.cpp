@@ -27,7 +27,8 @@ std::string lengthsBlob(const FixtureRow& row) {
 std::string createStatement(const FixtureSchema& schema) {
     const std::string key = schema.primaryKey == FixtureSchema::PrimaryKey::pinyinThenWord ? "pinyin,word" : "word,pinyin";
     return "CREATE TABLE entries(pinyin TEXT NOT NULL,syllable_lengths BLOB NOT NULL,word TEXT NOT NULL," +
-           schema.weightColumn + " INTEGER NOT NULL,PRIMARY KEY(" + key + "));";
+           schema.weightColumn + " INTEGER NOT NULL,PRIMARY KEY(" + key + "))" +
+           (schema.storage == FixtureSchema::Storage::withoutRowid ? " WITHOUT ROWID;" : ";");
 }
 
 }  // namespace

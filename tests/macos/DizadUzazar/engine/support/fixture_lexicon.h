@@ -26,6 +26,10 @@ struct FixtureRow {
 struct FixtureSchema {
     enum class PrimaryKey { pinyinThenWord, wordThenPinyin };
     PrimaryKey primaryKey = PrimaryKey::pinyinThenWord;
+    // The shipped lexicon is a WITHOUT ROWID table; a rowid table adds a
+    // separate key index, which lets a test damage one without the other.
+    enum class Storage { withoutRowid, rowidTable };
+    Storage storage = Storage::withoutRowid;
     std::string weightColumn = "weight";
     enum class Metadata { present, absent };
     Metadata metadata = Metadata::present;
