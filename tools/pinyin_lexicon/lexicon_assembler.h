@@ -1,0 +1,73 @@
+// Merges the public sources into the rows of the pinyin lexicon.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/pinyin_lexicon/source_rows.h"
+#include "tools/pinyin_lexicon/weight_scale.h"
+
+namespace orvane::tools {
+
+// One row of the lexicon's entries table.
+struct LexiconRow {
+    std::string pinyin;           // letters without separators: yinhang
+    std::string syllableLengths;  // one byte per syllable: {3, 4}
+    std::string word;
+    std::int64_t weight = 1;
+
+    bool operator==(const LexiconRow&) const = default;
+};
+
+struct LexiconSources {
+    std::vector<ReadingRow> libime;  // Simplified words, the most trusted readings
+    std::vector<ReadingRow> rime;    // Traditional words
+    std::vector<CountRow> essay;     // Traditional words
+    std::vector<CountRow> jieba;     // Simplified words, no readings
+};
+
+struct AssemblyOptions {
+    double weightDivisor = WeightScale::kDefaultDivisor;
+    // Longer words are kept only when the language model knows them.
+    std::size_t longestUnsupportedWord = 8;
+    // Words only the counted lists have are spelt from their parts only with at least this
+    // much evidence; below it they are mostly one-off names and fragments.
+    std::int64_t smallestEssayCount = 2;
+    std::int64_t smallestJiebaCount = 5;
+};
+
+// What the assembly kept and dropped, for the builder's summary line.
+struct AssemblyReport {
+    std::size_t rows = 0;
+    std::size_t inferredWords = 0;
+    std::size_t uninferableWords = 0;
+    std::size_t rareWords = 0;
+    std::size_t notSimplified = 0;
+    std::size_t notHan = 0;
+    std::size_t tooLong = 0;
+    double modelFloor = 0;
+};
+
+struct AssemblyResult {
+    std::vector<LexiconRow> rows;  // sorted by pinyin, then word; (pinyin, word) unique
+    AssemblyReport report;
+};
+
+// The Simplified conversion of every source word and of every conversion result; a word
+// that is absent converts to itself.
+using SimplifiedForms = std::unordered_map<std::string, std::string>;
+// The model's log10 unigram probability of a word, empty when unknown.
+using ModelScore = std::function<std::optional<double>(const std::string&)>;
+
+// Readings come from the most trusted source that has the word (libime, then Rime); words
+// only the essay or jieba list, with enough evidence, get a reading pieced together from
+// those (ReadingInference) or are left out. Every reading must have one valid syllable per character. Weights follow
+// WeightScale.
+AssemblyResult assembleLexicon(const LexiconSources& sources, const SimplifiedForms& forms,
+                               const ModelScore& modelScore, const AssemblyOptions& options);
+
+}  // namespace orvane::tools

@@ -1,0 +1,160 @@
+// pinyin_lexicon_builder: builds the pinyin lexicon database and manifest from public data.
+//
+// Usage: pinyin_lexicon_builder --libime-dictionary <dump.txt> --language-model <zh_CN.lm>
+//          --rime-dictionary <luna_pinyin.dict.yaml> --rime-essay <essay.txt>
+//          --jieba-dictionary <dict.txt> --opencc <program> --opencc-config <t2s.json>
+//          --work-folder <dir> --output-folder <dir> [--weight-divisor <number>]
+// Writes wanxiang_full_lexicon.db and wanxiang_full_lexicon.version into the output folder.
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "tools/pinyin_lexicon/jieba_reader.h"
+#include "tools/pinyin_lexicon/language_model_scores.h"
+#include "tools/pinyin_lexicon/lexicon_assembler.h"
+#include "tools/pinyin_lexicon/lexicon_writer.h"
+#include "tools/pinyin_lexicon/libime_dictionary_reader.h"
+#include "tools/pinyin_lexicon/rime_reader.h"
+#include "tools/pinyin_lexicon/simplified_converter.h"
+
+namespace {
+
+using namespace orvane::tools;
+namespace fs = std::filesystem;
+
+struct BuilderOptions {
+    fs::path libimeDictionary;
+    fs::path languageModel;
+    fs::path rimeDictionary;
+    fs::path rimeEssay;
+    fs::path jiebaDictionary;
+    fs::path opencc;
+    fs::path openccConfig;
+    fs::path workFolder;
+    fs::path outputFolder;
+    double weightDivisor = WeightScale::kDefaultDivisor;
+};
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+double parseDivisor(const std::string& text) {
+    double value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value) || value <= 0)
+        throw UsageError("--weight-divisor needs a positive number, not \"" + text + "\"");
+    return value;
+}
+
+BuilderOptions parseOptions(int argc, char** argv) {
+    BuilderOptions options;
+    const std::map<std::string, fs::path*> paths = {
+        {"--libime-dictionary", &options.libimeDictionary}, {"--language-model", &options.languageModel},
+        {"--rime-dictionary", &options.rimeDictionary},     {"--rime-essay", &options.rimeEssay},
+        {"--jieba-dictionary", &options.jiebaDictionary},   {"--opencc", &options.opencc},
+        {"--opencc-config", &options.openccConfig},         {"--work-folder", &options.workFolder},
+        {"--output-folder", &options.outputFolder}};
+    for (int i = 1; i < argc; i += 2) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc) throw UsageError(name + " needs a value");
+        const std::string value = argv[i + 1];
+        if (name == "--weight-divisor") {
+            options.weightDivisor = parseDivisor(value);
+        } else if (auto found = paths.find(name); found != paths.end()) {
+            *found->second = value;
+        } else {
+            throw UsageError("unknown option " + name);
+        }
+    }
+    for (const auto& [name, path] : paths)
+        if (path->empty()) throw UsageError(name + " is required");
+    return options;
+}
+
+template <typename Reader>
+ReadResult readSource(const fs::path& path, Reader reader) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open " + path.string());
+    auto result = reader(in);
+    std::cerr << path.filename().string() << ": " << result.readings.size() + result.counts.size() << " rows, "
+              << result.skippedLines << " lines skipped\n";
+    return result;
+}
+
+std::vector<std::string> convertOrThrow(const SimplifiedConverter& converter, const std::vector<std::string>& words) {
+    auto converted = converter.convert(words);
+    if (auto* error = std::get_if<ConversionError>(&converted)) throw std::runtime_error(error->message);
+    return std::get<std::vector<std::string>>(std::move(converted));
+}
+
+// Converts every source word and then every conversion that is new, so that the
+// assembly can test whether a conversion is settled.
+SimplifiedForms simplifiedForms(const LexiconSources& sources, const SimplifiedConverter& converter) {
+    std::set<std::string> words;
+    for (const auto& row : sources.libime) words.insert(row.word);
+    for (const auto& row : sources.rime) words.insert(row.word);
+    for (const auto& row : sources.essay) words.insert(row.word);
+    for (const auto& row : sources.jieba) words.insert(row.word);
+    SimplifiedForms forms;
+    const std::vector<std::string> first(words.begin(), words.end());
+    const auto once = convertOrThrow(converter, first);
+    std::set<std::string> fresh;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        forms.emplace(first[i], once[i]);
+        if (!words.contains(once[i])) fresh.insert(once[i]);
+    }
+    const std::vector<std::string> second(fresh.begin(), fresh.end());
+    const auto twice = convertOrThrow(converter, second);
+    for (std::size_t i = 0; i < second.size(); ++i) forms.emplace(second[i], twice[i]);
+    return forms;
+}
+
+void build(const BuilderOptions& options) {
+    LexiconSources sources;
+    sources.libime = readSource(options.libimeDictionary, readLibimeDictionary).readings;
+    sources.rime = readSource(options.rimeDictionary, readRimeDictionary).readings;
+    sources.essay = readSource(options.rimeEssay, readRimeEssay).counts;
+    sources.jieba = readSource(options.jiebaDictionary, readJiebaDictionary).counts;
+
+    fs::create_directories(options.workFolder);
+    fs::create_directories(options.outputFolder);
+    const SimplifiedConverter converter(options.opencc, options.openccConfig, options.workFolder);
+    const SimplifiedForms forms = simplifiedForms(sources, converter);
+
+    const LanguageModelScores model(options.languageModel);
+    const ModelScore score = [&model](const std::string& word) { return model.log10Unigram(word); };
+    AssemblyOptions assemblyOptions;
+    assemblyOptions.weightDivisor = options.weightDivisor;
+    const auto assembled = assembleLexicon(sources, forms, score, assemblyOptions);
+    const auto& report = assembled.report;
+    std::cerr << "lexicon: " << report.rows << " rows; " << report.inferredWords << " words spelt from their parts, "
+              << report.uninferableWords << " left out as ambiguous or unspellable, " << report.rareWords
+              << " as too rare; dropped " << report.notSimplified
+              << " not Simplified, " << report.notHan << " not Han, " << report.tooLong
+              << " long unsupported; model floor " << report.modelFloor << " per 1e9 words\n";
+
+    const LexiconFiles files{options.outputFolder / "wanxiang_full_lexicon.db",
+                             options.outputFolder / "wanxiang_full_lexicon.version"};
+    if (auto error = writeLexicon(assembled.rows, files, {options.weightDivisor}))
+        throw std::runtime_error(error->message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        build(parseOptions(argc, argv));
+        return 0;
+    } catch (const UsageError& error) {
+        std::cerr << "pinyin_lexicon_builder: " << error.what() << "\n";
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "pinyin_lexicon_builder: " << error.what() << "\n";
+        return 1;
+    }
+}
