@@ -2,6 +2,10 @@
 // another test's: ctest runs each test case as its own process.
 #include "tests/support/test_environment.h"
 
+#include <QImage>
+#include <QString>
+
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
@@ -46,6 +50,20 @@ std::filesystem::path screenshotFolder() {
     std::filesystem::path folder = ORVANE_SCREENSHOT_DIR;
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+std::filesystem::path saveScreenshot(const QImage& image, std::string_view name) {
+    if (image.isNull()) throw std::runtime_error("screenshot \"" + std::string(name) + "\" is empty");
+    std::string fileName;
+    for (const char c : name) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '-';
+        fileName.push_back(plain ? c : '_');
+    }
+    const std::filesystem::path path = screenshotFolder() / (fileName + ".png");
+    if (!image.save(QString::fromStdString(path.string()), "PNG")) {
+        throw std::runtime_error("cannot write screenshot " + path.string());
+    }
+    return path;
 }
 
 }  // namespace orvane::testing

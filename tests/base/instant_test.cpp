@@ -1,0 +1,102 @@
+// Instant: ISO-8601 text in both directions and the arithmetic callers lean on.
+#include "base/instant.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::base {
+namespace {
+
+// 2026-03-01T08:09:10Z
+constexpr std::int64_t kMarchFirstSeconds = 1772352550;
+
+struct ParseCase {
+    const char* text;
+    std::int64_t expectedMicros;
+};
+
+class InstantParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(InstantParseTest, ReadsToTheExpectedMicrosecond) {
+    const std::optional<Instant> parsed = Instant::parseIso8601(GetParam().text);
+    ASSERT_TRUE(parsed.has_value()) << GetParam().text;
+    EXPECT_EQ(parsed->microsecondsSinceEpoch(), GetParam().expectedMicros) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, InstantParseTest,
+    ::testing::Values(
+        ParseCase{"2026-03-01T08:09:10.123456Z", kMarchFirstSeconds * 1000000 + 123456},
+        ParseCase{"2026-03-01T08:09:10Z", kMarchFirstSeconds * 1000000},
+        ParseCase{"2026-03-01T08:09:10.5Z", kMarchFirstSeconds * 1000000 + 500000},
+        ParseCase{"2026-03-01T08:09:10.123z", kMarchFirstSeconds * 1000000 + 123000},
+        // Nanosecond text keeps its microseconds; the rest is dropped.
+        ParseCase{"2026-03-01T08:09:10.123456789Z", kMarchFirstSeconds * 1000000 + 123456},
+        ParseCase{"2026-03-01T16:09:10.000001+08:00", kMarchFirstSeconds * 1000000 + 1},
+        ParseCase{"2026-03-01T16:09:10+0800", kMarchFirstSeconds * 1000000},
+        ParseCase{"2026-03-01T16:09:10+08", kMarchFirstSeconds * 1000000},
+        ParseCase{"2026-03-01T02:39:10-05:30", kMarchFirstSeconds * 1000000},
+        // An offset that moves the moment into the previous day and month.
+        ParseCase{"2026-03-01 07:09:10+23:00", (kMarchFirstSeconds - 24 * 3600) * 1000000},
+        ParseCase{"1970-01-01T00:00:00Z", 0},
+        ParseCase{"1969-12-31T23:59:59.999999Z", -1},
+        ParseCase{"2024-02-29T00:00:00Z", 1709164800LL * 1000000}));
+
+class InstantRejectTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(InstantRejectTest, RefusesMalformedText) {
+    EXPECT_FALSE(Instant::parseIso8601(GetParam()).has_value()) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadText, InstantRejectTest,
+    ::testing::Values("", "2026-03-01", "2026-03-01T08:09:10",  // no zone: an unknown local time
+                      "2026-03-01T08:09Z", "2026-3-01T08:09:10Z", "2026-03-01T08:09:10.Z",
+                      "2026-03-01T08:09:10.1234567890Z", "2026-02-29T00:00:00Z",  // not a leap year
+                      "2026-13-01T00:00:00Z", "2026-00-10T00:00:00Z", "2026-04-31T00:00:00Z",
+                      "2026-03-01T24:00:00Z", "2026-03-01T23:60:00Z", "2026-03-01T23:59:60Z",
+                      "2026-03-01T08:09:10+24:00", "2026-03-01T08:09:10+08:60", "2026-03-01T08:09:10+8",
+                      "2026-03-01T08:09:10+08:", "2026-03-01T08:09:10Z ", " 2026-03-01T08:09:10Z",
+                      "2026-03-01X08:09:10Z", "2026-03-01T08:09:10ZZ", "abcd-03-01T08:09:10Z"));
+
+TEST(InstantTest, WritesUtcWithSixFractionDigits) {
+    EXPECT_EQ(Instant::fromMicrosecondsSinceEpoch(kMarchFirstSeconds * 1000000 + 123456).toIso8601(),
+              "2026-03-01T08:09:10.123456Z");
+    EXPECT_EQ(Instant().toIso8601(), "1970-01-01T00:00:00.000000Z");
+    EXPECT_EQ(Instant::fromMicrosecondsSinceEpoch(-1).toIso8601(), "1969-12-31T23:59:59.999999Z");
+    EXPECT_EQ(Instant::fromSecondsSinceEpoch(kMarchFirstSeconds).toIso8601(), "2026-03-01T08:09:10.000000Z");
+}
+
+TEST(InstantTest, TextRoundTripsExactly) {
+    const std::int64_t samples[] = {0,
+                                    1,
+                                    -1,
+                                    kMarchFirstSeconds * 1000000 + 999999,
+                                    951782400LL * 1000000 + 7,        // 2000-02-29
+                                    -2208988800LL * 1000000 + 42,     // 1900-01-01
+                                    253402300799LL * 1000000 + 999999};  // 9999-12-31T23:59:59.999999
+    for (const std::int64_t micros : samples) {
+        const Instant instant = Instant::fromMicrosecondsSinceEpoch(micros);
+        const std::optional<Instant> back = Instant::parseIso8601(instant.toIso8601());
+        ASSERT_TRUE(back.has_value()) << instant.toIso8601();
+        EXPECT_EQ(*back, instant) << instant.toIso8601();
+    }
+}
+
+TEST(InstantTest, CoarserUnitsRoundTowardsThePast) {
+    EXPECT_EQ(Instant::fromMicrosecondsSinceEpoch(1999).millisecondsSinceEpoch(), 1);
+    EXPECT_EQ(Instant::fromMicrosecondsSinceEpoch(-1).millisecondsSinceEpoch(), -1);
+    EXPECT_EQ(Instant::fromMicrosecondsSinceEpoch(-1000).millisecondsSinceEpoch(), -1);
+    EXPECT_EQ(Instant::fromMicrosecondsSinceEpoch(-1000001).secondsSinceEpoch(), -2);
+    EXPECT_EQ(Instant::fromMillisecondsSinceEpoch(1500).microsecondsSinceEpoch(), 1500000);
+}
+
+TEST(InstantTest, ArithmeticWithDurations) {
+    const Instant start = Instant::fromSecondsSinceEpoch(100);
+    const Instant later = start + std::chrono::hours(1);
+    EXPECT_EQ(later - start, std::chrono::seconds(3600));
+    EXPECT_LT(start, later);
+    EXPECT_EQ(later - std::chrono::hours(1), start);
+}
+
+}  // namespace
+}  // namespace orvane::base
