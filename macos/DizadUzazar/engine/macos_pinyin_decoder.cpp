@@ -33,7 +33,7 @@ std::string readManifestText(const std::filesystem::path& path) {
 
 struct SharedEngine {
     ProcessEnvironment environment;
-    StandardErrorLog log;
+    SystemEngineLog log;
     MacOSPinyinDecoder engine{environment, log};
 };
 

@@ -1,25 +1,16 @@
-// The standard-error log sink.
+// The engine's log category in the process-wide logger.
 #include "macos/DizadUzazar/engine/log/engine_log.h"
 
-#include <cstdio>
-#include <string>
+#include "base/log_category.h"
 
 namespace orvane::engine {
 namespace {
 
-void writeLine(std::string_view level, std::string_view line) {
-    // One fwrite per line keeps lines from different threads whole.
-    std::string text = "[orvane.pinyin] ";
-    text += level;
-    text += ": ";
-    text += line;
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
+constexpr base::LogCategory kLog("pinyin");
 
 }  // namespace
 
-void StandardErrorLog::error(std::string_view line) { writeLine("error", line); }
-void StandardErrorLog::info(std::string_view line) { writeLine("info", line); }
+void SystemEngineLog::error(std::string_view line) { kLog.error(line); }
+void SystemEngineLog::info(std::string_view line) { kLog.info(line); }
 
 }  // namespace orvane::engine

@@ -5,8 +5,8 @@
 
 namespace orvane::engine {
 
-// The engine's one log category. Implementations must accept calls from any
-// thread; lines never carry typed text beyond what preparation reports.
+// The engine's log, injected so tests can read the exact lines. Implementations
+// must accept calls from any thread.
 class EngineLog {
 public:
     virtual ~EngineLog() = default;
@@ -14,8 +14,8 @@ public:
     virtual void info(std::string_view line) = 0;
 };
 
-// Writes to standard error, the stand-in for the system log.
-class StandardErrorLog final : public EngineLog {
+// The process-wide logger under the category "pinyin" (our system log).
+class SystemEngineLog final : public EngineLog {
 public:
     void error(std::string_view line) override;
     void info(std::string_view line) override;
