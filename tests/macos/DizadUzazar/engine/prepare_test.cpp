@@ -2,11 +2,15 @@
 #include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
 
 #include <functional>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "base/sha256.h"
+#include "macos/DizadUzazar/engine/spelling/pinyin_lexicon.h"
+#include "macos/DizadUzazar/engine/worker/prepare_lexicon_job.h"
+#include "macos/DizadUzazar/engine/worker/serial_queue.h"
 #include "tests/macos/DizadUzazar/engine/support/engine_test_fixture.h"
 
 namespace orvane::engine {
@@ -256,6 +260,27 @@ TEST_F(PrepareTest, ResourceFolderDefaultsToResourcesBesideTheExecutable) {
     EXPECT_FALSE(engine->prepare());
     const auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Resources";
     EXPECT_THAT(engine->failureReason().value_or(""), HasSubstr((beside / "wanxiang_full_lexicon.version").string()));
+}
+
+TEST_F(PrepareTest, PreparationJobHandsTheSyllablesToTheSpellingModel) {
+    auto engine = makeEngine();
+    PinyinSpellingModel spelling;
+    {
+        SerialQueue queue("test.pinyin.prepare");
+        queue.add(std::make_unique<PrepareLexiconJob>(*engine, spelling));
+    }  // the queue runs what it holds before it goes
+    EXPECT_TRUE(engine->isReady());
+    EXPECT_EQ(PinyinLexicon(spelling).displaySpelling("zhongguoren", UnmatchedLetters::keepAsTyped), "zhong′guo′ren");
+    EXPECT_FALSE(spelling.table().contains("n"));
+}
+
+TEST(SharedEngine, IsOneObjectForEveryThread) {
+    MacOSPinyinDecoder* seen[2] = {nullptr, nullptr};
+    std::thread other([&] { seen[0] = &MacOSPinyinDecoder::shared(); });
+    seen[1] = &MacOSPinyinDecoder::shared();
+    other.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_FALSE(seen[1]->isReady());
 }
 
 }  // namespace
