@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "macos/DizadUzazar/engine/lookup/preferred_words.h"
+#include "macos/DizadUzazar/engine/algo/preferred_words.h"
 #include "macos/DizadUzazar/engine/prepare/engine_settings.h"
 #include "macos/DizadUzazar/engine/prepare/initials_preparation.h"
 #include "macos/DizadUzazar/engine/prepare/lexicon_file_digest.h"

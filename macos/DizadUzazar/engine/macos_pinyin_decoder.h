@@ -19,7 +19,7 @@
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/prepare/environment.h"
 #include "macos/DizadUzazar/engine/prepare/preparation_step.h"
-#include "macos/DizadUzazar/engine/prepare/syllable_inventory.h"
+#include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
 #include "macos/DizadUzazar/engine/records/decode_error.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
 #include "macos/DizadUzazar/engine/records/learned_phrase.h"

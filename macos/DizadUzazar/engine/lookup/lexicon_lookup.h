@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
-#include "macos/DizadUzazar/engine/lookup/preferred_words.h"
-#include "macos/DizadUzazar/engine/lookup/read_entry.h"
+#include "macos/DizadUzazar/engine/algo/preferred_words.h"
+#include "macos/DizadUzazar/engine/algo/read_entry.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "macos/DizadUzazar/engine/log/engine_log.h"
-#include "macos/DizadUzazar/engine/lookup/read_entry.h"
+#include "macos/DizadUzazar/engine/algo/read_entry.h"
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
 

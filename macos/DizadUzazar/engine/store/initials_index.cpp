@@ -1,7 +1,7 @@
 // Opening, checking and querying the initials index.
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 
-#include "macos/DizadUzazar/engine/lookup/preferred_words.h"
+#include "macos/DizadUzazar/engine/store/preference_order_sql.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
 
 namespace orvane::engine {

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "macos/DizadUzazar/engine/store/lexicon_row.h"
+#include "macos/DizadUzazar/engine/records/lexicon_row.h"
 #include "macos/DizadUzazar/engine/store/sqlite_connection.h"
 
 namespace orvane::engine {

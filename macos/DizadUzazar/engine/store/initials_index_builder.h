@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "macos/DizadUzazar/engine/lookup/read_entry.h"
+#include "macos/DizadUzazar/engine/algo/read_entry.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
 
 namespace orvane::engine {

@@ -1,7 +1,7 @@
 // Verification and row queries of the read-only lexicon database.
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
 
-#include "macos/DizadUzazar/engine/lookup/preferred_words.h"
+#include "macos/DizadUzazar/engine/store/preference_order_sql.h"
 
 namespace orvane::engine {
 namespace {

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "macos/DizadUzazar/engine/lookup/read_entry.h"
+#include "macos/DizadUzazar/engine/algo/read_entry.h"
 #include "macos/DizadUzazar/engine/store/initials_index.h"
+#include "macos/DizadUzazar/engine/store/preference_order_sql.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
 #include "tests/macos/DizadUzazar/engine/support/engine_test_fixture.h"
 

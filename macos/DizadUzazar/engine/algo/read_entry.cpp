@@ -1,5 +1,5 @@
 // Row decoding shared by the lookups and the initials index build.
-#include "macos/DizadUzazar/engine/lookup/read_entry.h"
+#include "macos/DizadUzazar/engine/algo/read_entry.h"
 
 #include <algorithm>
 

@@ -1,9 +1,7 @@
-// The words the user chose before for an input, and the SQL ordering that puts
-// them first.
+// The words the user chose before for an input, best first.
 #pragma once
 
 #include <map>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +19,5 @@ using SelectionHistory = std::map<std::string, std::vector<SelectionEvent>>;
 // position in the history), then the higher count, then the word ascending.
 std::vector<std::string> preferredWords(std::string_view input, const LearnedCounts& learned,
                                         const SelectionHistory& history);
-
-// "CASE word WHEN ?b THEN 0 ... ELSE n END," for the n words, with host
-// parameters numbered from `firstBinding`; empty for no words. Only parameter
-// numbers enter the text: the caller binds the words.
-std::string preferenceOrderSQL(std::span<const std::string> words, int firstBinding);
 
 }  // namespace orvane::engine

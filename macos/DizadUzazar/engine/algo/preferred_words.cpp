@@ -1,5 +1,5 @@
-// Ranking of learned words and their SQL ordering clause.
-#include "macos/DizadUzazar/engine/lookup/preferred_words.h"
+// Ranking of learned words.
+#include "macos/DizadUzazar/engine/algo/preferred_words.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -34,16 +34,6 @@ std::vector<std::string> preferredWords(std::string_view input, const LearnedCou
         return a < b;
     });
     return words;
-}
-
-std::string preferenceOrderSQL(std::span<const std::string> words, int firstBinding) {
-    if (words.empty()) return {};
-    std::string clause = "CASE word";
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        clause += " WHEN ?" + std::to_string(firstBinding + static_cast<int>(i)) + " THEN " + std::to_string(i);
-    }
-    clause += " ELSE " + std::to_string(words.size()) + " END,";
-    return clause;
 }
 
 }  // namespace orvane::engine

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "macos/DizadUzazar/engine/records/entry.h"
-#include "macos/DizadUzazar/engine/store/lexicon_row.h"
+#include "macos/DizadUzazar/engine/records/lexicon_row.h"
 
 namespace orvane::engine {
 

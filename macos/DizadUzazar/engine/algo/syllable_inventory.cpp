@@ -1,5 +1,5 @@
 // Building the syllable inventory row by row.
-#include "macos/DizadUzazar/engine/prepare/syllable_inventory.h"
+#include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
 
 #include <algorithm>
 
