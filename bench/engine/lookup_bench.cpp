@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,109 +19,96 @@
 namespace orvane::engine {
 namespace {
 
-struct BenchSetup {
-    std::filesystem::path scratch;
-    testing::FixedEnvironment environment;
-    testing::RecordingLog log;
-    bool realLexicon = false;
-};
-
-BenchSetup& setup() {
-    static BenchSetup instance;
-    return instance;
-}
-
-void prepareSetup(std::optional<std::string> resources) {
-    BenchSetup& s = setup();
-    char pattern[] = "/tmp/orvane-engine-bench-XXXXXX";
-    s.scratch = ::mkdtemp(pattern);
-    if (!resources) {
-        auto rows = testing::standardRows();
-        const auto filler = testing::fillerRows(100000);
-        rows.insert(rows.end(), filler.begin(), filler.end());
-        resources = testing::FixtureResources::write(s.scratch / "Resources", rows).folder.string();
-    } else {
-        s.realLexicon = true;
-    }
-    s.environment.set("ORVANE_PINYIN_RESOURCE_DIR", *resources);
-    s.environment.set("HOME", (s.scratch / "home").string());
-}
-
-MacOSPinyinDecoder& preparedEngine() {
-    static std::unique_ptr<MacOSPinyinDecoder> engine = [] {
-        auto made = std::make_unique<MacOSPinyinDecoder>(setup().environment, setup().log);
-        if (!made->prepare()) std::abort();
-        return made;
-    }();
-    return *engine;
-}
-
 const std::vector<std::string> kReadings{"nihao", "zhongguo", "yinhang", "lvse", "xian", "shi", "de",
                                          "women", "shijian", "diannao", "pengyou", "gongzuo"};
 const std::vector<std::string> kPrefixes{"zhongg", "nih", "yinh", "shij", "dian", "peng", "gongz", "wom"};
 const std::vector<std::string> kInitials{"zg", "nh", "yh", "sj", "dn", "py", "gz", "wm", "zgr", "bjdx"};
 
-// Uncached: straight from SQLite, as the first keystroke of a reading sees it.
-void BM_ExactLookupUncached(benchmark::State& state) {
-    const LexiconDatabase& lexicon = *preparedEngine().lexiconDatabase();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        std::size_t rows = 0;
-        lexicon.visitExactRows(kReadings[i++ % kReadings.size()], [&](const LexiconRow&) { ++rows; }, neverCancelled);
-        benchmark::DoNotOptimize(rows);
+// Everything the benchmarks share, owned by main.
+class BenchContext {
+public:
+    explicit BenchContext(std::optional<std::string> resources) {
+        char pattern[] = "/tmp/orvane-engine-bench-XXXXXX";
+        scratch_ = ::mkdtemp(pattern);
+        if (resources) {
+            description_ = *resources;
+        } else {
+            auto rows = testing::standardRows();
+            const auto filler = testing::fillerRows(100000);
+            rows.insert(rows.end(), filler.begin(), filler.end());
+            resources = testing::FixtureResources::write(scratch_ / "Resources", rows).folder.string();
+            description_ = "fixture, " + std::to_string(rows.size()) + " rows";
+        }
+        environment_.set("ORVANE_PINYIN_RESOURCE_DIR", *resources);
+        environment_.set("HOME", (scratch_ / "home").string());
+        engine_ = std::make_unique<MacOSPinyinDecoder>(environment_, log_);
+        if (!engine_->prepare()) {
+            std::fprintf(stderr, "preparation failed: %s\n", engine_->failureReason().value_or("").c_str());
+            std::exit(1);
+        }
     }
-}
-BENCHMARK(BM_ExactLookupUncached)->Unit(benchmark::kMicrosecond);
+    ~BenchContext() { std::filesystem::remove_all(scratch_); }
 
-void BM_ExactLookupCached(benchmark::State& state) {
-    MacOSPinyinDecoder& engine = preparedEngine();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine.entries(kReadings[i++ % kReadings.size()], LookupMode::exact, 0, neverCancelled));
+    const std::string& description() const { return description_; }
+    MacOSPinyinDecoder& engine() { return *engine_; }
+    std::unique_ptr<MacOSPinyinDecoder> freshEngine() { return std::make_unique<MacOSPinyinDecoder>(environment_, log_); }
+    void removeIndexes() {
+        std::filesystem::remove_all(InitialsPreparation::indexFolder(scratch_ / "home" / "Library" / "Caches"));
     }
-}
-BENCHMARK(BM_ExactLookupCached)->Unit(benchmark::kMicrosecond);
 
-void BM_PrefixLookup(benchmark::State& state) {
-    MacOSPinyinDecoder& engine = preparedEngine();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine.entries(kPrefixes[i++ % kPrefixes.size()], LookupMode::prefix, 20, neverCancelled));
-    }
-}
-BENCHMARK(BM_PrefixLookup)->Unit(benchmark::kMicrosecond);
+private:
+    std::filesystem::path scratch_;
+    std::string description_;
+    testing::FixedEnvironment environment_;
+    testing::RecordingLog log_;
+    std::unique_ptr<MacOSPinyinDecoder> engine_;
+};
 
-void BM_InitialsLookup(benchmark::State& state) {
-    MacOSPinyinDecoder& engine = preparedEngine();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine.entries(kInitials[i++ % kInitials.size()], LookupMode::initials, 20, neverCancelled));
-    }
-}
-BENCHMARK(BM_InitialsLookup)->Unit(benchmark::kMicrosecond);
+void registerBenchmarks(BenchContext& context) {
+    // Uncached: straight from SQLite, as the first keystroke of a reading sees it.
+    benchmark::RegisterBenchmark("ExactLookupUncached", [&context](benchmark::State& state) {
+        const LexiconDatabase& lexicon = *context.engine().lexiconDatabase();
+        std::size_t i = 0;
+        for (auto _ : state) {
+            std::size_t rows = 0;
+            lexicon.visitExactRows(kReadings[i++ % kReadings.size()], [&](const LexiconRow&) { ++rows; },
+                                   neverCancelled);
+            benchmark::DoNotOptimize(rows);
+        }
+    })->Unit(benchmark::kMicrosecond);
 
-// A first start: hash, verify, inventory and a fresh initials index.
-void BM_ColdPrepare(benchmark::State& state) {
-    BenchSetup& s = setup();
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::filesystem::remove_all(InitialsPreparation::indexFolder(s.scratch / "home" / "Library" / "Caches"));
-        MacOSPinyinDecoder engine(s.environment, s.log);
-        state.ResumeTiming();
-        if (!engine.prepare()) state.SkipWithError("preparation failed");
-    }
-}
-BENCHMARK(BM_ColdPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
+    const auto lookup = [&context](const std::vector<std::string>& inputs, LookupMode mode) {
+        return [&context, &inputs, mode](benchmark::State& state) {
+            std::size_t i = 0;
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(context.engine().entries(inputs[i++ % inputs.size()], mode, 20, neverCancelled));
+            }
+        };
+    };
+    benchmark::RegisterBenchmark("ExactLookupCached", lookup(kReadings, LookupMode::exact))->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PrefixLookup", lookup(kPrefixes, LookupMode::prefix))->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("InitialsLookup", lookup(kInitials, LookupMode::initials))->Unit(benchmark::kMicrosecond);
 
-// A later start: hash, verify, inventory and reopening (and checking) the index.
-void BM_WarmPrepare(benchmark::State& state) {
-    preparedEngine();  // the index exists
-    for (auto _ : state) {
-        MacOSPinyinDecoder engine(setup().environment, setup().log);
-        if (!engine.prepare()) state.SkipWithError("preparation failed");
-    }
+    // A first start: hash, verify, inventory and a fresh initials index.
+    benchmark::RegisterBenchmark("ColdPrepare", [&context](benchmark::State& state) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            context.removeIndexes();
+            auto engine = context.freshEngine();
+            state.ResumeTiming();
+            if (!engine->prepare()) state.SkipWithError("preparation failed");
+        }
+    })->Unit(benchmark::kMillisecond)->Iterations(3);
+
+    // A later start: hash, verify, inventory, reopening and checking the index.
+    benchmark::RegisterBenchmark("WarmPrepare", [&context](benchmark::State& state) {
+        context.engine();  // its index exists
+        for (auto _ : state) {
+            auto engine = context.freshEngine();
+            if (!engine->prepare()) state.SkipWithError("preparation failed");
+        }
+    })->Unit(benchmark::kMillisecond)->Iterations(5);
 }
-BENCHMARK(BM_WarmPrepare)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace orvane::engine
@@ -137,12 +125,12 @@ int main(int argc, char** argv) {
             remaining.push_back(argv[i]);
         }
     }
-    orvane::engine::prepareSetup(resources);
     int remainingCount = static_cast<int>(remaining.size());
     benchmark::Initialize(&remainingCount, remaining.data());
-    benchmark::AddCustomContext("lexicon", orvane::engine::setup().realLexicon ? *resources : "fixture, 100031 rows");
+    orvane::engine::BenchContext context(resources);
+    orvane::engine::registerBenchmarks(context);
+    benchmark::AddCustomContext("lexicon", context.description());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(orvane::engine::setup().scratch);
     return 0;
 }
