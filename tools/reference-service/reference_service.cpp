@@ -81,6 +81,11 @@ void ReferenceService::scriptReply(const QString& path, ScriptedReply reply) {
     scripts_[path].push_back(std::move(reply));
 }
 
+void ReferenceService::clearScripts() {
+    scripts_.clear();
+    streamScripts_.clear();
+}
+
 void ReferenceService::scriptStream(StreamScript script) { streamScripts_.push_back(std::move(script)); }
 
 void ReferenceService::refuseNextStreamUpgrade(int status) {

@@ -75,6 +75,8 @@ public:
 
     // Queued per path (without query): each request to the path takes the next one.
     void scriptReply(const QString& path, ScriptedReply reply);
+    // Drops every queued reply and stream script.
+    void clearScripts();
     // Queued: each dictation stream takes the next one, later ones get the defaults.
     void scriptStream(StreamScript script);
     // The next WebSocket upgrade is answered with this status instead of 101.

@@ -2,7 +2,7 @@
 // process scripts the reference service and reads what it recorded.
 //
 //   GET  /__reference/requests        every recorded request (JSON list)
-//   POST /__reference/reset           forget recorded requests and streams' scripts
+//   POST /__reference/reset           forget recorded requests and every script
 //   PUT  /__reference/transcript      {"transcript": text}
 //   POST /__reference/script          {"path", "status"?, "body"? (any JSON),
 //                                      "head_delay_ms"?, "body_trickle_ms"?,
@@ -71,8 +71,7 @@ HttpReply ReferenceService::answerAdmin(const HttpRequest& request) {
     }
     if (request.method == "POST" && command == "reset") {
         requests_.clear();
-        scripts_.clear();
-        streamScripts_.clear();
+        clearScripts();
         return jsonReply(200, Json{{"ok", true}});
     }
     auto parsed = jsonObjectBody(request);
