@@ -20,7 +20,7 @@ namespace orvane::tools {
 namespace {
 
 constexpr std::int64_t kPcmBytesPerMs = 32;
-constexpr int kPolicyViolation = 1008;
+constexpr auto kPolicyViolation = QWebSocketProtocol::CloseCodePolicyViolated;
 
 }  // namespace
 
@@ -97,16 +97,16 @@ void DictationStream::cancel() {
     closeSocket(QWebSocketProtocol::CloseCodeNormal);
 }
 
-void DictationStream::refuse(const char* code, const QString& message, int closeCode) {
+void DictationStream::refuse(const char* code, const QString& message, QWebSocketProtocol::CloseCode closeCode) {
     pending_.clear();
     stepTimer_.stop();
     send(Json{{"type", "error"}, {"code", code}, {"message", toStd(message)}});
     closeSocket(closeCode);
 }
 
-void DictationStream::closeSocket(int code) {
+void DictationStream::closeSocket(QWebSocketProtocol::CloseCode code) {
     closing_ = true;
-    socket_->close(static_cast<QWebSocketProtocol::CloseCode>(code));
+    socket_->close(code);
 }
 
 // The configured transcript as interim, segment and final events; the

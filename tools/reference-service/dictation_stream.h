@@ -48,12 +48,12 @@ private:
     void start(const Json& message);
     void finish();
     void cancel();
-    void refuse(const char* code, const QString& message, int closeCode);
+    void refuse(const char* code, const QString& message, QWebSocketProtocol::CloseCode closeCode);
     std::vector<StreamStep> defaultAfterFinish();
     void enqueue(const std::vector<StreamStep>& steps);
     void runSteps();
     void send(const Json& event);
-    void closeSocket(int code);
+    void closeSocket(QWebSocketProtocol::CloseCode code);
 
     QWebSocket* socket_;
     ServiceApi& api_;

@@ -27,7 +27,12 @@ HttpConnection::HttpConnection(QTcpSocket* socket, HttpExchangeHandler& handler,
 }
 
 void HttpConnection::readAvailable() {
-    if (!socket_ || answering_) return;
+    if (!socket_) return;
+    if (answering_) {
+        // Unread input would make the close a reset that can destroy the reply in flight.
+        socket_->readAll();
+        return;
+    }
     const auto state = parser_.feed(socket_->readAll());
     if (state == HttpRequestParser::State::Failed) {
         const QByteArray detail = R"({"detail":")" + parser_.failureReason().toUtf8() + R"("})";

@@ -8,7 +8,7 @@
 //                                      "head_delay_ms"?, "body_trickle_ms"?,
 //                                      "fault"?: "close_without_reply" | "close_after_head"}
 //   POST /__reference/stream-script   {"after_start"?: [step], "after_finish"?: [step]},
-//                                     step = {"send": event} | {"wait_ms": n} | {"close": code}
+//                                     step = {"send": event} | {"wait_ms": n} | {"close": 1000-1003 or 1007-1011}
 //   POST /__reference/refuse-stream   {"status"?: 401}
 #include "tools/reference-service/json_http.h"
 #include "tools/reference-service/reference_service.h"
@@ -36,6 +36,17 @@ Json recordedJson(const RecordedRequest& request) {
                 {"parts", parts}};
 }
 
+// Close codes a service may put on the wire (1004 to 1006 and 1015 are
+// reserved for reporting, never sent).
+std::optional<QWebSocketProtocol::CloseCode> sendableCloseCode(const Json& value) {
+    if (!value.is_number_integer()) return std::nullopt;
+    const int code = value.get<int>();
+    if ((code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1011)) {
+        return static_cast<QWebSocketProtocol::CloseCode>(code);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<StreamStep>> stepsFrom(const Json& list) {
     if (!list.is_array()) return std::nullopt;
     std::vector<StreamStep> steps;
@@ -45,8 +56,10 @@ std::optional<std::vector<StreamStep>> stepsFrom(const Json& list) {
             steps.push_back(StreamStep::send(step.at("send")));
         } else if (step.contains("wait_ms") && step.at("wait_ms").is_number_unsigned()) {
             steps.push_back(StreamStep::pause(std::chrono::milliseconds(step.at("wait_ms").get<std::int64_t>())));
-        } else if (step.contains("close") && step.at("close").is_number_integer()) {
-            steps.push_back(StreamStep::close(step.at("close").get<int>()));
+        } else if (step.contains("close")) {
+            const auto code = sendableCloseCode(step.at("close"));
+            if (!code) return std::nullopt;
+            steps.push_back(StreamStep::close(*code));
         } else {
             return std::nullopt;
         }

@@ -5,6 +5,7 @@
 #include "tools/reference-service/http_connection.h"
 
 #include <QByteArray>
+#include <QWebSocketProtocol>
 
 #include <nlohmann/json.hpp>
 
@@ -35,11 +36,13 @@ struct StreamStep {
     Kind kind = Kind::Send;
     Json event;                          // Send: a JSON text frame
     std::chrono::milliseconds wait{0};   // Wait: pause before the next step
-    int closeCode = 1000;                // Close: close the socket with this code
+    QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;  // Close: with this code
 
     static StreamStep send(Json event) { return {Kind::Send, std::move(event)}; }
     static StreamStep pause(std::chrono::milliseconds duration) { return {Kind::Wait, nullptr, duration}; }
-    static StreamStep close(int code = 1000) { return {Kind::Close, nullptr, {}, code}; }
+    static StreamStep close(QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal) {
+        return {Kind::Close, nullptr, {}, code};
+    }
 };
 
 // Steps run after the start message and after the finish message. Unset

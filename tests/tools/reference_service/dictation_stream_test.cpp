@@ -95,14 +95,14 @@ TEST_F(DictationStreamTest, ScriptedSequencesRunInOrderWithTheirPauses) {
 TEST_F(DictationStreamTest, ErrorBeforeReadyAndAServiceCloseCanBeScripted) {
     StreamScript quota;
     quota.afterStart = std::vector{StreamStep::send(Json{{"type", "error"}, {"code", "quota_exceeded"}}),
-                                   StreamStep::close(4002)};
+                                   StreamStep::close(QWebSocketProtocol::CloseCodeBadOperation)};
     service->scriptStream(quota);
     StreamClient stream;
     ASSERT_TRUE(stream.open(streamUrl(), std::nullopt));
     stream.sendJson(startMessage());
     ASSERT_TRUE(stream.waitForClose());
     EXPECT_EQ(stream.eventTypes(), std::vector<std::string>{"error"});
-    EXPECT_EQ(stream.socket().closeCode(), 4002);
+    EXPECT_EQ(stream.socket().closeCode(), QWebSocketProtocol::CloseCodeBadOperation);
 }
 
 TEST_F(DictationStreamTest, ExhaustedQuotaFailsTheStartWithQuotaExceeded) {
@@ -165,6 +165,40 @@ TEST_F(DictationStreamTest, UpgradeElsewhereIsNotFound) {
     StreamClient stream;
     EXPECT_FALSE(stream.open(url, std::nullopt));
     EXPECT_TRUE(stream.errorString().contains("404")) << stream.errorString().toStdString();
+}
+
+}  // namespace
+}  // namespace orvane::tools::testing
+
+namespace orvane::tools::testing {
+namespace {
+
+// Tests let the service go while clients are still connected; that must
+// close them, not crash or leak.
+TEST(ReferenceServiceLifetime, StoppingWithOpenStreamsAndPendingRepliesClosesThem) {
+    auto service = std::make_unique<ReferenceService>();
+    const auto started = service->start();
+    ASSERT_TRUE(started.baseUrl);
+    QUrl url = *started.baseUrl;
+    url.setScheme("ws");
+    url.setPath(kDictationStreamPath);
+    StreamClient stream;
+    ASSERT_TRUE(stream.open(url, std::nullopt));
+    stream.sendJson(Json{{"type", "start"}});
+    ASSERT_TRUE(stream.waitForEvent("ready"));
+
+    ScriptedReply slow;
+    slow.headDelay = 5s;
+    service->scriptReply("/health", slow);
+    QNetworkAccessManager network;
+    QNetworkReply* pending = network.get(QNetworkRequest(QUrl(started.baseUrl->toString() + "/health")));
+    ASSERT_TRUE(waitUntil([&] { return service->requestsTo("/health").size() == 1; }));
+
+    service.reset();
+    EXPECT_TRUE(stream.waitForClose());
+    EXPECT_TRUE(waitUntil([&] { return pending->isFinished(); }));
+    EXPECT_NE(pending->error(), QNetworkReply::NoError);
+    delete pending;
 }
 
 }  // namespace

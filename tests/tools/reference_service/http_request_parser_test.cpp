@@ -25,6 +25,8 @@ HttpParserLimits smallLimits() {
     return limits;
 }
 
+void PrintTo(const ParserCase& c, std::ostream* out) { *out << c.name; }
+
 class ParserCases : public ::testing::TestWithParam<ParserCase> {};
 
 TEST_P(ParserCases, EndsInTheExpectedState) {

@@ -25,6 +25,8 @@ struct EndpointCase {
     Json expected;
 };
 
+void PrintTo(const EndpointCase& c, std::ostream* out) { *out << c.name; }
+
 class Endpoints : public ServiceFixture, public ::testing::WithParamInterface<EndpointCase> {};
 
 TEST_P(Endpoints, AnswerAsDocumented) {
@@ -420,6 +422,57 @@ TEST_F(ServiceFixture, ChunkedBodiesAreReadAndMalformedRequestsRefused) {
     EXPECT_TRUE(rawExchange(client->url(""), "POST /v1/feedback HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n")
                     .startsWith("HTTP/1.1 413 "));
     EXPECT_EQ(service->requests().size(), recordedBefore) << "refused requests reach no endpoint";
+}
+
+TEST_F(ServiceFixture, ExpectContinueGetsAnInterimAnswerBeforeTheBody) {
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", quint16(service->baseUrl().port()));
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write("POST /v1/crash-reports HTTP/1.1\r\nContent-Length: 16\r\nExpect: 100-continue\r\n\r\n");
+    QByteArray received;
+    ASSERT_TRUE(waitUntil([&] {
+        received += socket.readAll();
+        return received.contains("\r\n\r\n");
+    }));
+    EXPECT_EQ(received, "HTTP/1.1 100 Continue\r\n\r\n");
+    socket.write(R"({"event_id":"x"})");
+    ASSERT_TRUE(waitUntil([&] {
+        received += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_TRUE(received.contains("HTTP/1.1 200 OK")) << received.toStdString();
+}
+
+TEST(ReferenceServiceAdmin, AnotherProcessCanScriptAndReadTheRecord) {
+    ReferenceServiceOptions options;
+    options.admin = AdminEndpoint::Enabled;
+    ReferenceService service(options);
+    const auto started = service.start();
+    ASSERT_TRUE(started.baseUrl);
+    TestClient client(*started.baseUrl);
+
+    EXPECT_EQ(client.send("POST", "/__reference/script",
+                          {.json = Json{{"path", "/health"}, {"status", 502}, {"body", Json{{"detail", "down"}}}}})
+                  .status,
+              200);
+    EXPECT_EQ(client.send("PUT", "/__reference/transcript", {.json = Json{{"transcript", "脚本"}}}).status, 200);
+    EXPECT_EQ(client.send("POST", "/__reference/stream-script",
+                          {.json = Json{{"after_start", Json::array({Json{{"close", 1006}}})}}})
+                  .status,
+              422)
+        << "a close code that cannot be sent";
+    const Exchange scripted = client.send("GET", "/health");
+    EXPECT_EQ(scripted.status, 502);
+    EXPECT_EQ(scripted.json().at("detail"), "down");
+    EXPECT_EQ(service.settings().transcript, "脚本");
+
+    const Json recorded = client.send("GET", "/__reference/requests").json();
+    ASSERT_EQ(recorded.size(), 1u) << "admin calls are not recorded";
+    EXPECT_EQ(recorded[0].at("path"), "/health");
+
+    ReferenceService closed;  // the endpoint is off unless asked for
+    ASSERT_TRUE(closed.start().baseUrl);
+    EXPECT_EQ(TestClient(closed.baseUrl()).send("GET", "/__reference/requests").status, 404);
 }
 
 }  // namespace
