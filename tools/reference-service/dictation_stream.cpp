@@ -20,6 +20,7 @@ namespace orvane::tools {
 namespace {
 
 constexpr std::int64_t kPcmBytesPerMs = 32;
+constexpr quint64 kMaxMessageBytes = 4 * 1024 * 1024;
 constexpr auto kPolicyViolation = QWebSocketProtocol::CloseCodePolicyViolated;
 
 }  // namespace
@@ -33,6 +34,8 @@ DictationStream::DictationStream(QWebSocket* socket, ServiceApi& api, Caller cal
       script_(std::move(script)),
       record_(std::move(record)) {
     socket_->setParent(this);
+    socket_->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+    socket_->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
     stepTimer_.setSingleShot(true);
     connect(&stepTimer_, &QTimer::timeout, this, &DictationStream::runSteps);
     connect(socket_, &QWebSocket::textMessageReceived, this, &DictationStream::textReceived);

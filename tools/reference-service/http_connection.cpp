@@ -18,6 +18,8 @@ HttpConnection::HttpConnection(QTcpSocket* socket, HttpExchangeHandler& handler,
     : QObject(parent), socket_(socket), handler_(handler), parser_(limits) {
     socket->setParent(this);
     timer_.setSingleShot(true);
+    timer_.callOnTimeout(this, [this] { carryOut({HttpReply::json(408, R"({"detail":"request timed out"})")}); });
+    timer_.start(kReadLimit);
     // A transaction keeps every byte read, so an upgrade can be handed over
     // with its handshake still unread.
     socket->startTransaction();
@@ -66,6 +68,7 @@ void HttpConnection::handOverUpgrade() {
         carryOut(std::move(*refusal));
         return;
     }
+    timer_.stop();
     QTcpSocket* socket = socket_;
     socket->disconnect(this);
     socket->rollbackTransaction();
@@ -76,6 +79,8 @@ void HttpConnection::handOverUpgrade() {
 
 void HttpConnection::carryOut(ReplyPlan plan) {
     answering_ = true;
+    timer_.stop();
+    timer_.disconnect(this);
     if (socket_) socket_->commitTransaction();
     plan_ = std::move(plan);
     if (plan_.fault == ConnectionFault::CloseWithoutReply) {

@@ -52,6 +52,8 @@ public:
 
 private:
     static constexpr int kTrickleSlices = 10;
+    // A request must arrive whole within this time; idle connections end.
+    static constexpr std::chrono::seconds kReadLimit{60};
 
     void readAvailable();
     void requestRead();

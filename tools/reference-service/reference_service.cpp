@@ -115,6 +115,7 @@ ReplyPlan ReferenceService::planFrom(HttpReply reply, const std::optional<Script
     if (script->status || script->body) {
         plan.reply = HttpReply::text(script->status.value_or(200), script->contentType, script->body.value_or("{}"));
     }
+    for (const auto& [name, value] : script->headers) plan.reply.setHeader(name, value);
     plan.headDelay = script->headDelay;
     plan.bodyTrickle = script->bodyTrickle;
     plan.fault = script->fault;

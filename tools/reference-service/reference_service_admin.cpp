@@ -5,7 +5,7 @@
 //   POST /__reference/reset           forget recorded requests and every script
 //   PUT  /__reference/transcript      {"transcript": text}
 //   POST /__reference/script          {"path", "status"?, "body"? (any JSON),
-//                                      "head_delay_ms"?, "body_trickle_ms"?,
+//                                      "headers"?: {name: value}, "head_delay_ms"?, "body_trickle_ms"?,
 //                                      "fault"?: "close_without_reply" | "close_after_head"}
 //   POST /__reference/stream-script   {"after_start"?: [step], "after_finish"?: [step]},
 //                                     step = {"send": event} | {"wait_ms": n} | {"close": 1000-1003 or 1007-1011}
@@ -67,6 +67,23 @@ std::optional<std::vector<StreamStep>> stepsFrom(const Json& list) {
     return steps;
 }
 
+// Header fields that cannot break the reply's framing.
+std::optional<HeaderList> singleLineHeaders(const Json& object) {
+    if (!object.is_object()) return std::nullopt;
+    HeaderList headers;
+    for (const auto& [name, value] : object.items()) {
+        if (!value.is_string()) return std::nullopt;
+        const QByteArray field = QByteArray::fromStdString(name);
+        const QByteArray text = QByteArray::fromStdString(value.get<std::string>());
+        if (field.isEmpty() || field.contains(':') || field.contains(' ')) return std::nullopt;
+        for (const QByteArray& part : {field, text}) {
+            if (part.contains('\r') || part.contains('\n')) return std::nullopt;
+        }
+        headers.emplace_back(field, text);
+    }
+    return headers;
+}
+
 std::chrono::milliseconds millisecondsAt(const Json& body, const char* key) {
     const auto found = body.find(key);
     if (found == body.end() || !found->is_number_unsigned()) return std::chrono::milliseconds(0);
@@ -110,6 +127,11 @@ HttpReply ReferenceService::answerAdmin(const HttpRequest& request) {
         if (body.contains("body")) {
             const Json& replyBody = body.at("body");
             script.body = QByteArray::fromStdString(replyBody.is_string() ? replyBody.get<std::string>() : replyBody.dump());
+        }
+        if (body.contains("headers")) {
+            auto headers = singleLineHeaders(body.at("headers"));
+            if (!headers) return validationReply("headers", "an object of single-line texts expected");
+            script.headers = std::move(*headers);
         }
         script.headDelay = millisecondsAt(body, "head_delay_ms");
         script.bodyTrickle = millisecondsAt(body, "body_trickle_ms");

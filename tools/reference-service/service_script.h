@@ -25,6 +25,7 @@ struct ScriptedReply {
     std::optional<int> status;
     std::optional<QByteArray> body;
     QByteArray contentType = "application/json; charset=utf-8";
+    HeaderList headers;  // set on the answer, replacing its own of the same name ("Location", say)
     std::chrono::milliseconds headDelay{0};
     std::chrono::milliseconds bodyTrickle{0};
     ConnectionFault fault = ConnectionFault::None;

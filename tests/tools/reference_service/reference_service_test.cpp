@@ -408,6 +408,16 @@ QByteArray rawExchange(const QUrl& base, const QByteArray& request) {
     return reply + socket.readAll();
 }
 
+TEST_F(ServiceFixture, ScriptedHeadersAreSentAsGiven) {
+    ScriptedReply redirect;
+    redirect.status = 302;
+    redirect.headers = {{"Location", "https://elsewhere.invalid/v1/crash-reports"}};
+    service->scriptReply("/v1/crash-reports", redirect);
+    const QByteArray reply = rawExchange(service->baseUrl(), "POST /v1/crash-reports HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}");
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 302 Found\r\n")) << reply.toStdString();
+    EXPECT_TRUE(reply.contains("\r\nLocation: https://elsewhere.invalid/v1/crash-reports\r\n"));
+}
+
 TEST_F(ServiceFixture, ChunkedBodiesAreReadAndMalformedRequestsRefused) {
     const QByteArray chunked = "POST /v1/crash-reports HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
                                "8\r\n{\"event_\r\n8\r\nid\":\"c1\"\r\n1\r\n}\r\n0\r\n\r\n";
