@@ -107,8 +107,12 @@ public:
             case kInt64List: return Value(readNumberList<std::int64_t>());
             case kFloat32List: return Value(readNumberList<float>());
             case kFloat64List: return Value(readNumberList<double>());
-            case kList: return Value(readList(depth));
-            case kMap: return Value(readMap(depth));
+            case kList:
+                refuseDeeperThanAllowed(depth, typeOffset);
+                return Value(readList(depth));
+            case kMap:
+                refuseDeeperThanAllowed(depth, typeOffset);
+                return Value(readMap(depth));
             case kLargeInt: throw Refusal{typeOffset, "big integers (type 5) are not supported"};
             default: throw Refusal{typeOffset, "unknown type byte " + std::to_string(type)};
         }
@@ -189,14 +193,14 @@ private:
         return count;
     }
 
-    void enter(int depth) {
+    static void refuseDeeperThanAllowed(int depth, std::size_t containerOffset) {
         if (depth >= StandardMessageCodec::kMaxNestingDepth) {
-            throw Refusal{offset_, "values nested deeper than " + std::to_string(StandardMessageCodec::kMaxNestingDepth)};
+            throw Refusal{containerOffset, "values nested deeper than " +
+                                               std::to_string(StandardMessageCodec::kMaxNestingDepth)};
         }
     }
 
     ValueList readList(int depth) {
-        enter(depth);
         const std::size_t count = readElementCount(1, "list");
         ValueList list;
         list.reserve(count);
@@ -205,7 +209,6 @@ private:
     }
 
     ValueMap readMap(int depth) {
-        enter(depth);
         const std::size_t count = readElementCount(2, "map");
         ValueMap map;
         for (std::size_t i = 0; i < count; ++i) {
