@@ -37,6 +37,7 @@ constexpr std::uint8_t kSize32 = 255;
 // ---- writing ----
 
 void writeRaw(ByteBuffer& out, const void* data, std::size_t size) {
+    if (size == 0) return;  // empty vectors may hand over a null pointer
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     out.insert(out.end(), bytes, bytes + size);
 }
@@ -175,8 +176,8 @@ private:
             throw Refusal{offset_, "list of " + std::to_string(count) + " numbers runs past the end"};
         }
         std::vector<Element> numbers(count);
-        std::memcpy(numbers.data(), take(static_cast<std::size_t>(byteCount), "number list"),
-                    static_cast<std::size_t>(byteCount));
+        const std::uint8_t* start = take(static_cast<std::size_t>(byteCount), "number list");
+        if (count != 0) std::memcpy(numbers.data(), start, static_cast<std::size_t>(byteCount));
         return numbers;
     }
 
