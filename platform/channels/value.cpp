@@ -134,6 +134,11 @@ void ValueMap::appendNew(Value key, Value value) {
     values_.push_back(std::move(value));
 }
 
+void ValueMap::reserve(std::size_t count) {
+    keys_.reserve(count);
+    values_.reserve(count);
+}
+
 bool operator==(const ValueMap& left, const ValueMap& right) {
     return left.keys_ == right.keys_ && left.values_ == right.values_;
 }

@@ -73,6 +73,7 @@ public:
     // Appends without looking for an equal key. The caller must ensure the key
     // is new; the decoder checks this itself so that it can report duplicates.
     void appendNew(Value key, Value value);
+    void reserve(std::size_t count);
 
     friend bool operator==(const ValueMap& left, const ValueMap& right);
 

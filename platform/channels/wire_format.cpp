@@ -212,6 +212,7 @@ private:
     ValueMap readMap(int depth) {
         const std::size_t count = readElementCount(2, "map");
         ValueMap map;
+        map.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t keyOffset = offset_;
             Value key = readValue(depth + 1);
