@@ -95,6 +95,10 @@ void MethodChannel::setMethodCallHandler(CallHandler handler) {
 }
 
 void MethodChannel::invokeMethod(std::string method, Value arguments, ResponseCallback onResponse) {
+    if (!onResponse) {
+        sendEvent(std::move(method), std::move(arguments));
+        return;
+    }
     ChannelTrace::message(ChannelTrace::Direction::CallSent, name_, method);
     ByteBuffer message = StandardMethodCodec::encodeMethodCall(MethodCall{method, std::move(arguments)});
     messenger_.send(name_, std::move(message),

@@ -44,6 +44,7 @@ public:
     // callers get kMissingHandlerErrorCode.
     void setMethodCallHandler(CallHandler handler);
 
+    // An empty onResponse makes this sendEvent.
     void invokeMethod(std::string method, Value arguments, ResponseCallback onResponse);
     // The same call for coroutines: co_await channel.call("name", arguments).
     QCoro::Task<MethodResponse> call(std::string method, Value arguments = {});

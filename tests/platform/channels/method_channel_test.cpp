@@ -275,6 +275,7 @@ TEST_F(MethodChannelTest, AnswersReachCallersWhoseChannelIsGone) {
 }
 
 // Trace lines go through one redaction point and never carry values.
+// qInstallMessageHandler takes a plain function, hence the file-level pointer.
 std::vector<std::string>* traceLines = nullptr;
 
 void collectTrace(QtMsgType, const QMessageLogContext&, const QString& message) {
