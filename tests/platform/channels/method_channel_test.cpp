@@ -1,6 +1,7 @@
 #include "platform/channels/channel_names.h"
 #include "platform/channels/messenger_link.h"
 #include "platform/channels/method_channel.h"
+#include "platform/channels/method_dispatcher.h"
 #include "platform/channels/standard_method_codec.h"
 #include "tests/platform/channels/codec_test_support.h"
 
@@ -272,6 +273,28 @@ TEST_F(MethodChannelTest, AnswersReachCallersWhoseChannelIsGone) {
     shortLived.reset();
     runQueuedEvents();
     EXPECT_THAT(responses, ElementsAre(MethodResponse::success("still here")));
+}
+
+TEST_F(MethodChannelTest, TheDispatcherRoutesByNameAndAnswersNotImplementedOtherwise) {
+    std::vector<std::string> routed;
+    host.setMethodCallHandler(
+        MethodDispatcher()
+            .on("openUrl",
+                [&routed](MethodCall call, MethodResponder responder) {
+                    routed.push_back("openUrl " + *call.arguments.asMapOrEmpty().get("url").asString());
+                    responder.success(true);
+                })
+            .on("consumeLaunchAction", [&routed](MethodCall, MethodResponder responder) {
+                routed.push_back("consumeLaunchAction");
+                responder.success("");
+            }));
+    app.invokeMethod("consumeLaunchAction", Value(), record());
+    app.invokeMethod("openURL", ValueMap{{"url", "https://example.com"}}, record());
+    app.invokeMethod("openUrl", ValueMap{{"url", "https://example.com"}}, record());
+    runQueuedEvents();
+    EXPECT_THAT(routed, ElementsAre("consumeLaunchAction", "openUrl https://example.com"));
+    EXPECT_THAT(responses, ElementsAre(MethodResponse::success(""), MethodResponse::notImplemented(),
+                                       MethodResponse::success(true)));
 }
 
 // Trace lines go through one redaction point and never carry values.
