@@ -4,6 +4,7 @@
 #include "platform/channels/standard_message_codec.h"
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -59,7 +60,8 @@ void writeSize(ByteBuffer& out, std::size_t size) {
         out.push_back(kSize16);
         writeNumber(out, static_cast<std::uint16_t>(size));
     } else {
-        // Messages beyond 4 GiB are not a thing channels carry.
+        // The format has no larger size; channel messages are nowhere near it.
+        assert(size <= std::numeric_limits<std::uint32_t>::max());
         out.push_back(kSize32);
         writeNumber(out, static_cast<std::uint32_t>(size));
     }
