@@ -1,6 +1,8 @@
 // Channel trace lines on the "orvane.channels" logging category.
 #include "platform/channels/channel_trace.h"
 
+#include "base/redaction.h"
+
 #include <QLoggingCategory>
 
 namespace orvane::channels {
@@ -43,7 +45,7 @@ void ChannelTrace::malformedCall(std::string_view channel, const DecodeError& er
     write("malformed call channel=" + std::string(channel) + " reason=" + error.describe());
 }
 
-std::string ChannelTrace::redactForTrace(std::string line) { return line; }
+std::string ChannelTrace::redactForTrace(std::string line) { return base::redactSecrets(line); }
 
 void ChannelTrace::write(std::string line) {
     qCDebug(channelsCategory).noquote() << QString::fromStdString(redactForTrace(std::move(line)));

@@ -22,9 +22,8 @@ public:
     static void response(std::string_view channel, std::string_view method, const MethodResponse& response);
     static void malformedCall(std::string_view channel, const DecodeError& error);
 
-    // Every trace line passes through here before it is written. base's
-    // redactSecrets belongs in this function once it exists; until then lines
-    // carry no values to redact.
+    // Every trace line passes through the shared secret redaction before it is
+    // written, so a method name or error code can never leak a token either.
     static std::string redactForTrace(std::string line);
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/channels/channel_names.h"
 #include "platform/channels/messenger_link.h"
+#include "platform/channels/channel_trace.h"
 #include "platform/channels/method_channel.h"
 #include "platform/channels/method_dispatcher.h"
 #include "platform/channels/standard_method_codec.h"
@@ -329,6 +330,19 @@ TEST_F(MethodChannelTest, TracingNamesMethodsButNeverValues) {
     }
     EXPECT_TRUE(namedTheMethod);
     EXPECT_EQ(onlyError().code, "login_failed");
+}
+
+}  // namespace
+}  // namespace orvane::channels
+
+namespace orvane::channels {
+namespace {
+
+TEST(ChannelTraceRedaction, SecretsInATraceLineAreMasked) {
+    const std::string line =
+        ChannelTrace::redactForTrace("answered method=refresh outcome=error Authorization: Bearer abc.def.ghi");
+    EXPECT_EQ(line.find("abc.def.ghi"), std::string::npos) << line;
+    EXPECT_NE(line.find("method=refresh"), std::string::npos) << line;
 }
 
 }  // namespace
