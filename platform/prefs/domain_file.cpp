@@ -206,7 +206,7 @@ std::string encodeDomainFile(const Dictionary& values) {
     file["format"] = formatName;
     file["version"] = formatVersion;
     file["values"] = std::move(encodedValues);
-    return file.dump(1) + "\n";
+    return file.dump(2) + "\n";
 }
 
 DecodedDomainFile decodeDomainFile(std::string_view text) {
