@@ -44,7 +44,10 @@
 namespace orvane::prefs {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// The file's keys are written in byte order, which the std::map-backed json
+// keeps by itself; ordered_json would look every key up linearly and make
+// reading and writing a large domain (the learning suite) quadratic.
+using Json = nlohmann::json;
 
 constexpr std::string_view formatName = "orvane-preferences";
 constexpr int formatVersion = 1;

@@ -183,7 +183,7 @@ DomainReplica::LoadOutcome DomainReplica::loadLocked(const FileIdentity& seen, L
         return LoadOutcome::Current;
     }
     // O_NONBLOCK: a FIFO planted at the path must not hang the reader.
-    UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) {
         if (errno == ENOENT) {  // replaced or removed since the stat()
             adoptLocked({}, FileIdentity{}, UniqueFd());
@@ -279,7 +279,7 @@ WriteResult DomainReplica::persistLocked() {
     pending_.clear();
 
     // Still under the lock, so the file at the path is the one just written.
-    UniqueFd written(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    UniqueFd written(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (written.valid() && ::fstat(written.get(), &status) == 0) {
         adoptLocked(std::move(merged), identityOf(status), std::move(written));

@@ -122,7 +122,8 @@ TEST_F(FilePreferenceStoreTest, AnUnwritableRootFailsWritesButKeepsTheValuesInMe
 TEST_F(FilePreferenceStoreTest, DomainNamesThatCouldLeaveTheFolderAreRefused) {
     FilePreferenceStore store(root / "inner");
     using namespace std::string_view_literals;
-    for (const std::string_view bad : {""sv, "."sv, ".."sv, "../escape"sv, "a/b"sv, "/etc/passwd"sv, "a\\b"sv, "a\0b"sv}) {
+    for (const std::string_view bad :
+         {""sv, "."sv, ".."sv, "../escape"sv, "a/b"sv, "/etc/passwd"sv, "a\\b"sv, "a\0b"sv}) {
         SCOPED_TRACE(std::string(bad));
         EXPECT_FALSE(store.setValue(bad, "k", 1));
         EXPECT_FALSE(store.removeValue(bad, "k"));

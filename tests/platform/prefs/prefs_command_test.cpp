@@ -47,7 +47,8 @@ TEST(PrefsCommandTest, SetStoresTheTypeTheCommandNames) {
         {"json", "1", Value(1)},
         {"json", "1.0", Value(1.0)},
         {"json", "\"text\"", Value("text")},
-        {"json", R"({"a":[1,true,{"b":"c"}]})", Value(Dictionary{{"a", prefs::Array{1, true, Dictionary{{"b", "c"}}}}})},
+        {"json", R"({"a":[1,true,{"b":"c"}]})",
+         Value(Dictionary{{"a", prefs::Array{1, true, Dictionary{{"b", "c"}}}}})},
         {"data", "AAEC", Value(Data{{0, 1, 2}})},
     };
     for (const auto& testCase : cases) {
