@@ -25,7 +25,7 @@ struct DomainChange {
 // store has released its locks, so they may use the store. Another process's
 // change is therefore reported only once something in this process looks: a
 // program that wants to hear of it without reading calls checkForChanges()
-// from a timer.
+// from a timer. One observer's callback never runs on two threads at once.
 class PreferenceWatching {
 public:
     using Callback = std::function<void(const DomainChange&)>;

@@ -92,6 +92,16 @@ void expectWholeFileOrNone(const fs::path& file, int round) {
     ASSERT_TRUE(decoded.values.has_value()) << "round " << round << ": " << decoded.problem;
 }
 
+bool hasTemporaryOf(const fs::path& root, const std::string& fileName) {
+    for (const auto& entry : fs::directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == fileName.size() + 7 && name.starts_with(fileName + ".") && !name.ends_with(".lock")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(CrossProcessTest, AWriterKilledMidWriteNeverLeavesADamagedFile) {
     const fs::path root = sharedRoot();
     const std::string domain = "com.plaxon.revazodozidir";
@@ -99,6 +109,7 @@ TEST(CrossProcessTest, AWriterKilledMidWriteNeverLeavesADamagedFile) {
     std::mt19937 random(20261216);
     std::uniform_int_distribution<int> killAfterMicroseconds(200, 30'000);
     int roundsWithFile = 0;
+    int killsMidWrite = 0;  // a temporary was left: the kill landed inside a write
     for (int round = 0; round < 40; ++round) {
         const pid_t writer = orvane::testing::startProgram({writerHelper, "churn", root, domain});
         const auto deadline =
@@ -109,8 +120,11 @@ TEST(CrossProcessTest, AWriterKilledMidWriteNeverLeavesADamagedFile) {
         orvane::testing::waitForProgram(writer);
         expectWholeFileOrNone(file, round);
         if (fs::exists(file)) ++roundsWithFile;
+        if (hasTemporaryOf(root, file.filename().string())) ++killsMidWrite;
     }
     EXPECT_GT(roundsWithFile, 0) << "the writer never got a file written";
+    EXPECT_GT(killsMidWrite, 0) << "no kill landed inside a write, so nothing was shown";
+    RecordProperty("kills_mid_write", killsMidWrite);
 
     // The next writer finds a sound domain and clears the killed writers' temporaries.
     FilePreferenceStore store(root);
