@@ -5,6 +5,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <signal.h>
 
 #include "base/atomic_file.h"
@@ -84,6 +86,12 @@ TEST(CrossProcessTest, TwoProcessesWritingFiveHundredKeysEachLoseNone) {
     }
 }
 
+std::optional<ino_t> inodeOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return info.st_ino;
+}
+
 // Nothing but a whole file may ever be at the path: none, or one that decodes.
 void expectWholeFileOrNone(const fs::path& file, int round) {
     const std::optional<std::string> text = base::readWholeFile(file);
@@ -93,7 +101,8 @@ void expectWholeFileOrNone(const fs::path& file, int round) {
 }
 
 bool hasTemporaryOf(const fs::path& root, const std::string& fileName) {
-    for (const auto& entry : fs::directory_iterator(root)) {
+    std::error_code noFolderYet;
+    for (const auto& entry : fs::directory_iterator(root, noFolderYet)) {
         const std::string name = entry.path().filename().string();
         if (name.size() == fileName.size() + 7 && name.starts_with(fileName + ".") && !name.ends_with(".lock")) {
             return true;
@@ -111,7 +120,14 @@ TEST(CrossProcessTest, AWriterKilledMidWriteNeverLeavesADamagedFile) {
     int roundsWithFile = 0;
     int killsMidWrite = 0;  // a temporary was left: the kill landed inside a write
     for (int round = 0; round < 40; ++round) {
+        const std::optional<ino_t> before = inodeOf(file);
         const pid_t writer = orvane::testing::startProgram({writerHelper, "churn", root, domain});
+        // Start the kill window once this writer has replaced the file at least once, so
+        // the kills land amid writes however slowly the writer starts (sanitizer builds).
+        const auto startLimit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (inodeOf(file) == before && std::chrono::steady_clock::now() < startLimit) {
+            expectWholeFileOrNone(file, round);
+        }
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::microseconds(killAfterMicroseconds(random));
         // Readers take no lock: they must still never see a partial file.
