@@ -10,6 +10,8 @@ struct LearnedPhrase {
     std::string text;
     std::vector<std::string> reading;
     int count = 0;
+
+    friend bool operator==(const LearnedPhrase&, const LearnedPhrase&) = default;
 };
 
 }  // namespace orvane::engine

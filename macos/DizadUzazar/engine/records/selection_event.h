@@ -12,6 +12,8 @@ struct SelectionEvent {
     std::optional<std::vector<std::string>> reading;
     std::optional<int> consumed;
     std::optional<int> rawConsumed;
+
+    friend bool operator==(const SelectionEvent&, const SelectionEvent&) = default;
 };
 
 }  // namespace orvane::engine
