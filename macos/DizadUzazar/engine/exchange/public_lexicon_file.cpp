@@ -1,0 +1,111 @@
+// Parsing the public lexicon text.
+#include "macos/DizadUzazar/engine/exchange/public_lexicon_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "macos/DizadUzazar/engine/text/grapheme_split.h"
+
+namespace orvane::engine {
+namespace {
+
+// The length of the line break starting at `at`, 0 when there is none.
+std::size_t lineBreakLength(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte == '\r') return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+    if (byte == '\n' || byte == '\v' || byte == '\f') return 1;
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("\xC2\x85")) return 2;                                      // U+0085
+    if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) return 3;  // U+2028, U+2029
+    return 0;
+}
+
+std::vector<std::string_view> nonEmptyLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (const std::size_t length = lineBreakLength(text, at)) {
+            if (at > start) lines.push_back(text.substr(start, at - start));
+            at += length;
+            start = at;
+        } else {
+            ++at;
+        }
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::vector<std::string_view> split(std::string_view line, char separator) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (std::size_t at = line.find(separator); at != std::string_view::npos; at = line.find(separator, start)) {
+        fields.push_back(line.substr(start, at - start));
+        start = at + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+std::optional<std::int64_t> weightOf(std::string_view field) {
+    if (field.starts_with('+')) field.remove_prefix(1);
+    if (field.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error != std::errc() || end != field.data() + field.size()) return std::nullopt;
+    if (value < 1 || value > 1000) return std::nullopt;
+    return value;
+}
+
+std::vector<std::string> syllablesOf(std::string_view reading) {
+    std::vector<std::string> syllables;
+    std::string piece;
+    for (const char c : reading) {
+        if (c == '\'' || c == ' ') {
+            if (!piece.empty()) syllables.push_back(std::move(piece));
+            piece.clear();
+        } else {
+            piece.push_back(c);
+        }
+    }
+    if (!piece.empty()) syllables.push_back(std::move(piece));
+    return syllables;
+}
+
+}  // namespace
+
+PublicLexiconParse parsePublicLexicon(std::string_view text, const std::set<std::string>& standardSyllables) {
+    PublicLexiconParse result;
+    std::size_t lineNumber = 0;
+    for (const std::string_view line : nonEmptyLines(text)) {
+        ++lineNumber;
+        if (line.starts_with('#')) continue;
+        const auto fields = split(line, '\t');
+        const auto weight = fields.size() == 3 ? weightOf(fields[2]) : std::nullopt;
+        if (!weight) {
+            result.words.clear();
+            result.rejection = "non-empty line " + std::to_string(lineNumber) +
+                               (fields.size() == 3 ? ": the weight is not an integer from 1 to 1000"
+                                                   : ": " + std::to_string(fields.size()) + " fields instead of 3");
+            return result;
+        }
+        std::vector<std::string> syllables = syllablesOf(fields[1]);
+        if (syllables.empty()) continue;
+        if (!std::all_of(syllables.begin(), syllables.end(),
+                         [&](const std::string& s) { return standardSyllables.contains(s); })) {
+            continue;
+        }
+        if (splitGraphemes(fields[0]).size() != syllables.size()) continue;
+        Entry entry;
+        for (const auto& syllable : syllables) entry.pinyin += syllable;
+        entry.syllables = std::move(syllables);
+        entry.text = std::string(fields[0]);
+        entry.weight = *weight;
+        result.words[entry.pinyin].push_back(std::move(entry));
+    }
+    return result;
+}
+
+}  // namespace orvane::engine
