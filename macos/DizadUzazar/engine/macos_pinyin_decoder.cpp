@@ -13,6 +13,9 @@
 #include "macos/DizadUzazar/engine/prepare/lexicon_manifest.h"
 #include "macos/DizadUzazar/engine/prepare/resource_locator.h"
 #include "macos/DizadUzazar/engine/text/utf8.h"
+#include "base/system_clock.h"
+#include "platform/prefs/file_preference_store.h"
+#include "platform/prefs/preferences_root.h"
 
 namespace orvane::engine {
 namespace {
@@ -45,8 +48,36 @@ MacOSPinyinDecoder& MacOSPinyinDecoder::shared() {
     return instance.engine;
 }
 
+MacOSPinyinDecoder::PreferenceAccess MacOSPinyinDecoder::preferenceAccess(const Environment& environment,
+                                                                          Options& options, OwnCollaborators& own) {
+    if (options.preferences) return *options.preferences;
+    const auto root = prefs::preferencesRoot(
+        prefs::RootSources{environment.value("ORVANE_PREFERENCES_DIR"), environment.value("HOME")});
+    // Without a home nothing can be kept: a folder that cannot exist makes
+    // every write fail while learning goes on in memory.
+    auto store = std::make_unique<prefs::FilePreferenceStore>(root.value_or("/dev/null/no-preferences"));
+    PreferenceAccess access{*store, *store};
+    own.preferences = std::move(store);
+    return access;
+}
+
+const base::Clock& MacOSPinyinDecoder::clockFor(Options& options, OwnCollaborators& own) {
+    if (options.clock != nullptr) return *options.clock;
+    own.clock = std::make_unique<base::SystemClock>();
+    return *own.clock;
+}
+
 MacOSPinyinDecoder::MacOSPinyinDecoder(const Environment& environment, EngineLog& log, Options options)
-    : environment_(environment), log_(log), laterSteps_(std::move(options.laterSteps)) {
+    : environment_(environment),
+      log_(log),
+      laterSteps_(std::move(options.laterSteps)),
+      preferences_(preferenceAccess(environment, options, own_)),
+      clock_(clockFor(options, own_)),
+      learning_(LearningSuite(preferences_.store, LearningSuite::nameFrom(environment)), learningVersion_),
+      publicLexicon_(contributionDirectory(environment), clock_, standardSyllables_, learningVersion_),
+      contributionOutbox_(contributionDirectory(environment), contributionPolicy(environment), clock_),
+      personalLexicon_(preferences_.store, preferences_.watching, MacOSPersonalLexicon::preferencesDomainFrom(environment),
+                       transliterator_) {
     const EngineSettings settings = EngineSettings::fromEnvironment(environment);
     wordPenalty_ = settings.wordPenalty;
     initialsContextWeight_ = settings.initialsContextWeight;
@@ -58,6 +89,7 @@ bool MacOSPinyinDecoder::prepare() {
     try {
         prepareLexicon();
         for (const auto& step : laterSteps_) step->run(*this);
+        learning_.load();
         failureReason_.reset();
         return true;
     } catch (const std::exception& error) {
@@ -109,7 +141,8 @@ void MacOSPinyinDecoder::prepareInitials() {
 
 LookupSources MacOSPinyinDecoder::lookupSources() const {
     return LookupSources{lexiconDatabase(), initialsIndex(), vocabularyWeights_, vocabularyExact_,
-                         vocabularyInitials_, vocabularyPrefixes_, learned_, selectionHistory_};
+                         vocabularyInitials_, vocabularyPrefixes_, learning_.state().learned,
+                         learning_.state().selectionHistory};
 }
 
 std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::entries(std::string_view input, LookupMode mode,
@@ -120,12 +153,33 @@ std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::entries(std::string_v
 }
 
 std::vector<std::string> MacOSPinyinDecoder::preferredWords(std::string_view input) const {
-    return engine::preferredWords(input, learned_, selectionHistory_);
+    return engine::preferredWords(input, learning_.state().learned, learning_.state().selectionHistory);
 }
 
-std::int64_t MacOSPinyinDecoder::storedLearningVersion() const {
-    std::lock_guard guard(revisionLock_);
-    return storedLearningVersion_;
+void MacOSPinyinDecoder::recordSelection(std::string_view text, std::string_view input,
+                                         const MacOSPinyinCandidate* candidate, SelectionAction action,
+                                         base::Instant recordedAt) {
+    if (learning_.recordSelection(text, input, candidate, action, recordedAt) == LearningOutcome::learned) {
+        correctionSpanCache_.clear();
+    }
+}
+
+void MacOSPinyinDecoder::recordConstructedPhrase(std::string_view text, const std::vector<std::string>& reading,
+                                                 int selectionCount, base::Instant recordedAt) {
+    if (learning_.recordConstructedPhrase(text, reading, selectionCount, standardSyllables_) ==
+        LearningOutcome::learned) {
+        lastContribution_ = contributionOutbox_.record(text, reading, selectionCount, recordedAt, standardSyllables_);
+    }
+}
+
+void MacOSPinyinDecoder::clearLearning() {
+    learning_.clearLearning();
+    correctionSpanCache_.clear();
+}
+
+std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::preferLearnedCandidates(
+    std::vector<MacOSPinyinCandidate> candidates, std::string_view input, RawConsumedRule rule) const {
+    return engine::preferLearnedCandidates(std::move(candidates), input, rule, learning_.state());
 }
 
 }  // namespace orvane::engine

@@ -14,7 +14,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/clock.h"
+#include "base/instant.h"
+#include "macos/DizadUzazar/engine/exchange/contribution_outbox.h"
+#include "macos/DizadUzazar/engine/exchange/public_lexicon.h"
+#include "macos/DizadUzazar/engine/learning/learned_candidate_order.h"
+#include "macos/DizadUzazar/engine/learning/learning_version.h"
+#include "macos/DizadUzazar/engine/learning/selection_learning.h"
 #include "macos/DizadUzazar/engine/log/engine_log.h"
+#include "macos/DizadUzazar/engine/personal/macos_personal_lexicon.h"
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/prepare/environment.h"
@@ -28,6 +36,8 @@
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/prefs/preference_watching.h"
 
 namespace orvane::engine {
 
@@ -42,20 +52,36 @@ public:
     using ReadingMatch = engine::ReadingMatch;
     using DecodeError = engine::DecodeError;
 
+    // A preference store with its change notices (usually one FilePreferenceStore).
+    struct PreferenceAccess {
+        prefs::PreferenceStore& store;
+        prefs::PreferenceWatching& watching;
+    };
+
     struct Options {
         // Run in order after the initials index: context models, character
         // model, supplementary vocabulary, learning state.
         std::vector<std::unique_ptr<PreparationStep>> laterSteps;
+        // The learning suite and the application's domain live here; none:
+        // a file store under the preferences root the environment names
+        // ($ORVANE_PREFERENCES_DIR, else $HOME/Library/Preferences).
+        std::optional<PreferenceAccess> preferences;
+        // Wall time for learning and contributions, steady time for the
+        // public lexicon's checks; none: the system clock.
+        const base::Clock* clock = nullptr;
     };
 
     // The one process-wide engine, created on first use (thread-safe), reading
     // the process environment and logging to the system log stand-in.
     static MacOSPinyinDecoder& shared();
 
-    // Reads the three scoring weights from `environment` now; the resource and
-    // caches folders are read from it at every preparation. Both collaborators
-    // must outlive the engine.
-    MacOSPinyinDecoder(const Environment& environment, EngineLog& log, Options options = {});
+    // Reads the three scoring weights, the learning suite's name, the
+    // application's domain and the shared lexicon folder from `environment`
+    // now; the resource and caches folders are read from it at every
+    // preparation. Every collaborator must outlive the engine.
+    MacOSPinyinDecoder(const Environment& environment, EngineLog& log, Options options);
+    MacOSPinyinDecoder(const Environment& environment, EngineLog& log)
+        : MacOSPinyinDecoder(environment, log, Options()) {}
     MacOSPinyinDecoder(const MacOSPinyinDecoder&) = delete;
     MacOSPinyinDecoder& operator=(const MacOSPinyinDecoder&) = delete;
 
@@ -86,9 +112,37 @@ public:
     const LexiconDatabase* lexiconDatabase() const { return db_ ? &*db_ : nullptr; }
     const InitialsIndex* initialsIndex() const { return initialDB_ ? &*initialDB_ : nullptr; }
     std::size_t exactCacheSize() const { return exactCache_.size(); }
-    std::int64_t storedLearningVersion() const;
+    // Any thread (under the version's lock).
+    std::int64_t storedLearningVersion() const { return learningVersion_.current(); }
+
+    // Learning (see SelectionLearning). Each change advances the learning
+    // version and empties the correction-span cache; a learned phrase is
+    // then offered to the contribution outbox.
+    void recordSelection(std::string_view text, std::string_view input, const MacOSPinyinCandidate* candidate,
+                         SelectionAction action, base::Instant recordedAt);
+    void recordConstructedPhrase(std::string_view text, const std::vector<std::string>& reading, int selectionCount,
+                                 base::Instant recordedAt);
+    void clearLearning();
+    std::vector<MacOSPinyinCandidate> preferLearnedCandidates(std::vector<MacOSPinyinCandidate> candidates,
+                                                              std::string_view input, RawConsumedRule rule) const;
+    const LearningState& learning() const { return learning_.state(); }
+
+    // Reloads the shared public lexicon when it changed (at most one look a second).
+    void refreshPublicVocabulary() { publicLexicon_.refresh(); }
+    const PublicLexicon& publicLexicon() const { return publicLexicon_; }
+    MacOSPersonalLexicon& personalLexicon() { return personalLexicon_; }
+    ContributionOutbox::Outcome lastContributionOutcome() const { return lastContribution_; }
 
 private:
+    // What the engine makes for itself when Options leaves it out.
+    struct OwnCollaborators {
+        std::unique_ptr<prefs::PreferenceStore> preferences;  // also the watching
+        std::unique_ptr<base::Clock> clock;
+    };
+    static PreferenceAccess preferenceAccess(const Environment& environment, Options& options,
+                                             OwnCollaborators& own);
+    static const base::Clock& clockFor(Options& options, OwnCollaborators& own);
+
     void prepareLexicon();
     void loadSyllableInventory();
     void prepareInitials();
@@ -98,6 +152,9 @@ private:
     const Environment& environment_;
     EngineLog& log_;
     std::vector<std::unique_ptr<PreparationStep>> laterSteps_;
+    OwnCollaborators own_;
+    PreferenceAccess preferences_;
+    const base::Clock& clock_;
 
     // Engine state, in the order the design lists it.
     double wordPenalty_;
@@ -126,19 +183,16 @@ private:
     std::unordered_map<std::uint32_t, double> bigramTotals_;
     std::unordered_map<std::uint64_t, double> trigramTotals_;
     mutable std::unordered_map<std::string, double> modelWordCache_;
-    LearnedCounts learned_;
-    std::map<std::string, double> lastSelectionAt_;
-    EntryMap publicWords_;
-    std::optional<std::chrono::system_clock::time_point> publicVocabularyStamp_;
-    std::chrono::system_clock::time_point lastPublicVocabularyCheck_ = std::chrono::system_clock::time_point::min();
-    SelectionHistory selectionHistory_;
-    std::map<std::string, std::vector<LearnedPhrase>> learnedPhrases_;
-    std::string learnedPhrasesKey_ = "pinyin.auto-phrases.v1";
-    mutable std::mutex revisionLock_;     // guards storedLearningVersion_
-    std::int64_t storedLearningVersion_ = 0;
-    std::string learningKey_ = "pinyin.selection-frequency.v2";
-    std::string lastSelectionAtKey_ = "pinyin.last-selection-at.v1";
-    std::string selectionHistoryKey_ = "pinyin.selection-history.v1";
+    // Learning: counts, times, history and phrases with the suite that
+    // keeps them; the version under its lock (revisionLock).
+    LearningVersion learningVersion_;
+    SelectionLearning learning_;
+    // The shared public lexicon (publicWords, its stamp and last check) and the outbox.
+    PublicLexicon publicLexicon_;
+    ContributionOutbox contributionOutbox_;
+    ContributionOutbox::Outcome lastContribution_ = ContributionOutbox::Outcome::suppressed;
+    HanTransliterator transliterator_;
+    MacOSPersonalLexicon personalLexicon_;
     mutable std::map<std::string, std::vector<std::string>> mixedSyllableEditsCache_;
 };
 
