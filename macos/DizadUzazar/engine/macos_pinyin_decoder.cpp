@@ -156,20 +156,21 @@ std::vector<std::string> MacOSPinyinDecoder::preferredWords(std::string_view inp
     return engine::preferredWords(input, learning_.state().learned, learning_.state().selectionHistory);
 }
 
-void MacOSPinyinDecoder::recordSelection(std::string_view text, std::string_view input,
-                                         const MacOSPinyinCandidate* candidate, SelectionAction action,
-                                         base::Instant recordedAt) {
-    if (learning_.recordSelection(text, input, candidate, action, recordedAt) == LearningOutcome::learned) {
-        correctionSpanCache_.clear();
-    }
+LearningOutcome MacOSPinyinDecoder::recordSelection(std::string_view text, std::string_view input,
+                                                    const MacOSPinyinCandidate* candidate, SelectionAction action,
+                                                    base::Instant recordedAt) {
+    const LearningOutcome outcome = learning_.recordSelection(text, input, candidate, action, recordedAt);
+    if (outcome == LearningOutcome::learned) correctionSpanCache_.clear();
+    return outcome;
 }
 
-void MacOSPinyinDecoder::recordConstructedPhrase(std::string_view text, const std::vector<std::string>& reading,
-                                                 int selectionCount, base::Instant recordedAt) {
-    if (learning_.recordConstructedPhrase(text, reading, selectionCount, standardSyllables_) ==
+std::optional<ContributionOutbox::Outcome> MacOSPinyinDecoder::recordConstructedPhrase(
+    std::string_view text, const std::vector<std::string>& reading, int selectionCount, base::Instant recordedAt) {
+    if (learning_.recordConstructedPhrase(text, reading, selectionCount, standardSyllables_) !=
         LearningOutcome::learned) {
-        lastContribution_ = contributionOutbox_.record(text, reading, selectionCount, recordedAt, standardSyllables_);
+        return std::nullopt;
     }
+    return contributionOutbox_.record(text, reading, selectionCount, recordedAt, standardSyllables_);
 }
 
 void MacOSPinyinDecoder::clearLearning() {

@@ -117,11 +117,14 @@ public:
 
     // Learning (see SelectionLearning). Each change advances the learning
     // version and empties the correction-span cache; a learned phrase is
-    // then offered to the contribution outbox.
-    void recordSelection(std::string_view text, std::string_view input, const MacOSPinyinCandidate* candidate,
-                         SelectionAction action, base::Instant recordedAt);
-    void recordConstructedPhrase(std::string_view text, const std::vector<std::string>& reading, int selectionCount,
-                                 base::Instant recordedAt);
+    // then offered to the contribution outbox, whose answer comes back (none
+    // when the phrase was not learned).
+    LearningOutcome recordSelection(std::string_view text, std::string_view input,
+                                    const MacOSPinyinCandidate* candidate, SelectionAction action,
+                                    base::Instant recordedAt);
+    std::optional<ContributionOutbox::Outcome> recordConstructedPhrase(std::string_view text,
+                                                                       const std::vector<std::string>& reading,
+                                                                       int selectionCount, base::Instant recordedAt);
     void clearLearning();
     std::vector<MacOSPinyinCandidate> preferLearnedCandidates(std::vector<MacOSPinyinCandidate> candidates,
                                                               std::string_view input, RawConsumedRule rule) const;
@@ -131,7 +134,6 @@ public:
     void refreshPublicVocabulary() { publicLexicon_.refresh(); }
     const PublicLexicon& publicLexicon() const { return publicLexicon_; }
     MacOSPersonalLexicon& personalLexicon() { return personalLexicon_; }
-    ContributionOutbox::Outcome lastContributionOutcome() const { return lastContribution_; }
 
 private:
     // What the engine makes for itself when Options leaves it out.
@@ -190,7 +192,6 @@ private:
     // The shared public lexicon (publicWords, its stamp and last check) and the outbox.
     PublicLexicon publicLexicon_;
     ContributionOutbox contributionOutbox_;
-    ContributionOutbox::Outcome lastContribution_ = ContributionOutbox::Outcome::suppressed;
     HanTransliterator transliterator_;
     MacOSPersonalLexicon personalLexicon_;
     mutable std::map<std::string, std::vector<std::string>> mixedSyllableEditsCache_;

@@ -61,8 +61,8 @@ TEST_F(EngineLearningTest, SuiteOverrideKeepsLearningApartAndTheGuardKeepsTheOut
     environment.set("ORVANE_PINYIN_LEARNING_SUITE", "test.learning");
     {
         auto engine = preparedEngine();
-        engine->recordConstructedPhrase("中国", {"zhong", "guo"}, 2, kMorning);
-        EXPECT_EQ(engine->lastContributionOutcome(), ContributionOutbox::Outcome::suppressed);
+        EXPECT_EQ(engine->recordConstructedPhrase("中国", {"zhong", "guo"}, 2, kMorning),
+                  ContributionOutbox::Outcome::suppressed);
     }
     EXPECT_TRUE(std::filesystem::exists(preferencesRoot() / "test.learning.json"));
     EXPECT_FALSE(std::filesystem::exists(preferencesRoot() / "com.plaxon.inputmethod.vernio.learning.json"));
@@ -74,8 +74,9 @@ TEST_F(EngineLearningTest, SuiteOverrideKeepsLearningApartAndTheGuardKeepsTheOut
     base::writeFileAtomically(elsewhere / "lexicon.config.json", R"({"user_id":5,"enabled":true})");
     environment.set("ORVANE_PUBLIC_LEXICON_DIR", elsewhere.string());
     auto engine = preparedEngine();
-    engine->recordConstructedPhrase("中国", {"zhong", "guo"}, 2, kMorning);
-    EXPECT_EQ(engine->lastContributionOutcome(), ContributionOutbox::Outcome::appended);
+    EXPECT_EQ(engine->recordConstructedPhrase("中国", {"zhong", "guo"}, 2, kMorning),
+              ContributionOutbox::Outcome::appended);
+    EXPECT_EQ(engine->recordConstructedPhrase("中国", {"zhong", "guo"}, 1, kMorning), std::nullopt);
     EXPECT_TRUE(std::filesystem::exists(elsewhere / "lexicon.outbox.5.json"));
     EXPECT_EQ(engine->learning().learnedPhrases.at("zhongguo")[0].count, 2);  // learned twice in the same suite
 }
