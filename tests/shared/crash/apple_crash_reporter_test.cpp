@@ -1,6 +1,7 @@
 // Starting the native reporter: endpoint, folder, installation identifier,
 // schedule and the cross-process lock.
 #include "shared/crash/apple_crash_reporter.h"
+#include "shared/crash/crash_reporter_thread.h"
 
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
@@ -155,6 +156,28 @@ TEST_F(AppleCrashReporterStart, PassIsSkippedWhileAnotherProcessHoldsTheQueue) {
         EXPECT_TRUE(std::holds_alternative<QueueLock::Refusal>(QueueLock::tryAcquire(root)));
     }
     EXPECT_EQ(runToEnd(scheduler_, reporter->cycle()), CrashPassOutcome::Completed);
+    EXPECT_EQ(namesEndingWith(root, ".json").size(), 1u);
+}
+
+}  // namespace
+}  // namespace orvane::crash
+
+namespace orvane::crash {
+namespace {
+
+TEST(CrashReporterThread, StartsSynchronouslyAndRunsItsFirstPassOnItsOwnThread) {
+    using namespace orvane::crash::testing;
+    const auto reports = freshFolder("thread-reports");
+    const auto root = freshFolder("thread-support") / "queue";
+    std::filesystem::copy(fixtureFolder() / "Retired", reports / "Retired");
+    CrashReporterThread thread({.baseUrl = "http://not-loopback.example", .storageRoot = root,
+                                .systemDirectories = std::vector{reports}},
+                               {.builtInBaseUrl = "https://built-in.example",
+                                .applicationSupport = freshFolder("thread-app-support"),
+                                .homeFolder = "/Users/tester"});
+    ASSERT_TRUE(thread.isRunning());
+    EXPECT_FALSE(readFile(root / "installation").empty());  // settled before the constructor returned
+    for (int turn = 0; turn < 500 && namesEndingWith(root, ".json").empty(); ++turn) spinEventLoop(10);
     EXPECT_EQ(namesEndingWith(root, ".json").size(), 1u);
 }
 

@@ -3,6 +3,9 @@
 
 #include "tests/support/test_environment.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -13,6 +16,12 @@
 #include <unistd.h>
 
 namespace orvane::crash::testing {
+
+void spinEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 std::filesystem::path fixtureFolder() { return ORVANE_CRASH_FIXTURES; }
 

@@ -40,6 +40,9 @@ private:
     int release_ = -1;  // closing it lets the child go
 };
 
+// Runs the event loop for `ms` milliseconds of real time.
+void spinEventLoop(int ms);
+
 namespace detail {
 template <typename T>
 QCoro::Task<> store(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> result) {
@@ -59,8 +62,8 @@ T runToEnd(base::VirtualScheduler& scheduler, QCoro::Task<T> task,
     scheduler.runDue();
     if (advance) scheduler.advanceBy(*advance);
     for (int turn = 0; !result->has_value(); ++turn) {
-        if (turn > 3000) throw std::runtime_error("runToEnd: task unfinished after about 60 s");
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        if (turn > 3000) throw std::runtime_error("runToEnd: task unfinished after about 30 s");
+        spinEventLoop(10);
         scheduler.runDue();
     }
     return std::move(**result);
