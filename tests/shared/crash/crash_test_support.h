@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <sys/types.h>
@@ -45,8 +46,16 @@ void spinEventLoop(int ms);
 
 namespace detail {
 template <typename T>
-QCoro::Task<> store(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> result) {
-    result->emplace(co_await std::move(task));
+using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
+
+template <typename T>
+QCoro::Task<> store(QCoro::Task<T> task, std::shared_ptr<std::optional<Stored<T>>> result) {
+    if constexpr (std::is_void_v<T>) {
+        co_await std::move(task);
+        result->emplace(true);
+    } else {
+        result->emplace(co_await std::move(task));
+    }
 }
 }  // namespace detail
 
@@ -56,7 +65,7 @@ QCoro::Task<> store(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> resul
 template <typename T>
 T runToEnd(base::VirtualScheduler& scheduler, QCoro::Task<T> task,
            std::optional<base::Microseconds> advance = std::nullopt) {
-    auto result = std::make_shared<std::optional<T>>();
+    auto result = std::make_shared<std::optional<detail::Stored<T>>>();
     detail::store(std::move(task), result);
     QCoreApplication::processEvents();
     scheduler.runDue();
@@ -66,7 +75,7 @@ T runToEnd(base::VirtualScheduler& scheduler, QCoro::Task<T> task,
         spinEventLoop(10);
         scheduler.runDue();
     }
-    return std::move(**result);
+    if constexpr (!std::is_void_v<T>) return std::move(**result);
 }
 
 }  // namespace orvane::crash::testing

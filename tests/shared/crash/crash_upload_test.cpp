@@ -216,7 +216,7 @@ TEST_F(CrashUpload, TwoReportersOnOneQueueNeverSendAnEventTwice) {
     service_.scriptReply(kPath, {.headDelay = std::chrono::milliseconds(200)});
 
     // The host's pass waits on its first upload with the queue locked...
-    auto result = std::make_shared<std::optional<CrashPassOutcome>>();
+    auto result = std::make_shared<std::optional<testing::detail::Stored<CrashPassOutcome>>>();
     testing::detail::store(hostReporter->cycle(), result);
     // ...so the input method's pass is skipped, not queued behind it.
     EXPECT_EQ(pass(*inputMethodReporter), CrashPassOutcome::LockBusy);
