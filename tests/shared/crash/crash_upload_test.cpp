@@ -111,7 +111,6 @@ TEST_F(CrashUpload, AcceptedEventIsMarkedKeptAWeekThenRemoved) {
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].body.toStdString(), body);
     EXPECT_EQ(requests[0].header("content-type"), QByteArray("application/json"));
-    EXPECT_FALSE(requests[0].header("cookie"));
     const std::string marker = readFile(root_ / (AppleCrashReporter::hash("e1") + ".sent"));
     double deliveredAt = 0;
     ASSERT_EQ(std::from_chars(marker.data(), marker.data() + marker.size(), deliveredAt).ptr, marker.data() + marker.size());
@@ -164,6 +163,18 @@ TEST_F(CrashUpload, AnythingButTheAcceptanceRuleKeepsTheEventAndStopsThePass) {
         for (const char* id : {"a", "b", "c"}) EXPECT_TRUE(isSent(id)) << id;
         EXPECT_EQ(uploadedIds().size(), 4u);
     }
+}
+
+TEST_F(CrashUpload, CookiesTheServiceSetsAreNeverSentBack) {
+    for (const char* id : {"a", "b"}) queueEvent(id);
+    tools::ScriptedReply withCookie;
+    withCookie.headers = {{"Set-Cookie", "session=tracking; Path=/"}};
+    service_.scriptReply(kPath, withCookie);
+    auto reporter = makeReporter(baseUrl_);
+    pass(*reporter);
+    const auto requests = service_.requestsTo(kPath);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[1].header("cookie")) << requests[1].header("cookie")->toStdString();
 }
 
 TEST_F(CrashUpload, StatusOtherThan200InTheRangeIsAccepted) {

@@ -48,7 +48,7 @@ TEST(ParseIPS, InputMethodFixtureGivesTheFullRecordInOrder) {
     EXPECT_EQ(record["exception_type"], "EXC_BAD_ACCESS");
     EXPECT_EQ(record["diagnostic"],
               "Exception: EXC_BAD_ACCESS\nSignal: SIGSEGV\nCodes: 0x0000000000000001, 0x0000000000000000\n"
-              "VernioInputMethod [AAAA-1111] VernioInputController.commit(<home>/src/Vernio/Controller.swift:42) +4096\n"
+              "VernioInputMethod [AAAA-1111] VernioInputController.commit(<home>/src/Vernio/controller.cpp:42) +4096\n"
               "VernioInputMethod [AAAA-1111] unsymbolicated +1234\n"
               "? [] loaded from /Users/<user>/Library/Input Methods +8\n"
               "libsystem_kernel.dylib [BBBB-2222] __pthread_kill +36\n");
