@@ -6,10 +6,13 @@
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
 #include "shared/crash/crash_event.h"
+#include "shared/crash/crash_reporter_thread.h"
 #include "tests/shared/crash/crash_test_support.h"
 #include "tools/reference-service/reference_service.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include <charconv>
 #include <map>
@@ -245,6 +248,34 @@ TEST_F(CrashUpload, TwoReportersOnOneQueueNeverSendAnEventTwice) {
     for (const auto& id : uploadedIds()) ++counts[id];
     EXPECT_EQ(counts.size(), 5u);  // four queued and the imported report
     for (const auto& [id, count] : counts) EXPECT_EQ(count, 1) << id;
+}
+
+}  // namespace
+}  // namespace orvane::crash
+
+namespace orvane::crash {
+namespace {
+
+TEST_F(CrashUpload, StoppingTheReporterThreadAbortsAnUploadInFlight) {
+    using namespace orvane::crash::testing;
+    queueEvent("in-flight");
+    service_.scriptReply(kPath, {.headDelay = std::chrono::milliseconds(10000)});
+    QElapsedTimer elapsed;
+    elapsed.start();
+    {
+        CrashReporterThread thread({.baseUrl = baseUrl_, .storageRoot = root_, .systemDirectories = std::vector{reports_}},
+                                   {.builtInBaseUrl = "https://built-in.example",
+                                    .applicationSupport = freshFolder("thread-support"),
+                                    .homeFolder = "/Users/tester"});
+        for (int turn = 0; turn < 500 && service_.requestsTo(kPath).empty(); ++turn) spinEventLoop(10);
+        ASSERT_EQ(service_.requestsTo(kPath).size(), 1u);
+    }
+    EXPECT_LT(elapsed.elapsed(), 8000);
+    EXPECT_FALSE(isSent("in-flight"));
+    // The lock went with the pass: another reporter can take the queue.
+    auto next = makeReporter(baseUrl_);
+    EXPECT_EQ(pass(*next), CrashPassOutcome::Completed);
+    EXPECT_TRUE(isSent("in-flight"));
 }
 
 }  // namespace
