@@ -20,9 +20,11 @@ struct VocabularyWord {
 };
 
 struct SelectionOptions {
-    // jieba's hand-listed words (idioms, terms, names) carry the count 3; below it are
-    // mostly fragments of its training corpus. The lexicon itself takes words from 5 up.
-    std::int64_t smallestJiebaCount = 3;
+    // The lexicon takes jieba words from 5 up; what it lacks below that is mostly one-off
+    // fragments and names of jieba's corpus (阿炳抢, 阿炳赢 at 3), and every line costs the
+    // engine about 2 KB in memory (the entry is filed under about five keys). From 4 up
+    // the vocabulary holds about 9,000 words; from 3 up it would hold 96,000 (170 MB).
+    std::int64_t smallestJiebaCount = 4;
     // The lexicon's metadata "weight_divisor": weights land on the lexicon's scale.
     double weightDivisor = 2;
 };
