@@ -119,6 +119,20 @@ private:
     std::unique_ptr<icu::BreakIterator> breaks_;
 };
 
+// The fixed message of each content error.
+TypingVocabularyError contentError(Kind kind) {
+    switch (kind) {
+        case Kind::encoding:
+            return {kind, "补充词库编码无效"};
+        case Kind::fields:
+            return {kind, "补充词库字段无效"};
+        case Kind::reading:
+        case Kind::unreadable:  // never a content error; the file loader words that one
+            break;
+    }
+    return {Kind::reading, "补充词库读音无效"};
+}
+
 class LineReader {
 public:
     LineReader(const std::set<std::string>& standardSyllables, TypingVocabulary& vocabulary)
@@ -153,28 +167,14 @@ private:
 
 }  // namespace
 
-TypingVocabularyError TypingVocabularyError::of(Kind kind) {
-    switch (kind) {
-        case Kind::encoding:
-            return {kind, "补充词库编码无效"};
-        case Kind::fields:
-            return {kind, "补充词库字段无效"};
-        case Kind::reading:
-            return {kind, "补充词库读音无效"};
-        case Kind::unreadable:
-            break;
-    }
-    return {Kind::unreadable, "补充词库无法读取"};
-}
-
 std::variant<TypingVocabulary, TypingVocabularyError> parseTypingVocabulary(
     std::string_view bytes, const std::set<std::string>& standardSyllables) {
-    if (!isValidUtf8(bytes)) return TypingVocabularyError::of(Kind::encoding);
+    if (!isValidUtf8(bytes)) return contentError(Kind::encoding);
     TypingVocabulary vocabulary;
     LineReader reader(standardSyllables, vocabulary);
     for (const auto line : splitLines(bytes)) {
         if (line.empty() || line.front() == '#') continue;
-        if (auto problem = reader.read(line)) return TypingVocabularyError::of(*problem);
+        if (auto problem = reader.read(line)) return contentError(*problem);
     }
     return vocabulary;
 }

@@ -36,8 +36,6 @@ struct TypingVocabularyError {
     };
     Kind kind;
     std::string message;
-
-    static TypingVocabularyError of(Kind kind);  // the fixed message of a content error
 };
 
 // `standardSyllables` is the engine's syllable set; when it is empty every line with a
