@@ -1,0 +1,30 @@
+// The memo of exact lookups per reading.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "macos/DizadUzazar/engine/records/entry.h"
+
+namespace orvane::engine {
+
+// Holds at most 1024 readings; a store that would pass the cap empties it
+// completely first (cheaper than tracking recency, and the lattice refills the
+// readings it needs within one decode). Thread rules: engine queue only.
+class ExactLookupCache {
+public:
+    static constexpr std::size_t kCapacity = 1024;
+
+    const std::vector<Entry>* find(std::string_view reading) const;
+    void store(std::string_view reading, std::vector<Entry> entries);
+    void clear() { entries_.clear(); }
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    std::unordered_map<std::string, std::vector<Entry>> entries_;
+};
+
+}  // namespace orvane::engine

@@ -1,0 +1,89 @@
+// Exact, prefix and initials lookups with the supplementary merge and the
+// exact-lookup cache.
+#include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
+
+#include <algorithm>
+#include <set>
+
+#include "macos/DizadUzazar/engine/store/initials_index.h"
+#include "macos/DizadUzazar/engine/store/lexicon_database.h"
+
+namespace orvane::engine {
+namespace {
+
+const EntryMap& vocabularyFor(const LookupSources& sources, LookupMode mode) {
+    switch (mode) {
+        case LookupMode::initials: return sources.vocabularyInitials;
+        case LookupMode::prefix: return sources.vocabularyPrefixes;
+        case LookupMode::exact: break;
+    }
+    return sources.vocabularyExact;
+}
+
+std::string readingWordKey(const Entry& entry) { return entry.pinyin + ":" + entry.text; }
+
+}  // namespace
+
+std::vector<Entry> LexiconLookup::entries(std::string_view input, LookupMode mode, std::int32_t limit,
+                                          const CancellationProbe& cancelled) const {
+    if (cancelled() || input.empty()) return {};
+
+    std::vector<std::string> preferred;
+    if (mode == LookupMode::exact) {
+        if (const auto* cached = exactCache_.find(input)) return *cached;
+    } else {
+        preferred = preferredWords(input, sources_.learned, sources_.selectionHistory);
+    }
+
+    std::vector<Entry> found = storeRows(input, mode, limit, preferred, cancelled);
+    mergeVocabulary(input, mode, limit, found);
+
+    if (mode == LookupMode::exact && !cancelled()) exactCache_.store(input, found);
+    if (cancelled()) return {};
+    return found;
+}
+
+std::vector<Entry> LexiconLookup::storeRows(std::string_view input, LookupMode mode, std::int32_t limit,
+                                            const std::vector<std::string>& preferred,
+                                            const CancellationProbe& cancelled) const {
+    std::vector<Entry> found;
+    const auto append = [&](const LexiconRow& row) {
+        if (auto entry = readEntry(row, sources_.vocabularyWeights)) found.push_back(std::move(*entry));
+    };
+    switch (mode) {
+        case LookupMode::initials:
+            if (sources_.initials) sources_.initials->visitRows(input, limit, preferred, append, cancelled);
+            break;
+        case LookupMode::prefix:
+            if (sources_.lexicon) sources_.lexicon->visitPrefixRows(input, limit, preferred, append, cancelled);
+            break;
+        case LookupMode::exact:
+            if (sources_.lexicon) sources_.lexicon->visitExactRows(input, append, cancelled);
+            break;
+    }
+    return found;
+}
+
+void LexiconLookup::mergeVocabulary(std::string_view input, LookupMode mode, std::int32_t limit,
+                                    std::vector<Entry>& entries) const {
+    const EntryMap& vocabulary = vocabularyFor(sources_, mode);
+    const auto extra = vocabulary.find(std::string(input));
+    if (extra == vocabulary.end() || extra->second.empty()) return;  // the store's order stands, uncut
+
+    std::set<std::string> seen;
+    for (const Entry& entry : entries) seen.insert(readingWordKey(entry));
+    for (const Entry& entry : extra->second) {
+        if (seen.insert(readingWordKey(entry)).second) entries.push_back(entry);
+    }
+    // UTF-8 byte order is Unicode scalar order.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.weight != b.weight) return a.weight > b.weight;
+        if (a.pinyin != b.pinyin) return a.pinyin < b.pinyin;
+        return a.text < b.text;
+    });
+    if (mode != LookupMode::exact && limit > 0 && entries.size() > static_cast<std::size_t>(limit)) {
+        entries.resize(static_cast<std::size_t>(limit));
+    }
+}
+
+}  // namespace orvane::engine

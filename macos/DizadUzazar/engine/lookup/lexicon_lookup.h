@@ -1,0 +1,67 @@
+// The one lookup routine: exact reading, reading prefix, or initials.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
+#include "macos/DizadUzazar/engine/algo/preferred_words.h"
+#include "macos/DizadUzazar/engine/algo/read_entry.h"
+#include "macos/DizadUzazar/engine/records/entry.h"
+#include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
+
+namespace orvane::engine {
+
+class LexiconDatabase;
+class InitialsIndex;
+
+enum class LookupMode {
+    exact,     // readings equal to the input; cached; the limit is ignored
+    prefix,    // readings whose last syllable the input ends inside
+    initials,  // readings whose syllables start with the input's letters
+};
+
+// Supplementary vocabulary by reading, by initials key or by reading prefix.
+using EntryMap = std::map<std::string, std::vector<Entry>>;
+
+// Everything a lookup reads. The stores may be absent (not prepared yet);
+// their lookups then answer empty lists.
+struct LookupSources {
+    const LexiconDatabase* lexicon = nullptr;
+    const InitialsIndex* initials = nullptr;
+    const VocabularyWeights& vocabularyWeights;
+    const EntryMap& vocabularyExact;
+    const EntryMap& vocabularyInitials;
+    const EntryMap& vocabularyPrefixes;
+    const LearnedCounts& learned;
+    const SelectionHistory& selectionHistory;
+};
+
+// Thread rules: engine queue only (it writes the exact cache).
+class LexiconLookup {
+public:
+    LexiconLookup(const LookupSources& sources, ExactLookupCache& exactCache)
+        : sources_(sources), exactCache_(exactCache) {}
+
+    // Never fails: a statement that does not prepare gives an empty list, an
+    // unusable row is skipped, a failing step keeps the rows read so far. A
+    // lookup cancelled at any point answers an empty list and caches nothing.
+    // `limit` applies to the prefix and initials modes only (0: no rows from
+    // the stores; negative: all).
+    std::vector<Entry> entries(std::string_view input, LookupMode mode, std::int32_t limit,
+                               const CancellationProbe& cancelled) const;
+
+private:
+    std::vector<Entry> storeRows(std::string_view input, LookupMode mode, std::int32_t limit,
+                                 const std::vector<std::string>& preferred, const CancellationProbe& cancelled) const;
+    void mergeVocabulary(std::string_view input, LookupMode mode, std::int32_t limit,
+                         std::vector<Entry>& entries) const;
+
+    const LookupSources& sources_;
+    ExactLookupCache& exactCache_;
+};
+
+}  // namespace orvane::engine

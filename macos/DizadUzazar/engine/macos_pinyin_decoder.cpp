@@ -1,0 +1,131 @@
+// Engine construction and lexicon preparation.
+#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "macos/DizadUzazar/engine/algo/preferred_words.h"
+#include "macos/DizadUzazar/engine/prepare/engine_settings.h"
+#include "macos/DizadUzazar/engine/prepare/initials_preparation.h"
+#include "macos/DizadUzazar/engine/prepare/lexicon_file_digest.h"
+#include "macos/DizadUzazar/engine/prepare/lexicon_manifest.h"
+#include "macos/DizadUzazar/engine/prepare/resource_locator.h"
+#include "macos/DizadUzazar/engine/text/utf8.h"
+
+namespace orvane::engine {
+namespace {
+
+constexpr const char* kLexiconFile = "wanxiang_full_lexicon.db";
+constexpr const char* kManifestFile = "wanxiang_full_lexicon.version";
+
+std::string readManifestText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw FileError("cannot read " + path.string() + ": " + std::strerror(errno));
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad()) throw FileError("cannot read " + path.string());
+    std::string text = std::move(contents).str();
+    if (!isValidUtf8(text)) throw FileError("cannot read " + path.string() + ": not UTF-8 text");
+    return text;
+}
+
+struct SharedEngine {
+    ProcessEnvironment environment;
+    SystemEngineLog log;
+    MacOSPinyinDecoder engine{environment, log};
+};
+
+}  // namespace
+
+MacOSPinyinDecoder& MacOSPinyinDecoder::shared() {
+    // The design names this one process-wide engine; it lives until exit.
+    static SharedEngine instance;
+    return instance.engine;
+}
+
+MacOSPinyinDecoder::MacOSPinyinDecoder(const Environment& environment, EngineLog& log, Options options)
+    : environment_(environment), log_(log), laterSteps_(std::move(options.laterSteps)) {
+    const EngineSettings settings = EngineSettings::fromEnvironment(environment);
+    wordPenalty_ = settings.wordPenalty;
+    initialsContextWeight_ = settings.initialsContextWeight;
+    lexicalContextWeight_ = settings.lexicalContextWeight;
+}
+
+bool MacOSPinyinDecoder::prepare() {
+    if (db_) return true;
+    try {
+        prepareLexicon();
+        for (const auto& step : laterSteps_) step->run(*this);
+        failureReason_.reset();
+        return true;
+    } catch (const std::exception& error) {
+        failureReason_ = error.what();
+        log_.error("Orvane pinyin initialization failed: " + *failureReason_);
+        db_.reset();
+        initialDB_.reset();
+        return false;
+    }
+}
+
+void MacOSPinyinDecoder::prepareLexicon() {
+    const std::filesystem::path folder = resourceDirectory(environment_);
+    const std::filesystem::path databasePath = folder / kLexiconFile;
+    const LexiconManifest manifest = LexiconManifest::parse(readManifestText(folder / kManifestFile));
+    const LexiconFileDigest file = LexiconFileDigest::of(databasePath);
+
+    const auto expectedRows = manifest.entryCount();
+    if (!manifest.matchesFile(file.sha256, file.byteCount) || !expectedRows) {
+        throw DecodeError::invalid("词库大小或 SHA-256 与版本清单不一致");
+    }
+    auto database = LexiconDatabase::openReadOnly(databasePath);
+    if (!database) throw DecodeError::invalid("无法只读打开完整词库");
+    if (database->checkSchema(*expectedRows) != LexiconSchemaCheck::passed) {
+        throw DecodeError::invalid("完整词库 schema、主键或实际行数校验失败");  // the connection closes with `database`
+    }
+    db_ = std::move(database);
+    version_ = file.sha256;
+
+    loadSyllableInventory();
+    prepareInitials();
+}
+
+void MacOSPinyinDecoder::loadSyllableInventory() {
+    SyllableInventory inventory(syllableWeights_, characterReadings_, characterWeights_);
+    db_->visitCharacterRows([&](const LexiconRow& row) {
+        if (row.pinyin && row.word) inventory.add(*row.pinyin, *row.word, row.weight);
+    });
+    if (syllableWeights_.empty()) throw DecodeError::invalid("词库没有有效音节");
+    standardSyllables_ = SyllableInventory::standardSyllables(syllableWeights_);
+    syllablePrefixes_ = SyllableInventory::syllablePrefixes(standardSyllables_);
+}
+
+void MacOSPinyinDecoder::prepareInitials() {
+    const auto caches = userCachesDirectory(environment_);
+    if (!caches) throw FileError("no caches folder: HOME is not set");
+    initialDB_ = InitialsPreparation{*caches, *db_, version_, vocabularyWeights_, log_}.run();
+}
+
+LookupSources MacOSPinyinDecoder::lookupSources() const {
+    return LookupSources{lexiconDatabase(), initialsIndex(), vocabularyWeights_, vocabularyExact_,
+                         vocabularyInitials_, vocabularyPrefixes_, learned_, selectionHistory_};
+}
+
+std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::entries(std::string_view input, LookupMode mode,
+                                                                   std::int32_t limit,
+                                                                   const CancellationProbe& cancelled) const {
+    const LookupSources sources = lookupSources();
+    return LexiconLookup(sources, exactCache_).entries(input, mode, limit, cancelled);
+}
+
+std::vector<std::string> MacOSPinyinDecoder::preferredWords(std::string_view input) const {
+    return engine::preferredWords(input, learned_, selectionHistory_);
+}
+
+std::int64_t MacOSPinyinDecoder::storedLearningVersion() const {
+    std::lock_guard guard(revisionLock_);
+    return storedLearningVersion_;
+}
+
+}  // namespace orvane::engine

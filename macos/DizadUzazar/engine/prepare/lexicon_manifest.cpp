@@ -1,0 +1,77 @@
+// Manifest parsing and the checks against the database file.
+#include "macos/DizadUzazar/engine/prepare/lexicon_manifest.h"
+
+#include <charconv>
+#include <vector>
+
+namespace orvane::engine {
+namespace {
+
+// Byte length of the newline starting at `at`, or 0 when there is none there.
+std::size_t newlineLength(std::string_view text, std::size_t at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c == '\r') return (at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;
+    if (c == '\n' || c == '\v' || c == '\f') return 1;
+    if (text.substr(at, 2) == "\xC2\x85") return 2;  // NEL
+    if (text.substr(at, 3) == "\xE2\x80\xA8" || text.substr(at, 3) == "\xE2\x80\xA9") return 3;  // LS, PS
+    return 0;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (const std::size_t length = newlineLength(text, at)) {
+            lines.push_back(text.substr(start, at - start));
+            at += length;
+            start = at;
+        } else {
+            ++at;
+        }
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace
+
+LexiconManifest LexiconManifest::parse(std::string_view text) {
+    LexiconManifest manifest;
+    for (std::string_view line : splitLines(text)) {
+        const std::size_t keyStart = line.find_first_not_of('=');
+        if (keyStart == std::string_view::npos) continue;
+        const std::size_t separator = line.find('=', keyStart);
+        if (separator == std::string_view::npos) continue;
+        const std::string_view key = line.substr(keyStart, separator - keyStart);
+        const std::string_view value = line.substr(separator + 1);
+        if (key.empty() || value.empty()) continue;
+        manifest.values_.insert_or_assign(std::string(key), std::string(value));
+    }
+    return manifest;
+}
+
+std::optional<std::string> LexiconManifest::value(const std::string& key) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) return std::nullopt;
+    return found->second;
+}
+
+bool LexiconManifest::matchesFile(std::string_view digest, std::uintmax_t byteCount) const {
+    const auto sha256 = value("sha256");
+    if (!sha256 || *sha256 != digest) return false;
+    const auto size = value("size");
+    return size && *size == std::to_string(byteCount);
+}
+
+std::optional<std::int64_t> LexiconManifest::entryCount() const {
+    auto text = value("entry_count");
+    if (!text) return std::nullopt;
+    std::string_view digits = *text;
+    if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.remove_prefix(1);
+    std::int64_t count = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return count;
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,66 @@
+// Opening, checking and querying the initials index.
+#include "macos/DizadUzazar/engine/store/initials_index.h"
+
+#include "macos/DizadUzazar/engine/store/preference_order_sql.h"
+#include "macos/DizadUzazar/engine/store/lexicon_database.h"
+
+namespace orvane::engine {
+namespace {
+
+constexpr int kFirstPreferredBinding = 4;
+
+std::optional<std::string> infoValue(const SqliteConnection& connection, std::string_view name) {
+    auto statement = connection.prepare("SELECT value FROM index_info WHERE name=?1");
+    if (!statement) return std::nullopt;
+    statement->bindText(1, name);
+    if (statement->step() != StepResult::row) return std::nullopt;
+    const auto value = statement->columnText(0);
+    if (!value) return std::nullopt;
+    return std::string(*value);
+}
+
+}  // namespace
+
+std::string_view describe(InitialsIndexFault fault) {
+    switch (fault) {
+        case InitialsIndexFault::openFailed: return "cannot be opened";
+        case InitialsIndexFault::unreadable: return "cannot be read";
+        case InitialsIndexFault::digestDiffers: return "was built from another lexicon";
+        case InitialsIndexFault::rowCountDiffers: return "is missing rows";
+    }
+    return "is unusable";
+}
+
+InitialsIndexOpenResult InitialsIndex::openVerified(const std::filesystem::path& path,
+                                                      std::string_view lexiconDigest) {
+    auto connection = SqliteConnection::open(path, SqliteOpenMode::readOnlySerialized);
+    if (!connection) return {std::nullopt, InitialsIndexFault::openFailed};
+    const auto digest = infoValue(*connection, "lexicon_sha256");
+    const auto rowCount = infoValue(*connection, "row_count");
+    if (!digest || !rowCount) return {std::nullopt, InitialsIndexFault::unreadable};
+    if (*digest != lexiconDigest) return {std::nullopt, InitialsIndexFault::digestDiffers};
+    // Counting walks the whole table, which also reads every page: a damaged
+    // file fails here rather than in the middle of typing.
+    const std::int64_t actualRows = connection->scalar("SELECT count(*) FROM initials");
+    if (actualRows < 0) return {std::nullopt, InitialsIndexFault::unreadable};
+    if (std::to_string(actualRows) != *rowCount) return {std::nullopt, InitialsIndexFault::rowCountDiffers};
+    return {InitialsIndex(std::move(*connection)), std::nullopt};
+}
+
+std::string InitialsIndex::lookupSql(std::span<const std::string> preferred) {
+    return "SELECT pinyin,lengths,word,weight FROM initials WHERE key=?1 ORDER BY " +
+           preferenceOrderSQL(preferred, kFirstPreferredBinding) + "weight DESC,pinyin,word LIMIT ?2";
+}
+
+RowLoopEnd InitialsIndex::visitRows(std::string_view key, std::int64_t limit, std::span<const std::string> preferred,
+                                    const LexiconRowVisitor& visit, const CancellationProbe& cancelled) const {
+    auto statement = connection_.prepare(lookupSql(preferred));
+    if (!statement) return RowLoopEnd::failed;
+    statement->bindText(1, key);
+    statement->bindInt64(2, limit);
+    int index = kFirstPreferredBinding;
+    for (const std::string& word : preferred) statement->bindText(index++, word);
+    return visitLexiconRows(*statement, visit, cancelled);
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,69 @@
+// The cached initials index: every lexicon row once more, keyed by the first
+// letters of its syllables.
+//
+// Format of "<lexicon sha256>.db" (SQLite) in the caches folder:
+//
+//   initials(key TEXT, pinyin TEXT, word TEXT, weight INTEGER, lengths BLOB,
+//            PRIMARY KEY(key, weight DESC, pinyin, word)) WITHOUT ROWID
+//     key: the first character of each syllable joined (zg for zhong + guo);
+//     pinyin, word: as in the lexicon; weight: the row's weight as readEntry
+//     gives it; lengths: the lexicon's syllable_lengths bytes unchanged. One
+//     row per lexicon row; the key order is the order lookups ask for.
+//   index_info(name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID
+//     "lexicon_sha256": the digest of the lexicon the index was built from;
+//     "row_count": the number of rows written to initials.
+//
+// Validity: both info rows exist, the digest is the current lexicon's and
+// row_count equals count(*) of initials. Anything else (an unreadable file, a
+// truncated one, a stale one) is rebuilt.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "macos/DizadUzazar/engine/records/lexicon_row.h"
+#include "macos/DizadUzazar/engine/store/sqlite_connection.h"
+
+namespace orvane::engine {
+
+// Why an existing index file was not accepted.
+enum class InitialsIndexFault {
+    openFailed,       // SQLite would not open the file read-only
+    unreadable,       // the check queries failed (damaged file, missing tables)
+    digestDiffers,    // built from another lexicon
+    rowCountDiffers,  // fewer or more rows than were written
+};
+
+std::string_view describe(InitialsIndexFault fault);
+
+struct InitialsIndexOpenResult;
+
+class InitialsIndex {
+public:
+    // Opens read-only and checks the info rows against the lexicon's digest.
+    static InitialsIndexOpenResult openVerified(const std::filesystem::path& path, std::string_view lexiconDigest);
+
+    // Rows under `key`: `preferred` words first, then heaviest first, then by
+    // reading and word; at most `limit` rows (negative: all).
+    RowLoopEnd visitRows(std::string_view key, std::int64_t limit, std::span<const std::string> preferred,
+                         const LexiconRowVisitor& visit, const CancellationProbe& cancelled) const;
+
+    static std::string lookupSql(std::span<const std::string> preferred);
+
+    const SqliteConnection& connection() const { return connection_; }
+
+private:
+    explicit InitialsIndex(SqliteConnection connection) : connection_(std::move(connection)) {}
+
+    SqliteConnection connection_;
+};
+
+struct InitialsIndexOpenResult {
+    std::optional<InitialsIndex> index;       // set when the file passed its checks
+    std::optional<InitialsIndexFault> fault;  // set otherwise
+};
+
+}  // namespace orvane::engine

@@ -1,0 +1,114 @@
+// Verification and row queries of the read-only lexicon database.
+#include "macos/DizadUzazar/engine/store/lexicon_database.h"
+
+#include "macos/DizadUzazar/engine/store/preference_order_sql.h"
+
+namespace orvane::engine {
+namespace {
+
+constexpr int kFirstPreferredBinding = 4;
+
+// Binds the preferred words to ?4, ?5, ... in order.
+void bindPreferredWords(SqliteStatement& statement, std::span<const std::string> preferred) {
+    int index = kFirstPreferredBinding;
+    for (const std::string& word : preferred) statement.bindText(index++, word);
+}
+
+}  // namespace
+
+RowLoopEnd visitLexiconRows(SqliteStatement& statement, const LexiconRowVisitor& visit,
+                            const CancellationProbe& cancelled) {
+    for (;;) {
+        if (cancelled()) return RowLoopEnd::cancelled;
+        switch (statement.step()) {
+            case StepResult::row:
+                visit(LexiconRow{statement.columnText(0), statement.columnBlob(1), statement.columnText(2),
+                                 statement.columnInt64(3)});
+                break;
+            case StepResult::done: return RowLoopEnd::done;
+            case StepResult::interrupted: return RowLoopEnd::cancelled;
+            case StepResult::error: return RowLoopEnd::failed;
+        }
+    }
+}
+
+std::optional<LexiconDatabase> LexiconDatabase::openReadOnly(const std::filesystem::path& path) {
+    auto connection = SqliteConnection::open(path, SqliteOpenMode::readOnlySerialized);
+    if (!connection) return std::nullopt;
+    return LexiconDatabase(std::move(*connection));
+}
+
+LexiconSchemaCheck LexiconDatabase::checkSchema(std::int64_t expectedRows) const {
+    if (connection_.scalar("SELECT count(*) FROM entries") != expectedRows) return LexiconSchemaCheck::rowCountDiffers;
+    if (connection_.scalar("SELECT CAST(value AS INTEGER) FROM metadata WHERE key='entry_count'") != expectedRows) {
+        return LexiconSchemaCheck::metadataCountDiffers;
+    }
+    if (connection_.scalar("SELECT count(*) FROM pragma_table_info('entries') "
+                           "WHERE name IN ('pinyin','syllable_lengths','word','weight')") != 4) {
+        return LexiconSchemaCheck::columnsMissing;
+    }
+    if (connection_.scalar("SELECT count(*) FROM pragma_table_info('entries') WHERE name='pinyin' AND pk=1") != 1) {
+        return LexiconSchemaCheck::primaryKeyWrong;
+    }
+    return LexiconSchemaCheck::passed;
+}
+
+RowLoopEnd LexiconDatabase::visitCharacterRows(const LexiconRowVisitor& visit) const {
+    auto statement =
+        connection_.prepare("SELECT pinyin,word,weight FROM entries WHERE length(word)=1 AND length(pinyin)<=6");
+    if (!statement) return RowLoopEnd::failed;
+    for (;;) {
+        switch (statement->step()) {
+            case StepResult::row:
+                visit(LexiconRow{statement->columnText(0), std::nullopt, statement->columnText(1),
+                                 statement->columnInt64(2)});
+                break;
+            case StepResult::done: return RowLoopEnd::done;
+            case StepResult::interrupted: return RowLoopEnd::cancelled;
+            case StepResult::error: return RowLoopEnd::failed;
+        }
+    }
+}
+
+RowLoopEnd LexiconDatabase::visitAllRows(const LexiconRowVisitor& visit) const {
+    auto statement = connection_.prepare("SELECT pinyin,syllable_lengths,word,weight FROM entries");
+    if (!statement) return RowLoopEnd::failed;
+    return visitLexiconRows(*statement, visit, neverCancelled);
+}
+
+std::string LexiconDatabase::exactLookupSql() {
+    return "SELECT pinyin,syllable_lengths,word,weight FROM entries WHERE pinyin=?1 ORDER BY weight DESC,word";
+}
+
+std::string LexiconDatabase::prefixLookupSql(std::span<const std::string> preferred) {
+    // The length test keeps rows whose reading without its last syllable is
+    // shorter than the input, so readings that run past the syllable being
+    // typed never leave SQLite.
+    return "SELECT pinyin,syllable_lengths,word,weight FROM entries WHERE pinyin>=?1 AND pinyin<?3 AND "
+           "length(pinyin)-unicode(CAST(substr(syllable_lengths,-1) AS TEXT))<length(?1) ORDER BY " +
+           preferenceOrderSQL(preferred, kFirstPreferredBinding) + "weight DESC,pinyin,word LIMIT ?2";
+}
+
+RowLoopEnd LexiconDatabase::visitExactRows(std::string_view reading, const LexiconRowVisitor& visit,
+                                           const CancellationProbe& cancelled) const {
+    auto statement = connection_.prepare(exactLookupSql());
+    if (!statement) return RowLoopEnd::failed;
+    statement->bindText(1, reading);
+    return visitLexiconRows(*statement, visit, cancelled);
+}
+
+RowLoopEnd LexiconDatabase::visitPrefixRows(std::string_view input, std::int64_t limit,
+                                            std::span<const std::string> preferred, const LexiconRowVisitor& visit,
+                                            const CancellationProbe& cancelled) const {
+    auto statement = connection_.prepare(prefixLookupSql(preferred));
+    if (!statement) return RowLoopEnd::failed;
+    statement->bindText(1, input);
+    statement->bindInt64(2, limit);
+    // "{" follows "z", so ?1 <= reading < ?3 selects the lower-case readings
+    // that start with the input.
+    statement->bindText(3, std::string(input) + "{");
+    bindPreferredWords(*statement, preferred);
+    return visitLexiconRows(*statement, visit, cancelled);
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,81 @@
+// The shipped lexicon database, opened read-only.
+//
+// Format of "wanxiang_full_lexicon.db" (SQLite):
+//
+//   entries(pinyin TEXT, syllable_lengths BLOB, word TEXT, weight INTEGER, ...)
+//     One row per reading and word. `pinyin` is the first column of the primary
+//     key, so one reading carries several words and exact and prefix lookups
+//     search the key. `syllable_lengths` holds one byte per syllable, each the
+//     syllable's byte length in `pinyin`; the bytes add up to the reading's
+//     length, none is 0, and the last is below 128 (the prefix lookup reads it
+//     back as a character code through unicode(CAST(... AS TEXT))).
+//   metadata(key TEXT, value TEXT)
+//     The row "entry_count" holds the row count of entries.
+//
+// Validity: the row count of entries, metadata's entry_count and the manifest's
+// entry_count agree; the four columns exist; pinyin has pk 1.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "macos/DizadUzazar/engine/records/lexicon_row.h"
+#include "macos/DizadUzazar/engine/store/sqlite_connection.h"
+
+namespace orvane::engine {
+
+// Which structural check of the lexicon failed.
+enum class LexiconSchemaCheck {
+    passed,
+    rowCountDiffers,       // count(*) of entries is not the manifest's count
+    metadataCountDiffers,  // metadata's entry_count is missing or different
+    columnsMissing,        // one of the four columns is missing
+    primaryKeyWrong,       // pinyin is not the first primary-key column
+};
+
+class LexiconDatabase {
+public:
+    static std::optional<LexiconDatabase> openReadOnly(const std::filesystem::path& path);
+
+    // Runs the checks in order and stops at the first that fails.
+    LexiconSchemaCheck checkSchema(std::int64_t expectedRows) const;
+
+    // Rows of one-character words with readings of at most 6 letters: the source
+    // of the syllable inventory. Columns pinyin, word, weight (no lengths).
+    RowLoopEnd visitCharacterRows(const LexiconRowVisitor& visit) const;
+
+    // Every row, for building the initials index.
+    RowLoopEnd visitAllRows(const LexiconRowVisitor& visit) const;
+
+    // Rows whose reading is `reading`, heaviest first, ties by word.
+    RowLoopEnd visitExactRows(std::string_view reading, const LexiconRowVisitor& visit,
+                              const CancellationProbe& cancelled) const;
+
+    // Rows whose reading starts with `input` and whose last syllable the input
+    // ends inside; `preferred` words first, then heaviest first, then by reading
+    // and word; at most `limit` rows (negative: all).
+    RowLoopEnd visitPrefixRows(std::string_view input, std::int64_t limit, std::span<const std::string> preferred,
+                               const LexiconRowVisitor& visit, const CancellationProbe& cancelled) const;
+
+    // The statement texts, for query-plan checks.
+    static std::string exactLookupSql();
+    static std::string prefixLookupSql(std::span<const std::string> preferred);
+
+    const SqliteConnection& connection() const { return connection_; }
+
+private:
+    explicit LexiconDatabase(SqliteConnection connection) : connection_(std::move(connection)) {}
+
+    SqliteConnection connection_;
+};
+
+// Steps `statement` and hands every row (reading, lengths, word, weight in
+// columns 0 to 3) to `visit`, asking `cancelled` before each step.
+RowLoopEnd visitLexiconRows(SqliteStatement& statement, const LexiconRowVisitor& visit,
+                            const CancellationProbe& cancelled);
+
+}  // namespace orvane::engine

@@ -1,0 +1,231 @@
+// Exact, prefix and initials lookups on a prepared fixture lexicon.
+#include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "macos/DizadUzazar/engine/algo/read_entry.h"
+#include "macos/DizadUzazar/engine/store/initials_index.h"
+#include "macos/DizadUzazar/engine/store/preference_order_sql.h"
+#include "macos/DizadUzazar/engine/store/lexicon_database.h"
+#include "tests/macos/DizadUzazar/engine/support/engine_test_fixture.h"
+
+namespace orvane::engine {
+namespace {
+
+using testing::EngineTestFixture;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::vector<std::string> texts(const std::vector<Entry>& entries) {
+    std::vector<std::string> result;
+    for (const auto& entry : entries) result.push_back(entry.text);
+    return result;
+}
+
+// Answers false for its first `liveCalls` calls, then true.
+class ProbeThatTurns {
+public:
+    explicit ProbeThatTurns(int liveCalls) : remaining_(liveCalls) {}
+    CancellationProbe probe() {
+        return [this] { return remaining_-- <= 0; };
+    }
+
+private:
+    int remaining_;
+};
+
+class LookupTest : public EngineTestFixture {
+protected:
+    void SetUp() override {
+        EngineTestFixture::SetUp();
+        engine = makeEngine();
+        ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+    }
+    std::unique_ptr<MacOSPinyinDecoder> engine;
+};
+
+TEST_F(LookupTest, ExactModeAnswersEveryWordOfTheReadingHeaviestFirstAndIgnoresTheLimit) {
+    const auto xian = engine->entries("xian", LookupMode::exact, 1, neverCancelled);
+    EXPECT_EQ(texts(xian), (std::vector<std::string>{"先", "西安", "线"}));
+    ASSERT_EQ(xian.size(), 3u);
+    EXPECT_EQ(xian[1].syllables, (std::vector<std::string>{"xi", "an"}));
+    EXPECT_EQ(xian[1].weight, 300);
+    EXPECT_EQ(texts(engine->entries("nihao", LookupMode::exact, 0, neverCancelled)), std::vector<std::string>{"你好"});
+    EXPECT_TRUE(engine->entries("nihaoma", LookupMode::exact, 10, neverCancelled).empty());
+}
+
+TEST_F(LookupTest, PrefixModeFindsReadingsWhoseLastSyllableTheInputEndsInside) {
+    // zhongguo: 8 - 3 = 5 < 6 letters typed; zhongguoren: 11 - 3 = 8, not below 6.
+    EXPECT_EQ(texts(engine->entries("zhongg", LookupMode::prefix, 10, neverCancelled)),
+              std::vector<std::string>{"中国"});
+    EXPECT_EQ(texts(engine->entries("zhongguor", LookupMode::prefix, 10, neverCancelled)),
+              std::vector<std::string>{"中国人"});
+    EXPECT_EQ(texts(engine->entries("zhon", LookupMode::prefix, 10, neverCancelled)), std::vector<std::string>{"中"});
+}
+
+TEST_F(LookupTest, InitialsModeHonoursTheLimit) {
+    EXPECT_EQ(texts(engine->entries("zg", LookupMode::initials, 10, neverCancelled)),
+              (std::vector<std::string>{"中国", "张哥"}));
+    EXPECT_EQ(texts(engine->entries("zg", LookupMode::initials, 1, neverCancelled)), std::vector<std::string>{"中国"});
+    EXPECT_TRUE(engine->entries("zg", LookupMode::initials, 0, neverCancelled).empty());
+    EXPECT_EQ(engine->entries("zg", LookupMode::initials, -1, neverCancelled).size(), 2u);
+    EXPECT_EQ(texts(engine->entries("zgr", LookupMode::initials, 10, neverCancelled)),
+              std::vector<std::string>{"中国人"});
+}
+
+TEST_F(LookupTest, EmptyOrAlreadyCancelledLookupsAnswerNothing) {
+    const CancellationProbe cancelled = [] { return true; };
+    for (const auto mode : {LookupMode::exact, LookupMode::prefix, LookupMode::initials}) {
+        EXPECT_TRUE(engine->entries("", mode, 10, neverCancelled).empty());
+        EXPECT_TRUE(engine->entries("zg", mode, 10, cancelled).empty());
+    }
+    EXPECT_EQ(engine->exactCacheSize(), 0u);
+}
+
+TEST_F(LookupTest, ALookupCancelledMidwayIsEmptyAndNotCached) {
+    ProbeThatTurns turning(2);  // the opening check and the first row pass, then it turns
+    EXPECT_TRUE(engine->entries("xian", LookupMode::exact, 0, turning.probe()).empty());
+    EXPECT_EQ(engine->exactCacheSize(), 0u);
+    EXPECT_EQ(engine->entries("xian", LookupMode::exact, 0, neverCancelled).size(), 3u);
+    EXPECT_EQ(engine->exactCacheSize(), 1u);
+}
+
+TEST_F(LookupTest, ExactCacheHoldsAtMost1024ReadingsAndEmptiesWhenFull) {
+    for (int i = 0; i < 1024; ++i) engine->entries("r" + std::to_string(i), LookupMode::exact, 0, neverCancelled);
+    EXPECT_EQ(engine->exactCacheSize(), 1024u);
+    engine->entries("r1", LookupMode::exact, 0, neverCancelled);  // served from the cache
+    EXPECT_EQ(engine->exactCacheSize(), 1024u);
+    engine->entries("nihao", LookupMode::exact, 0, neverCancelled);  // the 1025th reading
+    EXPECT_EQ(engine->exactCacheSize(), 1u);
+}
+
+TEST_F(LookupTest, LearnedWordsComeFirstAndSupplementaryWordsMergeByWeight) {
+    const VocabularyWeights noWeights;
+    const EntryMap noVocabulary;
+    const LearnedCounts learned{{"zg", {{"张哥", 2}, {"中国", 0}}}};
+    const SelectionHistory history;
+    const EntryMap vocabularyInitials{{"zg", {{"zhongguo", {"zhong", "guo"}, "中国", 1}, {"zigong", {"zi", "gong"}, "自贡", 50}}}};
+    ExactLookupCache cache;
+
+    const LookupSources learnedOnly{engine->lexiconDatabase(), engine->initialsIndex(), noWeights, noVocabulary,
+                                    noVocabulary, noVocabulary, learned, history};
+    EXPECT_EQ(texts(LexiconLookup(learnedOnly, cache).entries("zg", LookupMode::initials, 10, neverCancelled)),
+              (std::vector<std::string>{"张哥", "中国"}));
+
+    // The merge drops the duplicate 中国 and sorts by weight, which replaces the learned order.
+    const LookupSources withVocabulary{engine->lexiconDatabase(), engine->initialsIndex(), noWeights, noVocabulary,
+                                       vocabularyInitials, noVocabulary, learned, history};
+    EXPECT_EQ(texts(LexiconLookup(withVocabulary, cache).entries("zg", LookupMode::initials, 10, neverCancelled)),
+              (std::vector<std::string>{"中国", "自贡", "张哥"}));
+    EXPECT_EQ(texts(LexiconLookup(withVocabulary, cache).entries("zg", LookupMode::initials, 2, neverCancelled)),
+              (std::vector<std::string>{"中国", "自贡"}));
+}
+
+TEST_F(LookupTest, SupplementaryWeightRaisesTheLexiconRow) {
+    const VocabularyWeights weights{{"zhong'guo:中国", 9000}};
+    const EntryMap none;
+    const LearnedCounts learned;
+    const SelectionHistory history;
+    ExactLookupCache cache;
+    const LookupSources sources{engine->lexiconDatabase(), engine->initialsIndex(), weights, none, none, none,
+                                learned, history};
+    const auto found = LexiconLookup(sources, cache).entries("zhongguo", LookupMode::exact, 0, neverCancelled);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].weight, 9000);
+}
+
+// Lookups must search the key, never scan the table.
+std::string queryPlan(const std::filesystem::path& database, const std::string& sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &statement, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    std::string plan;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        plan += reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
+        plan += "\n";
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return plan;
+}
+
+TEST_F(LookupTest, QueryPlansSearchTheKeys) {
+    const std::vector<std::string> preferred{"张哥"};
+    const auto exact = queryPlan(resources.database(), LexiconDatabase::exactLookupSql());
+    EXPECT_THAT(exact, HasSubstr("SEARCH entries USING PRIMARY KEY"));
+    EXPECT_THAT(exact, HasSubstr("(pinyin=?)"));
+    const auto prefix = queryPlan(resources.database(), LexiconDatabase::prefixLookupSql(preferred));
+    EXPECT_THAT(prefix, HasSubstr("SEARCH entries USING PRIMARY KEY"));
+    EXPECT_THAT(prefix, HasSubstr("(pinyin>? AND pinyin<?)"));
+    const auto index = indexFolder() / (engine->version() + ".db");
+    const auto initials = queryPlan(index, InitialsIndex::lookupSql({}));
+    EXPECT_THAT(initials, HasSubstr("SEARCH initials USING PRIMARY KEY (key=?)"));
+    EXPECT_THAT(initials, Not(HasSubstr("TEMP B-TREE")));  // the key order is the answer's order
+    EXPECT_THAT(queryPlan(index, InitialsIndex::lookupSql(preferred)), HasSubstr("(key=?)"));
+}
+
+TEST_F(LookupTest, ProgressHandlerInterruptsARunningStatement) {
+    const CancellationProbe cancelled = [] { return true; };
+    const auto& connection = engine->lexiconDatabase()->connection();
+    const char* longQuery =
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<50000000) SELECT count(*) FROM c";
+    {
+        ProgressHandlerGuard guard(connection, cancelled);
+        EXPECT_EQ(connection.scalar(longQuery), -1);
+    }
+    EXPECT_EQ(connection.scalar("SELECT count(*) FROM entries"), 31);  // the handler is gone again
+}
+
+// Reading rows needs no database.
+struct RowCase {
+    const char* name;
+    std::string reading;
+    std::string lengths;
+    std::optional<std::vector<std::string>> syllables;
+};
+
+class SplitSyllablesTest : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(SplitSyllablesTest, CutsTheReadingByTheBlob) {
+    EXPECT_EQ(splitSyllables(GetParam().reading, GetParam().lengths), GetParam().syllables);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blobs, SplitSyllablesTest,
+    ::testing::Values(RowCase{"TwoSyllables", "zhongguo", "\x05\x03", std::vector<std::string>{"zhong", "guo"}},
+                      RowCase{"OneSyllable", "a", "\x01", std::vector<std::string>{"a"}},
+                      RowCase{"SumTooSmall", "zhongguo", "\x05\x02", std::nullopt},
+                      RowCase{"SumTooLarge", "zhongguo", "\x05\x04", std::nullopt},
+                      RowCase{"ZeroLength", "zhongguo", std::string("\x00\x05\x03", 3), std::nullopt},
+                      RowCase{"EmptyBlob", "zhongguo", "", std::nullopt},
+                      RowCase{"CutInsideACharacter", "n\xC7\x9A", "\x02\x01",
+                              std::vector<std::string>{"n\xEF\xBF\xBD", "\xEF\xBF\xBD"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadEntry, NullColumnsGiveNoEntry) {
+    const VocabularyWeights none;
+    EXPECT_EQ(readEntry(LexiconRow{std::nullopt, "\x02", "你", 1}, none), std::nullopt);
+    EXPECT_EQ(readEntry(LexiconRow{"ni", std::nullopt, "你", 1}, none), std::nullopt);
+    EXPECT_EQ(readEntry(LexiconRow{"ni", "\x02", std::nullopt, 1}, none), std::nullopt);
+    EXPECT_EQ(readEntry(LexiconRow{"ni", "\x02", "你", 7}, none), (Entry{"ni", {"ni"}, "你", 7}));
+}
+
+TEST(PreferredWords, MostRecentFirstThenCountThenWord) {
+    const LearnedCounts learned{{"shi", {{"是", 5}, {"事", 5}, {"市", 9}, {"时", 1}, {"式", 0}}}};
+    const SelectionHistory history{{"shi", {{"是"}, {"时"}, {"是"}}}};
+    EXPECT_EQ(preferredWords("shi", learned, history), (std::vector<std::string>{"是", "时", "市", "事"}));
+    EXPECT_TRUE(preferredWords("ni", learned, history).empty());
+}
+
+TEST(PreferredWords, OrderingClauseNumbersItsParameters) {
+    const std::vector<std::string> two{"甲", "乙"};
+    EXPECT_EQ(preferenceOrderSQL(two, 4), "CASE word WHEN ?4 THEN 0 WHEN ?5 THEN 1 ELSE 2 END,");
+    EXPECT_EQ(preferenceOrderSQL({}, 4), "");
+}
+
+}  // namespace
+}  // namespace orvane::engine

@@ -1,0 +1,58 @@
+// A test base with a private resource folder, HOME and log for one engine.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
+#include "macos/DizadUzazar/engine/prepare/initials_preparation.h"
+#include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
+#include "tests/support/test_environment.h"
+
+namespace orvane::engine::testing {
+
+// Members are public so table-driven cases can break the resources they hold.
+class EngineTestFixture : public ::testing::Test {
+public:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The whole binary may run in one process: give each test its own folders.
+        root = orvane::testing::testHome() / "engine" / (std::string(test->test_suite_name()) + "." + test->name());
+        std::filesystem::remove_all(root);
+        home = root / "home";
+        std::filesystem::create_directories(home);
+        resources = FixtureResources::write(root / "Resources", standardRows());
+        environment.set("ORVANE_PINYIN_RESOURCE_DIR", resources.folder.string());
+        environment.set("HOME", home.string());
+    }
+
+    std::unique_ptr<MacOSPinyinDecoder> makeEngine(MacOSPinyinDecoder::Options options = {}) {
+        return std::make_unique<MacOSPinyinDecoder>(environment, log, std::move(options));
+    }
+
+    std::filesystem::path indexFolder() const {
+        return InitialsPreparation::indexFolder(home / "Library" / "Caches");
+    }
+
+    // The file names in the index folder, sorted.
+    std::vector<std::string> indexFolderContents() const {
+        std::vector<std::string> names;
+        if (!std::filesystem::exists(indexFolder())) return names;
+        for (const auto& entry : std::filesystem::directory_iterator(indexFolder())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path root;
+    std::filesystem::path home;
+    FixtureResources resources;
+    FixedEnvironment environment;
+    RecordingLog log;
+};
+
+}  // namespace orvane::engine::testing
