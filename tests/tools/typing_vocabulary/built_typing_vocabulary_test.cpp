@@ -1,12 +1,15 @@
-// Checks of the typing vocabulary built from the real data (label "data"): the engine's
-// own loader accepts it against the built lexicon's syllables.
-#include "macos/DizadUzazar/engine/store/typing_vocabulary_file.h"
-
+// The typing vocabulary built from the real data (label "data"): the engine prepares with
+// it on the built lexicon and finds its words.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
 
-#include <sqlite3.h>
+#include "base/sha256.h"
+#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
+#include "macos/DizadUzazar/engine/prepare/vocabulary_preparation.h"
+#include "macos/DizadUzazar/engine/store/typing_vocabulary_file.h"
+#include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
+#include "tests/support/test_environment.h"
 
 namespace orvane::engine {
 namespace {
@@ -15,37 +18,32 @@ namespace fs = std::filesystem;
 
 const fs::path kResources = ORVANE_PINYIN_RESOURCE_DIR;
 
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
+class BuiltTypingVocabulary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        environment.set("ORVANE_PINYIN_RESOURCE_DIR", kResources.string());
+        environment.set("HOME", (orvane::testing::testHome() / "built-vocabulary").string());
+        MacOSPinyinDecoder::Options options;
+        options.laterSteps.push_back(std::make_unique<VocabularyPreparation>(environment));
+        engine = std::make_unique<MacOSPinyinDecoder>(environment, log, std::move(options));
+    }
+
+    testing::FixedEnvironment environment;
+    testing::RecordingLog log;
+    std::unique_ptr<MacOSPinyinDecoder> engine;
 };
 
-// The syllables the engine derives when it prepares the lexicon.
-std::set<std::string> standardSyllables() {
-    sqlite3* raw = nullptr;
-    std::set<std::string> syllables;
-    const int opened = sqlite3_open_v2((kResources / "wanxiang_full_lexicon.db").c_str(), &raw, SQLITE_OPEN_READONLY,
-                                       nullptr);
-    const std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
-    if (opened != SQLITE_OK) return syllables;
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db.get(), "SELECT DISTINCT pinyin FROM entries WHERE length(word)=1 AND length(pinyin)<=6", -1,
-                       &statement, nullptr);
-    while (statement && sqlite3_step(statement) == SQLITE_ROW)
-        syllables.emplace(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    for (const char* nasal : {"m", "n", "ng"}) syllables.erase(nasal);
-    return syllables;
-}
+TEST_F(BuiltTypingVocabulary, ThePreparedEngineFindsItsWords) {
+    const fs::path file = kResources / "TypingVocabulary.tsv";
+    ASSERT_TRUE(fs::exists(file)) << "the vocabulary was not built";
+    ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+    const auto lexiconDigest = base::sha256HexOfFile(kResources / "wanxiang_full_lexicon.db").value();
+    EXPECT_EQ(engine->version(), lexiconDigest + ":" + base::sha256HexOfFile(file).value());
 
-TEST(BuiltTypingVocabulary, LoadsWithoutErrorAndHoldsJiebasListedWords) {
-    const auto standard = standardSyllables();
-    ASSERT_GT(standard.size(), 400u);
-    const auto load = loadTypingVocabulary(kResources / "TypingVocabulary.tsv", standard);
-    ASSERT_FALSE(std::holds_alternative<NoTypingVocabulary>(load)) << "the vocabulary was not built";
-    if (const auto* error = std::get_if<TypingVocabularyError>(&load)) FAIL() << error->message;
-    const auto& vocabulary = std::get<LoadedTypingVocabulary>(load).vocabulary;
+    const auto load = loadTypingVocabulary(file, engine->standardSyllables());
+    ASSERT_TRUE(std::holds_alternative<LoadedTypingVocabulary>(load));
+    EXPECT_GT(std::get<LoadedTypingVocabulary>(load).vocabulary.weights.size(), 5000u);
 
-    EXPECT_GT(vocabulary.weights.size(), 5000u);
     struct Expected {
         const char* pinyin;
         const char* word;
@@ -55,12 +53,13 @@ TEST(BuiltTypingVocabulary, LoadsWithoutErrorAndHoldsJiebasListedWords) {
          {Expected{"anquandengji", "安全等级"}, Expected{"anquanjiankong", "安全监控"},
           Expected{"chaoxianminzhuzhuyirenmingongheguo", "朝鲜民主主义人民共和国"},
           Expected{"zhangerheshangmobuzhaotounao", "丈二和尚摸不着头脑"}}) {
-        const auto found = vocabulary.exact.find(pinyin);
-        ASSERT_NE(found, vocabulary.exact.end()) << pinyin;
-        EXPECT_TRUE(std::any_of(found->second.begin(), found->second.end(),
-                                [word](const Entry& entry) { return entry.text == word && entry.weight > 0; }))
+        const auto found = engine->entries(pinyin, LookupMode::exact, 0, neverCancelled);
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [word](const Entry& entry) { return entry.text == word; }))
             << word;
     }
+    // Typing into the last syllable offers it too.
+    const auto typed = engine->entries("anquandengj", LookupMode::prefix, 20, neverCancelled);
+    EXPECT_TRUE(std::any_of(typed.begin(), typed.end(), [](const Entry& entry) { return entry.text == "安全等级"; }));
 }
 
 }  // namespace

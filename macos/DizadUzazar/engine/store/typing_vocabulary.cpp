@@ -32,19 +32,8 @@ std::string_view firstCharacter(std::string_view text) {
 
 }  // namespace
 
-std::string TypingVocabulary::weightKey(const std::vector<std::string>& syllables, std::string_view text) {
-    std::string key;
-    for (std::size_t i = 0; i < syllables.size(); ++i) {
-        if (i > 0) key += '\'';
-        key += syllables[i];
-    }
-    key += ':';
-    key += text;
-    return key;
-}
-
 void TypingVocabulary::add(const Entry& entry) {
-    auto& weight = weights[weightKey(entry.syllables, entry.text)];
+    auto& weight = weights[vocabularyWeightKey(entry.syllables, entry.text)];
     weight = std::max(weight, entry.weight);
 
     exact[entry.pinyin].push_back(entry);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "macos/DizadUzazar/engine/algo/read_entry.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
 
 namespace orvane::engine {
@@ -19,12 +20,12 @@ namespace orvane::engine {
 //             zhonggu, zhongguo): exactly the inputs for which the lexicon's prefix lookup
 //             returns that reading.
 // Lists keep the order of addition; nothing is sorted here. `weights` keeps, per
-// syllables-and-word key (weightKey), the greatest weight seen, which raises the weight of
+// syllables-and-word key (vocabularyWeightKey: zhong'guo:中国), the greatest weight seen, which raises the weight of
 // the same lexicon row when it is read. Thread rules: none of its own; the engine reads
 // it on its queue only.
 struct TypingVocabulary {
     using EntryLists = std::map<std::string, std::vector<Entry>>;
-    using Weights = std::map<std::string, std::int64_t>;
+    using Weights = VocabularyWeights;
 
     EntryLists exact;
     EntryLists initials;
@@ -33,9 +34,6 @@ struct TypingVocabulary {
 
     // `entry.syllables` must not be empty and must spell `entry.pinyin`.
     void add(const Entry& entry);
-
-    // The syllables joined with "'", then ":", then the word: zhong'guo:中国.
-    static std::string weightKey(const std::vector<std::string>& syllables, std::string_view text);
 };
 
 }  // namespace orvane::engine
