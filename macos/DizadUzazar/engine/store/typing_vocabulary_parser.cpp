@@ -59,30 +59,20 @@ std::size_t characterCount(std::string_view text) {
     return scalars;
 }
 
-// The fixed message of each content error.
-TypingVocabularyError contentError(Kind kind) {
-    switch (kind) {
-        case Kind::encoding:
-            return {kind, "补充词库编码无效"};
-        case Kind::fields:
-            return {kind, "补充词库字段无效"};
-        case Kind::reading:
-        case Kind::unreadable:  // never a content error; the file loader words that one
-            break;
-    }
-    return {Kind::reading, "补充词库读音无效"};
-}
+TypingVocabularyError encodingInvalid() { return {Kind::encoding, "补充词库编码无效"}; }
+TypingVocabularyError fieldsInvalid() { return {Kind::fields, "补充词库字段无效"}; }
+TypingVocabularyError readingInvalid() { return {Kind::reading, "补充词库读音无效"}; }
 
 class LineReader {
 public:
     LineReader(const std::set<std::string>& standardSyllables, TypingVocabulary& vocabulary)
         : standardSyllables_(standardSyllables), vocabulary_(vocabulary) {}
 
-    std::optional<Kind> read(std::string_view line) {
+    std::optional<TypingVocabularyError> read(std::string_view line) {
         const auto fields = split(line, '\t');
-        if (fields.size() != 3) return Kind::fields;
+        if (fields.size() != 3) return fieldsInvalid();
         const auto weight = parseWeight(fields[2]);
-        if (!weight || *weight <= 0) return Kind::fields;
+        if (!weight || *weight <= 0) return fieldsInvalid();
 
         Entry entry;
         entry.text = std::string(fields[0]);
@@ -92,9 +82,9 @@ public:
             entry.syllables.emplace_back(piece);
             entry.pinyin += piece;
         }
-        if (entry.text.empty() || characterCount(entry.text) != entry.syllables.size()) return Kind::reading;
+        if (entry.text.empty() || characterCount(entry.text) != entry.syllables.size()) return readingInvalid();
         for (const auto& syllable : entry.syllables)
-            if (!standardSyllables_.contains(syllable)) return Kind::reading;
+            if (!standardSyllables_.contains(syllable)) return readingInvalid();
         vocabulary_.add(entry);
         return std::nullopt;
     }
@@ -108,12 +98,12 @@ private:
 
 std::variant<TypingVocabulary, TypingVocabularyError> parseTypingVocabulary(
     std::string_view bytes, const std::set<std::string>& standardSyllables) {
-    if (!isValidUtf8(bytes)) return contentError(Kind::encoding);
+    if (!isValidUtf8(bytes)) return encodingInvalid();
     TypingVocabulary vocabulary;
     LineReader reader(standardSyllables, vocabulary);
     for (const auto line : splitLines(bytes)) {
         if (line.empty() || line.front() == '#') continue;
-        if (auto problem = reader.read(line)) return contentError(*problem);
+        if (auto problem = reader.read(line)) return std::move(*problem);
     }
     return vocabulary;
 }
