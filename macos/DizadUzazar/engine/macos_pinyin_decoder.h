@@ -35,6 +35,7 @@
 #include "macos/DizadUzazar/engine/records/selection_event.h"
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
+#include "macos/DizadUzazar/engine/store/typing_vocabulary.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/prefs/preference_watching.h"
@@ -134,6 +135,11 @@ public:
     void refreshPublicVocabulary() { publicLexicon_.refresh(); }
     const PublicLexicon& publicLexicon() const { return publicLexicon_; }
     MacOSPersonalLexicon& personalLexicon() { return personalLexicon_; }
+
+    // Preparation only (VocabularyPreparation): replaces the four supplementary
+    // maps, empties the exact-lookup cache (its lists may predate these words)
+    // and appends ":" and the vocabulary file's SHA-256 to the version.
+    void installVocabulary(TypingVocabulary vocabulary, std::string_view fileSha256);
 
 private:
     // What the engine makes for itself when Options leaves it out.
