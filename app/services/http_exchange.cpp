@@ -36,15 +36,16 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, base::Scheduler& scheduler
     base::SharedPromise<> head;
     base::SharedPromise<> finished;
     QNetworkReply* const raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [&head] { head.setValue(); });
-    QObject::connect(raw, &QNetworkReply::finished, raw, [&head, &finished] {
+    // The connections point into this frame; they end with it.
+    const QObject listeners;
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, &listeners, [&head] { head.setValue(); });
+    QObject::connect(raw, &QNetworkReply::finished, &listeners, [&head, &finished] {
         head.setValue();
         finished.setValue();
     });
 
     bool timedOut = false;
-    // Lives in this frame, like the promises the connections point at; the
-    // reply's connections go with the reply when this frame ends.
+    // Lives in this frame too: once we return, the timer is gone.
     base::TimerHandle deadline = scheduler.scheduleOnce(limits.limit, [&timedOut, raw] {
         timedOut = true;
         raw->abort();
@@ -55,7 +56,6 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, base::Scheduler& scheduler
     }
     co_await finished.wait();
     deadline.cancel();
-    raw->disconnect();
     if (timedOut) throw base::TimeoutError(limits.limit);
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
