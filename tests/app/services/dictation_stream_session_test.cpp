@@ -63,6 +63,20 @@ public:
     void scriptAfterFinish(std::vector<StreamStep> steps) { service.scriptStream({std::nullopt, std::move(steps)}); }
     void scriptAfterStart(std::vector<StreamStep> steps) { service.scriptStream({std::move(steps), std::nullopt}); }
 
+    // Turns true when `response` ends either way. Shared, since the waiter may
+    // only be released after the test body, when the session goes.
+    static std::shared_ptr<bool> watchSettling(QCoro::Task<DictationResponse> response) {
+        auto settled = std::make_shared<bool>(false);
+        [](QCoro::Task<DictationResponse> response, std::shared_ptr<bool> settled) -> QCoro::Task<> {
+            try {
+                co_await std::move(response);
+            } catch (...) {
+            }
+            *settled = true;
+        }(std::move(response), settled);
+        return settled;
+    }
+
     std::vector<Transcript> transcripts;
 };
 
@@ -220,6 +234,23 @@ TEST_F(StreamSession, ServiceFailuresAfterReady) {
     }
 }
 
+TEST_F(StreamSession, AfterTheServiceCancelledAFinalStillCompletesAndTheCloseIsQuiet) {
+    scriptAfterFinish({StreamStep::send({{"type", "cancelled"}}), StreamStep::send({{"type", "asr_close"}}),
+                       StreamStep::send({{"type", "final"}, {"output_text", "仍然完成"}}), StreamStep::close()});
+    const auto session = open();
+    session->finish();
+    EXPECT_EQ(run(session->response()).outputText, "仍然完成");
+    EXPECT_FALSE(session->isOpen());
+
+    scriptAfterFinish({StreamStep::send({{"type", "cancelled"}}), StreamStep::close()});
+    const auto closed = open();
+    closed->finish();
+    const auto settled = watchSettling(closed->response());
+    pumpUntil([&] { return service.streams().back().sent.size() >= 2; });
+    pumpFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(*settled);  // closed by the service: its end reports nothing
+}
+
 TEST_F(StreamSession, AsrCloseFailsOnlyBeforeTheFinishMessage) {
     scriptAfterStart({StreamStep::send({{"type", "ready"}}), StreamStep::pause(std::chrono::milliseconds(50)),
                       StreamStep::send({{"type", "asr_close"}})});
@@ -268,19 +299,12 @@ TEST_F(StreamSession, ATextFrameThatIsNotJsonIsReportedAndIgnored) {
 TEST_F(StreamSession, CancelTellsTheServiceAndTheResponseNeverCompletes) {
     const auto audio = AudioChunkStream::create();
     auto session = open(audio);
-    bool settled = false;
-    [](QCoro::Task<DictationResponse> response, bool& settled) -> QCoro::Task<> {
-        try {
-            co_await std::move(response);
-        } catch (...) {
-        }
-        settled = true;
-    }(session->response(), settled);
+    const auto settled = watchSettling(session->response());
     run(session->cancel());
     audio->push(QByteArray(10, '\x01'));
     pumpUntil([&] { return service.streams().back().sent.size() >= 2; });
     pumpFor(std::chrono::milliseconds(100));
-    EXPECT_FALSE(settled);
+    EXPECT_FALSE(*settled);
     EXPECT_FALSE(session->isOpen());
     EXPECT_EQ(framesReceived().back(), R"(text:{"type":"cancel"})");
     EXPECT_EQ(service.streams().back().sent.back().at("type"), "cancelled");
