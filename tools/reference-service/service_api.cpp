@@ -71,10 +71,6 @@ ServiceApi::ServiceApi(ClockMs clockMs, AccountRegistry::RandomText randomText, 
 }
 
 HttpReply ServiceApi::answer(const HttpRequest& request, const std::vector<MultipartPart>& parts) {
-    return route(request, parts);
-}
-
-HttpReply ServiceApi::route(const HttpRequest& request, const std::vector<MultipartPart>& parts) {
     const QString& path = request.path;
     const QByteArray& method = request.method;
     auto is = [&](const char* wantedMethod, const char* wantedPath) {

@@ -67,7 +67,6 @@ private:
         std::int64_t dictateTextChars = 0;
     };
 
-    HttpReply route(const HttpRequest& request, const std::vector<MultipartPart>& parts);
     HttpReply routeProject(const HttpRequest& request, const QString& rest);
 
     HttpReply login(const HttpRequest& request);

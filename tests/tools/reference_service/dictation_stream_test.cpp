@@ -144,6 +144,8 @@ TEST_F(DictationStreamTest, RefusedUpgradeIsAnHttp401NotARefusedConnection) {
     StreamClient refused;
     EXPECT_FALSE(refused.open(streamUrl(), demoToken()));
     EXPECT_TRUE(refused.errorString().contains("401")) << refused.errorString().toStdString();
+    ASSERT_TRUE(refused.error().has_value());
+    EXPECT_NE(*refused.error(), QAbstractSocket::ConnectionRefusedError);
     EXPECT_EQ(service->requestsTo("/v1/account/dictate/stream").size(), 1u) << "the handshake reached the service";
     EXPECT_TRUE(service->streams().empty());
 
