@@ -460,6 +460,13 @@ TEST(ServiceEndpoint, RequestUrls) {
                                 "ws://127.0.0.1"}) {
         EXPECT_THROW(ServiceEndpoint(refused).url("/health"), InsecureServiceUrl) << refused;
     }
+    // The item id stays one path segment whatever it holds.
+    EXPECT_EQ(ServiceEndpoint("https://api.orvane.example")
+                  .url("/v1/clipboard/items/" + encodePathComponent("a b/7?#%") + "?project_key=x")
+                  .toEncoded()
+                  .toStdString(),
+              "https://api.orvane.example/v1/clipboard/items/a%20b%2F7%3F%23%25?project_key=x");
+    EXPECT_EQ(encodeQueryComponent("a b+c&d=é"), "a+b%2Bc%26d%3D%C3%A9");
     EXPECT_EQ(ServiceEndpoint("https://api.orvane.example").webSocketUrl("/v1/account/dictate/stream").toString(),
               "wss://api.orvane.example/v1/account/dictate/stream");
     EXPECT_EQ(ServiceEndpoint("http://127.0.0.1:9/").webSocketUrl("/v1/account/dictate/stream").toString(),
