@@ -124,10 +124,13 @@ QCoro::Task<> LocalStore::saveSettings(AppSettings settings) {
 // --- Session ------------------------------------------------------------------
 
 QCoro::Task<std::optional<AuthSession>> LocalStore::loadAuthSession() {
+    // A copy: QCoro's co_return moves from a non-const lvalue, which would
+    // empty the shared cache.
+    const std::optional<AuthSession> cached = memory_.authSession;
     const std::optional<std::string> stored = readText(kAuthSessionKey);
-    if (!stored) co_return memory_.authSession;
+    if (!stored) co_return cached;
     const std::optional<base::Json> json = parseObject(*stored);
-    if (!json) co_return memory_.authSession;
+    if (!json) co_return cached;
     try {
         AuthSession session = AuthSession::fromJson(*json, clock_.now());
         if (!session.hasAccessToken()) co_return std::nullopt;
@@ -136,7 +139,7 @@ QCoro::Task<std::optional<AuthSession>> LocalStore::loadAuthSession() {
     } catch (const base::JsonTypeError& error) {
         // The key name only: the value might be a token.
         kLog.warning() << "stored session unreadable at \"" << error.key() << "\"; using the cached session";
-        co_return memory_.authSession;
+        co_return cached;
     }
 }
 
