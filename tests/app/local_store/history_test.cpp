@@ -145,5 +145,13 @@ TEST_F(LocalStoreTest, TheLegacyListMovesOnceToTheCurrentKey) {
     EXPECT_EQ(storedText("history"), legacy);
 }
 
+TEST_F(LocalStoreTest, WithoutAPreferenceStoreTheHistoryLivesForTheRun) {
+    const auto unavailable = makeStore(nullptr);
+    run(unavailable->saveHistory({dictation("a", 2), dictation("b", 1)}));
+    EXPECT_EQ(idsOf(run(makeStore(nullptr)->loadHistory())), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(storedText("history.v2.anonymous"), std::nullopt);
+    EXPECT_EQ(unavailable->monthlyUsageFor(std::nullopt).recordCount, 2);
+}
+
 }  // namespace
 }  // namespace orvane::app
