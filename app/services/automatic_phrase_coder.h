@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "app/services/pinyin_candidate_row.h"
+#include "app/pinyin_candidate_row.h"
 
 namespace orvane::app {
 

@@ -128,6 +128,10 @@ public:
     QCoro::Task<> saveDictionary(std::vector<DictionaryTerm> terms);
     QCoro::Task<std::vector<DictationProfile>> loadProfiles();
 
+    // The letter code a phrase gets when the user gives none, from the
+    // built-in pinyin candidate table ("好的" gives "hd"); at most 20 letters.
+    static std::string automaticPhraseShortcutCode(std::string_view text);
+
 private:
     enum class ProfileField { Nickname, Gender, Birthday };
     enum class ShortcutValue { ConfigList, SingleConfig };

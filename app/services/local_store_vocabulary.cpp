@@ -12,6 +12,8 @@
 //                         the system writes it
 #include "app/services/local_store.h"
 
+#include "app/pinyin_candidate_table.h"
+#include "app/services/automatic_phrase_coder.h"
 #include "app/services/custom_phrase_list.h"
 #include "base/unicode_text.h"
 
@@ -166,6 +168,13 @@ QCoro::Task<std::vector<DictationProfile>> LocalStore::loadProfiles() {
         co_return builtInDictationProfiles();
     }
     co_return profiles;
+}
+
+std::string LocalStore::automaticPhraseShortcutCode(std::string_view text) {
+    // Built once, on first use, from constant data and never changed after:
+    // every caller on every thread may share it.
+    static const AutomaticPhraseCoder coder(pinyinCandidateTable());
+    return coder.code(text);
 }
 
 }  // namespace orvane::app
