@@ -273,33 +273,39 @@ QCoro::Task<> LocalStore::saveOhosVoiceSetupGuideCompleted() {
 
 // --- Profile basics -------------------------------------------------------------
 
-namespace {
-
-std::string_view profileKey(int field) {
-    constexpr std::string_view keys[] = {"profile_nickname", "profile_gender", "profile_birthday"};
-    return keys[field];
+std::string_view LocalStore::profileKey(ProfileField field) {
+    switch (field) {
+    case ProfileField::Nickname: return "profile_nickname";
+    case ProfileField::Gender: return "profile_gender";
+    case ProfileField::Birthday: return "profile_birthday";
+    }
+    return {};
 }
 
-}  // namespace
+std::optional<std::string>& LocalStore::profileCache(ProfileField field) {
+    switch (field) {
+    case ProfileField::Nickname: return memory_.profileNickname;
+    case ProfileField::Gender: return memory_.profileGender;
+    case ProfileField::Birthday: break;
+    }
+    return memory_.profileBirthday;
+}
 
 std::string LocalStore::loadProfileField(ProfileField field) {
-    std::optional<std::string>* caches[] = {&memory_.profileNickname, &memory_.profileGender, &memory_.profileBirthday};
-    std::optional<std::string>& cache = *caches[static_cast<int>(field)];
-    const std::optional<std::string> stored = readText(profileKey(static_cast<int>(field)));
+    std::optional<std::string>& cache = profileCache(field);
+    const std::optional<std::string> stored = readText(profileKey(field));
     std::string text = trimmed(stored ? *stored : cache.value_or(std::string()));
     cache = text;
     return text;
 }
 
 void LocalStore::saveProfileField(ProfileField field, std::string_view value) {
-    std::optional<std::string>* caches[] = {&memory_.profileNickname, &memory_.profileGender, &memory_.profileBirthday};
     const std::string text = trimmed(value);
-    *caches[static_cast<int>(field)] = text;
-    const std::string_view key = profileKey(static_cast<int>(field));
+    profileCache(field) = text;
     if (text.empty()) {
-        remove(key);
+        remove(profileKey(field));
     } else {
-        writeText(key, text);
+        writeText(profileKey(field), text);
     }
 }
 

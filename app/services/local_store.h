@@ -146,6 +146,8 @@ private:
 
     QCoro::Task<> configureLexiconContribution(std::optional<AuthSession> session);
     std::string loadDeviceId(DeviceIdKind kind);
+    static std::string_view profileKey(ProfileField field);
+    std::optional<std::string>& profileCache(ProfileField field);
     std::string loadProfileField(ProfileField field);
     void saveProfileField(ProfileField field, std::string_view text);
     std::optional<std::string> loadShortcutValue(ShortcutValue which);
