@@ -9,21 +9,33 @@
 
 namespace orvane::engine {
 
+// Building the transform loads ICU's rule data (tens of milliseconds), so it
+// waits for the first text that needs it.
 struct HanTransliterator::Impl {
-    std::mutex mutex;  // ICU transliterators are not safe for concurrent use
+    std::mutex mutex;  // ICU transliterators are not safe for concurrent use; guards both fields
+    bool created = false;
     std::unique_ptr<icu::Transliterator> transform;
+
+    icu::Transliterator* transformLocked() {
+        if (!created) {
+            created = true;
+            UErrorCode status = U_ZERO_ERROR;
+            transform.reset(icu::Transliterator::createInstance("Any-Latin; NFD; [:Nonspacing Mark:] Remove; NFC",
+                                                                UTRANS_FORWARD, status));
+            if (U_FAILURE(status)) transform.reset();
+        }
+        return transform.get();
+    }
 };
 
-HanTransliterator::HanTransliterator() : impl_(std::make_unique<Impl>()) {
-    UErrorCode status = U_ZERO_ERROR;
-    impl_->transform.reset(icu::Transliterator::createInstance(
-        "Any-Latin; NFD; [:Nonspacing Mark:] Remove; NFC", UTRANS_FORWARD, status));
-    if (U_FAILURE(status)) impl_->transform.reset();
-}
+HanTransliterator::HanTransliterator() : impl_(std::make_unique<Impl>()) {}
 
 HanTransliterator::~HanTransliterator() = default;
 
-bool HanTransliterator::isAvailable() const { return impl_->transform != nullptr; }
+bool HanTransliterator::isAvailable() const {
+    std::lock_guard guard(impl_->mutex);
+    return impl_->transformLocked() != nullptr;
+}
 
 std::string HanTransliterator::transliterate(std::string_view utf8) const {
     std::string result;
@@ -39,13 +51,14 @@ std::string HanTransliterator::transliterate(std::string_view utf8) const {
             result.push_back(static_cast<char>(scalar));
             continue;
         }
-        if (scalar < 0 || !impl_->transform) {  // a malformed byte separates words
+        icu::Transliterator* transform = impl_->transformLocked();
+        if (scalar < 0 || transform == nullptr) {  // a malformed byte separates words
             result.push_back(' ');
             continue;
         }
         icu::UnicodeString character = icu::UnicodeString::fromUTF8(
             icu::StringPiece(utf8.data() + start, offset - start));
-        impl_->transform->transliterate(character);
+        transform->transliterate(character);
         result.push_back(' ');
         character.toUTF8String(result);
         result.push_back(' ');
