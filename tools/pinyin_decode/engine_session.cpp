@@ -1,0 +1,80 @@
+// Preparing the engine and running decode jobs for the command-line tools.
+#include "tools/pinyin_decode/engine_session.h"
+
+#include <future>
+
+#include "macos/DizadUzazar/engine/worker/engine_job.h"
+#include "macos/DizadUzazar/engine/worker/prepare_lexicon_job.h"
+#include "tools/pinyin_decode/engine_decode.h"
+
+namespace orvane::tools {
+namespace {
+
+constexpr const char* kResourceVariable = "ORVANE_PINYIN_RESOURCE_DIR";
+
+// One keystroke's decode; hands its snapshot back through a promise.
+class DecodeJob final : public engine::EngineJob {
+public:
+    DecodeJob(const engine::MacOSPinyinDecoder& engine, std::string input, int limit,
+              std::promise<engine::MacOSPinyinSnapshot> result)
+        : engine_(engine), input_(std::move(input)), limit_(limit), result_(std::move(result)) {}
+
+    void run(const engine::CancellationProbe& cancelled) override {
+        result_.set_value(decodeWithEngine(engine_, input_, limit_, cancelled));
+    }
+
+private:
+    const engine::MacOSPinyinDecoder& engine_;
+    std::string input_;
+    int limit_;
+    std::promise<engine::MacOSPinyinSnapshot> result_;
+};
+
+}  // namespace
+
+std::optional<std::string> ResourceEnvironment::value(const std::string& name) const {
+    if (name == kResourceVariable) return resources_.string();
+    return process_.value(name);
+}
+
+void KeptErrorsLog::error(std::string_view line) {
+    std::lock_guard guard(lock_);
+    errors_.emplace_back(line);
+}
+
+std::optional<std::string> KeptErrorsLog::lastError() const {
+    std::lock_guard guard(lock_);
+    if (errors_.empty()) return std::nullopt;
+    return errors_.back();
+}
+
+EngineSession::EngineSession(std::filesystem::path resources)
+    : environment_(std::move(resources)), engine_(environment_, log_) {}
+
+std::optional<std::string> EngineSession::prepare() {
+    engine::SerialQueue& queue = engine::MacOSPinyinWorker::queue();
+    queue.add(std::make_unique<engine::PrepareLexiconJob>(engine_, spelling_));
+    std::promise<void> prepared;
+    queue.post([&prepared] { prepared.set_value(); });  // runs after the preparation, on the same queue
+    prepared.get_future().wait();
+    if (engine_.isReady()) return std::nullopt;
+    return log_.lastError().value_or("Orvane pinyin initialization failed: " + engine_.failureReason().value_or("unknown"));
+}
+
+engine::MacOSPinyinSnapshot EngineSession::decode(const std::string& input, int limit) {
+    std::promise<engine::MacOSPinyinSnapshot> result;
+    auto snapshot = result.get_future();
+    worker_.submit(std::make_unique<DecodeJob>(engine_, input, limit, std::move(result)));
+    try {
+        return snapshot.get();
+    } catch (const std::future_error&) {
+        // The worker dropped the job unrun (something newer replaced it).
+        return engine::MacOSPinyinSnapshot{input, {}, {}, engine_.version(), 0};
+    }
+}
+
+DecodeFunction EngineSession::decodeFunction() {
+    return [this](const std::string& input, int limit) { return decode(input, limit); };
+}
+
+}  // namespace orvane::tools
