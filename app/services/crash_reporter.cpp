@@ -1,6 +1,8 @@
 // Writing crash events of the library and flushing them to the service.
 #include "app/services/crash_reporter.h"
 
+#include "base/user_folders.h"
+
 #include "app/app_config.h"
 #include "app/services/crash_hooks.h"
 #include "app/services/exception_trace.h"
@@ -15,7 +17,6 @@
 
 #include <QByteArray>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <array>
@@ -90,7 +91,8 @@ std::filesystem::path crashCaptureFolder(const std::filesystem::path& supportFol
 
 CrashCaptureSettings defaultCrashCaptureSettings() {
     const std::string baseUrl(AppConfig::builtInBaseUrl());
-    const auto support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    // The library's own support folder, named by the application's bundle identifier.
+    const auto support = base::applicationSupportFolder().value_or(std::filesystem::path()) / "com.plaxon.revazodozidir";
     const char* home = std::getenv("HOME");
     return {
         .folder = crashCaptureFolder(support, baseUrl),

@@ -1,12 +1,13 @@
 // The reporter's own thread and the program environment it starts with.
 #include "shared/crash/crash_reporter_thread.h"
 
+#include "base/user_folders.h"
+
 #include "base/qt/qt_scheduler.h"
 #include "base/system_clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 
 namespace orvane::crash {
 
@@ -21,7 +22,7 @@ struct CrashReporterThread::Worker {
 CrashReporterEnvironment programCrashEnvironment() {
     return {
         .builtInBaseUrl = ORVANE_SERVICE_BASE_URL,
-        .applicationSupport = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString(),
+        .applicationSupport = base::applicationSupportFolder().value_or(std::filesystem::path()).string(),
         .homeFolder = QDir::homePath().toStdString(),
         .resourceFolder = QCoreApplication::applicationDirPath().toStdString(),
     };

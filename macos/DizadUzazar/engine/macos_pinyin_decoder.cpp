@@ -12,6 +12,7 @@
 #include "macos/DizadUzazar/engine/prepare/lexicon_file_digest.h"
 #include "macos/DizadUzazar/engine/prepare/lexicon_manifest.h"
 #include "macos/DizadUzazar/engine/prepare/resource_locator.h"
+#include "macos/DizadUzazar/engine/prepare/vocabulary_preparation.h"
 #include "macos/DizadUzazar/engine/text/utf8.h"
 
 namespace orvane::engine {
@@ -31,10 +32,18 @@ std::string readManifestText(const std::filesystem::path& path) {
     return text;
 }
 
+// The steps after the initials index, in the design's order: context models,
+// character model, supplementary vocabulary, learning state.
+MacOSPinyinDecoder::Options sharedOptions(const Environment& environment) {
+    MacOSPinyinDecoder::Options options;
+    options.laterSteps.push_back(std::make_unique<VocabularyPreparation>(environment));
+    return options;
+}
+
 struct SharedEngine {
     ProcessEnvironment environment;
     SystemEngineLog log;
-    MacOSPinyinDecoder engine{environment, log};
+    MacOSPinyinDecoder engine{environment, log, sharedOptions(environment)};
 };
 
 }  // namespace
@@ -121,6 +130,16 @@ std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::entries(std::string_v
 
 std::vector<std::string> MacOSPinyinDecoder::preferredWords(std::string_view input) const {
     return engine::preferredWords(input, learned_, selectionHistory_);
+}
+
+void MacOSPinyinDecoder::installVocabulary(TypingVocabulary vocabulary, std::string_view fileSha256) {
+    vocabularyExact_ = std::move(vocabulary.exact);
+    vocabularyInitials_ = std::move(vocabulary.initials);
+    vocabularyPrefixes_ = std::move(vocabulary.prefixes);
+    vocabularyWeights_ = std::move(vocabulary.weights);
+    exactCache_.clear();
+    version_ += ':';
+    version_ += fileSha256;
 }
 
 std::int64_t MacOSPinyinDecoder::storedLearningVersion() const {

@@ -27,6 +27,7 @@
 #include "macos/DizadUzazar/engine/records/selection_event.h"
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
+#include "macos/DizadUzazar/engine/store/typing_vocabulary.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
 
 namespace orvane::engine {
@@ -87,6 +88,11 @@ public:
     const InitialsIndex* initialsIndex() const { return initialDB_ ? &*initialDB_ : nullptr; }
     std::size_t exactCacheSize() const { return exactCache_.size(); }
     std::int64_t storedLearningVersion() const;
+
+    // Preparation only (VocabularyPreparation): replaces the four supplementary
+    // maps, empties the exact-lookup cache (its lists may predate these words)
+    // and appends ":" and the vocabulary file's SHA-256 to the version.
+    void installVocabulary(TypingVocabulary vocabulary, std::string_view fileSha256);
 
 private:
     void prepareLexicon();
