@@ -3,6 +3,7 @@
 
 #include <future>
 
+#include "macos/DizadUzazar/engine/prepare/vocabulary_preparation.h"
 #include "macos/DizadUzazar/engine/worker/engine_job.h"
 #include "macos/DizadUzazar/engine/worker/prepare_lexicon_job.h"
 #include "tools/pinyin_decode/engine_decode.h"
@@ -30,6 +31,13 @@ private:
     std::promise<engine::MacOSPinyinSnapshot> result_;
 };
 
+// The steps the input method's shared engine runs after the initials index.
+engine::MacOSPinyinDecoder::Options programOptions(const engine::Environment& environment) {
+    engine::MacOSPinyinDecoder::Options options;
+    options.laterSteps.push_back(std::make_unique<engine::VocabularyPreparation>(environment));
+    return options;
+}
+
 }  // namespace
 
 std::optional<std::string> ResourceEnvironment::value(const std::string& name) const {
@@ -49,7 +57,7 @@ std::optional<std::string> KeptErrorsLog::lastError() const {
 }
 
 EngineSession::EngineSession(std::filesystem::path resources)
-    : environment_(std::move(resources)), engine_(environment_, log_) {}
+    : environment_(std::move(resources)), engine_(environment_, log_, programOptions(environment_)) {}
 
 std::optional<std::string> EngineSession::prepare() {
     engine::SerialQueue& queue = engine::MacOSPinyinWorker::queue();
