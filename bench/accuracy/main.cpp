@@ -1,9 +1,11 @@
 // pinyin_accuracy: the engine's conversion accuracy on the development
 // evaluation set, typed one run of letters between punctuation at a time.
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <variant>
 
+#include "base/system_clock.h"
 #include "bench/accuracy/accuracy_options.h"
 #include "bench/accuracy/accuracy_run.h"
 #include "bench/accuracy/eval_set.h"
@@ -37,7 +39,11 @@ int main(int argc, char** argv) {
         std::cerr << *failure << '\n';
         return 1;
     }
+    const orvane::base::SystemClock clock;
+    const auto start = clock.steadyNow();
     const AccuracyRun run = runAccuracy(sample, session.decodeFunction(), options.run);
+    const auto elapsed = std::chrono::duration<double>(clock.steadyNow() - start).count();
+    std::cerr << "decoded " << run.tally.figures().distinctInputs << " inputs in " << elapsed << " s\n";
     writeAccuracyReport(std::cout, run, options.errorPairs);
     return 0;
 }
