@@ -151,7 +151,7 @@ MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::stri
         const CandidateScorer scorer(contextModel_, modelWordCache_, learned_, [&](std::string_view reading) {
             return lookup.entries(reading, LookupMode::exact, 0, cancelled);
         });
-        const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, scorer,
+        const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, latticeContextScores_, scorer,
                                         learned_, learnedPhrases_, syllableWeights_, spelling_,
                                         extensions_,
                                         EngineSettings{wordPenalty_, initialsContextWeight_, lexicalContextWeight_}};

@@ -20,6 +20,7 @@
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
+#include "macos/DizadUzazar/engine/model/context_score_cache.h"
 #include "macos/DizadUzazar/engine/model/model_word_score.h"
 #include "macos/DizadUzazar/engine/prepare/environment.h"
 #include "macos/DizadUzazar/engine/prepare/preparation_step.h"
@@ -148,6 +149,7 @@ private:
     ContextModel contextModel_;
     CharacterWeights characterWeights_;
     mutable ModelWordCache modelWordCache_;
+    mutable ContextScoreCache latticeContextScores_;  // lattice word context scores; a memo only
     LearnedCounts learned_;
     std::map<std::string, double> lastSelectionAt_;
     EntryMap publicWords_;

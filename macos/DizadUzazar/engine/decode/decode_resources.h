@@ -12,6 +12,7 @@
 #include "macos/DizadUzazar/engine/decode/decode_state.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
+#include "macos/DizadUzazar/engine/model/context_score_cache.h"
 #include "macos/DizadUzazar/engine/model/model_word_score.h"
 #include "macos/DizadUzazar/engine/prepare/engine_settings.h"
 #include "macos/DizadUzazar/engine/records/learned_phrase.h"
@@ -27,6 +28,7 @@ struct DecodeResources {
     const LexiconLookup& lookup;
     const ContextModel& model;
     ModelWordCache& modelWordCache;
+    ContextScoreCache& latticeContextScores;
     const CandidateScorer& scorer;
     const LearnedCounts& learned;
     const LearnedPhrases& learnedPhrases;
@@ -51,6 +53,10 @@ struct DecodeResources {
         return model.contextScore(context, text);
     }
     double modelWordScore(const Entry& entry, std::string_view previous) const;
+    // contextScore through the lattice's memo; `preceding` must be valid UTF-8.
+    double memoisedContextScore(std::string_view preceding, std::string_view text) const {
+        return latticeContextScores.score(model, preceding, text);
+    }
 
     PinyinLexicon spelling() const { return PinyinLexicon(spellingModel); }
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "macos/DizadUzazar/engine/decode/boundary_agreement.h"
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 
 namespace orvane::engine {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr int kLongestSpan = 32;
 constexpr int kLongestCompletedSpan = 6;
 constexpr double kLatticeContextWeight = 0.55;
+constexpr std::size_t kContextCharacters = 3;
 
 bool isNasal(std::string_view reading) { return reading == "m" || reading == "n" || reading == "ng"; }
 
@@ -53,10 +55,15 @@ StageOutcome LatticeStage::run(DecodeState& state) const {
     const int n = state.n();
     const double penalty = resources_.settings.wordPenalty;
     const std::string context(state.context);
+    // Only the last three characters before a word reach the context score;
+    // re-encoding them also turns broken bytes into valid text once.
+    const std::string contextTail = encodeUtf8(lastScalars(decodeScalars(context), kContextCharacters));
     const auto scoreWord = [&](const Entry& word, const LatticePath& path) {
-        const std::string previous = context + path.text;
-        if (state.usesProbabilityModel()) return resources_.modelWordScore(word, previous);
-        return logWeight(word.weight) - penalty + kLatticeContextWeight * resources_.contextScore(previous, word.text);
+        if (state.usesProbabilityModel()) return resources_.modelWordScore(word, context + path.text);
+        const std::string_view pathTail = lastCharacters(path.text, kContextCharacters);
+        const std::string preceding = pathTail.size() == path.text.size() ? contextTail + path.text : std::string(pathTail);
+        return logWeight(word.weight) - penalty +
+               kLatticeContextWeight * resources_.memoisedContextScore(preceding, word.text);
     };
 
     for (int start = 0; start < n; ++start) {
