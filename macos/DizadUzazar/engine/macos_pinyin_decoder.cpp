@@ -149,7 +149,7 @@ MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::stri
         const LookupSources sources = lookupSources();
         const LexiconLookup lookup(sources, exactCache_);
         const CandidateScorer scorer(contextModel_, modelWordCache_, learned_, [&](std::string_view reading) {
-            return lookup.entries(reading, LookupMode::exact, 0, cancelled);
+            return lookup.exactEntries(reading, cancelled);
         });
         const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, latticeContextScores_, scorer,
                                         learned_, learnedPhrases_, syllableWeights_, spelling_,

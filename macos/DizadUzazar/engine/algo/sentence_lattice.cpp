@@ -22,7 +22,7 @@ std::span<const LatticePath> SentenceLattice::pathsAt(int position) const {
     return found->second;
 }
 
-void SentenceLattice::extend(int start, int end, std::span<const Entry> words, const WordScore& score) {
+void SentenceLattice::extend(int start, int end, std::span<const Entry* const> words, const WordScore& score) {
     assert(start < end);
     const auto from = paths_.find(start);
     if (from == paths_.end() || words.empty()) return;
@@ -33,7 +33,7 @@ void SentenceLattice::extend(int start, int end, std::span<const Entry> words, c
     const std::size_t wordCount = std::min(words.size(), kWordsExtended);
     const std::size_t pathCount = std::min(sources.size(), kPathsExtended);
     for (std::size_t w = 0; w < wordCount; ++w) {
-        const Entry& word = words[w];
+        const Entry& word = *words[w];
         for (std::size_t p = 0; p < pathCount; ++p) {
             const LatticePath& path = sources[p];
             const double wordScore = score(word, path);

@@ -36,14 +36,20 @@ bool keepsCharactersInPlace(const DecodeResources& resources, const DecodeState&
            (state.boundaries.empty() && resources.syllableWeights.contains(state.letters));
 }
 
+// Personal words first; within each part, words of two or more characters
+// before single characters. A stable partition per group keeps every other order.
 void bringWordsForward(std::vector<MacOSPinyinCandidate>& candidates) {
     const auto group = [](const MacOSPinyinCandidate& c) {
         const int personal = c.kind == Kind::user ? 0 : 2;
         const int singleCharacter = decodeScalars(c.text).size() >= 2 ? 0 : 1;
         return personal + singleCharacter;
     };
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [&](const auto& a, const auto& b) { return group(a) < group(b); });
+    std::vector<std::vector<MacOSPinyinCandidate>> groups(4);
+    for (MacOSPinyinCandidate& c : candidates) groups[group(c)].push_back(std::move(c));
+    candidates.clear();
+    for (auto& members : groups) {
+        for (MacOSPinyinCandidate& c : members) candidates.push_back(std::move(c));
+    }
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ struct DecodeResources {
                                const CancellationProbe& cancelled) const {
         return lookup.entries(input, mode, limit, cancelled);
     }
+    // The exact lookup's cached list, without copying it.
+    ExactLookupCache::Entries exactEntries(std::string_view reading, const CancellationProbe& cancelled) const {
+        return lookup.exactEntries(reading, cancelled);
+    }
 
     // ln(1 + max(w, 0)) + lexicalContextWeight x contextScore(context, text)
     //   + the learning bonus of the text for the letters.

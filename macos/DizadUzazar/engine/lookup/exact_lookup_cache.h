@@ -1,6 +1,7 @@
 // The memo of exact lookups per reading.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,13 +19,17 @@ class ExactLookupCache {
 public:
     static constexpr std::size_t kCapacity = 1024;
 
-    const std::vector<Entry>* find(std::string_view reading) const;
-    void store(std::string_view reading, std::vector<Entry> entries);
+    using Entries = std::shared_ptr<const std::vector<Entry>>;
+
+    // Shared, so a reader keeps its list even when a later store empties the
+    // cache; null when the reading is not cached.
+    Entries find(std::string_view reading) const;
+    Entries store(std::string_view reading, std::vector<Entry> entries);
     void clear() { entries_.clear(); }
     std::size_t size() const { return entries_.size(); }
 
 private:
-    std::unordered_map<std::string, std::vector<Entry>> entries_;
+    std::unordered_map<std::string, Entries> entries_;
 };
 
 }  // namespace orvane::engine

@@ -54,6 +54,10 @@ public:
     std::vector<Entry> entries(std::string_view input, LookupMode mode, std::int32_t limit,
                                const CancellationProbe& cancelled) const;
 
+    // The exact mode without a copy: the cached list itself (never null; an
+    // empty list when nothing matches or the lookup was cancelled).
+    ExactLookupCache::Entries exactEntries(std::string_view reading, const CancellationProbe& cancelled) const;
+
 private:
     std::vector<Entry> storeRows(std::string_view input, LookupMode mode, std::int32_t limit,
                                  const std::vector<std::string>& preferred, const CancellationProbe& cancelled) const;
