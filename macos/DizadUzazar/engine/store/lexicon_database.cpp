@@ -95,10 +95,14 @@ std::string LexiconDatabase::prefixLookupSql(std::span<const std::string> prefer
 
 RowLoopEnd LexiconDatabase::visitExactRows(std::string_view reading, const LexiconRowVisitor& visit,
                                            const CancellationProbe& cancelled) const {
-    auto statement = connection_.prepare(exactLookupSql());
-    if (!statement) return RowLoopEnd::failed;
-    statement->bindText(1, reading);
-    return visitLexiconRows(*statement, visit, cancelled);
+    if (!exactStatement_) exactStatement_ = connection_.prepare(exactLookupSql());
+    if (!exactStatement_) return RowLoopEnd::failed;
+    SqliteStatement& statement = *exactStatement_;
+    statement.bindText(1, reading);
+    const RowLoopEnd end = visitLexiconRows(statement, visit, cancelled);
+    statement.reset();  // also after an interruption, so the next lookup starts clean
+    statement.clearBindings();
+    return end;
 }
 
 RowLoopEnd LexiconDatabase::visitPrefixRows(std::string_view input, std::int64_t limit,

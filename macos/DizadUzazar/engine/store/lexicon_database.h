@@ -75,6 +75,9 @@ private:
     explicit LexiconDatabase(SqliteConnection connection) : connection_(std::move(connection)) {}
 
     SqliteConnection connection_;
+    // Every keystroke runs dozens of exact lookups; preparing the statement
+    // once saves most of their cost. Reset after each use. Engine queue only.
+    mutable std::optional<SqliteStatement> exactStatement_;
 };
 
 // Steps `statement` and hands every row (reading, lengths, word, weight in
