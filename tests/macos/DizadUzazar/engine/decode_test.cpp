@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <mutex>
+
 #include "macos/DizadUzazar/engine/decode/input_normalizer.h"
+#include "macos/DizadUzazar/engine/worker/decode_job.h"
+#include "macos/DizadUzazar/engine/worker/macos_pinyin_worker.h"
+#include "macos/DizadUzazar/engine/worker/serial_queue.h"
 #include "macos/DizadUzazar/engine/spelling/pinyin_lexicon.h"
 #include "tests/macos/DizadUzazar/engine/support/engine_test_fixture.h"
 
@@ -231,6 +237,36 @@ TEST_F(DecodeTest, CancellationAtAnyPointGivesAnEmptySnapshot) {
     // With a handler left behind, its probe (gone now) would interrupt this.
     EXPECT_GT(engine->lexiconDatabase()->connection().scalar("SELECT sum(weight) FROM entries"), 0);
     EXPECT_EQ(decodeAll(*engine, input).candidates, counted.candidates);
+}
+
+// Keystrokes typed faster than the queue drains: only the newest decode hands
+// back a snapshot, on the engine queue.
+TEST_F(DecodeTest, WorkerDeliversOnlyTheNewestKeystroke) {
+    SerialQueue queue("decode-test");
+    std::mutex mutex;
+    std::vector<std::string> delivered;
+    std::promise<void> last;
+    {
+        MacOSPinyinWorker worker(queue);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        // Hold the queue so the keystrokes pile up behind it.
+        queue.post([released] { released.wait(); });
+        for (const char* typed : {"n", "ni", "nih", "niha", "nihao"}) {
+            worker.submit(std::make_unique<DecodeJob>(*engine, DecodeRequest{typed, "", 9, {}, {}},
+                                                      [&](MacOSPinyinSnapshot snapshot) {
+                                                          EXPECT_TRUE(queue.isCurrent());
+                                                          std::lock_guard guard(mutex);
+                                                          delivered.push_back(snapshot.input + ":" +
+                                                                              snapshot.candidates.front().text);
+                                                          last.set_value();
+                                                      }));
+        }
+        release.set_value();
+        last.get_future().wait();
+    }
+    std::lock_guard guard(mutex);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"nihao:你好"}));
 }
 
 class LargeLexiconDecodeTest : public EngineTestFixture {};
