@@ -65,6 +65,7 @@ bool MacOSPinyinDecoder::prepare() {
         prepareLexicon();
         loadContextModels();
         for (const auto& step : laterSteps_) step->run(*this);
+        pinSyllableWords();
         spelling_.prepare(syllableWeights_);
         failureReason_.reset();
         return true;
@@ -127,6 +128,17 @@ void MacOSPinyinDecoder::loadContextModels() {
     contextModel_ = ContextModel(std::move(tables), std::move(lexicon));
 }
 
+void MacOSPinyinDecoder::pinSyllableWords() {
+    // A scratch cache, so the engine's own starts as the preparation left it.
+    ExactLookupCache scratch;
+    const LookupSources sources = lookupSources();
+    const LexiconLookup lookup(sources, scratch);
+    syllableWords_.clear();
+    for (const auto& [syllable, weight] : syllableWeights_) {
+        syllableWords_.emplace(syllable, lookup.exactEntries(syllable, neverCancelled));
+    }
+}
+
 MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::string_view context, int limit,
                                                const CandidateFilter& candidateFilter,
                                                const CandidateFilter& displayFilter,
@@ -152,7 +164,7 @@ MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::stri
             return lookup.exactEntries(reading, cancelled);
         });
         const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, latticeContextScores_, scorer,
-                                        learned_, learnedPhrases_, syllableWeights_, spelling_,
+                                        learned_, learnedPhrases_, syllableWeights_, syllableWords_, spelling_,
                                         extensions_,
                                         EngineSettings{wordPenalty_, initialsContextWeight_, lexicalContextWeight_}};
         if (auto ranked = DecodePipeline(resources).run(state)) candidates = std::move(*ranked);

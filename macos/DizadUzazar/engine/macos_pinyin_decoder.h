@@ -119,6 +119,7 @@ private:
     void loadSyllableInventory();
     void prepareInitials();
     void loadContextModels();
+    void pinSyllableWords();
     LookupSources lookupSources() const;
 
     // Collaborators.
@@ -165,6 +166,10 @@ private:
     std::string selectionHistoryKey_ = "pinyin.selection-history.v1";
     mutable std::map<std::string, std::vector<std::string>> mixedSyllableEditsCache_;
     PinyinSpellingModel spelling_;  // the syllable table the decode spells with
+    // The exact lookup of every syllable, taken once the vocabulary is in:
+    // completions read these on every short input and every unfinished last
+    // syllable, and the capped exact cache would keep dropping them.
+    SyllableWords syllableWords_;
     DecodeExtensions extensions_;
 };
 

@@ -27,7 +27,7 @@ public:
         : resources_(resources), state_(state), start_(start) {}
 
     void addSpan(std::string_view span, std::size_t cap) {
-        const auto& list = hold(span);
+        const auto& list = holdSyllable(span);  // most spans that hold words are one syllable
         for (const Entry& entry : list) {
             if (words_.size() >= cap) break;
             if (!agreesWithBoundaries(entry.syllables, start_, state_.boundaries)) continue;
@@ -43,7 +43,7 @@ public:
     void addCompletions(const std::string& span) {
         const SyllableWeights& syllables = resources_.syllableWeights;
         for (auto it = syllables.lower_bound(span); it != syllables.end() && it->first.starts_with(span); ++it) {
-            for (const Entry& entry : hold(it->first)) {
+            for (const Entry& entry : holdSyllable(it->first)) {
                 if (entry.syllables.size() == 1 && agreesWithBoundaries(entry.syllables, start_, state_.boundaries)) {
                     words_.push_back(&entry);
                 }
@@ -58,8 +58,9 @@ public:
     const std::vector<const Entry*>& words() const { return words_; }
 
 private:
-    const std::vector<Entry>& hold(std::string_view reading) {
-        held_.push_back(resources_.exactEntries(reading, state_.cancelled));
+    // The exact lookup of a reading, kept alive while the span's words point into it.
+    const std::vector<Entry>& holdSyllable(std::string_view syllable) {
+        held_.push_back(resources_.syllableEntries(syllable, state_.cancelled));
         return *held_.back();
     }
 

@@ -1,6 +1,7 @@
 // The memo of exact lookups per reading.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,5 +32,8 @@ public:
 private:
     std::unordered_map<std::string, Entries> entries_;
 };
+
+// Per syllable, its exact lookup, kept for the life of the prepared engine.
+using SyllableWords = std::map<std::string, ExactLookupCache::Entries, std::less<>>;
 
 }  // namespace orvane::engine
