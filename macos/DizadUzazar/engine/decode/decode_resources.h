@@ -60,9 +60,6 @@ struct DecodeResources {
     double weightedScore(const DecodeState& state, std::int64_t weight, std::string_view text,
                          double contextWeight) const;
     double learningBonus(const DecodeState& state, std::string_view text) const;
-    double contextScore(std::string_view context, std::string_view text) const {
-        return model.contextScore(context, text);
-    }
     double modelWordScore(const Entry& entry, std::string_view previous) const;
     // contextScore through the lattice's memo; `preceding` must be valid UTF-8.
     double memoisedContextScore(std::string_view preceding, std::string_view text) const {
