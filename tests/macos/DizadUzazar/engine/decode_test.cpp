@@ -239,6 +239,44 @@ TEST_F(DecodeTest, CancellationAtAnyPointGivesAnEmptySnapshot) {
     EXPECT_EQ(decodeAll(*engine, input).candidates, counted.candidates);
 }
 
+// A candidate filter switches to the probability model: whole-input
+// candidates are rescored onto one scale and share one priority, so they come
+// first in score order; the filters decide what survives.
+TEST_F(DecodeTest, CandidateFilterRescoresAndFilters) {
+    const CandidateFilter everything = [](const MacOSPinyinCandidate&) { return true; };
+    const auto rescored = engine->decode("xian", "", 90, everything, {}, neverCancelled);
+    const auto plain = decodeAll(*engine, "xian");
+    ASSERT_FALSE(rescored.candidates.empty());
+    std::size_t whole = 0;
+    while (whole < rescored.candidates.size() && rescored.candidates[whole].consumed == 4) ++whole;
+    ASSERT_GE(whole, 3u);  // 先, 线, 西安
+    for (std::size_t i = whole; i < rescored.candidates.size(); ++i) {
+        EXPECT_LT(rescored.candidates[i].consumed, 4) << describe(rescored);
+    }
+    // xian is a syllable, so words are not moved ahead of characters: the
+    // rescored score alone orders the whole-input candidates.
+    for (std::size_t i = 1; i < whole; ++i) {
+        EXPECT_GE(rescored.candidates[i - 1].score, rescored.candidates[i].score) << describe(rescored);
+    }
+    // Rescoring moved the scores off the plain ones.
+    const auto plainXian = std::find_if(plain.candidates.begin(), plain.candidates.end(),
+                                        [](const auto& c) { return c.text == "西安"; });
+    const auto rescoredXian = std::find_if(rescored.candidates.begin(), rescored.candidates.end(),
+                                           [](const auto& c) { return c.text == "西安"; });
+    ASSERT_NE(plainXian, plain.candidates.end());
+    ASSERT_NE(rescoredXian, rescored.candidates.end());
+    EXPECT_NE(plainXian->score, rescoredXian->score);
+
+    const CandidateFilter noXian = [](const MacOSPinyinCandidate& c) { return c.text != "西安"; };
+    const CandidateFilter wholeOnly = [](const MacOSPinyinCandidate& c) { return c.consumed == 4; };
+    const auto filtered = engine->decode("xian", "", 90, noXian, wholeOnly, neverCancelled);
+    ASSERT_FALSE(filtered.candidates.empty());
+    for (const auto& c : filtered.candidates) {
+        EXPECT_NE(c.text, "西安");
+        EXPECT_EQ(c.consumed, 4);
+    }
+}
+
 // Keystrokes typed faster than the queue drains: only the newest decode hands
 // back a snapshot, on the engine queue.
 TEST_F(DecodeTest, WorkerDeliversOnlyTheNewestKeystroke) {
