@@ -62,9 +62,11 @@ MacOSPinyinDecoder::MacOSPinyinDecoder(const Environment& environment, EngineLog
 bool MacOSPinyinDecoder::prepare() {
     if (db_) return true;
     try {
+        readings_.reset();  // taken again once the vocabulary is in
         prepareLexicon();
         loadContextModels();
         for (const auto& step : laterSteps_) step->run(*this);
+        collectReadings();
         pinSyllableWords();
         spelling_.prepare(syllableWeights_);
         failureReason_.reset();
@@ -128,6 +130,17 @@ void MacOSPinyinDecoder::loadContextModels() {
     contextModel_ = ContextModel(std::move(tables), std::move(lexicon));
 }
 
+void MacOSPinyinDecoder::collectReadings() {
+    ReadingSet readings;
+    if (db_->visitDistinctReadings([&](std::string_view reading) { readings.add(reading); }) != RowLoopEnd::done) {
+        readings_.reset();  // without the full set, every lookup asks the store
+        return;
+    }
+    for (const auto& [reading, words] : vocabularyExact_) readings.add(reading);
+    readings.seal();
+    readings_ = std::move(readings);
+}
+
 void MacOSPinyinDecoder::pinSyllableWords() {
     // A scratch cache, so the engine's own starts as the preparation left it.
     ExactLookupCache scratch;
@@ -174,7 +187,8 @@ MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::stri
 
 LookupSources MacOSPinyinDecoder::lookupSources() const {
     return LookupSources{lexiconDatabase(), initialsIndex(), vocabularyWeights_, vocabularyExact_,
-                         vocabularyInitials_, vocabularyPrefixes_, learned_, selectionHistory_};
+                         vocabularyInitials_, vocabularyPrefixes_, learned_, selectionHistory_,
+                         readings_ ? &*readings_ : nullptr};
 }
 
 std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::entries(std::string_view input, LookupMode mode,

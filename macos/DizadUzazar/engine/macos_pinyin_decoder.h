@@ -120,6 +120,7 @@ private:
     void prepareInitials();
     void loadContextModels();
     void pinSyllableWords();
+    void collectReadings();
     LookupSources lookupSources() const;
 
     // Collaborators.
@@ -170,6 +171,9 @@ private:
     // completions read these on every short input and every unfinished last
     // syllable, and the capped exact cache would keep dropping them.
     SyllableWords syllableWords_;
+    // Every reading of the lexicon and the vocabulary, taken at the end of a
+    // successful preparation; lets the lattice skip spans that are no reading.
+    std::optional<ReadingSet> readings_;
     DecodeExtensions extensions_;
 };
 

@@ -40,6 +40,9 @@ ExactLookupCache::Entries LexiconLookup::exactEntries(std::string_view reading,
     const auto none = [] { return std::make_shared<const std::vector<Entry>>(); };
     if (cancelled() || reading.empty()) return none();
     if (auto cached = exactCache_.find(reading)) return cached;
+    // Most spans the lattice tries are no reading at all; they would fill the
+    // capped cache with empty lists and push the real ones out.
+    if (sources_.readings && !sources_.readings->mayHold(reading)) return none();
     std::vector<Entry> found = storeRows(reading, LookupMode::exact, 0, {}, cancelled);
     mergeVocabulary(reading, LookupMode::exact, 0, found);
     if (cancelled()) return none();

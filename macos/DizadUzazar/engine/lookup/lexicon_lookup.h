@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
+#include "macos/DizadUzazar/engine/lookup/reading_set.h"
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
 #include "macos/DizadUzazar/engine/algo/read_entry.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
@@ -38,6 +39,10 @@ struct LookupSources {
     const EntryMap& vocabularyPrefixes;
     const LearnedCounts& learned;
     const SelectionHistory& selectionHistory;
+    // Every reading an exact lookup can find; an exact lookup of anything
+    // else answers empty at once, without a statement or a cache entry.
+    // Absent: every exact lookup asks the store.
+    const ReadingSet* readings = nullptr;
 };
 
 // Thread rules: engine queue only (it writes the exact cache).

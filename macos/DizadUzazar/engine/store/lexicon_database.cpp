@@ -74,6 +74,21 @@ std::int64_t LexiconDatabase::weightSumPlusCount() const {
     return connection_.scalar("SELECT sum(weight)+count(*) FROM entries");
 }
 
+RowLoopEnd LexiconDatabase::visitDistinctReadings(const std::function<void(std::string_view)>& visit) const {
+    auto statement = connection_.prepare("SELECT DISTINCT pinyin FROM entries");
+    if (!statement) return RowLoopEnd::failed;
+    for (;;) {
+        switch (statement->step()) {
+            case StepResult::row:
+                if (const auto reading = statement->columnText(0)) visit(*reading);
+                break;
+            case StepResult::done: return RowLoopEnd::done;
+            case StepResult::interrupted: return RowLoopEnd::cancelled;
+            case StepResult::error: return RowLoopEnd::failed;
+        }
+    }
+}
+
 RowLoopEnd LexiconDatabase::visitAllRows(const LexiconRowVisitor& visit) const {
     auto statement = connection_.prepare("SELECT pinyin,syllable_lengths,word,weight FROM entries");
     if (!statement) return RowLoopEnd::failed;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,6 +52,9 @@ public:
     // sum(weight) + count(*) over entries, the lexicon's total weight; -1 when
     // the statement fails.
     std::int64_t weightSumPlusCount() const;
+
+    // Each distinct reading once, in key order (the primary key's walk).
+    RowLoopEnd visitDistinctReadings(const std::function<void(std::string_view)>& visit) const;
 
     // Every row, for building the initials index.
     RowLoopEnd visitAllRows(const LexiconRowVisitor& visit) const;
