@@ -8,9 +8,11 @@
 
 namespace orvane::engine {
 
-// The 64-bit FNV-1a hashes of every reading, sorted. No false negatives; a
-// false positive (two readings sharing a hash) only costs the lookup it
-// would have run anyway. About 8 bytes per distinct reading.
+// The 64-bit FNV-1a hashes of every reading, sorted, behind a one-bit-per-
+// slot table of their top bits that turns most absent readings away with a
+// single memory read. No false negatives; a false positive (two readings
+// sharing a hash) only costs the lookup it would have run anyway. About 8
+// bytes per distinct reading plus 1 MiB.
 class ReadingSet {
 public:
     void add(std::string_view reading) { hashes_.push_back(hash(reading)); }
@@ -23,7 +25,10 @@ public:
 private:
     static std::uint64_t hash(std::string_view reading);
 
+    static constexpr int kSlotBits = 23;
+
     std::vector<std::uint64_t> hashes_;
+    std::vector<std::uint64_t> slots_;  // bit h >> (64 - kSlotBits) set for every hash h
 };
 
 }  // namespace orvane::engine
