@@ -42,14 +42,22 @@ const std::vector<std::string> kSentences{
     "woxianghuijiakankanbabamamaheyeyenainai", "zuotianwanshangwozaijiaxiezuoyexiedaoshidian",
 };
 
-long residentKilobytes() {
+// A "<field>: <n> kB" line of /proc/self/status, in kB; -1 when absent.
+long statusKilobytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
     }
     return -1;
 }
+
+// Private memory, and file pages mapped in (the model files, paged in by
+// their digest check; the kernel may drop them again).
+struct Resident {
+    long anonymous = statusKilobytes("RssAnon");
+    long file = statusKilobytes("RssFile");
+};
 
 double percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
@@ -90,27 +98,27 @@ public:
         scratch_ = ::mkdtemp(pattern);
         environment_.set("ORVANE_PINYIN_RESOURCE_DIR", resources);
         environment_.set("HOME", (scratch_ / "home").string());
-        rssBefore_ = residentKilobytes();
+        before_ = Resident{};
         engine_ = std::make_unique<MacOSPinyinDecoder>(environment_, log_);
         if (!engine_->prepare()) {
             std::fprintf(stderr, "preparation failed: %s\n", engine_->failureReason().value_or("").c_str());
             std::exit(1);
         }
-        rssAfter_ = residentKilobytes();
+        after_ = Resident{};
     }
     ~BenchContext() { std::filesystem::remove_all(scratch_); }
 
     MacOSPinyinDecoder& engine() { return *engine_; }
-    long rssBefore() const { return rssBefore_; }
-    long rssAfter() const { return rssAfter_; }
+    const Resident& before() const { return before_; }
+    const Resident& after() const { return after_; }
 
 private:
     std::filesystem::path scratch_;
     testing::FixedEnvironment environment_;
     testing::RecordingLog log_;
     std::unique_ptr<MacOSPinyinDecoder> engine_;
-    long rssBefore_ = 0;
-    long rssAfter_ = 0;
+    Resident before_;
+    Resident after_;
 };
 
 std::unique_ptr<DecodeJob> jobFor(const MacOSPinyinDecoder& engine, const std::string& input, SnapshotWaiter& waiter) {
@@ -137,8 +145,8 @@ void typePaced(benchmark::State& state, BenchContext& context, std::size_t lette
     state.counters["p99_ms"] = percentile(latencies, 0.99);
     state.counters["max_ms"] = percentile(latencies, 1.0);
     state.counters["keystrokes"] = static_cast<double>(latencies.size());
-    state.counters["rss_after_prepare_MiB"] = static_cast<double>(context.rssAfter()) / 1024;
-    state.counters["rss_prepare_delta_MiB"] = static_cast<double>(context.rssAfter() - context.rssBefore()) / 1024;
+    state.counters["anon_prepare_MiB"] = static_cast<double>(context.after().anonymous - context.before().anonymous) / 1024;
+    state.counters["file_prepare_MiB"] = static_cast<double>(context.after().file - context.before().file) / 1024;
 }
 
 void typeBurst(benchmark::State& state, BenchContext& context, std::size_t letters) {
