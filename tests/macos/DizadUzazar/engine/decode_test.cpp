@@ -140,6 +140,7 @@ TEST(InputNormalizerTest, LettersAndBoundaries) {
         {"Ni'Hao", "nihao", {2}},       {"ni\u2032hao", "nihao", {2}}, {"'nihao", "nihao", {0}},
         {"nihao'", "nihao", {5}},       {"ni hao'guo", "nihaoguo", {5}}, {"ni1'hao", "nihao", {2}},
         {"你ni'hao", "nihao", {2}},     {"", "", {}},                   {"''", "", {0}},
+        {"nia\u0301'hao", "nihao", {2}},  // á is one character, not the letter a
     };
     for (const Case& c : cases) {
         const NormalizedInput normalized = normalizeInput(c.input);
