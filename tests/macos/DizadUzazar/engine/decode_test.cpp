@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "macos/DizadUzazar/engine/decode/input_normalizer.h"
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 #include "macos/DizadUzazar/engine/worker/decode_job.h"
 #include "macos/DizadUzazar/engine/worker/macos_pinyin_worker.h"
 #include "macos/DizadUzazar/engine/worker/serial_queue.h"
@@ -309,6 +310,34 @@ TEST_F(DecodeTest, WorkerDeliversOnlyTheNewestKeystroke) {
 }
 
 class LargeLexiconDecodeTest : public EngineTestFixture {};
+
+// 130 characters read shi: with the probability model each whole-input
+// candidate is rescored, but only 128 fresh scorings fit the budget; the two
+// left over (the lightest, last in lookup order) fall 1,000,000 behind.
+TEST_F(LargeLexiconDecodeTest, RescoringStopsAtItsBudget) {
+    auto rows = testing::standardRows();
+    std::vector<std::string> texts;
+    for (int i = 0; i < 130; ++i) {
+        std::u32string character(1, static_cast<char32_t>(0x4E00 + i));
+        texts.push_back(encodeUtf8(character));
+        rows.push_back({"shi", {"shi"}, texts.back(), 1000 - i});
+    }
+    resources = testing::FixtureResources::write(resources.folder, rows);
+    auto engine = makeEngine();
+    ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+
+    const CandidateFilter everything = [](const MacOSPinyinCandidate&) { return true; };
+    const auto snapshot = engine->decode("shi", "", 300, everything, {}, neverCancelled);
+    std::vector<std::string> unscored;
+    for (const auto& c : snapshot.candidates) {
+        if (c.consumed == 3 && c.score < -900'000) unscored.push_back(c.text);
+    }
+    EXPECT_EQ(unscored, (std::vector<std::string>{texts[128], texts[129]})) << describe(snapshot);
+    // They trail every scored whole-input candidate.
+    ASSERT_GE(snapshot.candidates.size(), 130u);
+    EXPECT_EQ(snapshot.candidates[128].text, texts[128]);
+    EXPECT_EQ(snapshot.candidates[129].text, texts[129]);
+}
 
 // A handler left installed would interrupt every later statement of over
 // 1000 steps; the filler rows make the sums long enough to notice.
