@@ -2,34 +2,16 @@
 #include "tools/pinyin_decode/engine_session.h"
 
 #include <future>
+#include <memory>
 
 #include "macos/DizadUzazar/engine/prepare/vocabulary_preparation.h"
-#include "macos/DizadUzazar/engine/worker/engine_job.h"
+#include "macos/DizadUzazar/engine/worker/decode_job.h"
 #include "macos/DizadUzazar/engine/worker/prepare_lexicon_job.h"
-#include "tools/pinyin_decode/engine_decode.h"
 
 namespace orvane::tools {
 namespace {
 
 constexpr const char* kResourceVariable = "ORVANE_PINYIN_RESOURCE_DIR";
-
-// One keystroke's decode; hands its snapshot back through a promise.
-class DecodeJob final : public engine::EngineJob {
-public:
-    DecodeJob(const engine::MacOSPinyinDecoder& engine, std::string input, int limit,
-              std::promise<engine::MacOSPinyinSnapshot> result)
-        : engine_(engine), input_(std::move(input)), limit_(limit), result_(std::move(result)) {}
-
-    void run(const engine::CancellationProbe& cancelled) override {
-        result_.set_value(decodeWithEngine(engine_, input_, limit_, cancelled));
-    }
-
-private:
-    const engine::MacOSPinyinDecoder& engine_;
-    std::string input_;
-    int limit_;
-    std::promise<engine::MacOSPinyinSnapshot> result_;
-};
 
 // The steps the input method's shared engine runs after the initials index.
 engine::MacOSPinyinDecoder::Options programOptions(const engine::Environment& environment) {
@@ -70,13 +52,17 @@ std::optional<std::string> EngineSession::prepare() {
 }
 
 engine::MacOSPinyinSnapshot EngineSession::decode(const std::string& input, int limit) {
-    std::promise<engine::MacOSPinyinSnapshot> result;
-    auto snapshot = result.get_future();
-    worker_.submit(std::make_unique<DecodeJob>(engine_, input, limit, std::move(result)));
+    // Full pinyin as the input controller decodes it: no committed context, no filters.
+    // The job owns the promise: a job dropped or cancelled unanswered breaks it
+    // instead of leaving this call waiting.
+    auto result = std::make_shared<std::promise<engine::MacOSPinyinSnapshot>>();
+    auto snapshot = result->get_future();
+    worker_.submit(std::make_unique<engine::DecodeJob>(
+        engine_, engine::DecodeRequest{input, "", limit, {}, {}},
+        [result](engine::MacOSPinyinSnapshot answer) { result->set_value(std::move(answer)); }));
     try {
         return snapshot.get();
     } catch (const std::future_error&) {
-        // The worker dropped the job unrun (something newer replaced it).
         return engine::MacOSPinyinSnapshot{input, {}, {}, engine_.version(), 0};
     }
 }
