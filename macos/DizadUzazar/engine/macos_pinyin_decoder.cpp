@@ -7,6 +7,10 @@
 #include <sstream>
 
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
+#include "macos/DizadUzazar/engine/decode/decode_pipeline.h"
+#include "macos/DizadUzazar/engine/decode/input_normalizer.h"
+#include "macos/DizadUzazar/engine/decode/snapshot_builder.h"
+#include "macos/DizadUzazar/engine/model/context_model_loader.h"
 #include "macos/DizadUzazar/engine/prepare/engine_settings.h"
 #include "macos/DizadUzazar/engine/prepare/initials_preparation.h"
 #include "macos/DizadUzazar/engine/prepare/lexicon_file_digest.h"
@@ -83,22 +87,36 @@ MacOSPinyinDecoder::MacOSPinyinDecoder(const Environment& environment, EngineLog
       preferences_(preferenceAccess(environment, options, own_)),
       clock_(clockFor(options, own_)),
       learning_(LearningSuite(preferences_.store, LearningSuite::nameFrom(environment)), learningVersion_),
-      publicLexicon_(contributionDirectory(environment), clock_, standardSyllables_, learningVersion_),
-      contributionOutbox_(contributionDirectory(environment), contributionPolicy(environment), clock_),
-      personalLexicon_(preferences_.store, preferences_.watching, MacOSPersonalLexicon::preferencesDomainFrom(environment),
-                       transliterator_) {
+      contributionOutbox_(contributionDirectory(environment), contributionPolicy(environment), clock_) {
     const EngineSettings settings = EngineSettings::fromEnvironment(environment);
     wordPenalty_ = settings.wordPenalty;
     initialsContextWeight_ = settings.initialsContextWeight;
     lexicalContextWeight_ = settings.lexicalContextWeight;
+    extensions_ = std::move(options.extensions);
+    if (!extensions_.personalLexicon) {
+        extensions_.personalLexicon = std::make_unique<MacOSPersonalLexicon>(
+            preferences_.store, preferences_.watching, MacOSPersonalLexicon::preferencesDomainFrom(environment),
+            transliterator_);
+    }
+    if (!extensions_.publicLexicon) {
+        extensions_.publicLexicon = std::make_unique<PublicLexicon>(contributionDirectory(environment), clock_,
+                                                                    standardSyllables_, learningVersion_);
+    }
+    if (!extensions_.learnedOrdering) extensions_.learnedOrdering = std::make_unique<SelectionLearningOrdering>(learning_);
+    extensions_.fillNeutral();
 }
 
 bool MacOSPinyinDecoder::prepare() {
     if (db_) return true;
     try {
+        readings_.reset();  // taken again once the vocabulary is in
         prepareLexicon();
+        loadContextModels();
         for (const auto& step : laterSteps_) step->run(*this);
         learning_.load();
+        collectReadings();
+        pinSyllableWords();
+        spelling_.prepare(syllableWeights_);
         failureReason_.reset();
         return true;
     } catch (const std::exception& error) {
@@ -148,10 +166,77 @@ void MacOSPinyinDecoder::prepareInitials() {
     initialDB_ = InitialsPreparation{*caches, *db_, version_, vocabularyWeights_, log_}.run();
 }
 
+void MacOSPinyinDecoder::loadContextModels() {
+    ContextModelTables tables;
+    try {
+        tables = engine::loadContextModels(resourceDirectory(environment_));
+    } catch (const ContextModelError& error) {
+        throw DecodeError::invalid(error.what());
+    }
+    LexiconCharacterStatistics lexicon{characterWeights_, std::nullopt};
+    if (const std::int64_t sum = db_->weightSumPlusCount(); sum >= 0) lexicon.weightSumPlusCount = static_cast<double>(sum);
+    contextModel_ = ContextModel(std::move(tables), std::move(lexicon));
+}
+
+void MacOSPinyinDecoder::collectReadings() {
+    ReadingSet readings;
+    if (db_->visitDistinctReadings([&](std::string_view reading) { readings.add(reading); }) != RowLoopEnd::done) {
+        readings_.reset();  // without the full set, every lookup asks the store
+        return;
+    }
+    for (const auto& [reading, words] : vocabularyExact_) readings.add(reading);
+    readings.seal();
+    readings_ = std::move(readings);
+}
+
+void MacOSPinyinDecoder::pinSyllableWords() {
+    // A scratch cache, so the engine's own starts as the preparation left it.
+    ExactLookupCache scratch;
+    const LookupSources sources = lookupSources();
+    const LexiconLookup lookup(sources, scratch);
+    syllableWords_.clear();
+    for (const auto& [syllable, weight] : syllableWeights_) {
+        syllableWords_.emplace(syllable, lookup.exactEntries(syllable, neverCancelled));
+    }
+}
+
+MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::string_view context, int limit,
+                                               const CandidateFilter& candidateFilter,
+                                               const CandidateFilter& displayFilter,
+                                               const CancellationProbe& cancelled) const {
+    // SQLite asks the probe while a statement runs; the guards take the
+    // handlers off again on every way out.
+    std::optional<ProgressHandlerGuard> lexiconGuard;
+    std::optional<ProgressHandlerGuard> initialsGuard;
+    if (db_) lexiconGuard.emplace(db_->connection(), cancelled);
+    if (initialDB_) initialsGuard.emplace(initialDB_->connection(), cancelled);
+    extensions_.publicLexicon->refresh();
+
+    DecodeState state{input, context, limit, candidateFilter, displayFilter, cancelled};
+    NormalizedInput normalized = normalizeInput(input);
+    state.letters = std::move(normalized.letters);
+    state.boundaries = std::move(normalized.boundaries);
+
+    std::vector<MacOSPinyinCandidate> candidates;
+    if (db_ && !state.letters.empty() && limit >= 1 && !cancelled()) {
+        const LookupSources sources = lookupSources();
+        const LexiconLookup lookup(sources, exactCache_);
+        const CandidateScorer scorer(contextModel_, modelWordCache_, learning_.state().learned, [&](std::string_view reading) {
+            return lookup.exactEntries(reading, cancelled);
+        });
+        const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, latticeContextScores_, scorer,
+                                        learning_.state().learned, learning_.state().learnedPhrases, syllableWeights_, syllableWords_, spelling_,
+                                        extensions_,
+                                        EngineSettings{wordPenalty_, initialsContextWeight_, lexicalContextWeight_}};
+        if (auto ranked = DecodePipeline(resources).run(state)) candidates = std::move(*ranked);
+    }
+    return buildSnapshot({input, state.letters, spelling_, version_, storedLearningVersion()}, std::move(candidates));
+}
+
 LookupSources MacOSPinyinDecoder::lookupSources() const {
     return LookupSources{lexiconDatabase(), initialsIndex(), vocabularyWeights_, vocabularyExact_,
                          vocabularyInitials_, vocabularyPrefixes_, learning_.state().learned,
-                         learning_.state().selectionHistory};
+                         learning_.state().selectionHistory, readings_ ? &*readings_ : nullptr};
 }
 
 std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::entries(std::string_view input, LookupMode mode,
@@ -199,7 +284,7 @@ void MacOSPinyinDecoder::clearLearning() {
 
 std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::preferLearnedCandidates(
     std::vector<MacOSPinyinCandidate> candidates, std::string_view input, RawConsumedRule rule) const {
-    return engine::preferLearnedCandidates(std::move(candidates), input, rule, learning_.state());
+    return extensions_.learnedOrdering->preferLearnedCandidates(std::move(candidates), input, rule);
 }
 
 }  // namespace orvane::engine

@@ -21,20 +21,27 @@
 #include "macos/DizadUzazar/engine/learning/learned_candidate_order.h"
 #include "macos/DizadUzazar/engine/learning/learning_version.h"
 #include "macos/DizadUzazar/engine/learning/selection_learning.h"
+#include "macos/DizadUzazar/engine/decode/decode_extensions.h"
+#include "macos/DizadUzazar/engine/decode/decode_state.h"
 #include "macos/DizadUzazar/engine/log/engine_log.h"
 #include "macos/DizadUzazar/engine/personal/macos_personal_lexicon.h"
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
+#include "macos/DizadUzazar/engine/model/context_model.h"
+#include "macos/DizadUzazar/engine/model/context_score_cache.h"
+#include "macos/DizadUzazar/engine/model/model_word_score.h"
 #include "macos/DizadUzazar/engine/prepare/environment.h"
 #include "macos/DizadUzazar/engine/prepare/preparation_step.h"
 #include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
 #include "macos/DizadUzazar/engine/records/decode_error.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
 #include "macos/DizadUzazar/engine/records/learned_phrase.h"
+#include "macos/DizadUzazar/engine/records/macos_pinyin_snapshot.h"
 #include "macos/DizadUzazar/engine/records/reading_match.h"
 #include "macos/DizadUzazar/engine/records/selection_event.h"
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
+#include "macos/DizadUzazar/engine/spelling/pinyin_spelling_model.h"
 #include "macos/DizadUzazar/engine/store/typing_vocabulary.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
 #include "platform/prefs/preference_store.h"
@@ -60,8 +67,8 @@ public:
     };
 
     struct Options {
-        // Run in order after the initials index: context models, character
-        // model, supplementary vocabulary, learning state.
+        // Run in order after the context models and the character model:
+        // supplementary vocabulary, learning state.
         std::vector<std::unique_ptr<PreparationStep>> laterSteps;
         // The learning suite and the application's domain live here; none:
         // a file store under the preferences root the environment names
@@ -70,6 +77,11 @@ public:
         // Wall time for learning and contributions, steady time for the
         // public lexicon's checks; none: the system clock.
         const base::Clock* clock = nullptr;
+        // Stages that join the decode through small interfaces. An empty
+        // personal lexicon, public lexicon or learned ordering slot gets the
+        // engine's own (MacOSPersonalLexicon, PublicLexicon, the learning);
+        // any other empty slot answers its neutral result.
+        DecodeExtensions extensions;
     };
 
     // The one process-wide engine, created on first use (thread-safe), reading
@@ -87,13 +99,25 @@ public:
     MacOSPinyinDecoder& operator=(const MacOSPinyinDecoder&) = delete;
 
     // Verifies the lexicon against its manifest, opens it, derives the syllable
-    // inventory, builds or opens the initials index and runs the later steps.
+    // inventory, builds or opens the initials index, loads the context models,
+    // builds the character model and runs the later steps.
     // False after a failure: failureReason() says why, a log line says the same,
     // both connections are closed and the next call starts over. After one
     // success every call answers true at once without reading anything.
     bool prepare();
 
     bool isReady() const { return db_.has_value(); }
+
+    // Turns typed pinyin into ranked candidates. `input` is the composition as
+    // typed (letters in any case, "'" or "′" between syllables); `context` the
+    // committed text before it; `limit` the most candidates to answer (below 1:
+    // none). A `candidateFilter` switches scoring to the probability model and
+    // decides which candidates survive; `displayFilter` then filters again.
+    // Never fails: an unprepared engine, an empty input or a cancellation seen
+    // by `cancelled` give fewer or no candidates. Engine queue only.
+    MacOSPinyinSnapshot decode(std::string_view input, std::string_view context, int limit,
+                               const CandidateFilter& candidateFilter, const CandidateFilter& displayFilter,
+                               const CancellationProbe& cancelled) const;
 
     // The lexicon lookup; see LexiconLookup. Empty before preparation.
     std::vector<Entry> entries(std::string_view input, LookupMode mode, std::int32_t limit,
@@ -113,6 +137,10 @@ public:
     const LexiconDatabase* lexiconDatabase() const { return db_ ? &*db_ : nullptr; }
     const InitialsIndex* initialsIndex() const { return initialDB_ ? &*initialDB_ : nullptr; }
     std::size_t exactCacheSize() const { return exactCache_.size(); }
+    const ContextModel& contextModel() const { return contextModel_; }
+    std::size_t modelWordCacheSize() const { return modelWordCache_.size(); }
+    // The engine's own copy of the spelling table, filled by a successful preparation.
+    const PinyinSpellingModel& spellingModel() const { return spelling_; }
     // Any thread (under the version's lock).
     std::int64_t storedLearningVersion() const { return learningVersion_.current(); }
 
@@ -131,10 +159,9 @@ public:
                                                               std::string_view input, RawConsumedRule rule) const;
     const LearningState& learning() const { return learning_.state(); }
 
-    // Reloads the shared public lexicon when it changed (at most one look a second).
-    void refreshPublicVocabulary() { publicLexicon_.refresh(); }
-    const PublicLexicon& publicLexicon() const { return publicLexicon_; }
-    MacOSPersonalLexicon& personalLexicon() { return personalLexicon_; }
+    // Reloads the shared public lexicon when it changed (at most one look a
+    // second); decode does this at its start.
+    void refreshPublicVocabulary() { extensions_.publicLexicon->refresh(); }
 
     // Preparation only (VocabularyPreparation): replaces the four supplementary
     // maps, empties the exact-lookup cache (its lists may predate these words)
@@ -154,6 +181,9 @@ private:
     void prepareLexicon();
     void loadSyllableInventory();
     void prepareInitials();
+    void loadContextModels();
+    void pinSyllableWords();
+    void collectReadings();
     LookupSources lookupSources() const;
 
     // Collaborators.
@@ -182,25 +212,29 @@ private:
     EntryMap vocabularyPrefixes_;
     VocabularyWeights vocabularyWeights_;
     mutable std::map<std::string, std::vector<ReadingMatch>> correctionSpanCache_;
-    std::vector<std::uint8_t> contextData_;
-    std::vector<std::uint8_t> trigramData_;
-    std::vector<std::uint8_t> fourgramData_;
+    // The three count tables (mapped), with the character weights, the
+    // lexical normaliser and the per-prefix totals derived at preparation.
+    ContextModel contextModel_;
     CharacterWeights characterWeights_;
-    double totalCharacterWeight_ = 0;
-    double lexicalLogNormalizer_ = 0;
-    std::unordered_map<std::uint32_t, double> bigramTotals_;
-    std::unordered_map<std::uint64_t, double> trigramTotals_;
-    mutable std::unordered_map<std::string, double> modelWordCache_;
+    mutable ModelWordCache modelWordCache_;
+    mutable ContextScoreCache latticeContextScores_;  // lattice word context scores; a memo only
     // Learning: counts, times, history and phrases with the suite that
     // keeps them; the version under its lock (revisionLock).
     LearningVersion learningVersion_;
     SelectionLearning learning_;
-    // The shared public lexicon (publicWords, its stamp and last check) and the outbox.
-    PublicLexicon publicLexicon_;
     ContributionOutbox contributionOutbox_;
-    HanTransliterator transliterator_;
-    MacOSPersonalLexicon personalLexicon_;
+    HanTransliterator transliterator_;  // for the personal lexicon's keys
     mutable std::map<std::string, std::vector<std::string>> mixedSyllableEditsCache_;
+    PinyinSpellingModel spelling_;  // the syllable table the decode spells with
+    // The exact lookup of every syllable, taken once the vocabulary is in:
+    // completions read these on every short input and every unfinished last
+    // syllable, and the capped exact cache would keep dropping them.
+    SyllableWords syllableWords_;
+    // Every reading of the lexicon and the vocabulary, taken at the end of a
+    // successful preparation; lets the lattice skip spans that are no reading.
+    std::optional<ReadingSet> readings_;
+    // Last: the personal lexicon in it observes the preference store in own_.
+    DecodeExtensions extensions_;
 };
 
 }  // namespace orvane::engine

@@ -71,10 +71,9 @@ std::optional<std::string> PublicLexicon::readWithinLimit(const std::filesystem:
     return text;
 }
 
-const std::vector<Entry>& PublicLexicon::words(std::string_view letters) const {
-    static const std::vector<Entry> none;
+std::vector<Entry> PublicLexicon::words(std::string_view letters) const {
     const auto found = publicWords_.find(std::string(letters));
-    return found == publicWords_.end() ? none : found->second;
+    return found == publicWords_.end() ? std::vector<Entry>{} : found->second;
 }
 
 }  // namespace orvane::engine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "macos/DizadUzazar/engine/decode/public_lexicon_source.h"
 #include "macos/DizadUzazar/engine/learning/learning_version.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 
@@ -26,7 +27,7 @@ namespace orvane::engine {
 // so snapshots decoded before it are dropped.
 //
 // Thread rules: engine queue only (version may be read anywhere).
-class PublicLexicon {
+class PublicLexicon final : public PublicLexiconSource {
 public:
     static constexpr const char* fileName = "public_lexicon.tsv";
     static constexpr std::uintmax_t maximumFileBytes = 2'097'152;
@@ -42,10 +43,10 @@ public:
     PublicLexicon(std::optional<std::filesystem::path> directory, const base::Clock& clock,
                   const std::set<std::string>& standardSyllables, LearningVersion& version);
 
-    void refresh();
+    void refresh() override;
 
     // The words stored under exactly `letters` (syllables joined), in file order.
-    const std::vector<Entry>& words(std::string_view letters) const;
+    std::vector<Entry> words(std::string_view letters) const override;
     const EntryMap& allWords() const { return publicWords_; }
 
     const Statistics& statistics() const { return statistics_; }

@@ -4,15 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "macos/DizadUzazar/engine/learning/learning_state.h"
+#include "macos/DizadUzazar/engine/decode/learned_ordering.h"
+#include "macos/DizadUzazar/engine/learning/selection_learning.h"
 #include "macos/DizadUzazar/engine/records/macos_pinyin_candidate.h"
 
 namespace orvane::engine {
-
-enum class RawConsumedRule {
-    ignore,   // match selections by text, reading and consumed letters
-    require,  // also by the raw typing they covered
-};
 
 // Whether a remembered choice stands for `candidate`: the same text and, when
 // the event knows its reading and letters, the same reading and letter count
@@ -28,5 +24,21 @@ bool selectionMatches(const SelectionEvent& event, const MacOSPinyinCandidate& c
 std::vector<MacOSPinyinCandidate> preferLearnedCandidates(std::vector<MacOSPinyinCandidate> candidates,
                                                           std::string_view input, RawConsumedRule rule,
                                                           const LearningState& learning);
+
+// The decode's learned ordering, reading the engine's learning.
+// Thread rules: engine queue only.
+class SelectionLearningOrdering final : public LearnedOrdering {
+public:
+    explicit SelectionLearningOrdering(const SelectionLearning& learning) : learning_(learning) {}
+
+    std::vector<MacOSPinyinCandidate> preferLearnedCandidates(std::vector<MacOSPinyinCandidate> candidates,
+                                                              std::string_view letters,
+                                                              RawConsumedRule rule) const override {
+        return engine::preferLearnedCandidates(std::move(candidates), letters, rule, learning_.state());
+    }
+
+private:
+    const SelectionLearning& learning_;
+};
 
 }  // namespace orvane::engine

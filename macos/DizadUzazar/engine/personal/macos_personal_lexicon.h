@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "macos/DizadUzazar/engine/decode/personal_lexicon_source.h"
 #include "macos/DizadUzazar/engine/personal/personal_lexicon_index.h"
 #include "macos/DizadUzazar/engine/prepare/environment.h"
 #include "platform/prefs/preference_store.h"
@@ -27,7 +28,7 @@ namespace orvane::engine {
 // Thread rules: any thread. stateLock_ guards the index and the texts it was
 // built from; reading and parsing run outside it, and of two refreshes racing
 // on one change the later store wins (both built the same index).
-class MacOSPersonalLexicon {
+class MacOSPersonalLexicon final : public PersonalLexiconSource {
 public:
     static constexpr const char* applicationDomain = "com.plaxon.revazodozidir";
     static constexpr const char* dictionaryKey = "flutter.dictionary";
@@ -48,10 +49,10 @@ public:
 
     // At most `limit` texts stored under exactly `key` (not normalised). An
     // empty key or a limit below 1 answers nothing without looking at the store.
-    std::vector<std::string> candidates(std::string_view key, int limit);
+    std::vector<std::string> candidates(std::string_view key, int limit) override;
 
     // Whether `text` is one of the custom phrases (after a refresh).
-    bool isCustomPhrase(std::string_view text);
+    bool isCustomPhrase(std::string_view text) override;
 
     // How many times the stored values were parsed into an index.
     std::uint64_t indexBuilds() const { return indexBuilds_.load(); }

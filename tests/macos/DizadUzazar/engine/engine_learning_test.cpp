@@ -1,6 +1,8 @@
 // The engine's learning, personal and public lexicons wired together:
 // persistence across engines, the outbox after a learned phrase, the public
 // lexicon against the prepared syllables.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "base/atomic_file.h"
@@ -81,16 +83,69 @@ TEST_F(EngineLearningTest, SuiteOverrideKeepsLearningApartAndTheGuardKeepsTheOut
     EXPECT_EQ(engine->learning().learnedPhrases.at("zhongguo")[0].count, 2);  // learned twice in the same suite
 }
 
-TEST_F(EngineLearningTest, PublicLexiconUsesThePreparedSyllablesAndAdvancesTheVersion) {
+TEST_F(EngineLearningTest, PublicWordsJoinTheDecodeAndAdvanceTheVersion) {
     std::filesystem::create_directories(exchange());
-    base::writeFileAtomically(exchange() / "public_lexicon.tsv",
-                              "# version=3\n你好\tni hao\t10\n西安\txi'an\t5\n好人\thao rn\t5\n");
+    // "rn" is no syllable of the lexicon: that line alone is skipped.
+    base::writeFileAtomically(exchange() / "public_lexicon.tsv", "# version=3\n章歌\tzhang ge\t10\n好人\thao rn\t5\n");
     auto engine = preparedEngine();
-    engine->refreshPublicVocabulary();
-    EXPECT_EQ(engine->publicLexicon().words("nihao").size(), 1u);
-    EXPECT_EQ(engine->publicLexicon().words("xian").size(), 1u);
-    EXPECT_EQ(engine->publicLexicon().allWords().size(), 2u);  // "rn" is no syllable of the lexicon
+    const auto snapshot = engine->decode("zhangge", "", 20, {}, {}, neverCancelled);
+    EXPECT_TRUE(std::any_of(snapshot.candidates.begin(), snapshot.candidates.end(), [](const auto& c) {
+        return c.text == "章歌" && c.kind == MacOSPinyinCandidate::Kind::exact && c.consumed == 7;
+    }));
+    EXPECT_EQ(snapshot.learningVersion, 1);
     EXPECT_EQ(engine->storedLearningVersion(), 1);
+}
+
+std::vector<std::string> textsOf(const MacOSPinyinSnapshot& snapshot) {
+    std::vector<std::string> texts;
+    for (const auto& c : snapshot.candidates) texts.push_back(c.text);
+    return texts;
+}
+
+TEST_F(EngineLearningTest, PublicWeightLiftsAWholeInputCandidate) {
+    auto engine = preparedEngine();
+    EXPECT_EQ(textsOf(engine->decode("xian", "", 3, {}, {}, neverCancelled)),
+              (std::vector<std::string>{"先", "西安", "线"}));
+    std::filesystem::create_directories(exchange());
+    base::writeFileAtomically(exchange() / "public_lexicon.tsv", "线\txian\t1000\n");
+    clock.advanceBy(1s);
+    EXPECT_EQ(textsOf(engine->decode("xian", "", 3, {}, {}, neverCancelled))[0], "线");
+}
+
+TEST_F(EngineLearningTest, AChosenCandidateComesFirstInTheNextDecode) {
+    auto engine = preparedEngine();
+    const auto before = engine->decode("xian", "", 10, {}, {}, neverCancelled);
+    const auto chosen = std::find_if(before.candidates.begin(), before.candidates.end(),
+                                     [](const auto& c) { return c.text == "线"; });
+    ASSERT_NE(chosen, before.candidates.end());
+    ASSERT_NE(before.candidates.front().text, "线");
+    engine->recordSelection(chosen->text, "xian", &*chosen, SelectionAction::choose, kMorning);
+    const auto after = engine->decode("xian", "", 10, {}, {}, neverCancelled);
+    EXPECT_EQ(after.candidates.front().text, "线");
+    EXPECT_EQ(after.learningVersion, before.learningVersion + 1);
+
+    engine->clearLearning();
+    EXPECT_EQ(engine->decode("xian", "", 10, {}, {}, neverCancelled).candidates.front().text, "先");
+}
+
+TEST_F(EngineLearningTest, APhraseSavedInTheApplicationDomainIsOfferedFirst) {
+    auto engine = preparedEngine();
+    const auto before = textsOf(engine->decode("zg", "", 10, {}, {}, neverCancelled));
+    EXPECT_EQ(std::find(before.begin(), before.end(), "中规"), before.end());
+    prefs::FilePreferenceStore application(preferencesRoot());  // as the main application writes it
+    ASSERT_TRUE(application.setValue("com.plaxon.revazodozidir", "flutter.custom_phrases", R"([{"text":"中规","code":""}])").ok());
+    ASSERT_TRUE(application.setValue("com.plaxon.revazodozidir", "flutter.dictionary", R"([{"term":"张歌"}])").ok());
+
+    const auto phrase = engine->decode("zg", "", 10, {}, {}, neverCancelled);
+    ASSERT_FALSE(phrase.candidates.empty());
+    EXPECT_EQ(phrase.candidates.front().text, "中规");
+    EXPECT_EQ(phrase.candidates.front().kind, MacOSPinyinCandidate::Kind::user);
+    EXPECT_TRUE(phrase.candidates.front().isPhrase);
+
+    const auto word = engine->decode("zhangge", "", 10, {}, {}, neverCancelled);
+    ASSERT_FALSE(word.candidates.empty());
+    EXPECT_EQ(word.candidates.front().text, "张歌");
+    EXPECT_FALSE(word.candidates.front().isPhrase);
 }
 
 }  // namespace
