@@ -2,11 +2,17 @@
 // persistence across engines, the outbox after a learned phrase, the public
 // lexicon against the prepared syllables.
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "base/atomic_file.h"
 #include "base/virtual_clock.h"
+#include "macos/DizadUzazar/engine/worker/clear_learning_job.h"
+#include "macos/DizadUzazar/engine/worker/record_constructed_phrase_job.h"
+#include "macos/DizadUzazar/engine/worker/record_selection_job.h"
+#include "macos/DizadUzazar/engine/worker/serial_queue.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tests/macos/DizadUzazar/engine/support/engine_test_fixture.h"
 
@@ -146,6 +152,39 @@ TEST_F(EngineLearningTest, APhraseSavedInTheApplicationDomainIsOfferedFirst) {
     ASSERT_FALSE(word.candidates.empty());
     EXPECT_EQ(word.candidates.front().text, "张歌");
     EXPECT_FALSE(word.candidates.front().isPhrase);
+}
+
+// Learning runs as named jobs on the engine queue while the input
+// controller's thread reads the version (the sanitizer build checks the lock).
+TEST_F(EngineLearningTest, LearningJobsOnTheQueueWhileAnotherThreadReadsTheVersion) {
+    auto engine = preparedEngine();
+    const MacOSPinyinCandidate xian{.text = "线", .reading = {"xian"}, .consumed = 4, .kind = MacOSPinyinCandidate::Kind::exact};
+    std::vector<std::int64_t> seen;
+    {
+        SerialQueue queue("engine");
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            while (!done.load()) {
+                const std::int64_t version = engine->storedLearningVersion();
+                if (seen.empty() || seen.back() != version) seen.push_back(version);
+            }
+        });
+        for (int i = 0; i < 20; ++i) {
+            queue.add(std::make_unique<RecordSelectionJob>(
+                *engine, RecordSelectionJob::Request{"线", "xian", xian, SelectionAction::choose, kMorning}));
+        }
+        queue.add(std::make_unique<RecordConstructedPhraseJob>(
+            *engine, RecordConstructedPhraseJob::Request{"中国", {"zhong", "guo"}, 2, kMorning}));
+        queue.add(std::make_unique<RecordSelectionJob>(
+            *engine, RecordSelectionJob::Request{"线", "xian", std::nullopt, SelectionAction::undo, kMorning}));
+        queue.post([&] { EXPECT_EQ(engine->learning().learned.at("xian").at("线"), 19); });
+        queue.add(std::make_unique<ClearLearningJob>(*engine));
+        queue.post([&] { done = true; });
+        reader.join();
+    }
+    EXPECT_EQ(engine->storedLearningVersion(), 23);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(engine->learning(), LearningState{});
 }
 
 }  // namespace
