@@ -1,6 +1,9 @@
 // The engine's learning, personal and public lexicons wired together:
 // persistence across engines, the outbox after a learned phrase, the public
 // lexicon against the prepared syllables.
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -34,6 +37,21 @@ protected:
         auto engine = makeEngine(std::move(options));
         EXPECT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
         return engine;
+    }
+
+    // Runs build/tools/prefs/prefs on this test's preference folder; its exit status.
+    int runPrefsTool(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), ORVANE_PREFS_TOOL);
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::string folder = "ORVANE_PREFERENCES_DIR=" + preferencesRoot().string();
+        char* envp[] = {folder.data(), nullptr};
+        pid_t child = 0;
+        if (::posix_spawn(&child, ORVANE_PREFS_TOOL, nullptr, nullptr, argv.data(), envp) != 0) return -1;
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
     }
 
     base::VirtualClock clock{kMorning};
@@ -138,9 +156,11 @@ TEST_F(EngineLearningTest, APhraseSavedInTheApplicationDomainIsOfferedFirst) {
     auto engine = preparedEngine();
     const auto before = textsOf(engine->decode("zg", "", 10, {}, {}, neverCancelled));
     EXPECT_EQ(std::find(before.begin(), before.end(), "中规"), before.end());
-    prefs::FilePreferenceStore application(preferencesRoot());  // as the main application writes it
-    ASSERT_TRUE(application.setValue("com.plaxon.revazodozidir", "flutter.custom_phrases", R"([{"text":"中规","code":""}])").ok());
-    ASSERT_TRUE(application.setValue("com.plaxon.revazodozidir", "flutter.dictionary", R"([{"term":"张歌"}])").ok());
+    // Saved by another process, as the main application saves them.
+    ASSERT_EQ(runPrefsTool({"set", "com.plaxon.revazodozidir", "flutter.custom_phrases", "string",
+                            R"([{"text":"中规","code":""}])"}),
+              0);
+    ASSERT_EQ(runPrefsTool({"set", "com.plaxon.revazodozidir", "flutter.dictionary", "string", R"([{"term":"张歌"}])"}), 0);
 
     const auto phrase = engine->decode("zg", "", 10, {}, {}, neverCancelled);
     ASSERT_FALSE(phrase.candidates.empty());
