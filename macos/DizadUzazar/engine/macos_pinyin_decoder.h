@@ -67,8 +67,8 @@ public:
     };
 
     struct Options {
-        // Run in order after the context models and the character model:
-        // supplementary vocabulary, learning state.
+        // Run in order after the context models and the character model
+        // (the supplementary vocabulary); the learning suite is read after them.
         std::vector<std::unique_ptr<PreparationStep>> laterSteps;
         // The learning suite and the application's domain live here; none:
         // a file store under the preferences root the environment names
