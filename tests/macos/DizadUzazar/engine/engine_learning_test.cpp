@@ -39,7 +39,7 @@ protected:
         return engine;
     }
 
-    // Runs build/tools/prefs/prefs on this test's preference folder; its exit status.
+    // Runs build/tools/prefs on this test's preference folder; its exit status.
     int runPrefsTool(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), ORVANE_PREFS_TOOL);
         std::vector<char*> argv;
