@@ -8,6 +8,26 @@ function(orvane_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# orvane_add_subfolders([BINARY_SUFFIX <suffix>])
+# Adds every folder directly under the current source folder that holds a
+# CMakeLists.txt, in name order, so a new folder needs no registration. With
+# BINARY_SUFFIX each builds in <current binary folder>/<folder><suffix>.
+function(orvane_add_subfolders)
+  cmake_parse_arguments(PARSE_ARGV 0 orvane_subfolders "" "BINARY_SUFFIX" "")
+  file(GLOB orvane_subfolder_names LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT orvane_subfolder_names)
+  foreach(orvane_subfolder IN LISTS orvane_subfolder_names)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${orvane_subfolder}/CMakeLists.txt)
+      continue()
+    endif()
+    if(DEFINED orvane_subfolders_BINARY_SUFFIX)
+      add_subdirectory(${orvane_subfolder} ${CMAKE_CURRENT_BINARY_DIR}/${orvane_subfolder}${orvane_subfolders_BINARY_SUFFIX})
+    else()
+      add_subdirectory(${orvane_subfolder})
+    endif()
+  endforeach()
+endfunction()
+
 # orvane_add_gtest(<name> SOURCES ... LIBS ... LABELS ... [GUI])
 # One test executable; each test case runs as its own process (its own HOME).
 # LABELS pick the suites the sanitizer run repeats: base, platform, engine,

@@ -7,8 +7,10 @@
 #include "app/services/crash_hooks.h"
 #include "app/services/exception_trace.h"
 #include "base/atomic_file.h"
+#include "base/file_descriptor.h"
 #include "base/json_reader.h"
 #include "base/log_category.h"
+#include "base/path_entries.h"
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
 #include "shared/crash/crash_event.h"
@@ -20,11 +22,9 @@
 #include <QSysInfo>
 
 #include <array>
-#include <cerrno>
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane::app {
@@ -42,43 +42,21 @@ std::string occurredAtText(base::Instant instant) {
     return text;
 }
 
-bool writeAllAndSync(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return ::fsync(fd) == 0;
-}
-
 // "<id>.tmp" written and flushed, then renamed to "<id>.json": a reader sees
 // a whole event or none.
 bool writeEventFile(const std::filesystem::path& folder, const std::string& id, std::string_view text) {
     const std::filesystem::path temporary = folder / (id + ".tmp");
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const bool written = writeAllAndSync(fd, text);
+    const bool written = base::writeAllAndSync(fd, text);
     if (::close(fd) != 0 || !written) return false;
     return ::rename(temporary.c_str(), (folder / (id + ".json")).c_str()) == 0;
 }
 
 std::vector<std::string> eventFileNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::string name = entries->path().filename().string();
-        if (name.ends_with(".json")) names.push_back(name);
-    }
+    std::vector<std::string> names = base::folderEntryNames(folder);
+    std::erase_if(names, [](const std::string& name) { return !name.ends_with(".json"); });
     return names;
-}
-
-bool pathExists(const std::filesystem::path& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
 }
 
 }  // namespace
@@ -212,7 +190,7 @@ QCoro::Task<> CrashReporter::flushFolder(base::Instant startedAt, base::Lifetime
     for (const std::string& name : eventFileNames(folder)) {
         const std::filesystem::path file = folder / name;
         const std::filesystem::path sent = folder / (name + ".sent");
-        if (pathExists(sent)) {
+        if (base::pathExists(sent)) {
             const auto marker = crash::readRegularFile(sent, 256);
             const auto sentAt = marker ? base::Instant::parseIso8601(*marker) : std::nullopt;
             if (sentAt && startedAt - *sentAt >= kSentRetention) {

@@ -1,6 +1,7 @@
 // The value layout of the standard message codec, byte by byte.
 #include "platform/channels/wire_format.h"
 
+#include "base/utf8_decoder.h"
 #include "platform/channels/standard_message_codec.h"
 
 #include <bit>
@@ -164,7 +165,7 @@ private:
         const std::size_t start = offset_;
         const auto* data = reinterpret_cast<const char*>(take(size, "string"));
         std::string text(data, size);
-        if (const auto bad = firstInvalidUtf8(text)) throw Refusal{start + *bad, "string is not valid UTF-8"};
+        if (const auto bad = base::firstInvalidUtf8(text)) throw Refusal{start + *bad, "string is not valid UTF-8"};
         return text;
     }
 
@@ -223,42 +224,6 @@ private:
             map.appendNew(std::move(key), std::move(value));
         }
         return map;
-    }
-
-    // Offset of the first byte that breaks UTF-8 (overlong forms, surrogates and
-    // code points past U+10FFFF included), or nothing when the text is valid.
-    static std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
-        std::size_t i = 0;
-        while (i < text.size()) {
-            const auto lead = static_cast<std::uint8_t>(text[i]);
-            if (lead < 0x80) {
-                ++i;
-                continue;
-            }
-            std::size_t length = 0;
-            std::uint32_t codePoint = 0;
-            std::uint32_t smallest = 0;
-            if ((lead & 0xE0) == 0xC0) {
-                length = 2, codePoint = lead & 0x1F, smallest = 0x80;
-            } else if ((lead & 0xF0) == 0xE0) {
-                length = 3, codePoint = lead & 0x0F, smallest = 0x800;
-            } else if ((lead & 0xF8) == 0xF0) {
-                length = 4, codePoint = lead & 0x07, smallest = 0x10000;
-            } else {
-                return i;
-            }
-            if (text.size() - i < length) return i;
-            for (std::size_t k = 1; k < length; ++k) {
-                const auto next = static_cast<std::uint8_t>(text[i + k]);
-                if ((next & 0xC0) != 0x80) return i;
-                codePoint = (codePoint << 6) | (next & 0x3F);
-            }
-            if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-                return i;
-            }
-            i += length;
-        }
-        return std::nullopt;
     }
 
     std::span<const std::uint8_t> bytes_;

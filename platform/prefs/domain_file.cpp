@@ -39,6 +39,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8_decoder.h"
 #include "platform/prefs/base64.h"
 
 namespace orvane::prefs {
@@ -140,46 +141,10 @@ Value decodeValue(const Json& tagged, int depth) {
     throw Unreadable{"a value has the unknown or mistyped tag \"" + tag + "\""};
 }
 
-// Well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
-bool isValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t codePoint = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            codePoint = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            codePoint = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            codePoint = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t j = 1; j < length; ++j) {
-            const auto continuation = static_cast<unsigned char>(text[i + j]);
-            if ((continuation & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (continuation & 0x3F);
-        }
-        constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < smallest[length] || codePoint > 0x10FFFF) return false;
-        if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return false;
-        i += length;
-    }
-    return true;
-}
-
 std::optional<std::string> valueProblem(const Value& value, int depth) {
     if (depth > maximumDepth) return "the value is nested deeper than 256 levels";
     if (const std::string* text = value.text()) {
-        if (!isValidUtf8(*text)) return "the value holds a text that is not valid UTF-8 (store bytes as data)";
+        if (!base::isValidUtf8(*text)) return "the value holds a text that is not valid UTF-8 (store bytes as data)";
     }
     if (const Array* items = value.array()) {
         for (const Value& item : *items) {
@@ -188,7 +153,7 @@ std::optional<std::string> valueProblem(const Value& value, int depth) {
     }
     if (const Dictionary* entries = value.dictionary()) {
         for (const auto& [key, item] : *entries) {
-            if (!isValidUtf8(key)) return "the value holds a dictionary key that is not valid UTF-8";
+            if (!base::isValidUtf8(key)) return "the value holds a dictionary key that is not valid UTF-8";
             if (auto problem = valueProblem(item, depth + 1)) return problem;
         }
     }
@@ -198,7 +163,7 @@ std::optional<std::string> valueProblem(const Value& value, int depth) {
 }  // namespace
 
 std::optional<std::string> encodingProblem(std::string_view key, const Value& value) {
-    if (!isValidUtf8(key)) return "the key is not valid UTF-8";
+    if (!base::isValidUtf8(key)) return "the key is not valid UTF-8";
     return valueProblem(value, 1);
 }
 

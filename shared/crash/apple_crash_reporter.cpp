@@ -4,6 +4,7 @@
 #include "base/atomic_file.h"
 #include "base/json_reader.h"
 #include "base/log_category.h"
+#include "base/path_entries.h"
 #include "base/qt/detach.h"
 #include "shared/crash/diagnostic_report.h"
 #include "shared/crash/installation_id.h"
@@ -43,21 +44,6 @@ bool createFolders(const std::filesystem::path& folder) {
     }
     struct stat status {};
     return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::vector<std::string> listNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        names.push_back(entries->path().filename().string());
-    }
-    return names;
-}
-
-bool pathExists(const std::filesystem::path& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
 }
 
 std::optional<double> parseSeconds(std::string_view text) {
@@ -158,7 +144,7 @@ double AppleCrashReporter::nowSeconds() const {
 QCoro::Task<> AppleCrashReporter::uploadAndPrune(base::LifetimeWatch alive) {
     const std::filesystem::path root = *root_;
     bool stopped = false;
-    for (const std::string& name : listNames(root)) {
+    for (const std::string& name : base::folderEntryNames(root)) {
         if (!name.ends_with(".json")) continue;
         const std::filesystem::path file = root / name;
         const auto bytes = readRegularFile(file, kEventSizeLimit);
@@ -167,7 +153,7 @@ QCoro::Task<> AppleCrashReporter::uploadAndPrune(base::LifetimeWatch alive) {
         if (!eventId) continue;
 
         const std::filesystem::path sent = root / (hash(*eventId) + ".sent");
-        if (pathExists(sent)) {
+        if (base::pathExists(sent)) {
             const auto marker = readRegularFile(sent, kMarkerSizeLimit);
             const double now = nowSeconds();
             const double deliveredAt = marker ? parseSeconds(*marker).value_or(now) : now;

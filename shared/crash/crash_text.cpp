@@ -4,6 +4,7 @@
 #include "shared/crash/crash_text.h"
 
 #include "base/unicode_text.h"
+#include "base/utf8_decoder.h"
 
 #include <array>
 #include <optional>
@@ -11,49 +12,14 @@
 namespace orvane::crash {
 namespace {
 
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-struct DecodedCodePoint {
-    char32_t value;
-    std::size_t length;
-};
-
-// The code point at `text[at]`, or nullopt when the bytes there are not a
-// well-formed sequence (overlong forms, surrogates and values past U+10FFFF
-// included).
-std::optional<DecodedCodePoint> decodeAt(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return DecodedCodePoint{lead, 1};
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (at + length > text.size()) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-    return DecodedCodePoint{value, length};
-}
-
 // Length of the run at `at` of characters that are neither `separator` nor
 // white space (malformed bytes count as part of the run).
 std::size_t nameRunLength(std::string_view text, std::size_t at, char separator) {
     std::size_t end = at;
     while (end < text.size() && text[end] != separator) {
-        const auto decoded = decodeAt(text, end);
-        if (decoded && base::isUnicodeWhitespace(decoded->value)) break;
-        end += decoded ? decoded->length : 1;
+        const base::DecodedCodePoint decoded = base::decodeUtf8AtOrReplacement(text, end);
+        if (base::isUnicodeWhitespace(decoded.value)) break;
+        end += decoded.length;
     }
     return end - at;
 }
@@ -84,35 +50,15 @@ bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 }  // namespace
 
-bool isValidUtf8(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto decoded = decodeAt(bytes, at);
-        if (!decoded) return false;
-        at += decoded->length;
-    }
-    return true;
-}
+bool isValidUtf8(std::string_view bytes) { return base::isValidUtf8(bytes); }
 
-std::string toValidUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t at = 0; at < bytes.size();) {
-        if (const auto decoded = decodeAt(bytes, at)) {
-            out.append(bytes.substr(at, decoded->length));
-            at += decoded->length;
-        } else {
-            out += kReplacementCharacter;
-            ++at;
-        }
-    }
-    return out;
-}
+std::string toValidUtf8(std::string_view bytes) { return base::replaceInvalidUtf8(bytes); }
 
 std::string cutToCodePoints(std::string_view text, std::size_t limit) {
     std::string valid = toValidUtf8(text);
     std::size_t at = 0;
     for (std::size_t count = 0; count < limit && at < valid.size(); ++count) {
-        at += decodeAt(valid, at)->length;
+        at += base::decodeUtf8At(valid, at)->length;
     }
     valid.resize(at);
     return valid;

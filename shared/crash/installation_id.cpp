@@ -2,6 +2,7 @@
 #include "shared/crash/installation_id.h"
 
 #include "base/atomic_file.h"
+#include "base/file_descriptor.h"
 
 #include <cerrno>
 #include <optional>
@@ -14,24 +15,12 @@
 namespace orvane::crash {
 namespace {
 
-bool writeAllAndSync(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return ::fsync(fd) == 0;
-}
-
 // A flushed file holding `id` beside the final one; nullopt when it cannot be made.
 std::optional<std::filesystem::path> writeAside(const std::filesystem::path& folder, const std::string& id) {
     std::string temporary = (folder / "installation.XXXXXX").string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    const bool written = ::fchmod(fd, 0600) == 0 && writeAllAndSync(fd, id);
+    const bool written = ::fchmod(fd, 0600) == 0 && base::writeAllAndSync(fd, id);
     if (::close(fd) != 0 || !written) {
         ::unlink(temporary.c_str());
         return std::nullopt;

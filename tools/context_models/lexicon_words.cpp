@@ -1,42 +1,28 @@
 // Read-only scan of the lexicon's entries table.
 #include "tools/context_models/lexicon_words.h"
 
-#include <sqlite3.h>
+#include "tools/common/sqlite_handles.h"
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace orvane::tools {
 namespace {
 
-struct CloseDatabase {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
-
-[[noreturn]] void fail(sqlite3* db, const std::filesystem::path& path) {
-    throw std::runtime_error("lexicon " + path.string() + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+[[noreturn]] void fail(const std::filesystem::path& path, const std::string& reason) {
+    throw std::runtime_error("lexicon " + path.string() + ": " + reason);
 }
 
 }  // namespace
 
 void forEachLexiconWord(const std::filesystem::path& path,
                         const std::function<void(std::string_view word, double weight)>& onWord) {
-    sqlite3* opened = nullptr;
-    const int openResult = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
-    Database db(opened);
-    if (openResult != SQLITE_OK) fail(db.get(), path);
+    auto opened = openSqlite(path, SQLITE_OPEN_READONLY);
+    if (const auto* failure = std::get_if<SqliteOpenFailure>(&opened)) fail(path, failure->reason);
+    const SqliteDatabase db = std::move(std::get<SqliteDatabase>(opened));
 
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "SELECT word, weight FROM entries", -1, &prepared, nullptr) != SQLITE_OK) {
-        fail(db.get(), path);
-    }
-    Statement statement(prepared);
+    const SqliteStatement statement = prepareSqlite(db.get(), "SELECT word, weight FROM entries");
+    if (!statement) fail(path, sqliteReason(db.get()));
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
@@ -44,7 +30,7 @@ void forEachLexiconWord(const std::filesystem::path& path,
         if (text == nullptr) continue;
         onWord(std::string_view(text, static_cast<std::size_t>(length)), sqlite3_column_double(statement.get(), 1));
     }
-    if (step != SQLITE_DONE) fail(db.get(), path);
+    if (step != SQLITE_DONE) fail(path, sqliteReason(db.get()));
 }
 
 }  // namespace orvane::tools

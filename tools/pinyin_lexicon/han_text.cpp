@@ -1,5 +1,7 @@
-// UTF-8 decoding and Han detection for lexicon words.
+// Code points (through the shared strict UTF-8 decoder) and Han detection for lexicon words.
 #include "tools/pinyin_lexicon/han_text.h"
+
+#include "base/utf8_decoder.h"
 
 namespace orvane::tools {
 namespace {
@@ -11,34 +13,10 @@ bool isHan(char32_t c) {
 
 // Decodes one code point at `pos`, advancing it; empty on a malformed sequence.
 std::optional<char32_t> decodeOne(std::string_view text, size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    int extra = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-        value = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        value = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (pos + extra >= text.size() && extra > 0) return std::nullopt;
-    for (int i = 1; i <= extra; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (value < kSmallest[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return std::nullopt;
-    pos += extra + 1;
-    return value;
+    const auto decoded = base::decodeUtf8At(text, pos);
+    if (!decoded) return std::nullopt;
+    pos += decoded->length;
+    return decoded->value;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // SQLite writer of the lexicon and its manifest.
 #include "tools/pinyin_lexicon/lexicon_writer.h"
 
-#include <memory>
 #include <sstream>
 #include <tuple>
 
@@ -9,18 +8,10 @@
 
 #include "base/atomic_file.h"
 #include "base/sha256.h"
+#include "tools/common/sqlite_handles.h"
 
 namespace orvane::tools {
 namespace {
-
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 constexpr const char* kSchema =
     "PRAGMA page_size=4096;"
@@ -51,7 +42,7 @@ std::optional<LexiconWriteError> checkRows(const std::vector<LexiconRow>& rows) 
 }
 
 std::optional<LexiconWriteError> sqliteError(sqlite3* db, const std::string& what) {
-    return LexiconWriteError{what + ": " + (db ? sqlite3_errmsg(db) : "out of memory")};
+    return LexiconWriteError{what + ": " + sqliteReason(db)};
 }
 
 std::string divisorText(double divisor) {
@@ -64,17 +55,15 @@ std::string divisorText(double divisor) {
 std::optional<LexiconWriteError> writeDatabase(const std::vector<LexiconRow>& rows,
                                                const std::filesystem::path& path,
                                                const LexiconWriteOptions& options) {
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Database db(raw);
-    if (opened != SQLITE_OK) return sqliteError(raw, "cannot create " + path.string());
+    auto opened = openSqlite(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (const auto* failure = std::get_if<SqliteOpenFailure>(&opened))
+        return LexiconWriteError{"cannot create " + path.string() + ": " + failure->reason};
+    SqliteDatabase db = std::move(std::get<SqliteDatabase>(opened));
     if (sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return sqliteError(db.get(), "cannot create the lexicon tables");
 
-    sqlite3_stmt* rawInsert = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "INSERT INTO entries VALUES(?1,?2,?3,?4)", -1, &rawInsert, nullptr) != SQLITE_OK)
-        return sqliteError(db.get(), "cannot prepare the entry insert");
-    Statement insert(rawInsert);
+    SqliteStatement insert = prepareSqlite(db.get(), "INSERT INTO entries VALUES(?1,?2,?3,?4)");
+    if (!insert) return sqliteError(db.get(), "cannot prepare the entry insert");
     for (const auto& row : rows) {
         sqlite3_reset(insert.get());
         sqlite3_bind_text(insert.get(), 1, row.pinyin.data(), static_cast<int>(row.pinyin.size()), SQLITE_STATIC);

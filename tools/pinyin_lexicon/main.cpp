@@ -9,9 +9,9 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <set>
 
+#include "tools/common/command_line.h"
 #include "tools/pinyin_lexicon/jieba_reader.h"
 #include "tools/pinyin_lexicon/language_model_scores.h"
 #include "tools/pinyin_lexicon/lexicon_assembler.h"
@@ -38,10 +38,6 @@ struct BuilderOptions {
     double weightDivisor = WeightScale::kDefaultDivisor;
 };
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 double parseDivisor(const std::string& text) {
     double value = 0;
     const auto* end = text.data() + text.size();
@@ -53,26 +49,19 @@ double parseDivisor(const std::string& text) {
 
 BuilderOptions parseOptions(int argc, char** argv) {
     BuilderOptions options;
-    const std::map<std::string, fs::path*> paths = {
-        {"--libime-dictionary", &options.libimeDictionary}, {"--language-model", &options.languageModel},
-        {"--rime-dictionary", &options.rimeDictionary},     {"--rime-essay", &options.rimeEssay},
-        {"--jieba-dictionary", &options.jiebaDictionary},   {"--opencc", &options.opencc},
-        {"--opencc-config", &options.openccConfig},         {"--work-folder", &options.workFolder},
-        {"--output-folder", &options.outputFolder}};
-    for (int i = 1; i < argc; i += 2) {
-        const std::string name = argv[i];
-        if (i + 1 >= argc) throw UsageError(name + " needs a value");
-        const std::string value = argv[i + 1];
-        if (name == "--weight-divisor") {
-            options.weightDivisor = parseDivisor(value);
-        } else if (auto found = paths.find(name); found != paths.end()) {
-            *found->second = value;
-        } else {
-            throw UsageError("unknown option " + name);
-        }
-    }
-    for (const auto& [name, path] : paths)
-        if (path->empty()) throw UsageError(name + " is required");
+    parseCommandLine(argc, argv,
+                     {.requiredPaths = {{"--libime-dictionary", &options.libimeDictionary},
+                                        {"--language-model", &options.languageModel},
+                                        {"--rime-dictionary", &options.rimeDictionary},
+                                        {"--rime-essay", &options.rimeEssay},
+                                        {"--jieba-dictionary", &options.jiebaDictionary},
+                                        {"--opencc", &options.opencc},
+                                        {"--opencc-config", &options.openccConfig},
+                                        {"--work-folder", &options.workFolder},
+                                        {"--output-folder", &options.outputFolder}},
+                      .values = {{"--weight-divisor", [&options](const std::string& value) {
+                                      options.weightDivisor = parseDivisor(value);
+                                  }}}});
     return options;
 }
 
@@ -147,14 +136,5 @@ void build(const BuilderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        build(parseOptions(argc, argv));
-        return 0;
-    } catch (const UsageError& error) {
-        std::cerr << "pinyin_lexicon_builder: " << error.what() << "\n";
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << "pinyin_lexicon_builder: " << error.what() << "\n";
-        return 1;
-    }
+    return runBuilder("pinyin_lexicon_builder", [&] { build(parseOptions(argc, argv)); });
 }

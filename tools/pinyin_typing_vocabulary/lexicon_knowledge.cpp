@@ -4,23 +4,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <memory>
 
 #include <sqlite3.h>
 
+#include "tools/common/sqlite_handles.h"
 #include "tools/pinyin_lexicon/han_text.h"
 
 namespace orvane::tools {
 namespace {
-
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // The engine's own bounds for its syllable inventory.
 constexpr std::size_t kLongestSyllable = 6;
@@ -48,7 +39,7 @@ std::string text(sqlite3_stmt* statement, int column) {
 }
 
 LexiconReadError sqliteError(sqlite3* db, const std::string& what) {
-    return {what + ": " + (db ? sqlite3_errmsg(db) : "out of memory")};
+    return {what + ": " + sqliteReason(db)};
 }
 
 std::optional<double> parsePositive(const std::string& value) {
@@ -90,26 +81,22 @@ ReadingInference::KnownReadings LexiconKnowledge::knownReadings() const {
 }
 
 std::variant<BuiltLexicon, LexiconReadError> readBuiltLexicon(const std::filesystem::path& database) {
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    Database db(raw);
-    if (opened != SQLITE_OK) return sqliteError(db.get(), "cannot open " + database.string());
+    auto opened = openSqlite(database, SQLITE_OPEN_READONLY);
+    if (const auto* failure = std::get_if<SqliteOpenFailure>(&opened))
+        return LexiconReadError{"cannot open " + database.string() + ": " + failure->reason};
+    SqliteDatabase db = std::move(std::get<SqliteDatabase>(opened));
 
     BuiltLexicon lexicon;
-    sqlite3_stmt* rawStatement = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "SELECT value FROM metadata WHERE key='weight_divisor'", -1, &rawStatement,
-                           nullptr) != SQLITE_OK)
-        return sqliteError(db.get(), "cannot read the lexicon's metadata");
-    Statement metadata(rawStatement);
+    SqliteStatement metadata = prepareSqlite(db.get(), "SELECT value FROM metadata WHERE key='weight_divisor'");
+    if (!metadata) return sqliteError(db.get(), "cannot read the lexicon's metadata");
     std::optional<double> divisor;
     if (sqlite3_step(metadata.get()) == SQLITE_ROW) divisor = parsePositive(text(metadata.get(), 0));
     if (!divisor) return LexiconReadError{"the lexicon has no positive \"weight_divisor\" in its metadata"};
     lexicon.weightDivisor = *divisor;
 
-    if (sqlite3_prepare_v2(db.get(), "SELECT pinyin,syllable_lengths,word,weight FROM entries ORDER BY pinyin,word", -1,
-                           &rawStatement, nullptr) != SQLITE_OK)
-        return sqliteError(db.get(), "cannot read the lexicon's entries");
-    Statement rows(rawStatement);
+    SqliteStatement rows =
+        prepareSqlite(db.get(), "SELECT pinyin,syllable_lengths,word,weight FROM entries ORDER BY pinyin,word");
+    if (!rows) return sqliteError(db.get(), "cannot read the lexicon's entries");
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
         if (auto error = lexicon.knowledge.addRow(text(rows.get(), 0), text(rows.get(), 1), text(rows.get(), 2),

@@ -7,10 +7,10 @@
 #include <charconv>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <stdexcept>
 
 #include "base/sha256.h"
+#include "tools/common/command_line.h"
 #include "tools/pinyin_lexicon/jieba_reader.h"
 #include "tools/pinyin_typing_vocabulary/lexicon_knowledge.h"
 #include "tools/pinyin_typing_vocabulary/typing_vocabulary_writer.h"
@@ -28,10 +28,6 @@ struct BuilderOptions {
     std::int64_t smallestCount = SelectionOptions{}.smallestJiebaCount;
 };
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 std::int64_t parseCount(const std::string& text) {
     std::int64_t value = 0;
     const auto* end = text.data() + text.size();
@@ -43,23 +39,13 @@ std::int64_t parseCount(const std::string& text) {
 
 BuilderOptions parseOptions(int argc, char** argv) {
     BuilderOptions options;
-    const std::map<std::string, fs::path*> paths = {{"--lexicon", &options.lexicon},
-                                                    {"--jieba-dictionary", &options.jiebaDictionary},
-                                                    {"--output", &options.output}};
-    for (int i = 1; i < argc; i += 2) {
-        const std::string name = argv[i];
-        if (i + 1 >= argc) throw UsageError(name + " needs a value");
-        const std::string value = argv[i + 1];
-        if (name == "--smallest-count") {
-            options.smallestCount = parseCount(value);
-        } else if (auto found = paths.find(name); found != paths.end()) {
-            *found->second = value;
-        } else {
-            throw UsageError("unknown option " + name);
-        }
-    }
-    for (const auto& [name, path] : paths)
-        if (path->empty()) throw UsageError(name + " is required");
+    parseCommandLine(argc, argv,
+                     {.requiredPaths = {{"--lexicon", &options.lexicon},
+                                        {"--jieba-dictionary", &options.jiebaDictionary},
+                                        {"--output", &options.output}},
+                      .values = {{"--smallest-count", [&options](const std::string& value) {
+                                      options.smallestCount = parseCount(value);
+                                  }}}});
     return options;
 }
 
@@ -91,14 +77,5 @@ void build(const BuilderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        build(parseOptions(argc, argv));
-        return 0;
-    } catch (const UsageError& error) {
-        std::cerr << "typing_vocabulary_builder: " << error.what() << "\n";
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << "typing_vocabulary_builder: " << error.what() << "\n";
-        return 1;
-    }
+    return runBuilder("typing_vocabulary_builder", [&] { build(parseOptions(argc, argv)); });
 }

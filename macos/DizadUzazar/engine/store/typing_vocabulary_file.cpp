@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/file_descriptor.h"
 #include "base/sha256.h"
 
 namespace orvane::engine {
@@ -14,38 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 TypingVocabularyError unreadable(const fs::path& path, int error) {
     return {TypingVocabularyError::Kind::unreadable, path.string() + ": " + std::strerror(error)};
 }
 
 std::variant<std::string, TypingVocabularyError> readAll(const fs::path& path) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return unreadable(path, errno);
-    std::string bytes;
-    char buffer[1 << 16];
-    while (true) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return unreadable(path, errno);  // a folder opens but answers EISDIR here
-        }
-        if (got == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    const base::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return unreadable(path, errno);
+    auto read = base::readToEnd(file.get());
+    if (const auto* failure = std::get_if<base::ReadFailure>(&read)) return unreadable(path, failure->errorNumber);
+    return std::move(std::get<std::string>(read));
 }
 
 }  // namespace
