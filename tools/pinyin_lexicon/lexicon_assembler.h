@@ -38,6 +38,11 @@ struct AssemblyOptions {
     // much evidence; below it they are mostly one-off names and fragments.
     std::int64_t smallestEssayCount = 2;
     std::int64_t smallestJiebaCount = 5;
+    // Words the language model does not know (often phrases such as 我想 or 是吗 that it
+    // splits) are capped at this multiple of its rarest word's frequency. At 1 the common
+    // ones all sat on the cap, under rarer words the model knows (我相 above 我想); on the
+    // development set 10 gained 0.6 points of top-1 over 1, and 30 to 10^6 no more.
+    double unsupportedCeiling = 10.0;
 };
 
 // What the assembly kept and dropped, for the builder's summary line.

@@ -4,6 +4,7 @@
 //          --rime-dictionary <luna_pinyin.dict.yaml> --rime-essay <essay.txt>
 //          --jieba-dictionary <dict.txt> --opencc <program> --opencc-config <t2s.json>
 //          --work-folder <dir> --output-folder <dir> [--weight-divisor <number>]
+//          [--unsupported-ceiling <factor>]
 // Writes wanxiang_full_lexicon.db and wanxiang_full_lexicon.version into the output folder.
 #include <charconv>
 #include <cmath>
@@ -36,18 +37,19 @@ struct BuilderOptions {
     fs::path workFolder;
     fs::path outputFolder;
     double weightDivisor = WeightScale::kDefaultDivisor;
+    double unsupportedCeiling = AssemblyOptions{}.unsupportedCeiling;
 };
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-double parseDivisor(const std::string& text) {
+double parsePositive(const std::string& name, const std::string& text) {
     double value = 0;
     const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value) || value <= 0)
-        throw UsageError("--weight-divisor needs a positive number, not \"" + text + "\"");
+        throw UsageError(name + " needs a positive number, not \"" + text + "\"");
     return value;
 }
 
@@ -64,7 +66,9 @@ BuilderOptions parseOptions(int argc, char** argv) {
         if (i + 1 >= argc) throw UsageError(name + " needs a value");
         const std::string value = argv[i + 1];
         if (name == "--weight-divisor") {
-            options.weightDivisor = parseDivisor(value);
+            options.weightDivisor = parsePositive(name, value);
+        } else if (name == "--unsupported-ceiling") {
+            options.unsupportedCeiling = parsePositive(name, value);
         } else if (auto found = paths.find(name); found != paths.end()) {
             *found->second = value;
         } else {
@@ -130,6 +134,7 @@ void build(const BuilderOptions& options) {
     const ModelScore score = [&model](const std::string& word) { return model.log10Unigram(word); };
     AssemblyOptions assemblyOptions;
     assemblyOptions.weightDivisor = options.weightDivisor;
+    assemblyOptions.unsupportedCeiling = options.unsupportedCeiling;
     const auto assembled = assembleLexicon(sources, forms, score, assemblyOptions);
     const auto& report = assembled.report;
     std::cerr << "lexicon: " << report.rows << " rows; " << report.inferredWords << " words spelt from their parts, "

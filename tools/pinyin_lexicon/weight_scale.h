@@ -27,8 +27,9 @@ struct WeightScale {
     static constexpr double kJiebaFactor = 74.0;
 
     double divisor = kDefaultDivisor;
-    // Occurrences per 10^9 words of the rarest word the model knows: words the model does
-    // not know are capped here so that they never outrank a word it supports.
+    // The most occurrences per 10^9 words a word the model does not know may have: the
+    // assembly sets it to a multiple of the model's rarest word, so that counted phrases
+    // cannot outrank the common words the model supports.
     double modelFloor = 0;
 
     // Expected occurrences of this reading of the word per 10^9 words; `readingShare` is

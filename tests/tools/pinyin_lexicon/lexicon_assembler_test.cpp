@@ -118,6 +118,28 @@ TEST(LexiconAssembler, RowsAreSortedUniqueAndWeighted) {
     EXPECT_DOUBLE_EQ(result.report.modelFloor, std::pow(10.0, -5.5) * 1e9);
 }
 
+TEST(LexiconAssembler, WordsTheModelLacksAreCappedAtAMultipleOfItsRarestWord) {
+    // 绿 (10^-5.5) is the model's rarest word: 3162 occurrences per 10^9 words. 绿色 is
+    // counted 5000 times in the essay, 13750 occurrences, which only a ceiling of 10 leaves
+    // whole.
+    auto sources = tinySources();
+    sources.essay = {{"綠色", 5000}};
+    const double floor = std::pow(10.0, -5.5) * 1e9;
+    const struct {
+        double ceiling;
+        double occurrences;
+    } cases[] = {{1, floor}, {2, 2 * floor}, {10, 5000 * 2.75}};
+    for (const auto& c : cases) {
+        AssemblyOptions options;
+        options.weightDivisor = 2;
+        options.unsupportedCeiling = c.ceiling;
+        const auto result = assembleLexicon(sources, tinyForms(), tinyModel(), options);
+        EXPECT_EQ(findRow(result.rows, "lvse", "绿色")->weight, std::llround(c.occurrences / 2)) << c.ceiling;
+        EXPECT_EQ(findRow(result.rows, "lv", "绿")->weight, std::llround(floor * 0.99 / 2)) << "model words stay";
+        EXPECT_DOUBLE_EQ(result.report.modelFloor, floor);
+    }
+}
+
 TEST(LexiconAssembler, SameInputGivesTheSameRows) {
     const auto first = assembleLexicon(tinySources(), tinyForms(), tinyModel(), {});
     auto reversed = tinySources();
