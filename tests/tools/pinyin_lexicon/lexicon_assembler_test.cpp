@@ -83,10 +83,19 @@ TEST(LexiconAssembler, KeepsSimplifiedHanWordsWithTrustedReadings) {
 }
 
 TEST(LexiconAssembler, SpellsCountedWordsFromTheirPartsWhenCommonEnough) {
-    const auto result = assembleLexicon(tinySources(), tinyForms(), tinyModel(), {});
+    AssemblyOptions options;
+    options.smallestEssayCount = 2;
+    options.smallestJiebaCount = 5;
+    const auto result = assembleLexicon(tinySources(), tinyForms(), tinyModel(), options);
     EXPECT_NE(findRow(result.rows, "yinhangjia", "银行家"), nullptr);
     EXPECT_EQ(findRow(result.rows, "jiaxing", "家行"), nullptr) << "jieba count 4 is below 5";
     EXPECT_EQ(findRow(result.rows, "xingjia", "行家"), nullptr) << "essay count 1 is below 2";
+    EXPECT_EQ(result.report.rareWords, 2u);
+
+    const auto byDefault = assembleLexicon(tinySources(), tinyForms(), tinyModel(), {});
+    EXPECT_NE(findRow(byDefault.rows, "jiaxing", "家行"), nullptr) << "every counted word is spelt by default";
+    EXPECT_NE(findRow(byDefault.rows, "xingjia", "行家"), nullptr);
+    EXPECT_EQ(byDefault.report.rareWords, 0u);
     EXPECT_EQ(findRow(result.rows, "yinhangyinhangyinhangyinhangyin", "银行银行银行银行银"), nullptr)
         << "long words need the model's support";
     EXPECT_EQ(result.report.tooLong, 1u);
