@@ -27,7 +27,7 @@ struct SelectionOptions {
     // would hold about 9,000 words from 4 up and 96,000 (170 MB) from 3 up.
     std::int64_t smallestJiebaCount = 4;
     // The lexicon's metadata "weight_divisor": weights land on the lexicon's scale.
-    double weightDivisor = 2;
+    double weightDivisor = 20;
 };
 
 // What the selection left out, for the builder's summary line.
