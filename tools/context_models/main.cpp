@@ -2,7 +2,7 @@
 //
 //   context_model_builder --output DIR (--corpus DIR | --lexicon FILE)
 //                         [--source-weight NAME=FACTOR]... [--max-source-share SHARE]
-//                         [--min-count N]
+//                         [--min-count N] [--reference-characters N]
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -56,6 +56,10 @@ Arguments parseArguments(const std::vector<std::string>& args) {
             parsed.balance.weights[value.substr(0, equals)] = parseNumber(value.substr(equals + 1), option);
         } else if (option == "--max-source-share") {
             parsed.balance.maximumShare = parseNumber(value, option);
+        } else if (option == "--reference-characters") {
+            const double reference = parseNumber(value, option);
+            if (!(reference >= 1 && reference <= 1e15)) throw std::invalid_argument("--reference-characters out of range");
+            parsed.normalisation.referenceCharacters = reference;
         } else if (option == "--min-count") {
             const double minimum = parseNumber(value, option);
             if (minimum < 0 || minimum > 4294967295.0) throw std::invalid_argument("--min-count out of range");

@@ -19,8 +19,11 @@ struct CountTables {
 
 struct NormalisationOptions {
     // Counts are scaled to this many characters of input, so the scores that
-    // sum raw log counts keep their tuning when the input changes size.
-    double referenceCharacters = 1e8;
+    // sum raw log counts keep their tuning when the input changes size. The
+    // scale sets how much a seen n-gram outweighs an unseen one (ln(1 + count)
+    // is 0 for the unseen): on the development set 1e9 beat 1e8 and 3e7, and
+    // 3e9 and 1e10 gained nothing more.
+    double referenceCharacters = 1e9;
     // Records whose scaled count is below this are left out (0 and 1 both
     // keep every n-gram seen at all after rounding).
     std::uint32_t minimumCount = 1;

@@ -114,8 +114,8 @@ public:
         }
         WeightScale scale;
         scale.divisor = options_.weightDivisor;
-        scale.modelFloor = std::isfinite(lowestLog10) ? std::pow(10.0, lowestLog10) * 1e9 : 0;
-        report_.modelFloor = scale.modelFloor;
+        report_.modelFloor = std::isfinite(lowestLog10) ? std::pow(10.0, lowestLog10) * 1e9 : 0;
+        scale.modelFloor = report_.modelFloor * options_.unsupportedCeiling;
 
         std::map<std::pair<std::string, std::string>, LexiconRow> rows;
         for (const auto& [word, readings] : known_) {

@@ -35,9 +35,17 @@ struct AssemblyOptions {
     // Longer words are kept only when the language model knows them.
     std::size_t longestUnsupportedWord = 8;
     // Words only the counted lists have are spelt from their parts only with at least this
-    // much evidence; below it they are mostly one-off names and fragments.
-    std::int64_t smallestEssayCount = 2;
-    std::int64_t smallestJiebaCount = 5;
+    // much evidence. Below 2 (essay) and 5 (jieba) they are mostly one-off names and
+    // fragments, yet keeping them all (243,877 spelt words instead of 104,627; the database
+    // grows from 10.8 to 15.9 MB, decode time stays) raised top-1 on the whole development
+    // set from 0.662 to 0.665: the few real words among them outweigh the noise.
+    std::int64_t smallestEssayCount = 1;
+    std::int64_t smallestJiebaCount = 1;
+    // Words the language model does not know (often phrases such as 我想 or 是吗 that it
+    // splits) are capped at this multiple of its rarest word's frequency. At 1 the common
+    // ones all sat on the cap, under rarer words the model knows (我相 above 我想); on the
+    // development set 10 gained 0.6 points of top-1 over 1, and 30 to 10^6 no more.
+    double unsupportedCeiling = 10.0;
 };
 
 // What the assembly kept and dropped, for the builder's summary line.

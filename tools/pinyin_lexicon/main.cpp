@@ -4,6 +4,7 @@
 //          --rime-dictionary <luna_pinyin.dict.yaml> --rime-essay <essay.txt>
 //          --jieba-dictionary <dict.txt> --opencc <program> --opencc-config <t2s.json>
 //          --work-folder <dir> --output-folder <dir> [--weight-divisor <number>]
+//          [--unsupported-ceiling <factor>]
 // Writes wanxiang_full_lexicon.db and wanxiang_full_lexicon.version into the output folder.
 #include <charconv>
 #include <cmath>
@@ -36,14 +37,15 @@ struct BuilderOptions {
     fs::path workFolder;
     fs::path outputFolder;
     double weightDivisor = WeightScale::kDefaultDivisor;
+    double unsupportedCeiling = AssemblyOptions{}.unsupportedCeiling;
 };
 
-double parseDivisor(const std::string& text) {
+double parsePositive(const std::string& name, const std::string& text) {
     double value = 0;
     const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value) || value <= 0)
-        throw UsageError("--weight-divisor needs a positive number, not \"" + text + "\"");
+        throw UsageError(name + " needs a positive number, not \"" + text + "\"");
     return value;
 }
 
@@ -59,8 +61,12 @@ BuilderOptions parseOptions(int argc, char** argv) {
                                         {"--opencc-config", &options.openccConfig},
                                         {"--work-folder", &options.workFolder},
                                         {"--output-folder", &options.outputFolder}},
-                      .values = {{"--weight-divisor", [&options](const std::string& value) {
-                                      options.weightDivisor = parseDivisor(value);
+                      .values = {{"--weight-divisor",
+                                  [&options](const std::string& value) {
+                                      options.weightDivisor = parsePositive("--weight-divisor", value);
+                                  }},
+                                 {"--unsupported-ceiling", [&options](const std::string& value) {
+                                      options.unsupportedCeiling = parsePositive("--unsupported-ceiling", value);
                                   }}}});
     return options;
 }
@@ -119,6 +125,7 @@ void build(const BuilderOptions& options) {
     const ModelScore score = [&model](const std::string& word) { return model.log10Unigram(word); };
     AssemblyOptions assemblyOptions;
     assemblyOptions.weightDivisor = options.weightDivisor;
+    assemblyOptions.unsupportedCeiling = options.unsupportedCeiling;
     const auto assembled = assembleLexicon(sources, forms, score, assemblyOptions);
     const auto& report = assembled.report;
     std::cerr << "lexicon: " << report.rows << " rows; " << report.inferredWords << " words spelt from their parts, "

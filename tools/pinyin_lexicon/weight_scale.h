@@ -18,17 +18,21 @@ struct WordEvidence {
 struct WeightScale {
     // The stored weight is occurrences per 10^9 words divided by this. The engine scores a
     // word as ln(1 + weight) against a per-word penalty of 20; with weight ≈ P × e^20
-    // (e^20 ≈ 4.85e8, so a divisor of about 10^9 / e^20 ≈ 2.06) ln(weight) − 20 ≈ ln P,
-    // and segmenting by the engine's lexical score matches the unigram model's own choice.
-    static constexpr double kDefaultDivisor = 2.0;
+    // (e^20 ≈ 4.85e8, so a divisor of about 10^9 / e^20 ≈ 2.06) ln(weight) − 20 ≈ ln P.
+    // But the engine adds a context score per character, which rewards texts of more,
+    // shorter words; a larger divisor costs every word ln(divisor / 2) more. Measured on
+    // the development set, 10 to 40 form a plateau (top-1 0.670-0.672 on the whole set
+    // against 0.665 at 2, falling again from 80); 20 sits in its middle.
+    static constexpr double kDefaultDivisor = 20.0;
     // Essay and jieba counts to occurrences per 10^9 words, fitted on words the model
     // knows.
     static constexpr double kEssayFactor = 2.75;
     static constexpr double kJiebaFactor = 74.0;
 
     double divisor = kDefaultDivisor;
-    // Occurrences per 10^9 words of the rarest word the model knows: words the model does
-    // not know are capped here so that they never outrank a word it supports.
+    // The most occurrences per 10^9 words a word the model does not know may have: the
+    // assembly sets it to a multiple of the model's rarest word, so that counted phrases
+    // cannot outrank the common words the model supports.
     double modelFloor = 0;
 
     // Expected occurrences of this reading of the word per 10^9 words; `readingShare` is

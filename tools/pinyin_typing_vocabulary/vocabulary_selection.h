@@ -20,13 +20,14 @@ struct VocabularyWord {
 };
 
 struct SelectionOptions {
-    // The lexicon takes jieba words from 5 up; what it lacks below that is mostly one-off
-    // fragments and names of jieba's corpus (阿炳抢, 阿炳赢 at 3), and every line costs the
-    // engine about 2 KB in memory (the entry is filed under about five keys). From 4 up
-    // the vocabulary holds about 9,000 words; from 3 up it would hold 96,000 (170 MB).
+    // Every line costs the engine about 2 KB in memory (the entry is filed under about five
+    // keys), so the counted words belong in the lexicon, which now spells them all; what it
+    // leaves out is mostly long set phrases the language model does not know (about 290
+    // lines from 4 up). Were the lexicon to stop at jieba count 5 again, this vocabulary
+    // would hold about 9,000 words from 4 up and 96,000 (170 MB) from 3 up.
     std::int64_t smallestJiebaCount = 4;
     // The lexicon's metadata "weight_divisor": weights land on the lexicon's scale.
-    double weightDivisor = 2;
+    double weightDivisor = 20;
 };
 
 // What the selection left out, for the builder's summary line.

@@ -83,10 +83,19 @@ TEST(LexiconAssembler, KeepsSimplifiedHanWordsWithTrustedReadings) {
 }
 
 TEST(LexiconAssembler, SpellsCountedWordsFromTheirPartsWhenCommonEnough) {
-    const auto result = assembleLexicon(tinySources(), tinyForms(), tinyModel(), {});
+    AssemblyOptions options;
+    options.smallestEssayCount = 2;
+    options.smallestJiebaCount = 5;
+    const auto result = assembleLexicon(tinySources(), tinyForms(), tinyModel(), options);
     EXPECT_NE(findRow(result.rows, "yinhangjia", "银行家"), nullptr);
     EXPECT_EQ(findRow(result.rows, "jiaxing", "家行"), nullptr) << "jieba count 4 is below 5";
     EXPECT_EQ(findRow(result.rows, "xingjia", "行家"), nullptr) << "essay count 1 is below 2";
+    EXPECT_EQ(result.report.rareWords, 2u);
+
+    const auto byDefault = assembleLexicon(tinySources(), tinyForms(), tinyModel(), {});
+    EXPECT_NE(findRow(byDefault.rows, "jiaxing", "家行"), nullptr) << "every counted word is spelt by default";
+    EXPECT_NE(findRow(byDefault.rows, "xingjia", "行家"), nullptr);
+    EXPECT_EQ(byDefault.report.rareWords, 0u);
     EXPECT_EQ(findRow(result.rows, "yinhangyinhangyinhangyinhangyin", "银行银行银行银行银"), nullptr)
         << "long words need the model's support";
     EXPECT_EQ(result.report.tooLong, 1u);
@@ -116,6 +125,28 @@ TEST(LexiconAssembler, RowsAreSortedUniqueAndWeighted) {
     EXPECT_EQ(findRow(rows, "lvse", "绿色")->weight, std::llround(40 * 2.75 / 2));
     EXPECT_GT(findRow(rows, "lv", "绿")->weight, findRow(rows, "yinhangjia", "银行家")->weight);
     EXPECT_DOUBLE_EQ(result.report.modelFloor, std::pow(10.0, -5.5) * 1e9);
+}
+
+TEST(LexiconAssembler, WordsTheModelLacksAreCappedAtAMultipleOfItsRarestWord) {
+    // 绿 (10^-5.5) is the model's rarest word: 3162 occurrences per 10^9 words. 绿色 is
+    // counted 5000 times in the essay, 13750 occurrences, which only a ceiling of 10 leaves
+    // whole.
+    auto sources = tinySources();
+    sources.essay = {{"綠色", 5000}};
+    const double floor = std::pow(10.0, -5.5) * 1e9;
+    const struct {
+        double ceiling;
+        double occurrences;
+    } cases[] = {{1, floor}, {2, 2 * floor}, {10, 5000 * 2.75}};
+    for (const auto& c : cases) {
+        AssemblyOptions options;
+        options.weightDivisor = 2;
+        options.unsupportedCeiling = c.ceiling;
+        const auto result = assembleLexicon(sources, tinyForms(), tinyModel(), options);
+        EXPECT_EQ(findRow(result.rows, "lvse", "绿色")->weight, std::llround(c.occurrences / 2)) << c.ceiling;
+        EXPECT_EQ(findRow(result.rows, "lv", "绿")->weight, std::llround(floor * 0.99 / 2)) << "model words stay";
+        EXPECT_DOUBLE_EQ(result.report.modelFloor, floor);
+    }
 }
 
 TEST(LexiconAssembler, SameInputGivesTheSameRows) {

@@ -42,13 +42,16 @@ TEST_F(BuiltTypingVocabulary, ThePreparedEngineFindsItsWords) {
 
     const auto load = loadTypingVocabulary(file, engine->standardSyllables());
     ASSERT_TRUE(std::holds_alternative<LoadedTypingVocabulary>(load));
-    EXPECT_GT(std::get<LoadedTypingVocabulary>(load).vocabulary.weights.size(), 5000u);
+    // The lexicon spells every counted word it can, so what is left here is mostly the
+    // long set phrases it keeps out (a few hundred).
+    EXPECT_GT(std::get<LoadedTypingVocabulary>(load).vocabulary.weights.size(), 200u);
 
     struct Expected {
         const char* pinyin;
         const char* word;
     };
-    // Words the lexicon lacks, among them a long set phrase whose 着 reads zhao.
+    // Counted words, among them a long set phrase whose 着 reads zhao, that only the
+    // vocabulary holds.
     for (const auto& [pinyin, word] :
          {Expected{"anquandengji", "安全等级"}, Expected{"anquanjiankong", "安全监控"},
           Expected{"chaoxianminzhuzhuyirenmingongheguo", "朝鲜民主主义人民共和国"},
