@@ -51,7 +51,15 @@ public:
     RowLoopEnd visitRows(std::string_view key, std::int64_t limit, std::span<const std::string> preferred,
                          const LexiconRowVisitor& visit, const CancellationProbe& cancelled) const;
 
+    // Rows under `key` whose reading matches the GLOB `readingPattern` (for
+    // mixed splits: every part followed by "*"), in the order of visitRows,
+    // read while `wantsMore` answers true.
+    RowLoopEnd visitPatternRows(std::string_view key, std::string_view readingPattern,
+                                std::span<const std::string> preferred, const LexiconRowVisitor& visit,
+                                const RowLoopCondition& wantsMore, const CancellationProbe& cancelled) const;
+
     static std::string lookupSql(std::span<const std::string> preferred);
+    static std::string patternLookupSql(std::span<const std::string> preferred);
 
     const SqliteConnection& connection() const { return connection_; }
 
