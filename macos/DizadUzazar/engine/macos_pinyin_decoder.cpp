@@ -7,6 +7,10 @@
 #include <sstream>
 
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
+#include "macos/DizadUzazar/engine/decode/decode_pipeline.h"
+#include "macos/DizadUzazar/engine/decode/input_normalizer.h"
+#include "macos/DizadUzazar/engine/decode/snapshot_builder.h"
+#include "macos/DizadUzazar/engine/model/context_model_loader.h"
 #include "macos/DizadUzazar/engine/prepare/engine_settings.h"
 #include "macos/DizadUzazar/engine/prepare/initials_preparation.h"
 #include "macos/DizadUzazar/engine/prepare/lexicon_file_digest.h"
@@ -51,13 +55,17 @@ MacOSPinyinDecoder::MacOSPinyinDecoder(const Environment& environment, EngineLog
     wordPenalty_ = settings.wordPenalty;
     initialsContextWeight_ = settings.initialsContextWeight;
     lexicalContextWeight_ = settings.lexicalContextWeight;
+    extensions_ = std::move(options.extensions);
+    extensions_.fillNeutral();
 }
 
 bool MacOSPinyinDecoder::prepare() {
     if (db_) return true;
     try {
         prepareLexicon();
+        loadContextModels();
         for (const auto& step : laterSteps_) step->run(*this);
+        spelling_.prepare(syllableWeights_);
         failureReason_.reset();
         return true;
     } catch (const std::exception& error) {
@@ -105,6 +113,51 @@ void MacOSPinyinDecoder::prepareInitials() {
     const auto caches = userCachesDirectory(environment_);
     if (!caches) throw FileError("no caches folder: HOME is not set");
     initialDB_ = InitialsPreparation{*caches, *db_, version_, vocabularyWeights_, log_}.run();
+}
+
+void MacOSPinyinDecoder::loadContextModels() {
+    ContextModelTables tables;
+    try {
+        tables = engine::loadContextModels(resourceDirectory(environment_));
+    } catch (const ContextModelError& error) {
+        throw DecodeError::invalid(error.what());
+    }
+    LexiconCharacterStatistics lexicon{characterWeights_, std::nullopt};
+    if (const std::int64_t sum = db_->weightSumPlusCount(); sum >= 0) lexicon.weightSumPlusCount = static_cast<double>(sum);
+    contextModel_ = ContextModel(std::move(tables), std::move(lexicon));
+}
+
+MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::string_view context, int limit,
+                                               const CandidateFilter& candidateFilter,
+                                               const CandidateFilter& displayFilter,
+                                               const CancellationProbe& cancelled) const {
+    // SQLite asks the probe while a statement runs; the guards take the
+    // handlers off again on every way out.
+    std::optional<ProgressHandlerGuard> lexiconGuard;
+    std::optional<ProgressHandlerGuard> initialsGuard;
+    if (db_) lexiconGuard.emplace(db_->connection(), cancelled);
+    if (initialDB_) initialsGuard.emplace(initialDB_->connection(), cancelled);
+    extensions_.publicLexicon->refresh();
+
+    DecodeState state{input, context, limit, candidateFilter, displayFilter, cancelled};
+    NormalizedInput normalized = normalizeInput(input);
+    state.letters = std::move(normalized.letters);
+    state.boundaries = std::move(normalized.boundaries);
+
+    std::vector<MacOSPinyinCandidate> candidates;
+    if (db_ && !state.letters.empty() && limit >= 1 && !cancelled()) {
+        const LookupSources sources = lookupSources();
+        const LexiconLookup lookup(sources, exactCache_);
+        const CandidateScorer scorer(contextModel_, modelWordCache_, learned_, [&](std::string_view reading) {
+            return lookup.entries(reading, LookupMode::exact, 0, cancelled);
+        });
+        const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, scorer,
+                                        learned_, learnedPhrases_, syllableWeights_, spelling_,
+                                        extensions_,
+                                        EngineSettings{wordPenalty_, initialsContextWeight_, lexicalContextWeight_}};
+        if (auto ranked = DecodePipeline(resources).run(state)) candidates = std::move(*ranked);
+    }
+    return buildSnapshot({input, state.letters, spelling_, version_, storedLearningVersion()}, std::move(candidates));
 }
 
 LookupSources MacOSPinyinDecoder::lookupSources() const {

@@ -14,19 +14,25 @@
 #include <unordered_map>
 #include <vector>
 
+#include "macos/DizadUzazar/engine/decode/decode_extensions.h"
+#include "macos/DizadUzazar/engine/decode/decode_state.h"
 #include "macos/DizadUzazar/engine/log/engine_log.h"
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
+#include "macos/DizadUzazar/engine/model/context_model.h"
+#include "macos/DizadUzazar/engine/model/model_word_score.h"
 #include "macos/DizadUzazar/engine/prepare/environment.h"
 #include "macos/DizadUzazar/engine/prepare/preparation_step.h"
 #include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
 #include "macos/DizadUzazar/engine/records/decode_error.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
 #include "macos/DizadUzazar/engine/records/learned_phrase.h"
+#include "macos/DizadUzazar/engine/records/macos_pinyin_snapshot.h"
 #include "macos/DizadUzazar/engine/records/reading_match.h"
 #include "macos/DizadUzazar/engine/records/selection_event.h"
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
+#include "macos/DizadUzazar/engine/spelling/pinyin_spelling_model.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
 
 namespace orvane::engine {
@@ -43,9 +49,12 @@ public:
     using DecodeError = engine::DecodeError;
 
     struct Options {
-        // Run in order after the initials index: context models, character
-        // model, supplementary vocabulary, learning state.
+        // Run in order after the context models and the character model:
+        // supplementary vocabulary, learning state.
         std::vector<std::unique_ptr<PreparationStep>> laterSteps;
+        // Stages that join the decode through small interfaces; an empty slot
+        // answers its neutral result (nothing found, order unchanged).
+        DecodeExtensions extensions;
     };
 
     // The one process-wide engine, created on first use (thread-safe), reading
@@ -60,13 +69,25 @@ public:
     MacOSPinyinDecoder& operator=(const MacOSPinyinDecoder&) = delete;
 
     // Verifies the lexicon against its manifest, opens it, derives the syllable
-    // inventory, builds or opens the initials index and runs the later steps.
+    // inventory, builds or opens the initials index, loads the context models,
+    // builds the character model and runs the later steps.
     // False after a failure: failureReason() says why, a log line says the same,
     // both connections are closed and the next call starts over. After one
     // success every call answers true at once without reading anything.
     bool prepare();
 
     bool isReady() const { return db_.has_value(); }
+
+    // Turns typed pinyin into ranked candidates. `input` is the composition as
+    // typed (letters in any case, "'" or "′" between syllables); `context` the
+    // committed text before it; `limit` the most candidates to answer (below 1:
+    // none). A `candidateFilter` switches scoring to the probability model and
+    // decides which candidates survive; `displayFilter` then filters again.
+    // Never fails: an unprepared engine, an empty input or a cancellation seen
+    // by `cancelled` give fewer or no candidates. Engine queue only.
+    MacOSPinyinSnapshot decode(std::string_view input, std::string_view context, int limit,
+                               const CandidateFilter& candidateFilter, const CandidateFilter& displayFilter,
+                               const CancellationProbe& cancelled) const;
 
     // The lexicon lookup; see LexiconLookup. Empty before preparation.
     std::vector<Entry> entries(std::string_view input, LookupMode mode, std::int32_t limit,
@@ -86,12 +107,17 @@ public:
     const LexiconDatabase* lexiconDatabase() const { return db_ ? &*db_ : nullptr; }
     const InitialsIndex* initialsIndex() const { return initialDB_ ? &*initialDB_ : nullptr; }
     std::size_t exactCacheSize() const { return exactCache_.size(); }
+    const ContextModel& contextModel() const { return contextModel_; }
+    std::size_t modelWordCacheSize() const { return modelWordCache_.size(); }
+    // The engine's own copy of the spelling table, filled by a successful preparation.
+    const PinyinSpellingModel& spellingModel() const { return spelling_; }
     std::int64_t storedLearningVersion() const;
 
 private:
     void prepareLexicon();
     void loadSyllableInventory();
     void prepareInitials();
+    void loadContextModels();
     LookupSources lookupSources() const;
 
     // Collaborators.
@@ -117,15 +143,11 @@ private:
     EntryMap vocabularyPrefixes_;
     VocabularyWeights vocabularyWeights_;
     mutable std::map<std::string, std::vector<ReadingMatch>> correctionSpanCache_;
-    std::vector<std::uint8_t> contextData_;
-    std::vector<std::uint8_t> trigramData_;
-    std::vector<std::uint8_t> fourgramData_;
+    // The three count tables (mapped), with the character weights, the
+    // lexical normaliser and the per-prefix totals derived at preparation.
+    ContextModel contextModel_;
     CharacterWeights characterWeights_;
-    double totalCharacterWeight_ = 0;
-    double lexicalLogNormalizer_ = 0;
-    std::unordered_map<std::uint32_t, double> bigramTotals_;
-    std::unordered_map<std::uint64_t, double> trigramTotals_;
-    mutable std::unordered_map<std::string, double> modelWordCache_;
+    mutable ModelWordCache modelWordCache_;
     LearnedCounts learned_;
     std::map<std::string, double> lastSelectionAt_;
     EntryMap publicWords_;
@@ -140,6 +162,8 @@ private:
     std::string lastSelectionAtKey_ = "pinyin.last-selection-at.v1";
     std::string selectionHistoryKey_ = "pinyin.selection-history.v1";
     mutable std::map<std::string, std::vector<std::string>> mixedSyllableEditsCache_;
+    PinyinSpellingModel spelling_;  // the syllable table the decode spells with
+    DecodeExtensions extensions_;
 };
 
 }  // namespace orvane::engine

@@ -89,6 +89,10 @@ RowLoopEnd LexiconDatabase::visitCharacterRows(const LexiconRowVisitor& visit) c
     }
 }
 
+std::int64_t LexiconDatabase::weightSumPlusCount() const {
+    return connection_.scalar("SELECT sum(weight)+count(*) FROM entries");
+}
+
 RowLoopEnd LexiconDatabase::visitAllRows(const LexiconRowVisitor& visit) const {
     auto statement = connection_.prepare("SELECT pinyin,syllable_lengths,word,weight FROM entries");
     if (!statement) return RowLoopEnd::failed;

@@ -48,6 +48,10 @@ public:
     // of the syllable inventory. Columns pinyin, word, weight (no lengths).
     RowLoopEnd visitCharacterRows(const LexiconRowVisitor& visit) const;
 
+    // sum(weight) + count(*) over entries, the lexicon's total weight; -1 when
+    // the statement fails.
+    std::int64_t weightSumPlusCount() const;
+
     // Every row, for building the initials index.
     RowLoopEnd visitAllRows(const LexiconRowVisitor& visit) const;
 

@@ -232,6 +232,19 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "invalid(\"词库音节跨度无效\")"},
         FailureCase{"NoCachesFolder", [](auto& f) { f.environment.erase("HOME"); }, "", "no caches folder"},
+        // The context models load after the initials index, as engine errors.
+        FailureCase{"BigramTooShort",
+                    [](auto& f) { testing::writeText(f.resources.folder / "t9_context_bigram.t9ctx", "T9BG0"); },
+                    "invalid(\"离线上下文模型格式无效\")"},
+        FailureCase{"BigramDigestStale",
+                    [](auto& f) { testing::writeText(f.resources.folder / "t9_context_bigram.version", R"({"sha256":"0"})"); },
+                    "invalid(\"离线上下文模型校验失败\")"},
+        FailureCase{"FourgramWrongMagic",
+                    [](auto& f) {
+                        testing::writeText(f.resources.folder / "t9_context_fourgram.t9ctx",
+                                           std::string("T9TG01\0\0\0\0", 10));
+                    },
+                    "invalid(\"上下文模型校验失败: t9_context_fourgram\")"},
         FailureCase{"LaterStepFails", [](auto&) {}, "invalid(\"离线上下文模型格式无效\")"}),
     [](const auto& info) { return info.param.name; });
 

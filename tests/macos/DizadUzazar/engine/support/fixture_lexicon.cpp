@@ -1,6 +1,7 @@
 // Writes fixture lexicons with the SQLite C API.
 #include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -116,11 +117,43 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
     if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
+namespace {
+
+using ModelRecords = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
+
+void appendBigEndian(std::string& out, std::uint64_t value, int bytes) {
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+void writeModel(const std::filesystem::path& folder, const std::string& name, const std::string& magic,
+                ModelRecords records, bool signedKeys) {
+    std::sort(records.begin(), records.end(), [signedKeys](const auto& a, const auto& b) {
+        return signedKeys ? static_cast<std::int64_t>(a.first) < static_cast<std::int64_t>(b.first) : a.first < b.first;
+    });
+    std::string bytes = magic;
+    appendBigEndian(bytes, records.size(), 4);
+    for (const auto& [key, count] : records) {
+        appendBigEndian(bytes, key, 8);
+        appendBigEndian(bytes, count, 4);
+    }
+    writeText(folder / (name + ".t9ctx"), bytes);
+    writeText(folder / (name + ".version"), R"({"sha256":")" + base::sha256Hex(bytes) + R"("})");
+}
+
+}  // namespace
+
+void writeContextModels(const std::filesystem::path& folder, const FixtureModels& models) {
+    writeModel(folder, "t9_context_bigram", "T9BG01", models.bigram, false);
+    writeModel(folder, "t9_context_trigram", "T9TG01", models.trigram, false);
+    writeModel(folder, "t9_context_fourgram", "T9QG01", models.fourgram, true);
+}
+
 FixtureResources FixtureResources::write(const std::filesystem::path& folder, const std::vector<FixtureRow>& rows,
-                                         const FixtureSchema& schema) {
+                                         const FixtureSchema& schema, const FixtureModels& models) {
     FixtureResources resources{folder};
     writeLexicon(resources.database(), rows, schema);
     writeText(resources.manifest(), manifestFor(resources.database(), static_cast<std::int64_t>(rows.size())));
+    writeContextModels(folder, models);
     return resources;
 }
 

@@ -51,16 +51,28 @@ std::string manifestFor(const std::filesystem::path& path, std::int64_t entryCou
 
 void writeText(const std::filesystem::path& path, const std::string& text);
 
-// A resource folder holding "wanxiang_full_lexicon.db" and its manifest.
+// Count records of the three context models: key, count. Written sorted in
+// the order each model's reader expects.
+struct FixtureModels {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> bigram;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> trigram;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> fourgram;
+};
+
+// The three model files and their version files in `folder`.
+void writeContextModels(const std::filesystem::path& folder, const FixtureModels& models = {});
+
+// A resource folder holding "wanxiang_full_lexicon.db", its manifest and the
+// three context models (empty unless given).
 struct FixtureResources {
     std::filesystem::path folder;
 
     std::filesystem::path database() const { return folder / "wanxiang_full_lexicon.db"; }
     std::filesystem::path manifest() const { return folder / "wanxiang_full_lexicon.version"; }
 
-    // Writes both files; the manifest matches the database.
+    // Writes every file; the manifest matches the database.
     static FixtureResources write(const std::filesystem::path& folder, const std::vector<FixtureRow>& rows,
-                                  const FixtureSchema& schema = {});
+                                  const FixtureSchema& schema = {}, const FixtureModels& models = {});
 };
 
 class FixedEnvironment final : public Environment {

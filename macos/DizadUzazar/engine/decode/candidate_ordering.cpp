@@ -1,0 +1,70 @@
+// Final ordering by kind priority and score.
+#include "macos/DizadUzazar/engine/decode/candidate_ordering.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::engine {
+namespace {
+
+using Kind = MacOSPinyinCandidate::Kind;
+
+std::size_t readingLetters(const MacOSPinyinCandidate& c) {
+    std::size_t letters = 0;
+    for (const std::string& syllable : c.reading) letters += syllable.size();
+    return letters;
+}
+
+// Smaller comes first. Rescored whole-input candidates share one place; a
+// sentence whose last syllable was completed trails the initials.
+int priority(const MacOSPinyinCandidate& c, const DecodeState& state) {
+    const auto& flags = state.flags;
+    if (flags.rescoring && c.consumed == state.n() && c.kind != Kind::user) return 1;
+    if (c.kind == Kind::mixedCorrection || c.kind == Kind::mixedSentenceCorrection) {
+        return flags.shortComplete ? 10 : 4;
+    }
+    if (c.kind == Kind::sentence && readingLetters(c) > static_cast<std::size_t>(c.consumed)) return 9;
+    if (c.kind == Kind::completion && c.reading.size() == 1 && flags.zhChSh) return 8;
+    if (c.kind == Kind::mixed && c.reading.size() == static_cast<std::size_t>(state.n())) return 8;
+    return static_cast<int>(c.kind);
+}
+
+}  // namespace
+
+StageOutcome CandidateOrdering::run(DecodeState& state) const {
+    struct Ranked {
+        int priority;
+        std::string identity;
+        MacOSPinyinCandidate* candidate;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(state.candidates.size());
+    for (MacOSPinyinCandidate& c : state.candidates) ranked.push_back({priority(c, state), c.identity(), &c});
+
+    const bool rescoring = state.flags.rescoring;
+    std::stable_sort(ranked.begin(), ranked.end(), [rescoring](const Ranked& x, const Ranked& y) {
+        const MacOSPinyinCandidate& a = *x.candidate;
+        const MacOSPinyinCandidate& b = *y.candidate;
+        if (x.priority != y.priority) return x.priority < y.priority;
+        const bool aMixed = a.kind == Kind::mixedCorrection;
+        const bool bMixed = b.kind == Kind::mixedCorrection;
+        if (!rescoring && aMixed != bMixed) return aMixed;
+        if (a.kind == Kind::partial && b.kind == Kind::partial && a.consumed != b.consumed) {
+            return a.consumed > b.consumed;
+        }
+        // A score that is not a number decides nothing; the stable sort keeps
+        // the pair's order (no stage makes one).
+        if (std::isnan(a.score) || std::isnan(b.score)) return false;
+        if (a.score != b.score) return a.score > b.score;
+        if (a.text != b.text) return a.text < b.text;
+        return x.identity < y.identity;
+    });
+
+    std::vector<MacOSPinyinCandidate> ordered;
+    ordered.reserve(ranked.size());
+    for (const Ranked& r : ranked) ordered.push_back(std::move(*r.candidate));
+    state.candidates = std::move(ordered);
+    return StageOutcome::proceed;
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,61 @@
+// What the decode stages read of the engine, gathered for one call.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
+#include "macos/DizadUzazar/engine/decode/decode_extensions.h"
+#include "macos/DizadUzazar/engine/decode/decode_state.h"
+#include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
+#include "macos/DizadUzazar/engine/model/context_model.h"
+#include "macos/DizadUzazar/engine/model/model_word_score.h"
+#include "macos/DizadUzazar/engine/prepare/engine_settings.h"
+#include "macos/DizadUzazar/engine/records/learned_phrase.h"
+#include "macos/DizadUzazar/engine/scoring/candidate_scorer.h"
+#include "macos/DizadUzazar/engine/spelling/pinyin_lexicon.h"
+
+namespace orvane::engine {
+
+using LearnedPhrases = std::map<std::string, std::vector<LearnedPhrase>>;
+
+// References into the engine, valid for one decode on the engine queue.
+struct DecodeResources {
+    const LexiconLookup& lookup;
+    const ContextModel& model;
+    ModelWordCache& modelWordCache;
+    const CandidateScorer& scorer;
+    const LearnedCounts& learned;
+    const LearnedPhrases& learnedPhrases;
+    const SyllableWeights& syllableWeights;
+    const PinyinSpellingModel& spellingModel;
+    const DecodeExtensions& extensions;
+    EngineSettings settings;
+
+    std::vector<Entry> entries(std::string_view input, LookupMode mode, int limit,
+                               const CancellationProbe& cancelled) const {
+        return lookup.entries(input, mode, limit, cancelled);
+    }
+
+    // ln(1 + max(w, 0)) + lexicalContextWeight x contextScore(context, text)
+    //   + the learning bonus of the text for the letters.
+    double directScore(const DecodeState& state, std::int64_t weight, std::string_view text) const;
+    // As directScore with `contextWeight` in place of lexicalContextWeight.
+    double weightedScore(const DecodeState& state, std::int64_t weight, std::string_view text,
+                         double contextWeight) const;
+    double learningBonus(const DecodeState& state, std::string_view text) const;
+    double contextScore(std::string_view context, std::string_view text) const {
+        return model.contextScore(context, text);
+    }
+    double modelWordScore(const Entry& entry, std::string_view previous) const;
+
+    PinyinLexicon spelling() const { return PinyinLexicon(spellingModel); }
+};
+
+// ln(1 + max(w, 0)): how a lexical weight enters every score.
+double logWeight(std::int64_t weight);
+
+}  // namespace orvane::engine

@@ -1,0 +1,48 @@
+// Unified candidate score: best word split under the probability model.
+#include "macos/DizadUzazar/engine/scoring/candidate_scorer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "macos/DizadUzazar/engine/algo/alignment_cost.h"
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
+#include "macos/DizadUzazar/engine/scoring/learning_bonus.h"
+
+namespace orvane::engine {
+
+std::optional<double> CandidateScorer::unifiedScore(const MacOSPinyinCandidate& candidate, std::string_view input,
+                                                    const std::set<int>& boundaries, std::string_view context,
+                                                    const CancellationProbe& cancelled) const {
+    const auto alignment = alignmentCost(input, boundaries, candidate.reading, cancelled);
+    if (!alignment) return std::nullopt;
+    const std::u32string characters = decodeScalars(candidate.text);
+    const std::size_t k = characters.size();
+    if (k != candidate.reading.size()) return std::nullopt;
+
+    constexpr double kUnreached = -std::numeric_limits<double>::infinity();
+    std::vector<double> best(k + 1, kUnreached);  // best[i]: best split of the first i characters
+    best[0] = 0;
+    const std::string contextText(context);
+    for (std::size_t m = 0; m < k; ++m) {
+        if (cancelled()) return std::nullopt;
+        if (best[m] == kUnreached) continue;
+        const std::string previous = contextText + encodeUtf8(std::u32string_view(characters).substr(0, m));
+        std::string key;
+        for (std::size_t u = m + 1; u <= std::min(m + kLongestWord, k); ++u) {
+            key += candidate.reading[u - 1];
+            const std::string word = encodeUtf8(std::u32string_view(characters).substr(m, u - m));
+            for (const Entry& entry : exactWords_(key)) {
+                if (entry.text != word) continue;
+                const double score = modelWordScore(model_, cache_, {entry.pinyin, entry.text,
+                                                                     static_cast<double>(entry.weight)}, previous);
+                best[u] = std::max(best[u], best[m] + score);
+            }
+        }
+    }
+    if (best[k] == kUnreached) return std::nullopt;
+    return best[k] - *alignment + learningBonus(learned_, input, candidate.text);
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,88 @@
+// Decoding on the built lexicon and context models: what users type most.
+#include <algorithm>
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
+#include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
+#include "tests/support/test_environment.h"
+
+namespace orvane::engine {
+namespace {
+
+constexpr int kPage = 9;
+
+class RealDecodeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        environment_ = new testing::FixedEnvironment();
+        environment_->set("ORVANE_PINYIN_RESOURCE_DIR", ORVANE_BUILT_RESOURCES_DIR);
+        environment_->set("HOME", (orvane::testing::testHome() / "real-decode").string());
+        log_ = new testing::RecordingLog();
+        engine_ = new MacOSPinyinDecoder(*environment_, *log_);
+        prepared_ = engine_->prepare();
+    }
+    static void TearDownTestSuite() {
+        delete engine_;
+        delete log_;
+        delete environment_;
+    }
+
+    static MacOSPinyinSnapshot decode(const std::string& input, int limit = kPage) {
+        return engine_->decode(input, "", limit, {}, {}, neverCancelled);
+    }
+
+    static std::string describe(const MacOSPinyinSnapshot& snapshot) {
+        std::string text = snapshot.input + " ->";
+        for (const auto& c : snapshot.candidates) {
+            text += " " + c.text + "(" + std::to_string(static_cast<int>(c.kind)) + ")";
+        }
+        return text;
+    }
+
+    static inline testing::FixedEnvironment* environment_ = nullptr;
+    static inline testing::RecordingLog* log_ = nullptr;
+    static inline MacOSPinyinDecoder* engine_ = nullptr;
+    static inline bool prepared_ = false;
+};
+
+struct Expectation {
+    const char* input;
+    const char* text;
+    enum class Place { first, firstPage } place;
+};
+
+class RealDecodeExpectationTest : public RealDecodeTest, public ::testing::WithParamInterface<Expectation> {};
+
+TEST_P(RealDecodeExpectationTest, FindsTheCommonAnswer) {
+    ASSERT_TRUE(prepared_) << engine_->failureReason().value_or("");
+    const Expectation& expected = GetParam();
+    const MacOSPinyinSnapshot snapshot = decode(expected.input);
+    std::cout << describe(snapshot) << "\n";
+    ASSERT_FALSE(snapshot.candidates.empty());
+    if (expected.place == Expectation::Place::first) {
+        EXPECT_EQ(snapshot.candidates.front().text, expected.text) << describe(snapshot);
+    } else {
+        EXPECT_TRUE(std::any_of(snapshot.candidates.begin(), snapshot.candidates.end(),
+                                [&](const auto& c) { return c.text == expected.text; }))
+            << describe(snapshot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RealDecodeExpectationTest,
+    ::testing::Values(Expectation{"nihao", "你好", Expectation::Place::first},
+                      Expectation{"zhongguo", "中国", Expectation::Place::first},
+                      Expectation{"woxianghuijia", "我想回家", Expectation::Place::first},
+                      Expectation{"jintiantianqizhenhao", "今天天气真好", Expectation::Place::first},
+                      Expectation{"zg", "中国", Expectation::Place::firstPage},
+                      Expectation{"xi'an", "西安", Expectation::Place::firstPage}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* c = info.param.input; *c; ++c) name += std::isalpha(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+}  // namespace
+}  // namespace orvane::engine

@@ -1,0 +1,256 @@
+// Decoding on the fixture lexicon: which kinds of candidates each input gives,
+// separators, limits, long inputs and cancellation.
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "macos/DizadUzazar/engine/decode/input_normalizer.h"
+#include "macos/DizadUzazar/engine/spelling/pinyin_lexicon.h"
+#include "tests/macos/DizadUzazar/engine/support/engine_test_fixture.h"
+
+namespace orvane::engine {
+namespace {
+
+using Kind = MacOSPinyinCandidate::Kind;
+using testing::EngineTestFixture;
+
+MacOSPinyinSnapshot decodeAll(const MacOSPinyinDecoder& engine, std::string_view input, int limit = 90) {
+    return engine.decode(input, "", limit, {}, {}, neverCancelled);
+}
+
+std::string describe(const MacOSPinyinSnapshot& snapshot) {
+    std::string text = snapshot.input + " ->";
+    for (const auto& c : snapshot.candidates) {
+        text += " " + c.text + "/" + std::to_string(static_cast<int>(c.kind)) + "/" + std::to_string(c.consumed);
+    }
+    return text;
+}
+
+// A candidate the snapshot must (or must not) hold: text, kind, letters covered.
+struct Expected {
+    std::string text;
+    Kind kind;
+    int consumed;
+};
+
+bool holds(const MacOSPinyinSnapshot& snapshot, const Expected& expected) {
+    return std::any_of(snapshot.candidates.begin(), snapshot.candidates.end(), [&](const auto& c) {
+        return c.text == expected.text && c.kind == expected.kind && c.consumed == expected.consumed;
+    });
+}
+
+bool holdsKind(const MacOSPinyinSnapshot& snapshot, Kind kind) {
+    return std::any_of(snapshot.candidates.begin(), snapshot.candidates.end(),
+                       [&](const auto& c) { return c.kind == kind; });
+}
+
+struct DecodeCase {
+    const char* name;
+    const char* input;
+    std::vector<Expected> present;
+    std::vector<Expected> absent;
+    std::vector<Kind> absentKinds;
+    const char* first = nullptr;  // the text that must come first, when given
+};
+
+class DecodeTableTest : public EngineTestFixture, public ::testing::WithParamInterface<DecodeCase> {};
+
+TEST_P(DecodeTableTest, ProducesTheExpectedKinds) {
+    auto engine = makeEngine();
+    ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+    const DecodeCase& c = GetParam();
+    const MacOSPinyinSnapshot snapshot = decodeAll(*engine, c.input);
+    for (const Expected& e : c.present) EXPECT_TRUE(holds(snapshot, e)) << "missing " << e.text << "\n" << describe(snapshot);
+    for (const Expected& e : c.absent) EXPECT_FALSE(holds(snapshot, e)) << "unwanted " << e.text << "\n" << describe(snapshot);
+    for (Kind kind : c.absentKinds) {
+        EXPECT_FALSE(holdsKind(snapshot, kind)) << "unwanted kind " << static_cast<int>(kind) << "\n" << describe(snapshot);
+    }
+    if (c.first != nullptr) {
+        ASSERT_FALSE(snapshot.candidates.empty());
+        EXPECT_EQ(snapshot.candidates.front().text, c.first) << describe(snapshot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DecodeTableTest,
+    ::testing::Values(
+        // Exact words present: no lattice path reaches the end, so no sentences.
+        DecodeCase{"ExactWordsMeanNoSentences", "nihao",
+                   {{"你好", Kind::exact, 5}, {"你", Kind::partial, 2}},
+                   {},
+                   {Kind::sentence, Kind::initials},
+                   "你好"},
+        DecodeCase{"CaseAndSeparatorAreIgnoredForLetters", "Ni'Hao", {{"你好", Kind::exact, 5}}, {}, {Kind::sentence}, "你好"},
+        // The separator at 2 is no syllable end of the one-syllable xian.
+        DecodeCase{"SeparatorRejectsWordsItSplits", "xi'an",
+                   {{"西安", Kind::exact, 4}},
+                   {{"先", Kind::exact, 4}, {"线", Kind::exact, 4}},
+                   {},
+                   "西安"},
+        DecodeCase{"PrimeSeparatorActsLikeApostrophe", "xi\u2032an", {{"西安", Kind::exact, 4}},
+                   {{"先", Kind::exact, 4}}, {}, "西安"},
+        DecodeCase{"WithoutSeparatorBothReadingsCount", "xian",
+                   {{"西安", Kind::exact, 4}, {"先", Kind::exact, 4}, {"线", Kind::exact, 4}}, {}, {}},
+        // A separator that falls at a syllable end keeps the word.
+        DecodeCase{"SeparatorAtSyllableEndKeepsTheWord", "zhong'guo", {{"中国", Kind::exact, 8}}, {}, {}, "中国"},
+        // Blanks and digits are dropped without moving the separator after them.
+        DecodeCase{"DroppedCharactersDoNotShiftBoundaries", "zhong guo'ren", {{"中国人", Kind::exact, 11}}, {}, {}, "中国人"},
+        DecodeCase{"DigitBeforeSeparator", "zhongguo1'ren", {{"中国人", Kind::exact, 11}}, {}, {}, "中国人"},
+        // A single letter is an initial: its syllables' characters as completions, no exact words.
+        DecodeCase{"SingleLetterCompletes", "a", {{"啊", Kind::completion, 1}, {"安", Kind::completion, 1}}, {},
+                   {Kind::exact, Kind::sentence, Kind::partial}},
+        // The bare nasals stand for words only when typed alone.
+        DecodeCase{"LoneNasalCompletes", "n", {{"嗯", Kind::completion, 1}, {"你", Kind::completion, 1}}, {}, {}},
+        DecodeCase{"NoExactWordGivesSentences", "nihaozhongguo",
+                   {{"你好中国", Kind::sentence, 13}, {"你好", Kind::partial, 5}, {"你", Kind::partial, 2}},
+                   {},
+                   {Kind::exact},
+                   "你好中国"},
+        // The last span g completes to ge and guo, giving the sentence 中哥 (its
+        // twin 中国 goes as a duplicate of the completion the prefix lookup finds).
+        DecodeCase{"CompletionInTheLastSpan", "zhongg",
+                   {{"中国", Kind::completion, 6}, {"中哥", Kind::sentence, 6}},
+                   {{"中国人", Kind::completion, 6}},
+                   {Kind::exact}},
+        DecodeCase{"InitialsWithoutExactWords", "zg", {{"中国", Kind::initials, 2}, {"张哥", Kind::initials, 2}}, {}, {}},
+        DecodeCase{"ZhAloneCompletesSyllables", "zh",
+                   {{"中", Kind::completion, 2}, {"张", Kind::completion, 2}, {"装", Kind::completion, 2}}, {},
+                   {Kind::exact}},
+        // Paths chain spans of up to 32 letters, so 35 letters are still covered.
+        DecodeCase{"InputsOverThirtyTwoLetters", "nihaonihaonihaonihaonihaonihaonihao",
+                   {{"你好你好你好你好你好你好你好", Kind::sentence, 35}}, {}, {Kind::exact}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputNormalizerTest, LettersAndBoundaries) {
+    struct Case {
+        const char* input;
+        const char* letters;
+        std::set<int> boundaries;
+    };
+    const Case cases[] = {
+        {"Ni'Hao", "nihao", {2}},       {"ni\u2032hao", "nihao", {2}}, {"'nihao", "nihao", {0}},
+        {"nihao'", "nihao", {5}},       {"ni hao'guo", "nihaoguo", {5}}, {"ni1'hao", "nihao", {2}},
+        {"你ni'hao", "nihao", {2}},     {"", "", {}},                   {"''", "", {0}},
+    };
+    for (const Case& c : cases) {
+        const NormalizedInput normalized = normalizeInput(c.input);
+        EXPECT_EQ(normalized.letters, c.letters) << c.input;
+        EXPECT_EQ(normalized.boundaries, c.boundaries) << c.input;
+    }
+}
+
+class DecodeTest : public EngineTestFixture {
+protected:
+    void SetUp() override {
+        EngineTestFixture::SetUp();
+        engine = makeEngine();
+        ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+    }
+    std::unique_ptr<MacOSPinyinDecoder> engine;
+};
+
+TEST_F(DecodeTest, EmptyAnswersKeepTheSnapshotFields) {
+    for (const char* input : {"", "123 ,", "nihao"}) {
+        const int limit = std::string(input) == "nihao" ? 0 : 9;
+        const MacOSPinyinSnapshot snapshot = decodeAll(*engine, input, limit);
+        EXPECT_TRUE(snapshot.candidates.empty()) << input;
+        EXPECT_EQ(snapshot.input, input);
+        EXPECT_EQ(snapshot.lexiconVersion, engine->version());
+        EXPECT_EQ(snapshot.spelling, PinyinLexicon(engine->spellingModel()).displaySpelling(input, UnmatchedLetters::recover));
+    }
+}
+
+TEST_F(DecodeTest, UnpreparedEngineAnswersNothing) {
+    auto fresh = makeEngine();
+    const MacOSPinyinSnapshot snapshot = decodeAll(*fresh, "nihao");
+    EXPECT_TRUE(snapshot.candidates.empty());
+    EXPECT_EQ(snapshot.input, "nihao");
+    EXPECT_EQ(snapshot.spelling, "nihao");  // no syllable table yet
+}
+
+TEST_F(DecodeTest, LimitCutsTheList) {
+    EXPECT_EQ(decodeAll(*engine, "nihao", 1).candidates.size(), 1u);
+    EXPECT_EQ(decodeAll(*engine, "nihao", 1).candidates.front().text, "你好");
+    EXPECT_GT(decodeAll(*engine, "nihao", 90).candidates.size(), 1u);
+}
+
+TEST_F(DecodeTest, SpellingFollowsTheFirstCandidate) {
+    EXPECT_EQ(decodeAll(*engine, "nihao").spelling, "ni\u2032hao");
+    EXPECT_EQ(decodeAll(*engine, "ni'hao'").spelling, "ni\u2032hao\u2032");
+    EXPECT_EQ(decodeAll(*engine, "xi'an").spelling, "xi\u2032an");
+}
+
+TEST_F(DecodeTest, AtMostTwoSentencesAndNoDuplicateTexts) {
+    const MacOSPinyinSnapshot snapshot = decodeAll(*engine, "nihaozhongguoren");
+    const auto sentences = std::count_if(snapshot.candidates.begin(), snapshot.candidates.end(),
+                                         [](const auto& c) { return c.kind == Kind::sentence; });
+    EXPECT_GE(sentences, 1);
+    EXPECT_LE(sentences, 2);
+    std::set<std::string> keys;
+    for (const auto& c : snapshot.candidates) {
+        EXPECT_TRUE(keys.insert(std::to_string(c.consumed) + ":" + c.text).second) << c.text;
+    }
+}
+
+TEST_F(DecodeTest, MultiCharacterWordsComeBeforeCharacters) {
+    // 你 outweighs nothing here, but any two-character word goes first for a longer input.
+    const MacOSPinyinSnapshot snapshot = decodeAll(*engine, "nihaozhongguo");
+    bool seenSingle = false;
+    for (const auto& c : snapshot.candidates) {
+        const bool single = c.text.size() <= 3;  // one CJK character is three UTF-8 bytes
+        if (single) seenSingle = true;
+        EXPECT_FALSE(seenSingle && !single) << describe(snapshot);
+    }
+}
+
+// Cancellation at any probe call, from the first to the last an uncancelled
+// decode makes (the lattice asks once per start position), gives no
+// candidates, the display spelling of the raw input, and leaves no progress
+// handler on either connection.
+TEST_F(DecodeTest, CancellationAtAnyPointGivesAnEmptySnapshot) {
+    const std::string input = "nihaozhongguoxian";
+    decodeAll(*engine, input);  // warm the exact cache, so every later run asks the same questions
+    int calls = 0;
+    const auto counted = engine->decode(input, "", 90, {}, {}, [&] {
+        ++calls;
+        return false;
+    });
+    ASSERT_FALSE(counted.candidates.empty());
+    ASSERT_GT(calls, static_cast<int>(input.size()));  // the lattice alone asks once per start
+
+    const std::string spelling = PinyinLexicon(engine->spellingModel()).displaySpelling(input, UnmatchedLetters::recover);
+    for (int cancelAt = 1; cancelAt <= calls; ++cancelAt) {
+        int seen = 0;
+        const auto snapshot = engine->decode(input, "", 90, {}, {}, [&] { return ++seen >= cancelAt; });
+        EXPECT_TRUE(snapshot.candidates.empty()) << "cancelled at call " << cancelAt;
+        EXPECT_EQ(snapshot.spelling, spelling);
+    }
+    // With a handler left behind, its probe (gone now) would interrupt this.
+    EXPECT_GT(engine->lexiconDatabase()->connection().scalar("SELECT sum(weight) FROM entries"), 0);
+    EXPECT_EQ(decodeAll(*engine, input).candidates, counted.candidates);
+}
+
+class LargeLexiconDecodeTest : public EngineTestFixture {};
+
+// A handler left installed would interrupt every later statement of over
+// 1000 steps; the filler rows make the sums long enough to notice.
+TEST_F(LargeLexiconDecodeTest, CancelledDecodeLeavesNoProgressHandler) {
+    auto rows = testing::standardRows();
+    const auto filler = testing::fillerRows(3000);
+    rows.insert(rows.end(), filler.begin(), filler.end());
+    resources = testing::FixtureResources::write(resources.folder, rows);
+    auto engine = makeEngine();
+    ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+
+    std::atomic<int> calls = 0;
+    const auto cancelled = engine->decode("nihaozhongguo", "", 90, {}, {}, [&] { return ++calls > 20; });
+    EXPECT_TRUE(cancelled.candidates.empty());
+    EXPECT_GT(engine->lexiconDatabase()->connection().scalar("SELECT sum(weight) FROM entries"), 0);
+    EXPECT_GT(engine->initialsIndex()->connection().scalar("SELECT sum(weight) FROM initials"), 0);
+}
+
+}  // namespace
+}  // namespace orvane::engine
