@@ -16,6 +16,9 @@
 #include "macos/DizadUzazar/engine/prepare/lexicon_file_digest.h"
 #include "macos/DizadUzazar/engine/prepare/lexicon_manifest.h"
 #include "macos/DizadUzazar/engine/prepare/resource_locator.h"
+#include "macos/DizadUzazar/engine/decode/tolerant_matching.h"
+#include "macos/DizadUzazar/engine/lookup/alternate_pronunciations.h"
+#include "macos/DizadUzazar/engine/lookup/typing_corrections.h"
 #include "macos/DizadUzazar/engine/text/utf8.h"
 
 namespace orvane::engine {
@@ -56,6 +59,9 @@ MacOSPinyinDecoder::MacOSPinyinDecoder(const Environment& environment, EngineLog
     initialsContextWeight_ = settings.initialsContextWeight;
     lexicalContextWeight_ = settings.lexicalContextWeight;
     extensions_ = std::move(options.extensions);
+    if (!extensions_.mixedMatcher) extensions_.mixedMatcher = std::make_unique<EngineMixedMatching>(*this);
+    if (!extensions_.correctionMatcher) extensions_.correctionMatcher = std::make_unique<EngineCorrections>(*this);
+    if (!extensions_.sentenceRecovery) extensions_.sentenceRecovery = std::make_unique<EngineSentenceRecovery>(*this);
     extensions_.fillNeutral();
 }
 
@@ -174,6 +180,55 @@ std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::entries(std::string_v
 
 std::vector<std::string> MacOSPinyinDecoder::preferredWords(std::string_view input) const {
     return engine::preferredWords(input, learned_, selectionHistory_);
+}
+
+std::vector<std::string> MacOSPinyinDecoder::mixedSyllableEdits(std::string_view syllable) const {
+    return MixedSyllableEdits(standardSyllables_, syllableWeights_, mixedSyllableEditsCache_).edits(syllable);
+}
+
+std::vector<ReadingMatch> MacOSPinyinDecoder::mixedMatches(std::string_view input, const std::set<int>& boundaries,
+                                                           const MixedMatcher::Options& options,
+                                                           const CancellationProbe& cancelled) const {
+    const LookupSources sources = lookupSources();
+    return MixedMatcher(sources, syllableSets(), mixedSyllableEditsCache_)
+        .mixedMatches(input, boundaries, options, cancelled);
+}
+
+std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::alternatePronunciations(
+    std::string_view input, const std::set<int>& boundaries, const CancellationProbe& cancelled) const {
+    if (!db_) return {};
+    const LookupSources sources = lookupSources();
+    const LexiconLookup lookup(sources, exactCache_);
+    const PinyinLexicon spelling(spelling_);
+    return AlternatePronunciations(lookup, spelling, characterReadings_, standardSyllables_)
+        .find(input, boundaries, cancelled);
+}
+
+std::vector<ReadingMatch> MacOSPinyinDecoder::correctedSpans(std::string_view input, const std::set<int>& boundaries,
+                                                             const CancellationProbe& cancelled) const {
+    const LookupSources sources = lookupSources();
+    return TypingCorrections(sources, correctionSpanCache_).correctedSpans(input, boundaries, cancelled);
+}
+
+std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::corrections(std::string_view input, int limit,
+                                                                       const CancellationProbe& cancelled) const {
+    const LookupSources sources = lookupSources();
+    return TypingCorrections(sources, correctionSpanCache_).corrections(input, limit, cancelled);
+}
+
+std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::recover(std::string_view input,
+                                                              const std::set<int>& boundaries,
+                                                              std::string_view context,
+                                                              const RecoverySearch::Options& options,
+                                                              const CancellationProbe& cancelled) const {
+    if (!db_) return {};
+    const LookupSources sources = lookupSources();
+    const LexiconLookup lookup(sources, exactCache_);
+    const MixedMatcher mixed(sources, syllableSets(), mixedSyllableEditsCache_);
+    const TypingCorrections typing(sources, correctionSpanCache_);
+    const RecoverySources recoverySources{lookup, mixed, typing, contextModel_, modelWordCache_, syllableSets(),
+                                          wordPenalty_};
+    return RecoverySearch(recoverySources).recover(input, boundaries, context, options, cancelled);
 }
 
 std::int64_t MacOSPinyinDecoder::storedLearningVersion() const {

@@ -18,7 +18,11 @@
 #include "macos/DizadUzazar/engine/decode/decode_state.h"
 #include "macos/DizadUzazar/engine/log/engine_log.h"
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
+#include "macos/DizadUzazar/engine/lookup/correction_span_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
+#include "macos/DizadUzazar/engine/lookup/mixed_matcher.h"
+#include "macos/DizadUzazar/engine/recovery/recovery_search.h"
+#include "macos/DizadUzazar/engine/algo/syllable_edit_cache.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
 #include "macos/DizadUzazar/engine/model/model_word_score.h"
 #include "macos/DizadUzazar/engine/prepare/environment.h"
@@ -94,6 +98,26 @@ public:
                                const CancellationProbe& cancelled) const;
     std::vector<std::string> preferredWords(std::string_view input) const;
 
+    // Tolerant matching; see MixedSyllableEdits, MixedMatcher,
+    // AlternatePronunciations, TypingCorrections and RecoverySearch. Each
+    // answers empty before preparation. Engine queue only.
+    std::vector<std::string> mixedSyllableEdits(std::string_view syllable) const;
+    std::vector<ReadingMatch> mixedMatches(std::string_view input, const std::set<int>& boundaries,
+                                           const MixedMatcher::Options& options,
+                                           const CancellationProbe& cancelled) const;
+    std::vector<Entry> alternatePronunciations(std::string_view input, const std::set<int>& boundaries,
+                                               const CancellationProbe& cancelled) const;
+    std::vector<ReadingMatch> correctedSpans(std::string_view input, const std::set<int>& boundaries,
+                                             const CancellationProbe& cancelled) const;
+    std::vector<Entry> corrections(std::string_view input, int limit, const CancellationProbe& cancelled) const;
+    std::vector<MacOSPinyinCandidate> recover(std::string_view input, const std::set<int>& boundaries,
+                                              std::string_view context, const RecoverySearch::Options& options,
+                                              const CancellationProbe& cancelled) const;
+    std::size_t mixedSyllableEditsCacheSize() const { return mixedSyllableEditsCache_.size(); }
+    std::size_t correctionSpanCacheSize() const { return correctionSpanCache_.size(); }
+    // Learning calls this: a recorded choice changes which corrections come first.
+    void clearCorrectionSpanCache() { correctionSpanCache_.clear(); }
+
     double wordPenalty() const { return wordPenalty_; }
     double initialsContextWeight() const { return initialsContextWeight_; }
     double lexicalContextWeight() const { return lexicalContextWeight_; }
@@ -119,6 +143,7 @@ private:
     void prepareInitials();
     void loadContextModels();
     LookupSources lookupSources() const;
+    SyllableSets syllableSets() const { return {standardSyllables_, syllablePrefixes_, syllableWeights_}; }
 
     // Collaborators.
     const Environment& environment_;
@@ -142,7 +167,7 @@ private:
     EntryMap vocabularyInitials_;
     EntryMap vocabularyPrefixes_;
     VocabularyWeights vocabularyWeights_;
-    mutable std::map<std::string, std::vector<ReadingMatch>> correctionSpanCache_;
+    mutable CorrectionSpanCache correctionSpanCache_;
     // The three count tables (mapped), with the character weights, the
     // lexical normaliser and the per-prefix totals derived at preparation.
     ContextModel contextModel_;
@@ -161,7 +186,7 @@ private:
     std::string learningKey_ = "pinyin.selection-frequency.v2";
     std::string lastSelectionAtKey_ = "pinyin.last-selection-at.v1";
     std::string selectionHistoryKey_ = "pinyin.selection-history.v1";
-    mutable std::map<std::string, std::vector<std::string>> mixedSyllableEditsCache_;
+    mutable SyllableEditCache mixedSyllableEditsCache_;
     PinyinSpellingModel spelling_;  // the syllable table the decode spells with
     DecodeExtensions extensions_;
 };
