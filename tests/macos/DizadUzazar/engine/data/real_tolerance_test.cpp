@@ -62,5 +62,52 @@ TEST_F(RealToleranceTest, Explore) {
     }
 }
 
+TEST_F(RealToleranceTest, ExploreCosts) {
+    ASSERT_TRUE(prepared_);
+    const std::string input = "womenyiqiqukandianyingbahaobuhoa";
+    const auto time = [](const char* what, auto&& body) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        std::cout << what << " " << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() << " ms\n";
+    };
+    time("correctedSpans x32 offsets", [&] {
+        for (std::size_t y = 0; y < input.size(); ++y) engine_->correctedSpans(input.substr(y), {}, neverCancelled);
+    });
+    time("correctedSpans again (cached)", [&] {
+        for (std::size_t y = 0; y < input.size(); ++y) engine_->correctedSpans(input.substr(y), {}, neverCancelled);
+    });
+    for (auto correction : {MixedCorrection::off, MixedCorrection::oneSyllable}) {
+        time(correction == MixedCorrection::off ? "mixed prefix x32 plain" : "mixed prefix x32 corrected", [&] {
+            for (std::size_t y = 0; y < input.size(); ++y) {
+                engine_->mixedMatches(input.substr(y), {}, {8, MixedCoverage::prefix, correction}, neverCancelled);
+            }
+        });
+    }
+    using Options = RecoverySearch::Options;
+    Options plain;
+    time("recover plain", [&] { engine_->recover(input, {}, "", plain, neverCancelled); });
+    Options longInput;
+    longInput.results = Options::Results::onlyCorrections;
+    longInput.spanCorrections = Options::SpanCorrections::on;
+    time("recover long", [&] { engine_->recover(input, {}, "", longInput, neverCancelled); });
+    longInput.mixedCorrection = MixedCorrection::oneSyllable;
+    time("recover long mixed", [&] { engine_->recover(input, {}, "", longInput, neverCancelled); });
+    time("decode", [&] { decode(input); });
+    time("decode again", [&] { decode(input); });
+    MacOSPinyinDecoder::Options neutral;
+    neutral.extensions.fillNeutral();
+    MacOSPinyinDecoder plainEngine(*environment_, *log_, std::move(neutral));
+    ASSERT_TRUE(plainEngine.prepare());
+    plainEngine.decode(input, "", 9, {}, {}, neverCancelled);
+    time("decode without tolerance", [&] { plainEngine.decode(input, "", 9, {}, {}, neverCancelled); });
+    time("mixed prefix x32 corrected again", [&] {
+        for (std::size_t y = 0; y < input.size(); ++y) {
+            engine_->mixedMatches(input.substr(y), {}, {8, MixedCoverage::prefix, MixedCorrection::oneSyllable}, neverCancelled);
+        }
+    });
+    time("alternate", [&] { engine_->alternatePronunciations(input, {}, neverCancelled); });
+    time("mixed whole", [&] { engine_->mixedMatches(input, {}, {9, MixedCoverage::wholeInput, MixedCorrection::oneSyllable}, neverCancelled); });
+}
+
 }  // namespace
 }  // namespace orvane::engine
