@@ -76,8 +76,14 @@ std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input
         if (here == call.paths.end() || here->second.empty()) continue;
         skipDoubledKey(call, offset);
         // Expansion only appends to later offsets, so this list and the cached
-        // matches stay put while it runs.
-        for (const ReadingMatch& match : spanMatches(call, offset)) expand(call, offset, match);
+        // matches stay put while it runs. Pruning each reached offset once
+        // after all matches keeps the same paths as pruning after every match
+        // (the order is total, ties fall back to the order of arrival, and a
+        // path cut early has at least a group's worth of better texts ahead of
+        // it for good), at a fraction of the sorting.
+        std::set<int> reached;
+        for (const ReadingMatch& match : spanMatches(call, offset)) reached.insert(expand(call, offset, match));
+        for (const int end : reached) retain(call, end);
         call.paths.erase(offset);
     }
     if (cancelled()) return {};
@@ -194,7 +200,7 @@ double RecoverySearch::wordScore(const Call& call, const Entry& entry, const std
     return logWeight(entry.weight) - penalty + kContextWeight * sources_.model.contextScore(previous, entry.text);
 }
 
-void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match) const {
+int RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match) const {
     const Entry& entry = match.entry;
     const bool multi = match.isCorrection && entry.syllables.size() >= 2;
     if (offset == 0 && !(match.isCorrection && entry.syllables.size() != 1)) {
@@ -233,7 +239,7 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match) c
     }
     auto& there = call.paths[end];
     there.insert(there.end(), std::make_move_iterator(grown.begin()), std::make_move_iterator(grown.end()));
-    retain(call, end);
+    return end;
 }
 
 void RecoverySearch::retain(Call& call, int offset) const {

@@ -67,7 +67,8 @@ private:
     const std::vector<ReadingMatch>& spanMatches(Call& call, int offset) const;
     std::vector<ReadingMatch> gatherSpanMatches(Call& call, std::string_view span,
                                                 const std::set<int>& relativeBoundaries) const;
-    void expand(Call& call, int offset, const ReadingMatch& match) const;
+    // Appends the paths the match grows to its end offset, which it answers.
+    int expand(Call& call, int offset, const ReadingMatch& match) const;
     double wordScore(const Call& call, const Entry& entry, const std::string& previous) const;
     void retain(Call& call, int offset) const;
     std::vector<MacOSPinyinCandidate> results(Call& call) const;
