@@ -190,7 +190,7 @@ std::vector<ReadingMatch> MacOSPinyinDecoder::mixedMatches(std::string_view inpu
                                                            const MixedMatcher::Options& options,
                                                            const CancellationProbe& cancelled) const {
     const LookupSources sources = lookupSources();
-    return MixedMatcher(sources, syllableSets(), mixedSyllableEditsCache_)
+    return MixedMatcher(sources, syllableSets(), mixedSyllableEditsCache_, mixedQueryCache_)
         .mixedMatches(input, boundaries, options, cancelled);
 }
 
@@ -224,7 +224,7 @@ std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::recover(std::string_view i
     if (!db_) return {};
     const LookupSources sources = lookupSources();
     const LexiconLookup lookup(sources, exactCache_);
-    const MixedMatcher mixed(sources, syllableSets(), mixedSyllableEditsCache_);
+    const MixedMatcher mixed(sources, syllableSets(), mixedSyllableEditsCache_, mixedQueryCache_);
     const TypingCorrections typing(sources, correctionSpanCache_);
     const RecoverySources recoverySources{lookup, mixed, typing, contextModel_, modelWordCache_, syllableSets(),
                                           wordPenalty_};

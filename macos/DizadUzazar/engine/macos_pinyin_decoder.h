@@ -187,6 +187,7 @@ private:
     std::string lastSelectionAtKey_ = "pinyin.last-selection-at.v1";
     std::string selectionHistoryKey_ = "pinyin.selection-history.v1";
     mutable SyllableEditCache mixedSyllableEditsCache_;
+    mutable MixedQueryCache mixedQueryCache_;  // not in the design's list: a speed memo of mixed lookups
     PinyinSpellingModel spelling_;  // the syllable table the decode spells with
     DecodeExtensions extensions_;
 };

@@ -96,6 +96,37 @@ std::vector<MixedMatcher::Variant> MixedMatcher::variantsOf(const Pattern& patte
 
 void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const Variant& variant,
                            const CancellationProbe& cancelled) const {
+    std::string memoKey;
+    for (const std::string& part : variant.parts) memoKey += part + "'";
+    memoKey += "|" + std::to_string(variant.edits) + "|" + std::to_string(variant.penalty) + "|" +
+               std::to_string(collector.options.limit) + "|" +
+               (collector.options.correction == MixedCorrection::oneSyllable ? "c" : "p");
+    for (const std::string& word : collector.preferred) memoKey += "\x1f" + word;
+
+    std::optional<std::vector<MixedRowMatch>> fresh;
+    const std::vector<MixedRowMatch>* rows = queryCache_.find(memoKey);
+    if (rows == nullptr) {
+        fresh = acceptedRows(collector, variant, cancelled);
+        if (!fresh) return;
+        queryCache_.store(memoKey, *fresh);
+        rows = &*fresh;
+    }
+    for (const MixedRowMatch& row : *rows) {
+        std::string matchKey = std::to_string(pattern.consumed) + ":" + row.entry.pinyin + ":" + row.entry.text;
+        const auto known = collector.indexByKey.find(matchKey);
+        if (known == collector.indexByKey.end()) {
+            collector.indexByKey.emplace(std::move(matchKey), collector.matches.size());
+            collector.matches.push_back(ReadingMatch{row.entry, pattern.consumed, false, row.corrected, row.cost});
+        } else if (collector.matches[known->second].mixedPenalty > row.cost) {
+            collector.matches[known->second].mixedCorrections = row.corrected;
+            collector.matches[known->second].mixedPenalty = row.cost;
+        }
+    }
+}
+
+std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Collector& collector,
+                                                                     const Variant& variant,
+                                                                     const CancellationProbe& cancelled) const {
     std::string key;
     std::string glob;
     for (const std::string& part : variant.parts) {
@@ -108,6 +139,7 @@ void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const V
     const int rowBudget = std::max(kLeastRowBudget, 4 * options.limit);
     std::array<int, 2> perClass{0, 0};
     int rows = 0;
+    std::vector<MixedRowMatch> accepted;
 
     const auto wantsMore = [&] {
         if (correcting && rows >= rowBudget) return false;
@@ -132,18 +164,12 @@ void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const V
         }
         if (perClass[corrected] >= options.limit) return;
         perClass[corrected] += 1;
-
-        std::string matchKey = std::to_string(pattern.consumed) + ":" + entry->pinyin + ":" + entry->text;
-        const auto known = collector.indexByKey.find(matchKey);
-        if (known == collector.indexByKey.end()) {
-            collector.indexByKey.emplace(std::move(matchKey), collector.matches.size());
-            collector.matches.push_back(ReadingMatch{std::move(*entry), pattern.consumed, false, corrected, cost});
-        } else if (collector.matches[known->second].mixedPenalty > cost) {
-            collector.matches[known->second].mixedCorrections = corrected;
-            collector.matches[known->second].mixedPenalty = cost;
-        }
+        accepted.push_back(MixedRowMatch{std::move(*entry), corrected, cost});
     };
-    sources_.initials->visitPatternRows(key, glob, collector.preferred, visit, wantsMore, cancelled);
+    const RowLoopEnd end =
+        sources_.initials->visitPatternRows(key, glob, collector.preferred, visit, wantsMore, cancelled);
+    if (end == RowLoopEnd::cancelled) return std::nullopt;
+    return accepted;
 }
 
 }  // namespace orvane::engine

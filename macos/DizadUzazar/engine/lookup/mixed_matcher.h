@@ -2,6 +2,7 @@
 // a word read zhang + s...), optionally with one mistyped syllable.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "macos/DizadUzazar/engine/algo/syllable_edit_cache.h"
 #include "macos/DizadUzazar/engine/algo/syllable_sets.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
+#include "macos/DizadUzazar/engine/lookup/mixed_query_cache.h"
 #include "macos/DizadUzazar/engine/records/reading_match.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
 
@@ -28,8 +30,9 @@ public:
 
     static constexpr int kLongestInput = 24;
 
-    MixedMatcher(const LookupSources& sources, SyllableSets syllables, SyllableEditCache& editCache)
-        : sources_(sources), syllables_(syllables), editCache_(editCache) {}
+    MixedMatcher(const LookupSources& sources, SyllableSets syllables, SyllableEditCache& editCache,
+                 MixedQueryCache& queryCache)
+        : sources_(sources), syllables_(syllables), editCache_(editCache), queryCache_(queryCache) {}
 
     // The matches in the order found, at most one per consumed letters,
     // reading and word (the cheapest correction of each wins; on equal cost
@@ -46,10 +49,14 @@ private:
                                     const MixedSyllableEdits& edits) const;
     void collect(Collector& collector, const Pattern& pattern, const Variant& variant,
                  const CancellationProbe& cancelled) const;
+    // The rows the variant's lookup accepts, in row order; none when cancelled.
+    std::optional<std::vector<MixedRowMatch>> acceptedRows(const Collector& collector, const Variant& variant,
+                                                           const CancellationProbe& cancelled) const;
 
     const LookupSources& sources_;
     SyllableSets syllables_;
     SyllableEditCache& editCache_;
+    MixedQueryCache& queryCache_;
 };
 
 }  // namespace orvane::engine
