@@ -13,4 +13,14 @@ void CorrectionSpanCache::store(std::string_view key, std::vector<ReadingMatch> 
     matches_.insert_or_assign(std::string(key), std::move(matches));
 }
 
+const std::vector<ReadingMatch>* CorrectionSpanCache::findSpan(std::string_view key) const {
+    const auto found = spans_.find(std::string(key));
+    return found == spans_.end() ? nullptr : &found->second;
+}
+
+void CorrectionSpanCache::storeSpan(std::string_view key, std::vector<ReadingMatch> matches) {
+    if (spans_.size() >= kSpanCapacity) spans_.clear();
+    spans_.insert_or_assign(std::string(key), std::move(matches));
+}
+
 }  // namespace orvane::engine

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
 #include "macos/DizadUzazar/engine/algo/typing_edits.h"
@@ -60,15 +61,45 @@ std::vector<ReadingMatch> TypingCorrections::correctedSpans(std::string_view inp
     if (const auto* cached = spanCache_.find(cacheKey)) return *cached;
     if (!sources_.lexicon) return {};
 
-    SpanTable table;
+    // Each span length gives its own matches (the key holds the length), so
+    // the lengths are matched apart and merged. The rows of one length arrive
+    // by reading and word and its spans by kind of edit; the merged order
+    // below is that arrival order under the ranking's stable sort.
+    std::vector<ReadingMatch> merged;
     for (std::size_t length = kShortestSpan; length <= kept.size(); ++length) {
         if (cancelled()) return {};
-        std::set<int> spanBoundaries;
-        for (const int boundary : boundaries) {
-            if (boundary < static_cast<int>(length)) spanBoundaries.insert(boundary);
+        const std::string_view span = kept.substr(0, length);
+        const std::string lengthKey = spanCacheKey(span, boundaries);
+        const std::vector<ReadingMatch>* matches = spanCache_.findSpan(lengthKey);
+        std::optional<std::vector<ReadingMatch>> fresh;
+        if (matches == nullptr) {
+            fresh = spanMatches(span, boundaries, cancelled);
+            if (!fresh) return {};
+            spanCache_.storeSpan(lengthKey, *fresh);
+            matches = &*fresh;
         }
-        addSpanEdits(kept.substr(0, length), spanBoundaries, table);
+        merged.insert(merged.end(), matches->begin(), matches->end());
     }
+    std::stable_sort(merged.begin(), merged.end(), [](const ReadingMatch& a, const ReadingMatch& b) {
+        if (a.entry.weight != b.entry.weight) return a.entry.weight > b.entry.weight;
+        if (a.entry.text != b.entry.text) return a.entry.text < b.entry.text;
+        if (a.entry.pinyin != b.entry.pinyin) return a.entry.pinyin < b.entry.pinyin;
+        return a.consumed < b.consumed;
+    });
+    if (cancelled()) return {};
+    spanCache_.store(cacheKey, merged);
+    return merged;
+}
+
+std::optional<std::vector<ReadingMatch>> TypingCorrections::spanMatches(std::string_view span,
+                                                                        const std::set<int>& boundaries,
+                                                                        const CancellationProbe& cancelled) const {
+    std::set<int> spanBoundaries;
+    for (const int boundary : boundaries) {
+        if (boundary < static_cast<int>(span.size())) spanBoundaries.insert(boundary);
+    }
+    SpanTable table;
+    addSpanEdits(span, spanBoundaries, table);
 
     std::vector<ReadingMatch> matches;
     std::set<std::string> seen;
@@ -78,10 +109,12 @@ std::vector<ReadingMatch> TypingCorrections::correctedSpans(std::string_view inp
         const auto spans = table.find(entry->pinyin);
         if (spans == table.end()) return;
         const std::set<int> ends = syllableEnds(entry->syllables);
-        for (const Span& span : spans->second) {
-            if (!fits(span, ends)) continue;
-            if (!seen.insert(std::to_string(span.consumed) + ":" + entry->pinyin + ":" + entry->text).second) continue;
-            matches.push_back(ReadingMatch{*entry, span.consumed, true, 0, 0});
+        for (const Span& candidate : spans->second) {
+            if (!fits(candidate, ends)) continue;
+            if (seen.insert(entry->pinyin + ":" + entry->text).second) {
+                matches.push_back(ReadingMatch{*entry, candidate.consumed, true, 0, 0});
+            }
+            break;
         }
     };
     std::vector<std::string> batch;
@@ -91,16 +124,13 @@ std::vector<ReadingMatch> TypingCorrections::correctedSpans(std::string_view inp
         batch.clear();
     };
     for (const auto& [edited, spans] : table) {  // ascending
-        if (batch.empty() && cancelled()) return {};
+        if (batch.empty() && cancelled()) return std::nullopt;
         batch.push_back(edited);
         if (batch.size() == LexiconDatabase::kMostBoundReadings) flush();
     }
     if (!batch.empty()) flush();
-
-    std::vector<ReadingMatch> result = ranked(std::move(matches), kMatchesPerConsumed);
-    if (cancelled()) return {};
-    spanCache_.store(cacheKey, result);
-    return result;
+    if (cancelled()) return std::nullopt;
+    return ranked(std::move(matches), kMatchesPerConsumed);
 }
 
 std::vector<Entry> TypingCorrections::corrections(std::string_view input, int limit,

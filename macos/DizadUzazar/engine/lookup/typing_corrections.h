@@ -1,6 +1,7 @@
 // Lexicon words whose reading is one typing error away from the typed letters.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ public:
     std::vector<Entry> corrections(std::string_view input, int limit, const CancellationProbe& cancelled) const;
 
 private:
+    // The matches of one span length, ranked and capped; none when cancelled.
+    std::optional<std::vector<ReadingMatch>> spanMatches(std::string_view span, const std::set<int>& boundaries,
+                                                         const CancellationProbe& cancelled) const;
+
     const LookupSources& sources_;
     CorrectionSpanCache& spanCache_;
 };
