@@ -62,13 +62,24 @@ RowLoopEnd InitialsIndex::visitPatternRows(std::string_view key, std::string_vie
                                            std::span<const std::string> preferred, const LexiconRowVisitor& visit,
                                            const RowLoopCondition& wantsMore,
                                            const CancellationProbe& cancelled) const {
-    auto statement = connection_.prepare(patternLookupSql(preferred));
-    if (!statement) return RowLoopEnd::failed;
-    statement->bindText(1, key);
-    statement->bindText(2, readingPattern);
+    const std::string sql = patternLookupSql(preferred);
+    auto kept = patternStatements_.find(sql);
+    if (kept == patternStatements_.end()) {
+        auto prepared = connection_.prepare(sql);
+        if (!prepared) return RowLoopEnd::failed;
+        if (patternStatements_.size() >= kMostKeptStatements) patternStatements_.clear();
+        kept = patternStatements_.emplace(sql, std::move(*prepared)).first;
+    }
+    SqliteStatement& statement = kept->second;
+    statement.reset();
+    statement.clearBindings();
+    statement.bindText(1, key);
+    statement.bindText(2, readingPattern);
     int index = kFirstPatternPreferredBinding;
-    for (const std::string& word : preferred) statement->bindText(index++, word);
-    return visitLexiconRows(*statement, visit, wantsMore, cancelled);
+    for (const std::string& word : preferred) statement.bindText(index++, word);
+    const RowLoopEnd end = visitLexiconRows(statement, visit, wantsMore, cancelled);
+    statement.reset();  // ends the read and frees the row before the next keystroke
+    return end;
 }
 
 RowLoopEnd InitialsIndex::visitRows(std::string_view key, std::int64_t limit, std::span<const std::string> preferred,

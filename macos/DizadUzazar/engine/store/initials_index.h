@@ -13,12 +13,16 @@
 //     "lexicon_sha256": the digest of the lexicon the index was built from;
 //     "row_count": the number of rows written to initials.
 //
+// Thread rules: one thread at a time (the engine queue); lookups reuse
+// prepared statements.
+//
 // Validity: both info rows exist, the digest is the current lexicon's and
 // row_count equals count(*) of initials. Anything else (an unreadable file, a
 // truncated one, a stale one) is rebuilt.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,6 +62,15 @@ public:
                                 std::span<const std::string> preferred, const LexiconRowVisitor& visit,
                                 const RowLoopCondition& wantsMore, const CancellationProbe& cancelled) const;
 
+    InitialsIndex(InitialsIndex&&) noexcept = default;
+    // Finalizes the kept statements before the connection they belong to goes.
+    InitialsIndex& operator=(InitialsIndex&& other) noexcept {
+        patternStatements_.clear();
+        connection_ = std::move(other.connection_);
+        patternStatements_ = std::move(other.patternStatements_);
+        return *this;
+    }
+
     static std::string lookupSql(std::span<const std::string> preferred);
     static std::string patternLookupSql(std::span<const std::string> preferred);
 
@@ -67,6 +80,11 @@ private:
     explicit InitialsIndex(SqliteConnection connection) : connection_(std::move(connection)) {}
 
     SqliteConnection connection_;
+    // Prepared pattern lookups by statement text: one split search runs
+    // dozens of them, and preparing costs as much as a short scan. Reset
+    // before every use; at most kMostKeptStatements, all dropped at the cap.
+    static constexpr std::size_t kMostKeptStatements = 16;
+    mutable std::map<std::string, SqliteStatement> patternStatements_;
 };
 
 struct InitialsIndexOpenResult {
