@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace orvane::engine {
 namespace {
@@ -31,6 +32,18 @@ std::set<int> syllableEnds(const std::vector<std::string>& syllables) {
     return ends;
 }
 
+// The last `count` UTF-8 scalars of `text`: all that word scoring reads of
+// the preceding text (the context score looks back three characters, the
+// model two).
+std::string_view lastScalars(std::string_view text, int count) {
+    std::size_t start = text.size();
+    while (start > 0 && count > 0) {
+        --start;
+        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) --count;
+    }
+    return text.substr(start);
+}
+
 MacOSPinyinCandidate candidateOf(const RecoveryPath& path, int consumed, MacOSPinyinCandidate::Kind kind,
                                  double score) {
     return MacOSPinyinCandidate{path.text, path.reading, consumed, kind, 0, score, false, std::nullopt};
@@ -52,6 +65,9 @@ struct RecoverySearch::Call {
     std::map<int, std::vector<RecoveryPath>> paths;
     std::map<std::string, std::vector<ReadingMatch>> spanCache;
     std::vector<MacOSPinyinCandidate> firstWords;
+    // Word scores of this call by what they depend on; the same word after
+    // the same three characters recurs across paths and offsets.
+    std::unordered_map<std::string, double> wordScores;
 };
 
 std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input, const std::set<int>& boundaries,
@@ -191,7 +207,22 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
     return matches;
 }
 
-double RecoverySearch::wordScore(const Call& call, const Entry& entry, const std::string& previous) const {
+double RecoverySearch::wordScore(Call& call, const Entry& entry, const std::string& previous) const {
+    std::string key(lastScalars(previous, 3));
+    key += '\x1f';
+    key += entry.pinyin;
+    key += '\x1f';
+    key += entry.text;
+    key += '\x1f';
+    key += std::to_string(entry.weight);
+    key += entry.syllables.size() == 1 ? "\x1f1" : "\x1fn";
+    if (const auto known = call.wordScores.find(key); known != call.wordScores.end()) return known->second;
+    const double score = freshWordScore(call, entry, previous);
+    call.wordScores.emplace(std::move(key), score);
+    return score;
+}
+
+double RecoverySearch::freshWordScore(const Call& call, const Entry& entry, const std::string& previous) const {
     if (call.mixed || call.options.wordScores == Options::WordScores::probabilityModel) {
         return modelWordScore(sources_.model, sources_.modelWordCache,
                               ModelWord{entry.pinyin, entry.text, static_cast<double>(entry.weight)}, previous);

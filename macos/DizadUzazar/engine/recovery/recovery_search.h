@@ -69,7 +69,8 @@ private:
                                                 const std::set<int>& relativeBoundaries) const;
     // Appends the paths the match grows to its end offset, which it answers.
     int expand(Call& call, int offset, const ReadingMatch& match) const;
-    double wordScore(const Call& call, const Entry& entry, const std::string& previous) const;
+    double wordScore(Call& call, const Entry& entry, const std::string& previous) const;
+    double freshWordScore(const Call& call, const Entry& entry, const std::string& previous) const;
     void retain(Call& call, int offset) const;
     std::vector<MacOSPinyinCandidate> results(Call& call) const;
 
