@@ -1,7 +1,6 @@
 // Tolerant decoding on the built lexicon and context models: abbreviations
 // mixed with full syllables, typos and doubled keys.
 #include <algorithm>
-#include <chrono>
 #include <iostream>
 
 #include <gtest/gtest.h>
@@ -50,63 +49,105 @@ protected:
     static inline bool prepared_ = false;
 };
 
-TEST_F(RealToleranceTest, Explore) {
+bool holds(const MacOSPinyinSnapshot& snapshot, const std::string& text, std::initializer_list<Kind> kinds) {
+    return std::any_of(snapshot.candidates.begin(), snapshot.candidates.end(), [&](const auto& c) {
+        return c.text == text && std::find(kinds.begin(), kinds.end(), c.kind) != kinds.end();
+    });
+}
+
+struct Typed {
+    const char* input;
+    const char* text;
+};
+
+TEST_F(RealToleranceTest, MixedFullAndAbbreviatedSyllables) {
     ASSERT_TRUE(prepared_) << engine_->failureReason().value_or("");
-    for (const char* input : {"zhangs", "beijingdx", "wmen", "zhongguor", "nihoa", "zhognguo", "nii", "yinxing",
-                              "woxianghuijai", "jintiantianqizhenhoa", "womenyiqiqukanidanyingba",
-                              "zhegewentiwomenxuyaohaohaoyanjiuyixai", "wozaibeijingshangdxue", "xiexienimendebnagzhu"}) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto snapshot = decode(input);
-        const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::cout << elapsed << " ms " << describe(snapshot) << "\n";
+    for (const Typed& typed : {Typed{"zhangs", "张三"}, Typed{"beijingdx", "北京大学"}, Typed{"wmen", "我们"},
+                               Typed{"smshihou", "什么时候"}}) {
+        const auto snapshot = decode(typed.input);
+        ASSERT_FALSE(snapshot.candidates.empty()) << typed.input;
+        EXPECT_EQ(snapshot.candidates.front().kind, Kind::mixed) << describe(snapshot);
+        EXPECT_TRUE(holds(snapshot, typed.text, {Kind::mixed})) << describe(snapshot);
     }
 }
 
-TEST_F(RealToleranceTest, ExploreCosts) {
+TEST_F(RealToleranceTest, OneTypoInAWord) {
     ASSERT_TRUE(prepared_);
-    const std::string input = "womenyiqiqukandianyingbahaobuhoa";
-    const auto time = [](const char* what, auto&& body) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        std::cout << what << " " << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() << " ms\n";
-    };
-    time("correctedSpans x32 offsets", [&] {
-        for (std::size_t y = 0; y < input.size(); ++y) engine_->correctedSpans(input.substr(y), {}, neverCancelled);
-    });
-    time("correctedSpans again (cached)", [&] {
-        for (std::size_t y = 0; y < input.size(); ++y) engine_->correctedSpans(input.substr(y), {}, neverCancelled);
-    });
-    for (auto correction : {MixedCorrection::off, MixedCorrection::oneSyllable}) {
-        time(correction == MixedCorrection::off ? "mixed prefix x32 plain" : "mixed prefix x32 corrected", [&] {
-            for (std::size_t y = 0; y < input.size(); ++y) {
-                engine_->mixedMatches(input.substr(y), {}, {8, MixedCoverage::prefix, correction}, neverCancelled);
-            }
-        });
+    for (const Typed& typed : {Typed{"nihoa", "你好"}, Typed{"zhognguo", "中国"}}) {
+        const auto snapshot = decode(typed.input);
+        ASSERT_FALSE(snapshot.candidates.empty()) << typed.input;
+        EXPECT_EQ(snapshot.candidates.front().text, typed.text) << describe(snapshot);
+        EXPECT_EQ(snapshot.candidates.front().kind, Kind::correction) << describe(snapshot);
     }
+}
+
+TEST_F(RealToleranceTest, APolyphoneTypedUnderItsOtherReading) {
+    ASSERT_TRUE(prepared_);
+    // 行 reads xing and hang: yinxing also finds 银行 (yin hang).
+    const auto found = engine_->alternatePronunciations("yinxing", {}, neverCancelled);
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const Entry& e) { return e.text == "银行"; }));
+    EXPECT_TRUE(holds(decode("yinxing", 90), "银行", {Kind::pronunciation}));
+}
+
+TEST_F(RealToleranceTest, LongSentencesWithOneTypoOrADoubledKey) {
+    ASSERT_TRUE(prepared_);
+    const Typed cases[] = {
+        {"jintiantianqizhenhoa", "今天天气真好"},                 // hao -> hoa
+        {"xiexienimendebnagzhu", "谢谢你们的帮助"},               // bang -> bnag
+        {"jintiantianqizhenhoawomenchuquba", "今天天气真好我们出去吧"},
+        {"xiexienimendebnagzhuwohengaoxing", "谢谢你们的帮助我很高兴"},
+        {"tamenzaigongsigognzuolehenduonia", "他们在公司工作了很多年"},  // gong -> gogn, nian unfinished
+        {"wohenxiangnii", "我很想你"},                           // ni typed nii
+    };
+    for (const Typed& typed : cases) {
+        const auto snapshot = decode(typed.input);
+        ASSERT_FALSE(snapshot.candidates.empty()) << typed.input;
+        EXPECT_EQ(snapshot.candidates.front().text, typed.text) << describe(snapshot);
+        EXPECT_TRUE(holds(snapshot, typed.text, {Kind::sentence, Kind::sentenceCorrection})) << describe(snapshot);
+    }
+}
+
+TEST_F(RealToleranceTest, RecoveryKeepsItsCapsAndOrder) {
+    ASSERT_TRUE(prepared_);
     using Options = RecoverySearch::Options;
-    Options plain;
-    time("recover plain", [&] { engine_->recover(input, {}, "", plain, neverCancelled); });
-    Options longInput;
-    longInput.results = Options::Results::onlyCorrections;
-    longInput.spanCorrections = Options::SpanCorrections::on;
-    time("recover long", [&] { engine_->recover(input, {}, "", longInput, neverCancelled); });
-    longInput.mixedCorrection = MixedCorrection::oneSyllable;
-    time("recover long mixed", [&] { engine_->recover(input, {}, "", longInput, neverCancelled); });
-    time("decode", [&] { decode(input); });
-    time("decode again", [&] { decode(input); });
-    MacOSPinyinDecoder::Options neutral;
-    neutral.extensions.fillNeutral();
-    MacOSPinyinDecoder plainEngine(*environment_, *log_, std::move(neutral));
-    ASSERT_TRUE(plainEngine.prepare());
-    plainEngine.decode(input, "", 9, {}, {}, neverCancelled);
-    time("decode without tolerance", [&] { plainEngine.decode(input, "", 9, {}, {}, neverCancelled); });
-    time("mixed prefix x32 corrected again", [&] {
-        for (std::size_t y = 0; y < input.size(); ++y) {
-            engine_->mixedMatches(input.substr(y), {}, {8, MixedCoverage::prefix, MixedCorrection::oneSyllable}, neverCancelled);
+    for (const MixedCorrection mixed : {MixedCorrection::off, MixedCorrection::oneSyllable}) {
+        Options options;
+        options.spanCorrections = Options::SpanCorrections::on;
+        options.mixedCorrection = mixed;
+        const auto found = engine_->recover("womenyiqiqukandianyingbahaobuhoa", {}, "", options, neverCancelled);
+        const auto count = [&](Kind kind) {
+            return std::count_if(found.begin(), found.end(), [&](const auto& c) { return c.kind == kind; });
+        };
+        EXPECT_LE(count(Kind::sentence), 1);
+        EXPECT_LE(count(Kind::sentenceCorrection), 1);
+        EXPECT_LE(count(Kind::mixedSentenceCorrection), 3);
+        EXPECT_GE(count(Kind::sentenceCorrection) + count(Kind::mixedSentenceCorrection), 1);
+        // sentence, then the front words, then the corrected, then the mixed sentences.
+        std::vector<int> ranks;
+        for (const auto& c : found) {
+            ranks.push_back(c.kind == Kind::sentence ? 0 : c.kind == Kind::partial ? 1
+                            : c.kind == Kind::sentenceCorrection ? 2 : 3);
         }
-    });
-    time("alternate", [&] { engine_->alternatePronunciations(input, {}, neverCancelled); });
-    time("mixed whole", [&] { engine_->mixedMatches(input, {}, {9, MixedCoverage::wholeInput, MixedCorrection::oneSyllable}, neverCancelled); });
+        EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.end()));
+        for (const auto& c : found) {
+            if (c.kind != Kind::partial) EXPECT_EQ(c.consumed, 32);
+        }
+    }
+}
+
+// The memos that carry work from keystroke to keystroke must not change any
+// answer: a session that typed its way to an input answers as a fresh engine.
+TEST_F(RealToleranceTest, TypingKeystrokeByKeystrokeAnswersAsAFreshEngine) {
+    ASSERT_TRUE(prepared_);
+    for (const std::string input : {"jintiantianqizhenhoawomenchuquba", "tamenzaigongsigognzuolehenduonia"}) {
+        for (std::size_t length = 1; length < input.size(); ++length) decode(input.substr(0, length));
+        const auto typed = decode(input, 20);
+        testing::RecordingLog log;
+        MacOSPinyinDecoder fresh(*environment_, log);
+        ASSERT_TRUE(fresh.prepare());
+        const auto cold = fresh.decode(input, "", 20, {}, {}, neverCancelled);
+        EXPECT_EQ(typed.candidates, cold.candidates) << describe(typed) << "\n" << describe(cold);
+    }
 }
 
 }  // namespace
