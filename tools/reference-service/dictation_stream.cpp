@@ -147,6 +147,10 @@ void DictationStream::runSteps() {
         case StreamStep::Kind::Send:
             send(step.event);
             break;
+        case StreamStep::Kind::SendText:
+            record_->sent.push_back(step.event);
+            socket_->sendTextMessage(QString::fromStdString(step.event.get<std::string>()));
+            break;
         case StreamStep::Kind::Wait:
             stepTimer_.start(step.wait);
             return;

@@ -33,13 +33,15 @@ struct ScriptedReply {
 
 // One step of a dictation stream's scripted behaviour.
 struct StreamStep {
-    enum class Kind { Send, Wait, Close };
+    enum class Kind { Send, Wait, Close, SendText };
     Kind kind = Kind::Send;
-    Json event;                          // Send: a JSON text frame
+    Json event;                          // Send: a JSON text frame; SendText: the frame's text as a JSON string
     std::chrono::milliseconds wait{0};   // Wait: pause before the next step
     QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;  // Close: with this code
 
     static StreamStep send(Json event) { return {Kind::Send, std::move(event)}; }
+    // A text frame sent as it is, JSON or not (a misbehaving service).
+    static StreamStep sendText(const std::string& text) { return {Kind::SendText, Json(text)}; }
     static StreamStep pause(std::chrono::milliseconds duration) { return {Kind::Wait, nullptr, duration}; }
     static StreamStep close(QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal) {
         return {Kind::Close, nullptr, {}, code};

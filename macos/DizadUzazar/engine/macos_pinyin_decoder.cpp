@@ -19,6 +19,7 @@
 #include "macos/DizadUzazar/engine/decode/tolerant_matching.h"
 #include "macos/DizadUzazar/engine/lookup/alternate_pronunciations.h"
 #include "macos/DizadUzazar/engine/lookup/typing_corrections.h"
+#include "macos/DizadUzazar/engine/prepare/vocabulary_preparation.h"
 #include "macos/DizadUzazar/engine/text/utf8.h"
 
 namespace orvane::engine {
@@ -38,10 +39,18 @@ std::string readManifestText(const std::filesystem::path& path) {
     return text;
 }
 
+// The steps after the initials index, in the design's order: context models,
+// character model, supplementary vocabulary, learning state.
+MacOSPinyinDecoder::Options sharedOptions(const Environment& environment) {
+    MacOSPinyinDecoder::Options options;
+    options.laterSteps.push_back(std::make_unique<VocabularyPreparation>(environment));
+    return options;
+}
+
 struct SharedEngine {
     ProcessEnvironment environment;
     SystemEngineLog log;
-    MacOSPinyinDecoder engine{environment, log};
+    MacOSPinyinDecoder engine{environment, log, sharedOptions(environment)};
 };
 
 }  // namespace
@@ -229,6 +238,19 @@ std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::recover(std::string_view i
     const RecoverySources recoverySources{lookup, mixed, typing, contextModel_, modelWordCache_, syllableSets(),
                                           wordPenalty_};
     return RecoverySearch(recoverySources).recover(input, boundaries, context, options, cancelled);
+}
+
+void MacOSPinyinDecoder::installVocabulary(TypingVocabulary vocabulary, std::string_view fileSha256) {
+    vocabularyExact_ = std::move(vocabulary.exact);
+    vocabularyInitials_ = std::move(vocabulary.initials);
+    vocabularyPrefixes_ = std::move(vocabulary.prefixes);
+    vocabularyWeights_ = std::move(vocabulary.weights);
+    exactCache_.clear();
+    // The memos of mixed and corrected lookups hold rows weighted by the old maps.
+    mixedQueryCache_.clear();
+    correctionSpanCache_.clear();
+    version_ += ':';
+    version_ += fileSha256;
 }
 
 std::int64_t MacOSPinyinDecoder::storedLearningVersion() const {

@@ -37,6 +37,7 @@
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
 #include "macos/DizadUzazar/engine/spelling/pinyin_spelling_model.h"
+#include "macos/DizadUzazar/engine/store/typing_vocabulary.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
 
 namespace orvane::engine {
@@ -136,6 +137,11 @@ public:
     // The engine's own copy of the spelling table, filled by a successful preparation.
     const PinyinSpellingModel& spellingModel() const { return spelling_; }
     std::int64_t storedLearningVersion() const;
+
+    // Preparation only (VocabularyPreparation): replaces the four supplementary
+    // maps, empties the exact-lookup cache (its lists may predate these words)
+    // and appends ":" and the vocabulary file's SHA-256 to the version.
+    void installVocabulary(TypingVocabulary vocabulary, std::string_view fileSha256);
 
 private:
     void prepareLexicon();

@@ -1,0 +1,53 @@
+// Chaining crash capture into the detached-task hook and std::terminate.
+#include "app/services/crash_hooks.h"
+
+#include "app/services/crash_reporter.h"
+#include "app/services/exception_trace.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace orvane::app {
+namespace {
+
+// std::set_terminate takes a plain function, so the handler needs these two
+// process-wide values; CrashHooks sets and clears them.
+std::atomic<CrashReporter*> terminateReporter{nullptr};
+std::atomic<std::terminate_handler> terminateFallback{nullptr};
+
+[[noreturn]] void captureThenTerminate() {
+    if (CrashReporter* reporter = terminateReporter.load()) {
+        if (const std::exception_ptr error = std::current_exception()) {
+            reporter->record(error);
+        } else {
+            reporter->record("std::terminate", currentStackTrace());
+        }
+    }
+    if (const std::terminate_handler previous = terminateFallback.load()) previous();
+    std::abort();
+}
+
+}  // namespace
+
+CrashHooks::CrashHooks(CrashReporter& reporter) {
+    CrashReporter* expected = nullptr;
+    if (!terminateReporter.compare_exchange_strong(expected, &reporter)) {
+        throw std::logic_error("crash hooks are already installed");
+    }
+    previousDetachedHook_ = base::setDetachedExceptionHook([this, &reporter](std::exception_ptr error) {
+        reporter.capture(error);
+        if (previousDetachedHook_) previousDetachedHook_(error);
+    });
+    previousTerminate_ = std::set_terminate(captureThenTerminate);
+    terminateFallback.store(previousTerminate_);
+}
+
+CrashHooks::~CrashHooks() {
+    std::set_terminate(previousTerminate_);
+    terminateFallback.store(nullptr);
+    base::setDetachedExceptionHook(std::move(previousDetachedHook_));
+    terminateReporter.store(nullptr);
+}
+
+}  // namespace orvane::app

@@ -1,0 +1,93 @@
+// HTTP exchanges with a whole-exchange or head-only deadline on the Scheduler.
+#include "app/services/http_exchange.h"
+
+#include "app/services/network_error.h"
+#include "base/qt/shared_promise.h"
+#include "base/qt/with_timeout.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace orvane::app {
+namespace {
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+using ReplyPointer = std::unique_ptr<QNetworkReply, DeleteLater>;
+
+// Qt names an HTTP status outside 2xx with an error code too (400 is a
+// "protocol" error, 404 a "content" one); only the network and proxy layers
+// and a malformed reply are failures of the transport.
+bool isTransportFailure(QNetworkReply::NetworkError error) {
+    const int code = static_cast<int>(error);
+    return (code >= 1 && code <= 199) || error == QNetworkReply::ProtocolFailure;
+}
+
+QNetworkRequest prepared(QNetworkRequest request) {
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Our own deadline governs; Qt's inactivity limit stays out of the way.
+    request.setTransferTimeout(0);
+    return request;
+}
+
+QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, base::Scheduler& scheduler, HttpExchangeLimits limits) {
+    base::SharedPromise<> head;
+    base::SharedPromise<> finished;
+    QNetworkReply* const raw = reply.get();
+    // The connections point into this frame; they end with it.
+    const QObject listeners;
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, &listeners, [&head] { head.setValue(); });
+    QObject::connect(raw, &QNetworkReply::finished, &listeners, [&head, &finished] {
+        head.setValue();
+        finished.setValue();
+    });
+
+    bool timedOut = false;
+    // Lives in this frame too: once we return, the timer is gone.
+    base::TimerHandle deadline = scheduler.scheduleOnce(limits.limit, [&timedOut, raw] {
+        timedOut = true;
+        raw->abort();
+    });
+    if (limits.scope == DeadlineScope::UntilReplyHead) {
+        co_await head.wait();
+        if (!timedOut) deadline.cancel();
+    }
+    co_await finished.wait();
+    deadline.cancel();
+    if (timedOut) throw base::TimeoutError(limits.limit);
+
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || isTransportFailure(raw->error())) {
+        throw NetworkError(raw->errorString().toStdString(), static_cast<int>(raw->error()));
+    }
+    co_return HttpReply{status.toInt(), raw->rawHeader("Content-Type"),
+                        raw->readAll()};
+}
+
+}  // namespace
+
+QCoro::Task<HttpReply> exchangeHttp(QNetworkAccessManager& network, base::Scheduler& scheduler,
+                                    QNetworkRequest request, HttpMethod method, QByteArray body,
+                                    HttpExchangeLimits limits) {
+    const QNetworkRequest ready = prepared(std::move(request));
+    ReplyPointer reply;
+    switch (method) {
+    case HttpMethod::Get: reply.reset(network.get(ready)); break;
+    case HttpMethod::Post: reply.reset(network.post(ready, body)); break;
+    case HttpMethod::Put: reply.reset(network.put(ready, body)); break;
+    case HttpMethod::Delete: reply.reset(network.deleteResource(ready)); break;
+    }
+    return awaitReply(std::move(reply), scheduler, limits);
+}
+
+QCoro::Task<HttpReply> exchangeHttpMultipart(QNetworkAccessManager& network, base::Scheduler& scheduler,
+                                             QNetworkRequest request, std::unique_ptr<QHttpMultiPart> multipart,
+                                             HttpExchangeLimits limits) {
+    ReplyPointer reply(network.post(prepared(std::move(request)), multipart.get()));
+    multipart.release()->setParent(reply.get());
+    return awaitReply(std::move(reply), scheduler, limits);
+}
+
+}  // namespace orvane::app

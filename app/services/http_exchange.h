@@ -1,0 +1,55 @@
+// One HTTP request and its complete reply, bounded by a deadline on the
+// Scheduler rather than by the transport's inactivity time-out.
+#pragma once
+
+#include "base/scheduler.h"
+
+#include <QByteArray>
+#include <QNetworkRequest>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class QHttpMultiPart;
+class QNetworkAccessManager;
+
+namespace orvane::app {
+
+// A reply whatever its status; transport failures are thrown instead.
+struct HttpReply {
+    int status = 0;
+    QByteArray contentType;  // the "Content-Type" header, empty when absent
+    QByteArray body;
+
+    bool isSuccess() const { return status >= 200 && status <= 299; }
+};
+
+// What the deadline covers.
+enum class DeadlineScope {
+    WholeExchange,  // sending, the head and every byte of the body
+    UntilReplyHead, // sending and the head; the body may then take its time
+};
+
+struct HttpExchangeLimits {
+    base::Microseconds limit;
+    DeadlineScope scope = DeadlineScope::WholeExchange;
+};
+
+enum class HttpMethod { Get, Post, Put, Delete };
+
+// Sends `request` with `method` and `body` (or `multipart`, which the reply
+// takes over) and reads the whole reply. Redirects are not followed (a 3xx is
+// returned like any other status) and TLS errors are never ignored. Throws
+// base::TimeoutError when the deadline passes (the request is aborted) and
+// NetworkError for a failure of the transport.
+//
+// Thread use: the thread of `network` and `scheduler` (the main thread).
+QCoro::Task<HttpReply> exchangeHttp(QNetworkAccessManager& network, base::Scheduler& scheduler,
+                                    QNetworkRequest request, HttpMethod method, QByteArray body,
+                                    HttpExchangeLimits limits);
+QCoro::Task<HttpReply> exchangeHttpMultipart(QNetworkAccessManager& network, base::Scheduler& scheduler,
+                                             QNetworkRequest request, std::unique_ptr<QHttpMultiPart> multipart,
+                                             HttpExchangeLimits limits);
+
+}  // namespace orvane::app

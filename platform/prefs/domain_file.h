@@ -1,0 +1,26 @@
+// The file format of one preference domain: encoding and strict decoding.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/prefs/value.h"
+
+namespace orvane::prefs {
+
+// The text of a domain file holding `values` (format note in domain_file.cpp).
+std::string encodeDomainFile(const Dictionary& values);
+
+// Why `key` and `value` cannot be stored in a domain file (a text or key that
+// is not valid UTF-8), or nothing when they can.
+std::optional<std::string> encodingProblem(std::string_view key, const Value& value);
+
+// The values of a domain file, or why it cannot be read.
+struct DecodedDomainFile {
+    std::optional<Dictionary> values;
+    std::string problem;  // set when values is empty
+};
+DecodedDomainFile decodeDomainFile(std::string_view text);
+
+}  // namespace orvane::prefs

@@ -1,0 +1,85 @@
+// A preference store for tests: in memory, records every call, fails on request.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/prefs/observer_list.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/prefs/preference_watching.h"
+
+namespace orvane::prefs {
+
+// Behaves like FilePreferenceStore seen from one process (a failed write still
+// changes the view; refused domain names are refused the same way) without
+// touching the disk. Tests assert on calls() and simulate the other process
+// with changeFromOutside().
+//
+// Thread-safe like the real store; callbacks run on the calling thread.
+class RecordingPreferenceStore final : public PreferenceStore, public PreferenceWatching {
+public:
+    enum class Operation { Read, ReadAll, Set, Remove, Synchronize, Observe, CheckForChanges };
+
+    struct Call {
+        Operation operation;
+        std::string domain;
+        std::string key;            // empty for whole-domain operations
+        std::optional<Value> value;  // the value of a Set
+        friend bool operator==(const Call&, const Call&) = default;
+    };
+
+    RecordingPreferenceStore();
+    ~RecordingPreferenceStore() override;
+
+    std::optional<Value> value(std::string_view domain, std::string_view key) override;
+    Dictionary values(std::string_view domain) override;
+    WriteResult setValue(std::string_view domain, std::string_view key, Value value) override;
+    WriteResult removeValue(std::string_view domain, std::string_view key) override;
+    WriteResult synchronize(std::string_view domain) override;
+
+    Subscription observe(std::string_view domain, Callback callback) override;
+    void checkForChanges(std::string_view domain) override;
+
+    // Every call so far, in order.
+    std::vector<Call> calls() const;
+    void clearCalls();
+
+    // From now on, writes (set, remove, synchronize) of `domain` fail with
+    // `reason` until failWrites is lifted; like a full disk, the view still changes.
+    void failWrites(std::string_view domain, std::string reason = "scripted failure");
+    void stopFailingWrites(std::string_view domain);
+
+    // What another process's write looks like: the value changes (nullopt
+    // removes it) without a recorded call, and observers hear of it on the
+    // next call that looks at the domain, as with the real store.
+    void changeFromOutside(std::string_view domain, std::string_view key, std::optional<Value> value);
+
+private:
+    struct DomainState {
+        Dictionary values;
+        std::vector<std::string> outsideChanges;  // reported at the next look
+        std::optional<std::string> failure;
+        bool unsynchronised = false;
+    };
+
+    void record(Operation operation, std::string_view domain, std::string_view key = {},
+                std::optional<Value> value = std::nullopt);
+    std::vector<std::string> takeOutsideChangesLocked(DomainState& state);
+    struct Written {
+        WriteResult result;
+        std::vector<std::string> changedKeys;
+    };
+    Written write(std::string_view domain, std::string_view key, std::optional<Value> value);
+    void report(std::string_view domain, std::vector<std::string> keys) const;
+
+    mutable std::mutex mutex_;
+    std::map<std::string, DomainState, std::less<>> domains_;
+    std::vector<Call> calls_;
+    ObserverList observers_;
+};
+
+}  // namespace orvane::prefs

@@ -1,0 +1,127 @@
+// Selecting, reading and converting report files, with markers against
+// importing one twice.
+#include "shared/crash/report_import.h"
+
+#include "base/atomic_file.h"
+#include "base/log_category.h"
+#include "shared/crash/diagnostic_report.h"
+
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvane::crash {
+namespace {
+
+constexpr base::LogCategory kLog("crash");
+
+constexpr std::array<std::string_view, 5> kProcessNames = {
+    "VernioInputMethod", "Orvane AI 输入法", "OrvaneAI输入法", "talvoro", "Runner",
+};
+
+bool isProductReportName(std::string_view name) {
+    if (!name.ends_with(".ips")) return false;
+    for (const std::string_view process : kProcessNames) {
+        if (name.size() > process.size() && name.starts_with(process) && name[process.size()] == '-') return true;
+    }
+    return false;
+}
+
+// Names in listing order; an unlistable folder gives none.
+std::vector<std::string> listNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        names.push_back(entries->path().filename().string());
+    }
+    return names;
+}
+
+bool pathExists(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+void importReport(const std::filesystem::path& file, const ImportSettings& settings, const base::Clock& clock) {
+    const std::string name = file.filename().string();
+    const std::filesystem::path seen = settings.queueFolder / (crashHash(name) + ".seen");
+    if (pathExists(seen)) return;
+    const auto bytes = readRegularFile(file, kReportSizeLimit);
+    if (!bytes) return;
+    const auto event = parseIPS(*bytes, {settings.installation, settings.homeFolder, clock.now()});
+    if (!event) return;  // examined again next time: the report may still be being written
+    const std::filesystem::path record = settings.queueFolder / (event->eventId + ".json");
+    const std::filesystem::path sent = settings.queueFolder / (crashHash(event->eventId) + ".sent");
+    if (!pathExists(record) && !pathExists(sent)) {
+        if (const auto failure = base::writeFileAtomically(record, event->toJsonText(), {.mode = 0600})) {
+            kLog.warning() << "cannot queue a crash event: " << failure->message;
+            return;
+        }
+    }
+    if (const auto failure = base::writeFileAtomically(seen, "", {.mode = 0600})) {
+        kLog.warning() << "cannot mark a crash report seen: " << failure->message;
+    }
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> defaultReportFolders(const std::filesystem::path& homeFolder) {
+    return {homeFolder / "Library/Logs/DiagnosticReports", "/Library/Logs/DiagnosticReports"};
+}
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& path, std::uintmax_t limit) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (static_cast<std::uintmax_t>(status.st_size) >= limit) return std::nullopt;
+    // O_NONBLOCK: should the name turn into a FIFO after the check, opening it
+    // must not wait for a writer. The descriptor is checked again below.
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (count == 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+        // A file that grew past the limit while being read is refused too.
+        if (bytes.size() >= limit) return std::nullopt;
+    }
+}
+
+void importSystemReports(const ImportSettings& settings, const base::Clock& clock) {
+    if (settings.queueFolder.empty()) return;
+    for (const auto& base : settings.reportFolders) {
+        for (const auto& folder : {base, base / "Retired"}) {
+            for (const std::string& name : listNames(folder)) {
+                if (isProductReportName(name)) importReport(folder / name, settings, clock);
+            }
+        }
+    }
+}
+
+}  // namespace orvane::crash

@@ -1,0 +1,130 @@
+// The prefs command: argument checking, value parsing and JSON output.
+#include "tools/prefs/prefs_command.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/prefs/base64.h"
+#include "platform/prefs/domain_name.h"
+#include "platform/prefs/plain_json.h"
+
+namespace orvane::tools {
+namespace {
+
+using prefs::Value;
+using ParsedValue = std::variant<Value, std::string>;
+
+template <typename Number>
+std::optional<Number> parseWhole(const std::string& text) {
+    Number number{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return number;
+}
+
+ParsedValue parseValue(const std::string& type, const std::string& text) {
+    if (type == "string") return Value(text);
+    if (type == "bool") {
+        if (text == "true") return Value(true);
+        if (text == "false") return Value(false);
+        return "a bool value is \"true\" or \"false\", not \"" + text + "\"";
+    }
+    if (type == "int") {
+        if (auto number = parseWhole<std::int64_t>(text)) return Value(*number);
+        return "\"" + text + "\" is not a 64-bit integer";
+    }
+    if (type == "double") {
+        if (auto number = parseWhole<double>(text)) return Value(*number);
+        return "\"" + text + "\" is not a number";
+    }
+    if (type == "json") {
+        const auto json = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (json.is_discarded()) return std::string("the value is not valid JSON");
+        return prefs::valueFromPlainJson(json);
+    }
+    if (type == "data") {
+        if (auto bytes = prefs::decodeBase64(text)) return Value(prefs::Data{std::move(*bytes)});
+        return std::string("a data value is padded Base64");
+    }
+    return "unknown type \"" + type + "\" (string, bool, int, double, json or data)";
+}
+
+PrefsExit usageError(std::ostream& err, const std::string& message) {
+    err << "prefs: " << message << "\n" << prefsUsage();
+    return PrefsExit::Usage;
+}
+
+// The domain name problem, reported; true when the name is usable.
+bool checkDomain(const std::string& domain, std::ostream& err) {
+    if (auto problem = prefs::domainNameProblem(domain)) {
+        err << "prefs: " << *problem << "\n";
+        return false;
+    }
+    return true;
+}
+
+PrefsExit reportWrite(const prefs::WriteResult& result, std::ostream& err) {
+    if (result) return PrefsExit::Success;
+    err << "prefs: the change was not saved: " << result.reason() << "\n";
+    return PrefsExit::Failure;
+}
+
+}  // namespace
+
+std::string prefsUsage() {
+    return "usage: prefs get DOMAIN KEY\n"
+           "       prefs set DOMAIN KEY TYPE VALUE   (TYPE: string, bool, int, double, json, data)\n"
+           "       prefs remove DOMAIN KEY\n"
+           "       prefs list DOMAIN\n"
+           "Domains live in $ORVANE_PREFERENCES_DIR, else $HOME/Library/Preferences.\n";
+}
+
+PrefsExit runPrefsCommand(std::span<const std::string> arguments, prefs::PreferenceStore& store, std::ostream& out,
+                          std::ostream& err) {
+    if (arguments.empty()) return usageError(err, "no command given");
+    const std::string& command = arguments[0];
+    const std::size_t count = arguments.size() - 1;
+    if (command == "get") {
+        if (count != 2) return usageError(err, "get takes DOMAIN KEY");
+        if (!checkDomain(arguments[1], err)) return PrefsExit::Usage;
+        const auto value = store.value(arguments[1], arguments[2]);
+        if (!value) {
+            err << "prefs: no value for key \"" << arguments[2] << "\" in " << arguments[1] << "\n";
+            return PrefsExit::Failure;
+        }
+        out << prefs::plainJson(*value).dump() << "\n";
+        return PrefsExit::Success;
+    }
+    if (command == "set") {
+        if (count != 4) return usageError(err, "set takes DOMAIN KEY TYPE VALUE");
+        if (!checkDomain(arguments[1], err)) return PrefsExit::Usage;
+        ParsedValue parsed = parseValue(arguments[3], arguments[4]);
+        if (auto* problem = std::get_if<std::string>(&parsed)) return usageError(err, *problem);
+        return reportWrite(store.setValue(arguments[1], arguments[2], std::move(std::get<Value>(parsed))), err);
+    }
+    if (command == "remove") {
+        if (count != 2) return usageError(err, "remove takes DOMAIN KEY");
+        if (!checkDomain(arguments[1], err)) return PrefsExit::Usage;
+        return reportWrite(store.removeValue(arguments[1], arguments[2]), err);
+    }
+    if (command == "list") {
+        if (count != 1) return usageError(err, "list takes DOMAIN");
+        if (!checkDomain(arguments[1], err)) return PrefsExit::Usage;
+        nlohmann::ordered_json listing = nlohmann::ordered_json::object();
+        for (const auto& [key, value] : store.values(arguments[1])) listing[key] = prefs::plainJson(value);
+        out << listing.dump(2) << "\n";
+        return PrefsExit::Success;
+    }
+    if (command == "help" || command == "--help" || command == "-h") {
+        out << prefsUsage();
+        return PrefsExit::Success;
+    }
+    return usageError(err, "unknown command \"" + command + "\"");
+}
+
+}  // namespace orvane::tools
