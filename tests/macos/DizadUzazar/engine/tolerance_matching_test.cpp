@@ -2,6 +2,7 @@
 // and sentence recovery on a fixture lexicon.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,33 @@ TEST_F(ToleranceTest, CorrectedSpansAreCachedUntilLearningClearsThem) {
     engine->clearCorrectionSpanCache();
     EXPECT_EQ(engine->correctionSpanCacheSize(), 0u);
     EXPECT_EQ(engine->correctedSpans("nihoa", {}, neverCancelled).size(), first.size());
+}
+
+// Ten readings nihao of weights 100 to 109 beside the fixture's 你好.
+class CrowdedCorrectionTest : public ToleranceTest {
+public:
+    void SetUp() override {
+        EngineTestFixture::SetUp();
+        std::vector<FixtureRow> rows = toleranceRows();
+        for (int i = 0; i < 10; ++i) rows.push_back({"nihao", {"ni", "hao"}, "词" + std::to_string(i), 100 + i});
+        resources = FixtureResources::write(root / "Resources", rows);
+        engine = makeEngine();
+        ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+    }
+};
+
+TEST_F(CrowdedCorrectionTest, AtMostEightMatchesPerConsumedLengthHeaviestFirst) {
+    const auto matches = engine->correctedSpans("nihoa", {}, neverCancelled);
+    std::map<int, std::vector<const ReadingMatch*>> byConsumed;
+    for (const ReadingMatch& m : matches) byConsumed[m.consumed].push_back(&m);
+    ASSERT_EQ(byConsumed[5].size(), 8u);  // 11 words read nihao
+    EXPECT_EQ(byConsumed[5].front()->entry.text, "你好");
+    EXPECT_EQ(byConsumed[5].back()->entry.text, "词3");  // 词0 to 词2 are the lightest and go
+    // niho + a also reads nihao: the same words again, under consumed 4.
+    EXPECT_EQ(byConsumed[4].size(), 8u);
+    for (std::size_t i = 1; i < matches.size(); ++i) {
+        EXPECT_GE(matches[i - 1].entry.weight, matches[i].entry.weight);
+    }
 }
 
 TEST_F(ToleranceTest, WholeInputCorrections) {
