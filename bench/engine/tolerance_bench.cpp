@@ -99,6 +99,17 @@ void registerBenchmarks(BenchContext& context) {
             samples.insert(samples.end(), typed.begin(), typed.end());
         }
         const Figures figures = percentiles(samples);
+        // Where the time goes: the mean per input length, every fourth length.
+        const std::size_t lengths = kSentences.front().size();
+        for (std::size_t length = 4; length <= lengths; length += 4) {
+            double sum = 0;
+            std::size_t count = 0;
+            for (std::size_t i = length - 1; i < samples.size(); i += lengths) {
+                sum += samples[i];
+                ++count;
+            }
+            std::fprintf(stderr, "length %2zu: mean %.2f ms\n", length, sum / static_cast<double>(count));
+        }
         state.counters["median_ms"] = figures.median;
         state.counters["p99_ms"] = figures.p99;
         state.counters["max_ms"] = figures.max;
