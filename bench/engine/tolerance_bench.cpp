@@ -61,8 +61,13 @@ public:
     }
     ~BenchContext() { std::filesystem::remove_all(scratch_); }
 
-    std::unique_ptr<MacOSPinyinDecoder> preparedEngine() {
-        auto engine = std::make_unique<MacOSPinyinDecoder>(environment_, log_);
+    // With Tolerance::off every tolerant stage answers its neutral result: the baseline.
+    enum class Tolerance { on, off };
+
+    std::unique_ptr<MacOSPinyinDecoder> preparedEngine(Tolerance tolerance) {
+        MacOSPinyinDecoder::Options options;
+        if (tolerance == Tolerance::off) options.extensions.fillNeutral();
+        auto engine = std::make_unique<MacOSPinyinDecoder>(environment_, log_, std::move(options));
         if (!engine->prepare()) {
             std::fprintf(stderr, "preparation failed: %s\n", engine->failureReason().value_or("").c_str());
             std::exit(1);
@@ -77,8 +82,8 @@ private:
 };
 
 // Types every sentence into a fresh engine; milliseconds per keystroke.
-std::vector<double> typeSentences(BenchContext& context) {
-    auto engine = context.preparedEngine();
+std::vector<double> typeSentences(BenchContext& context, BenchContext::Tolerance tolerance) {
+    auto engine = context.preparedEngine(tolerance);
     std::vector<double> samples;
     for (const std::string& sentence : kSentences) {
         for (std::size_t length = 1; length <= sentence.size(); ++length) {
@@ -91,29 +96,36 @@ std::vector<double> typeSentences(BenchContext& context) {
     return samples;
 }
 
+void typingBenchmark(benchmark::State& state, BenchContext& context, BenchContext::Tolerance tolerance) {
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto typed = typeSentences(context, tolerance);
+        samples.insert(samples.end(), typed.begin(), typed.end());
+    }
+    const Figures figures = percentiles(samples);
+    // Where the time goes: the mean per input length, every fourth length.
+    const std::size_t lengths = kSentences.front().size();
+    for (std::size_t length = 4; length <= lengths; length += 4) {
+        double sum = 0;
+        std::size_t count = 0;
+        for (std::size_t i = length - 1; i < samples.size(); i += lengths) {
+            sum += samples[i];
+            ++count;
+        }
+        std::fprintf(stderr, "length %2zu: mean %.2f ms\n", length, sum / static_cast<double>(count));
+    }
+    state.counters["median_ms"] = figures.median;
+    state.counters["p99_ms"] = figures.p99;
+    state.counters["max_ms"] = figures.max;
+    state.counters["keystrokes"] = static_cast<double>(figures.keystrokes);
+}
+
 void registerBenchmarks(BenchContext& context) {
     benchmark::RegisterBenchmark("TypingWithOneTypoPerKeystroke", [&context](benchmark::State& state) {
-        std::vector<double> samples;
-        for (auto _ : state) {
-            const auto typed = typeSentences(context);
-            samples.insert(samples.end(), typed.begin(), typed.end());
-        }
-        const Figures figures = percentiles(samples);
-        // Where the time goes: the mean per input length, every fourth length.
-        const std::size_t lengths = kSentences.front().size();
-        for (std::size_t length = 4; length <= lengths; length += 4) {
-            double sum = 0;
-            std::size_t count = 0;
-            for (std::size_t i = length - 1; i < samples.size(); i += lengths) {
-                sum += samples[i];
-                ++count;
-            }
-            std::fprintf(stderr, "length %2zu: mean %.2f ms\n", length, sum / static_cast<double>(count));
-        }
-        state.counters["median_ms"] = figures.median;
-        state.counters["p99_ms"] = figures.p99;
-        state.counters["max_ms"] = figures.max;
-        state.counters["keystrokes"] = static_cast<double>(figures.keystrokes);
+        typingBenchmark(state, context, BenchContext::Tolerance::on);
+    })->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("TypingWithOneTypoWithoutTolerance", [&context](benchmark::State& state) {
+        typingBenchmark(state, context, BenchContext::Tolerance::off);
     })->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
