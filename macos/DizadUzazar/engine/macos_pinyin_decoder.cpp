@@ -78,6 +78,7 @@ bool MacOSPinyinDecoder::prepare() {
     if (db_) return true;
     try {
         prepareLexicon();
+        correctionReadings_ = TypingCorrections::loadReadingFilter(*db_);
         loadContextModels();
         for (const auto& step : laterSteps_) step->run(*this);
         spelling_.prepare(syllableWeights_);
@@ -87,6 +88,7 @@ bool MacOSPinyinDecoder::prepare() {
         failureReason_ = error.what();
         log_.error("Orvane pinyin initialization failed: " + *failureReason_);
         db_.reset();
+        correctionReadings_.reset();
         initialDB_.reset();
         return false;
     }
@@ -216,7 +218,7 @@ std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::alternatePronunciatio
 std::vector<ReadingMatch> MacOSPinyinDecoder::correctedSpans(std::string_view input, const std::set<int>& boundaries,
                                                              const CancellationProbe& cancelled) const {
     const LookupSources sources = lookupSources();
-    return TypingCorrections(sources, correctionSpanCache_).correctedSpans(input, boundaries, cancelled);
+    return TypingCorrections(sources, correctionSpanCache_, readingFilter()).correctedSpans(input, boundaries, cancelled);
 }
 
 std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::corrections(std::string_view input, int limit,
@@ -234,7 +236,7 @@ std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::recover(std::string_view i
     const LookupSources sources = lookupSources();
     const LexiconLookup lookup(sources, exactCache_);
     const MixedMatcher mixed(sources, syllableSets(), mixedSyllableEditsCache_, mixedQueryCache_);
-    const TypingCorrections typing(sources, correctionSpanCache_);
+    const TypingCorrections typing(sources, correctionSpanCache_, readingFilter());
     const RecoverySources recoverySources{lookup, mixed, typing, contextModel_, modelWordCache_, syllableSets(),
                                           wordPenalty_};
     return RecoverySearch(recoverySources).recover(input, boundaries, context, options, cancelled);

@@ -18,6 +18,7 @@
 #include "macos/DizadUzazar/engine/decode/decode_state.h"
 #include "macos/DizadUzazar/engine/log/engine_log.h"
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
+#include "macos/DizadUzazar/engine/lookup/correction_reading_filter.h"
 #include "macos/DizadUzazar/engine/lookup/correction_span_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/lookup/mixed_matcher.h"
@@ -150,6 +151,9 @@ private:
     void loadContextModels();
     LookupSources lookupSources() const;
     SyllableSets syllableSets() const { return {standardSyllables_, syllablePrefixes_, syllableWeights_}; }
+    const CorrectionReadingFilter* readingFilter() const {
+        return correctionReadings_ ? &*correctionReadings_ : nullptr;
+    }
 
     // Collaborators.
     const Environment& environment_;
@@ -174,6 +178,9 @@ private:
     EntryMap vocabularyPrefixes_;
     VocabularyWeights vocabularyWeights_;
     mutable CorrectionSpanCache correctionSpanCache_;
+    // Not in the design's list: which readings span matching can find, read
+    // once at preparation so span lookups skip the strings no row has.
+    std::optional<CorrectionReadingFilter> correctionReadings_;
     // The three count tables (mapped), with the character weights, the
     // lexical normaliser and the per-prefix totals derived at preparation.
     ContextModel contextModel_;

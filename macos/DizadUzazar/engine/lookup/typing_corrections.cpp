@@ -124,6 +124,7 @@ std::optional<std::vector<ReadingMatch>> TypingCorrections::spanMatches(std::str
         batch.clear();
     };
     for (const auto& [edited, spans] : table) {  // ascending
+        if (readings_ != nullptr && !readings_->mayHold(edited)) continue;
         if (batch.empty() && cancelled()) return std::nullopt;
         batch.push_back(edited);
         if (batch.size() == LexiconDatabase::kMostBoundReadings) flush();
@@ -131,6 +132,17 @@ std::optional<std::vector<ReadingMatch>> TypingCorrections::spanMatches(std::str
     if (!batch.empty()) flush();
     if (cancelled()) return std::nullopt;
     return ranked(std::move(matches), kMatchesPerConsumed);
+}
+
+std::optional<CorrectionReadingFilter> TypingCorrections::loadReadingFilter(const LexiconDatabase& lexicon) {
+    std::vector<std::uint64_t> hashes;
+    const RowLoopEnd end = lexicon.visitCorrectionSpanReadings(
+        [&](const LexiconRow& row) {
+            if (row.pinyin) hashes.push_back(CorrectionReadingFilter::hashOf(*row.pinyin));
+        },
+        neverCancelled);
+    if (end != RowLoopEnd::done) return std::nullopt;
+    return CorrectionReadingFilter(std::move(hashes));
 }
 
 std::vector<Entry> TypingCorrections::corrections(std::string_view input, int limit,

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "macos/DizadUzazar/engine/lookup/correction_reading_filter.h"
 #include "macos/DizadUzazar/engine/lookup/correction_span_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
@@ -22,8 +23,14 @@ public:
     static constexpr std::size_t kShortestSpan = 3;
     static constexpr std::size_t kMatchesPerConsumed = 8;
 
-    TypingCorrections(const LookupSources& sources, CorrectionSpanCache& spanCache)
-        : sources_(sources), spanCache_(spanCache) {}
+    // `readings`, when given, lets span matching skip edited strings that no
+    // row can have; the answers are the same without it.
+    TypingCorrections(const LookupSources& sources, CorrectionSpanCache& spanCache,
+                      const CorrectionReadingFilter* readings = nullptr)
+        : sources_(sources), spanCache_(spanCache), readings_(readings) {}
+
+    // The filter for `lexicon`; none when the readings cannot be read.
+    static std::optional<CorrectionReadingFilter> loadReadingFilter(const LexiconDatabase& lexicon);
 
     // Common words (two or more characters and syllables, weight 100 or more)
     // whose reading is one edit away from a front span of 3 to 12 of the
@@ -46,6 +53,7 @@ private:
 
     const LookupSources& sources_;
     CorrectionSpanCache& spanCache_;
+    const CorrectionReadingFilter* readings_;
 };
 
 }  // namespace orvane::engine

@@ -121,6 +121,23 @@ RowLoopEnd LexiconDatabase::visitCorrectionSpanRows(std::span<const std::string>
     return visitLexiconRows(*statement, visit, cancelled);
 }
 
+RowLoopEnd LexiconDatabase::visitCorrectionSpanReadings(const LexiconRowVisitor& visit,
+                                                        const CancellationProbe& cancelled) const {
+    // The same condition as correctionSpanSql, so the two always agree.
+    auto statement =
+        connection_.prepare("SELECT DISTINCT pinyin FROM entries WHERE length(word)>=2 AND weight>=100");
+    if (!statement) return RowLoopEnd::failed;
+    for (;;) {
+        if (cancelled()) return RowLoopEnd::cancelled;
+        switch (statement->step()) {
+            case StepResult::row: visit(LexiconRow{statement->columnText(0), std::nullopt, std::nullopt, 0}); break;
+            case StepResult::done: return RowLoopEnd::done;
+            case StepResult::interrupted: return RowLoopEnd::cancelled;
+            case StepResult::error: return RowLoopEnd::failed;
+        }
+    }
+}
+
 RowLoopEnd LexiconDatabase::visitCorrectionRows(std::span<const std::string> readings, std::int64_t limit,
                                                 std::span<const std::string> preferred,
                                                 const LexiconRowVisitor& visit,

@@ -71,6 +71,10 @@ public:
     RowLoopEnd visitCorrectionSpanRows(std::span<const std::string> readings, const LexiconRowVisitor& visit,
                                        const CancellationProbe& cancelled) const;
 
+    // Every distinct reading visitCorrectionSpanRows can answer with (column 0
+    // only; the other columns are absent).
+    RowLoopEnd visitCorrectionSpanReadings(const LexiconRowVisitor& visit, const CancellationProbe& cancelled) const;
+
     // Rows whose reading is one of `readings`: `preferred` words first, then
     // heaviest first, then by reading and word; at most `limit` rows.
     RowLoopEnd visitCorrectionRows(std::span<const std::string> readings, std::int64_t limit,

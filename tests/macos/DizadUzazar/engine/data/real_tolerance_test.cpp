@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "macos/DizadUzazar/engine/lookup/typing_corrections.h"
 #include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
 #include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
 #include "tests/support/test_environment.h"
@@ -133,6 +134,38 @@ TEST_F(RealToleranceTest, RecoveryKeepsItsCapsAndOrder) {
             if (c.kind != Kind::partial) EXPECT_EQ(c.consumed, 32);
         }
     }
+}
+
+// The reading filter only spares SQLite strings no row has.
+TEST_F(RealToleranceTest, TheReadingFilterChangesNoSpanMatch) {
+    ASSERT_TRUE(prepared_);
+    const VocabularyWeights weights;
+    const EntryMap none;
+    const LearnedCounts learned;
+    const SelectionHistory history;
+    const LookupSources sources{engine_->lexiconDatabase(), engine_->initialsIndex(), weights, none, none, none,
+                                learned, history};
+    const auto filter = TypingCorrections::loadReadingFilter(*engine_->lexiconDatabase());
+    ASSERT_TRUE(filter.has_value());
+    CorrectionSpanCache plainCache;
+    CorrectionSpanCache filteredCache;
+    const TypingCorrections plain(sources, plainCache);
+    const TypingCorrections filtered(sources, filteredCache, &*filter);
+    const std::string text = "womenyiqiqukandianyingbahaobuhoaxiexienimendebnagzhu";
+    std::size_t found = 0;
+    for (std::size_t y = 0; y + 3 <= text.size(); y += 3) {
+        for (const std::set<int>& boundaries : {std::set<int>{}, std::set<int>{2, 5}}) {
+            const auto expected = plain.correctedSpans(text.substr(y), boundaries, neverCancelled);
+            const auto actual = filtered.correctedSpans(text.substr(y), boundaries, neverCancelled);
+            ASSERT_EQ(actual.size(), expected.size()) << text.substr(y, 12);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(actual[i].entry, expected[i].entry);
+                EXPECT_EQ(actual[i].consumed, expected[i].consumed);
+            }
+            found += expected.size();
+        }
+    }
+    EXPECT_GT(found, 50u);
 }
 
 // The memos that carry work from keystroke to keystroke must not change any
