@@ -65,9 +65,14 @@ struct RecoverySearch::Call {
     std::map<int, std::vector<RecoveryPath>> paths;
     std::map<std::string, std::vector<ReadingMatch>> spanCache;
     std::vector<MacOSPinyinCandidate> firstWords;
-    // Word scores of this call by what they depend on; the same word after
-    // the same three characters recurs across paths and offsets.
-    std::unordered_map<std::string, double> wordScores;
+    // Word scores of this call by what they depend on: the last three
+    // characters before the word, then the word. The same word after the same
+    // characters recurs across paths and offsets.
+    std::unordered_map<std::string, std::unordered_map<std::string, double>> wordScores;
+    // For the paths expanded at the current offset: the text before a word
+    // and its score table.
+    std::vector<std::string> previous;
+    std::vector<std::unordered_map<std::string, double>*> scoresAfter;
 };
 
 std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input, const std::set<int>& boundaries,
@@ -91,6 +96,7 @@ std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input
         const auto here = call.paths.find(offset);
         if (here == call.paths.end() || here->second.empty()) continue;
         skipDoubledKey(call, offset);
+        prepareExpansion(call, offset);
         // Expansion only appends to later offsets, so this list and the cached
         // matches stay put while it runs. Pruning each reached offset once
         // after all matches keeps the same paths as pruning after every match
@@ -207,18 +213,29 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
     return matches;
 }
 
-double RecoverySearch::wordScore(Call& call, const Entry& entry, const std::string& previous) const {
-    std::string key(lastScalars(previous, 3));
-    key += '\x1f';
-    key += entry.pinyin;
-    key += '\x1f';
-    key += entry.text;
-    key += '\x1f';
-    key += std::to_string(entry.weight);
-    key += entry.syllables.size() == 1 ? "\x1f1" : "\x1fn";
-    if (const auto known = call.wordScores.find(key); known != call.wordScores.end()) return known->second;
-    const double score = freshWordScore(call, entry, previous);
-    call.wordScores.emplace(std::move(key), score);
+void RecoverySearch::prepareExpansion(Call& call, int offset) const {
+    const auto& here = call.paths[offset];
+    const std::size_t expanded = std::min(here.size(), call.beam);
+    call.previous.clear();
+    call.scoresAfter.clear();
+    for (std::size_t i = 0; i < expanded; ++i) {
+        std::string previous = std::string(call.context) + here[i].text;
+        call.scoresAfter.push_back(&call.wordScores[std::string(lastScalars(previous, 3))]);
+        call.previous.push_back(std::move(previous));
+    }
+}
+
+std::string RecoverySearch::wordKey(const Entry& entry) {
+    return entry.pinyin + '\x1f' + entry.text + '\x1f' + std::to_string(entry.weight) +
+           (entry.syllables.size() == 1 ? "\x1f1" : "\x1fn");
+}
+
+double RecoverySearch::wordScore(Call& call, std::size_t pathIndex, const Entry& entry,
+                                 const std::string& key) const {
+    auto& scores = *call.scoresAfter[pathIndex];
+    if (const auto known = scores.find(key); known != scores.end()) return known->second;
+    const double score = freshWordScore(call, entry, call.previous[pathIndex]);
+    scores.emplace(key, score);
     return score;
 }
 
@@ -244,14 +261,14 @@ int RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match) co
     const double penalty = entry.syllables.size() == 1 ? sources_.wordPenalty : 0.5 * sources_.wordPenalty;
     const auto& here = call.paths[offset];
     const std::size_t expanded = std::min(here.size(), call.beam);
+    const std::string key = wordKey(entry);
     std::vector<RecoveryPath> grown;
     for (std::size_t i = 0; i < expanded; ++i) {
         const RecoveryPath& path = here[i];
         const int mixedCorrections = path.mixedCorrections + match.mixedCorrections;
         const int edits = path.edits + (multi ? 1 : 0);
         if (edits > 2 || mixedCorrections > 1 || (edits > 0 && mixedCorrections > 0)) continue;
-        const std::string previous = std::string(call.context) + path.text;
-        double score = path.score + wordScore(call, entry, previous) - match.mixedPenalty;
+        double score = path.score + wordScore(call, i, entry, key) - match.mixedPenalty;
         if (multi) score -= call.correctionPenalty;
 
         RecoveryPath next = path;

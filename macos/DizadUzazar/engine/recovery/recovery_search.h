@@ -69,7 +69,10 @@ private:
                                                 const std::set<int>& relativeBoundaries) const;
     // Appends the paths the match grows to its end offset, which it answers.
     int expand(Call& call, int offset, const ReadingMatch& match) const;
-    double wordScore(Call& call, const Entry& entry, const std::string& previous) const;
+    // Fixes, for the paths the offset expands, the text before a new word.
+    void prepareExpansion(Call& call, int offset) const;
+    static std::string wordKey(const Entry& entry);
+    double wordScore(Call& call, std::size_t pathIndex, const Entry& entry, const std::string& key) const;
     double freshWordScore(const Call& call, const Entry& entry, const std::string& previous) const;
     void retain(Call& call, int offset) const;
     std::vector<MacOSPinyinCandidate> results(Call& call) const;
