@@ -43,6 +43,15 @@ std::vector<Entry> LexiconLookup::entries(std::string_view input, LookupMode mod
     return found;
 }
 
+const std::vector<Entry>& LexiconLookup::exactEntries(std::string_view reading,
+                                                      const CancellationProbe& cancelled) const {
+    static const std::vector<Entry> kNone;
+    if (const auto* cached = exactCache_.find(reading)) return *cached;
+    entries(reading, LookupMode::exact, 0, cancelled);  // fills the cache unless cancelled
+    const auto* stored = exactCache_.find(reading);
+    return stored == nullptr ? kNone : *stored;
+}
+
 std::vector<Entry> LexiconLookup::storeRows(std::string_view input, LookupMode mode, std::int32_t limit,
                                             const std::vector<std::string>& preferred,
                                             const CancellationProbe& cancelled) const {

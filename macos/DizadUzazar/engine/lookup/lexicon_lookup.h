@@ -54,6 +54,11 @@ public:
     std::vector<Entry> entries(std::string_view input, LookupMode mode, std::int32_t limit,
                                const CancellationProbe& cancelled) const;
 
+    // The exact-mode answer without copying it: the cached list itself, valid
+    // only until the next lookup (which may empty the cache). Empty when
+    // cancelled.
+    const std::vector<Entry>& exactEntries(std::string_view reading, const CancellationProbe& cancelled) const;
+
 private:
     std::vector<Entry> storeRows(std::string_view input, LookupMode mode, std::int32_t limit,
                                  const std::vector<std::string>& preferred, const CancellationProbe& cancelled) const;

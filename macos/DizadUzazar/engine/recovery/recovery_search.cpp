@@ -160,14 +160,15 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
 
     // Exact words of every front of the span that keep its separators at syllable ends.
     for (std::size_t length = 1; length <= span.size(); ++length) {
-        std::vector<Entry> found = sources_.lookup.entries(span.substr(0, length), LookupMode::exact, 0, cancelled);
-        if (found.size() > kExactPerLength) found.resize(kExactPerLength);
-        for (Entry& entry : found) {
+        const std::vector<Entry>& found = sources_.lookup.exactEntries(span.substr(0, length), cancelled);
+        const std::size_t kept = std::min(found.size(), kExactPerLength);
+        for (std::size_t i = 0; i < kept; ++i) {
+            const Entry& entry = found[i];
             if (entry.syllables.empty() || !syllables.standard.contains(entry.syllables.front())) continue;
             const std::set<int> ends = syllableEnds(entry.syllables);
             const bool agrees = std::all_of(relative.begin(), relative.lower_bound(static_cast<int>(length)),
                                             [&](int boundary) { return ends.contains(boundary); });
-            if (agrees) matches.push_back(ReadingMatch{std::move(entry), static_cast<int>(length), false, 0, 0});
+            if (agrees) matches.push_back(ReadingMatch{entry, static_cast<int>(length), false, 0, 0});
         }
     }
 
@@ -177,18 +178,23 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
     for (int length = limitLength; length >= 1; --length) {
         const std::string begun(span.substr(0, static_cast<std::size_t>(length)));
         if (!syllables.prefixes.contains(begun)) continue;
+        // The best few of many: keep a short sorted list instead of copying
+        // and sorting every one-syllable word of every syllable.
+        const auto before = [](const Entry& a, const Entry& b) {
+            if (a.weight != b.weight) return a.weight > b.weight;
+            return a.text < b.text;
+        };
         std::vector<Entry> completions;
         for (auto syllable = syllables.standard.lower_bound(begun);
              syllable != syllables.standard.end() && syllable->starts_with(begun); ++syllable) {
-            for (Entry& entry : sources_.lookup.entries(*syllable, LookupMode::exact, 0, cancelled)) {
-                if (entry.syllables.size() == 1) completions.push_back(std::move(entry));
+            for (const Entry& entry : sources_.lookup.exactEntries(*syllable, cancelled)) {
+                if (entry.syllables.size() != 1) continue;
+                if (completions.size() == kCompletionsKept && !before(entry, completions.back())) continue;
+                // After its equals, as a stable sort of the whole list would place it.
+                completions.insert(std::upper_bound(completions.begin(), completions.end(), entry, before), entry);
+                if (completions.size() > kCompletionsKept) completions.pop_back();
             }
         }
-        std::stable_sort(completions.begin(), completions.end(), [](const Entry& a, const Entry& b) {
-            if (a.weight != b.weight) return a.weight > b.weight;
-            return a.text < b.text;
-        });
-        if (completions.size() > kCompletionsKept) completions.resize(kCompletionsKept);
         for (Entry& entry : completions) matches.push_back(ReadingMatch{std::move(entry), length, false, 0, 0});
         break;
     }
