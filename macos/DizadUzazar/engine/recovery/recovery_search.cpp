@@ -65,8 +65,8 @@ struct RecoverySearch::Call {
     std::map<int, std::vector<RecoveryPath>> paths;
     std::map<std::string, std::vector<ReadingMatch>> spanCache;
     std::vector<MacOSPinyinCandidate> firstWords;
-    // Word scores of this call by what they depend on: the last three
-    // characters before the word, then the word. The same word after the same
+    // Word scores of this call by what they depend on: the last characters
+    // before the word (as many as the scoring reads), then the word. The same word after the same
     // characters recurs across paths and offsets.
     std::unordered_map<std::string, std::unordered_map<std::string, double>> wordScores;
     // For the paths expanded at the current offset: the text before a word
@@ -224,9 +224,11 @@ void RecoverySearch::prepareExpansion(Call& call, int offset) const {
     const std::size_t expanded = std::min(here.size(), call.beam);
     call.previous.clear();
     call.scoresAfter.clear();
+    // The model reads two characters back, the context score three.
+    const int lookBack = usesModel(call) ? 2 : 3;
     for (std::size_t i = 0; i < expanded; ++i) {
         std::string previous = std::string(call.context) + here[i].text;
-        call.scoresAfter.push_back(&call.wordScores[std::string(lastScalars(previous, 3))]);
+        call.scoresAfter.push_back(&call.wordScores[std::string(lastScalars(previous, lookBack))]);
         call.previous.push_back(std::move(previous));
     }
 }
@@ -245,8 +247,12 @@ double RecoverySearch::wordScore(Call& call, std::size_t pathIndex, const Entry&
     return score;
 }
 
+bool RecoverySearch::usesModel(const Call& call) {
+    return call.mixed || call.options.wordScores == Options::WordScores::probabilityModel;
+}
+
 double RecoverySearch::freshWordScore(const Call& call, const Entry& entry, const std::string& previous) const {
-    if (call.mixed || call.options.wordScores == Options::WordScores::probabilityModel) {
+    if (usesModel(call)) {
         return modelWordScore(sources_.model, sources_.modelWordCache,
                               ModelWord{entry.pinyin, entry.text, static_cast<double>(entry.weight)}, previous);
     }

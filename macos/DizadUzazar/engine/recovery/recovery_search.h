@@ -72,6 +72,7 @@ private:
     // Fixes, for the paths the offset expands, the text before a new word.
     void prepareExpansion(Call& call, int offset) const;
     static std::string wordKey(const Entry& entry);
+    static bool usesModel(const Call& call);
     double wordScore(Call& call, std::size_t pathIndex, const Entry& entry, const std::string& key) const;
     double freshWordScore(const Call& call, const Entry& entry, const std::string& previous) const;
     void retain(Call& call, int offset) const;
