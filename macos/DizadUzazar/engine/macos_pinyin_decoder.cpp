@@ -77,10 +77,13 @@ MacOSPinyinDecoder::MacOSPinyinDecoder(const Environment& environment, EngineLog
 bool MacOSPinyinDecoder::prepare() {
     if (db_) return true;
     try {
+        readings_.reset();  // taken again once the vocabulary is in
         prepareLexicon();
         correctionReadings_ = TypingCorrections::loadReadingFilter(*db_);
         loadContextModels();
         for (const auto& step : laterSteps_) step->run(*this);
+        collectReadings();
+        pinSyllableWords();
         spelling_.prepare(syllableWeights_);
         failureReason_.reset();
         return true;
@@ -144,6 +147,28 @@ void MacOSPinyinDecoder::loadContextModels() {
     contextModel_ = ContextModel(std::move(tables), std::move(lexicon));
 }
 
+void MacOSPinyinDecoder::collectReadings() {
+    ReadingSet readings;
+    if (db_->visitDistinctReadings([&](std::string_view reading) { readings.add(reading); }) != RowLoopEnd::done) {
+        readings_.reset();  // without the full set, every lookup asks the store
+        return;
+    }
+    for (const auto& [reading, words] : vocabularyExact_) readings.add(reading);
+    readings.seal();
+    readings_ = std::move(readings);
+}
+
+void MacOSPinyinDecoder::pinSyllableWords() {
+    // A scratch cache, so the engine's own starts as the preparation left it.
+    ExactLookupCache scratch;
+    const LookupSources sources = lookupSources();
+    const LexiconLookup lookup(sources, scratch);
+    syllableWords_.clear();
+    for (const auto& [syllable, weight] : syllableWeights_) {
+        syllableWords_.emplace(syllable, lookup.exactEntries(syllable, neverCancelled));
+    }
+}
+
 MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::string_view context, int limit,
                                                const CandidateFilter& candidateFilter,
                                                const CandidateFilter& displayFilter,
@@ -166,10 +191,10 @@ MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::stri
         const LookupSources sources = lookupSources();
         const LexiconLookup lookup(sources, exactCache_);
         const CandidateScorer scorer(contextModel_, modelWordCache_, learned_, [&](std::string_view reading) {
-            return lookup.entries(reading, LookupMode::exact, 0, cancelled);
+            return lookup.exactEntries(reading, cancelled);
         });
-        const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, scorer,
-                                        learned_, learnedPhrases_, syllableWeights_, spelling_,
+        const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, latticeContextScores_, scorer,
+                                        learned_, learnedPhrases_, syllableWeights_, syllableWords_, spelling_,
                                         extensions_,
                                         EngineSettings{wordPenalty_, initialsContextWeight_, lexicalContextWeight_}};
         if (auto ranked = DecodePipeline(resources).run(state)) candidates = std::move(*ranked);
@@ -179,7 +204,8 @@ MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::stri
 
 LookupSources MacOSPinyinDecoder::lookupSources() const {
     return LookupSources{lexiconDatabase(), initialsIndex(), vocabularyWeights_, vocabularyExact_,
-                         vocabularyInitials_, vocabularyPrefixes_, learned_, selectionHistory_};
+                         vocabularyInitials_, vocabularyPrefixes_, learned_, selectionHistory_,
+                         readings_ ? &*readings_ : nullptr};
 }
 
 std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::entries(std::string_view input, LookupMode mode,

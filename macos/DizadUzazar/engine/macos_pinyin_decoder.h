@@ -25,6 +25,7 @@
 #include "macos/DizadUzazar/engine/recovery/recovery_search.h"
 #include "macos/DizadUzazar/engine/algo/syllable_edit_cache.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
+#include "macos/DizadUzazar/engine/model/context_score_cache.h"
 #include "macos/DizadUzazar/engine/model/model_word_score.h"
 #include "macos/DizadUzazar/engine/prepare/environment.h"
 #include "macos/DizadUzazar/engine/prepare/preparation_step.h"
@@ -149,6 +150,8 @@ private:
     void loadSyllableInventory();
     void prepareInitials();
     void loadContextModels();
+    void pinSyllableWords();
+    void collectReadings();
     LookupSources lookupSources() const;
     SyllableSets syllableSets() const { return {standardSyllables_, syllablePrefixes_, syllableWeights_}; }
     const CorrectionReadingFilter* readingFilter() const {
@@ -186,6 +189,7 @@ private:
     ContextModel contextModel_;
     CharacterWeights characterWeights_;
     mutable ModelWordCache modelWordCache_;
+    mutable ContextScoreCache latticeContextScores_;  // lattice word context scores; a memo only
     LearnedCounts learned_;
     std::map<std::string, double> lastSelectionAt_;
     EntryMap publicWords_;
@@ -202,6 +206,13 @@ private:
     mutable SyllableEditCache mixedSyllableEditsCache_;
     mutable MixedQueryCache mixedQueryCache_;  // not in the design's list: a speed memo of mixed lookups
     PinyinSpellingModel spelling_;  // the syllable table the decode spells with
+    // The exact lookup of every syllable, taken once the vocabulary is in:
+    // completions read these on every short input and every unfinished last
+    // syllable, and the capped exact cache would keep dropping them.
+    SyllableWords syllableWords_;
+    // Every reading of the lexicon and the vocabulary, taken at the end of a
+    // successful preparation; lets the lattice skip spans that are no reading.
+    std::optional<ReadingSet> readings_;
     DecodeExtensions extensions_;
 };
 

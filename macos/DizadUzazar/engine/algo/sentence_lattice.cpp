@@ -22,7 +22,7 @@ std::span<const LatticePath> SentenceLattice::pathsAt(int position) const {
     return found->second;
 }
 
-void SentenceLattice::extend(int start, int end, std::span<const Entry> words, const WordScore& score) {
+void SentenceLattice::extend(int start, int end, std::span<const Entry* const> words, const WordScore& score) {
     assert(start < end);
     const auto from = paths_.find(start);
     if (from == paths_.end() || words.empty()) return;
@@ -32,11 +32,17 @@ void SentenceLattice::extend(int start, int end, std::span<const Entry> words, c
     std::vector<LatticePath>& targets = paths_[end];
     const std::size_t wordCount = std::min(words.size(), kWordsExtended);
     const std::size_t pathCount = std::min(sources.size(), kPathsExtended);
+    // The list at `end` is pruned, so once it is full a new path scoring
+    // below its last one would sort behind eight distinct texts and be cut:
+    // it need not be built. (Equal scores still compete on their text.)
+    const double entryBar =
+        targets.size() >= kPathsKept ? targets[kPathsKept - 1].score : -std::numeric_limits<double>::infinity();
     for (std::size_t w = 0; w < wordCount; ++w) {
-        const Entry& word = words[w];
+        const Entry& word = *words[w];
         for (std::size_t p = 0; p < pathCount; ++p) {
             const LatticePath& path = sources[p];
             const double wordScore = score(word, path);
+            if (path.score + wordScore < entryBar) continue;
             LatticePath extended;
             extended.text = path.text + word.text;
             extended.reading = path.reading;
@@ -52,11 +58,13 @@ void SentenceLattice::extend(int start, int end, std::span<const Entry> words, c
 
 void SentenceLattice::prune(std::vector<LatticePath>& paths) const {
     std::stable_sort(paths.begin(), paths.end(), ranksBefore);
-    std::set<std::string> seen;
     std::vector<LatticePath> kept;
+    kept.reserve(kPathsKept);
     for (LatticePath& path : paths) {
         if (kept.size() == kPathsKept) break;
-        if (seen.insert(path.text).second) kept.push_back(std::move(path));
+        // At most eight kept paths: a scan beats hashing the texts.
+        const bool seen = std::any_of(kept.begin(), kept.end(), [&](const LatticePath& k) { return k.text == path.text; });
+        if (!seen) kept.push_back(std::move(path));
     }
     paths = std::move(kept);
     assert(isPruned(paths));

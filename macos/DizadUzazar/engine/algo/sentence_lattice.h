@@ -46,7 +46,7 @@ public:
 
     // Extends the first paths at `start` by the first words, stores the new
     // paths at `end` and prunes that list.
-    void extend(int start, int end, std::span<const Entry> words, const WordScore& score);
+    void extend(int start, int end, std::span<const Entry* const> words, const WordScore& score);
 
 private:
     void prune(std::vector<LatticePath>& paths) const;

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "macos/DizadUzazar/engine/decode/decode_state.h"
-#include "macos/DizadUzazar/engine/records/entry.h"
 
 namespace orvane::engine {
 

@@ -34,12 +34,11 @@ int priority(const MacOSPinyinCandidate& c, const DecodeState& state) {
 StageOutcome CandidateOrdering::run(DecodeState& state) const {
     struct Ranked {
         int priority;
-        std::string identity;
         MacOSPinyinCandidate* candidate;
     };
     std::vector<Ranked> ranked;
     ranked.reserve(state.candidates.size());
-    for (MacOSPinyinCandidate& c : state.candidates) ranked.push_back({priority(c, state), c.identity(), &c});
+    for (MacOSPinyinCandidate& c : state.candidates) ranked.push_back({priority(c, state), &c});
 
     const bool rescoring = state.flags.rescoring;
     std::stable_sort(ranked.begin(), ranked.end(), [rescoring](const Ranked& x, const Ranked& y) {
@@ -57,7 +56,7 @@ StageOutcome CandidateOrdering::run(DecodeState& state) const {
         if (std::isnan(a.score) || std::isnan(b.score)) return false;
         if (a.score != b.score) return a.score > b.score;
         if (a.text != b.text) return a.text < b.text;
-        return x.identity < y.identity;
+        return a.identity() < b.identity();  // rare: same text and score
     });
 
     std::vector<MacOSPinyinCandidate> ordered;

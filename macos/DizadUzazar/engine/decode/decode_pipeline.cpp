@@ -22,10 +22,25 @@
 #include "macos/DizadUzazar/engine/decode/syllable_completion_stage.h"
 #include "macos/DizadUzazar/engine/decode/unfinished_syllable_stage.h"
 
+#include <algorithm>
+#include <cassert>
+
 namespace orvane::engine {
 
+namespace {
+
+// Every candidate covers at least one letter and no more than were typed.
+bool coversTypedLetters(const DecodeState& state) {
+    return std::all_of(state.candidates.begin(), state.candidates.end(),
+                       [&](const auto& c) { return c.consumed >= 1 && c.consumed <= state.n(); });
+}
+
+}  // namespace
+
 std::optional<std::vector<MacOSPinyinCandidate>> DecodePipeline::run(DecodeState& state) const {
+    assert(state.n() > 0 && state.limit > 0);
     if (gather(state) == StageOutcome::cancelled) return std::nullopt;
+    assert(coversTypedLetters(state));
     if (rank(state) == StageOutcome::cancelled) return std::nullopt;
     if (state.candidates.size() > static_cast<std::size_t>(state.limit)) state.candidates.resize(state.limit);
     return std::move(state.candidates);

@@ -12,6 +12,7 @@
 #include "macos/DizadUzazar/engine/decode/decode_state.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
+#include "macos/DizadUzazar/engine/model/context_score_cache.h"
 #include "macos/DizadUzazar/engine/model/model_word_score.h"
 #include "macos/DizadUzazar/engine/prepare/engine_settings.h"
 #include "macos/DizadUzazar/engine/records/learned_phrase.h"
@@ -22,15 +23,18 @@ namespace orvane::engine {
 
 using LearnedPhrases = std::map<std::string, std::vector<LearnedPhrase>>;
 
+
 // References into the engine, valid for one decode on the engine queue.
 struct DecodeResources {
     const LexiconLookup& lookup;
     const ContextModel& model;
     ModelWordCache& modelWordCache;
+    ContextScoreCache& latticeContextScores;
     const CandidateScorer& scorer;
     const LearnedCounts& learned;
     const LearnedPhrases& learnedPhrases;
     const SyllableWeights& syllableWeights;
+    const SyllableWords& syllableWords;
     const PinyinSpellingModel& spellingModel;
     const DecodeExtensions& extensions;
     EngineSettings settings;
@@ -38,6 +42,15 @@ struct DecodeResources {
     std::vector<Entry> entries(std::string_view input, LookupMode mode, int limit,
                                const CancellationProbe& cancelled) const {
         return lookup.entries(input, mode, limit, cancelled);
+    }
+    // The exact lookup of a syllable key, from the lists taken at preparation.
+    ExactLookupCache::Entries syllableEntries(std::string_view syllable, const CancellationProbe& cancelled) const {
+        if (const auto found = syllableWords.find(syllable); found != syllableWords.end()) return found->second;
+        return lookup.exactEntries(syllable, cancelled);
+    }
+    // The exact lookup's cached list, without copying it.
+    ExactLookupCache::Entries exactEntries(std::string_view reading, const CancellationProbe& cancelled) const {
+        return lookup.exactEntries(reading, cancelled);
     }
 
     // ln(1 + max(w, 0)) + lexicalContextWeight x contextScore(context, text)
@@ -47,10 +60,11 @@ struct DecodeResources {
     double weightedScore(const DecodeState& state, std::int64_t weight, std::string_view text,
                          double contextWeight) const;
     double learningBonus(const DecodeState& state, std::string_view text) const;
-    double contextScore(std::string_view context, std::string_view text) const {
-        return model.contextScore(context, text);
-    }
     double modelWordScore(const Entry& entry, std::string_view previous) const;
+    // contextScore through the lattice's memo; `preceding` must be valid UTF-8.
+    double memoisedContextScore(std::string_view preceding, std::string_view text) const {
+        return latticeContextScores.score(model, preceding, text);
+    }
 
     PinyinLexicon spelling() const { return PinyinLexicon(spellingModel); }
 };

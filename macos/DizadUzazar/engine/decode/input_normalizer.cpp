@@ -1,6 +1,8 @@
 // Input normalisation.
 #include "macos/DizadUzazar/engine/decode/input_normalizer.h"
 
+#include "macos/DizadUzazar/engine/text/grapheme_split.h"
+
 namespace orvane::engine {
 namespace {
 
@@ -14,15 +16,14 @@ char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 NormalizedInput normalizeInput(std::string_view rawInput) {
     NormalizedInput normalized;
-    for (std::size_t i = 0; i < rawInput.size(); ++i) {
-        const char c = rawInput[i];
-        if (c == '\'' || rawInput.substr(i).starts_with(kPrime)) {
+    // Whole user-perceived characters: a letter carrying a combining mark is
+    // no ASCII letter and is dropped with its mark.
+    for (const std::string& character : splitGraphemes(rawInput)) {
+        if (character == "'" || character == kPrime) {
             normalized.boundaries.insert(static_cast<int>(normalized.letters.size()));
-            if (c != '\'') i += kPrime.size() - 1;
-        } else if (isAsciiLetter(c)) {
-            normalized.letters.push_back(lowerAscii(c));
+        } else if (character.size() == 1 && isAsciiLetter(character[0])) {
+            normalized.letters.push_back(lowerAscii(character[0]));
         }
-        // Every other byte (including those of non-ASCII characters) is dropped.
     }
     return normalized;
 }

@@ -12,8 +12,9 @@ struct NormalizedInput {
     std::set<int> boundaries;  // positions in `letters` where "'" or "′" was typed
 };
 
-// Anything but ASCII letters and the two separators is dropped: blanks,
-// digits, punctuation and non-ASCII text neither become letters nor move the
+// Works on user-perceived characters. Anything but ASCII letters and the two
+// separators is dropped: blanks, digits, punctuation, non-ASCII text and
+// letters with combining marks neither become letters nor move the
 // boundaries, so a separator typed after them still points between the
 // letters around it. A leading separator gives 0, a trailing one the letter
 // count.

@@ -2,8 +2,10 @@
 #include "macos/DizadUzazar/engine/decode/lattice_stage.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "macos/DizadUzazar/engine/decode/boundary_agreement.h"
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 
 namespace orvane::engine {
 namespace {
@@ -11,40 +13,69 @@ namespace {
 constexpr int kLongestSpan = 32;
 constexpr int kLongestCompletedSpan = 6;
 constexpr double kLatticeContextWeight = 0.55;
+constexpr std::size_t kContextCharacters = 3;
+constexpr std::size_t kAllWords = std::numeric_limits<std::size_t>::max();
 
 bool isNasal(std::string_view reading) { return reading == "m" || reading == "n" || reading == "ng"; }
 
-// The words a span contributes, in lookup order.
-std::vector<Entry> spanWords(const DecodeResources& resources, const DecodeState& state, int start,
-                                    std::string_view span) {
-    std::vector<Entry> words;
-    for (Entry& entry : resources.entries(span, LookupMode::exact, 0, state.cancelled)) {
-        if (!agreesWithBoundaries(entry.syllables, start, state.boundaries)) continue;
-        // The bare nasals stand for words only when they are all the user typed.
-        if (state.n() != 1 && isNasal(entry.pinyin)) continue;
-        words.push_back(std::move(entry));
-    }
-    return words;
-}
+// The words of one span, pointing into cached lookup lists that `held` keeps
+// alive. Only the first kWordsExtended extend paths, so a span that needs no
+// more stops collecting there.
+class SpanWords {
+public:
+    SpanWords(const DecodeResources& resources, const DecodeState& state, int start)
+        : resources_(resources), state_(state), start_(start) {}
 
-// A last span that only begins a syllable (or is a bare nasal) is read as
-// every syllable it begins, so "zhongg" can end in 国 or 个.
-void completeLastSpan(const DecodeResources& resources, const DecodeState& state, int start,
-                             const std::string& span, std::vector<Entry>& words) {
-    const SyllableWeights& syllables = resources.syllableWeights;
-    if (syllables.contains(span) && !isNasal(span)) return;
-    if (static_cast<int>(span.size()) > kLongestCompletedSpan) return;
-    for (auto it = syllables.lower_bound(span); it != syllables.end() && it->first.starts_with(span); ++it) {
-        for (Entry& entry : resources.entries(it->first, LookupMode::exact, 0, state.cancelled)) {
-            if (entry.syllables.size() == 1 && agreesWithBoundaries(entry.syllables, start, state.boundaries)) {
-                words.push_back(std::move(entry));
-            }
+    void addSpan(std::string_view span, std::size_t cap) {
+        const auto& list = holdSyllable(span);  // most spans that hold words are one syllable
+        for (const Entry& entry : list) {
+            if (words_.size() >= cap) break;
+            if (!agreesWithBoundaries(entry.syllables, start_, state_.boundaries)) continue;
+            // The bare nasals stand for words only when they are all the user typed.
+            if (state_.n() != 1 && isNasal(entry.pinyin)) continue;
+            words_.push_back(&entry);
         }
     }
-    std::stable_sort(words.begin(), words.end(), [](const Entry& a, const Entry& b) {
-        if (a.weight != b.weight) return a.weight > b.weight;
-        return a.text < b.text;
-    });
+
+    // A last span that only begins a syllable (or is a bare nasal) is read as
+    // every syllable it begins, so "zhongg" can end in 国 or 个; the words are
+    // then ranked by weight, ties by text, keeping their order otherwise.
+    void addCompletions(const std::string& span) {
+        const SyllableWeights& syllables = resources_.syllableWeights;
+        for (auto it = syllables.lower_bound(span); it != syllables.end() && it->first.starts_with(span); ++it) {
+            for (const Entry& entry : holdSyllable(it->first)) {
+                if (entry.syllables.size() == 1 && agreesWithBoundaries(entry.syllables, start_, state_.boundaries)) {
+                    words_.push_back(&entry);
+                }
+            }
+        }
+        std::stable_sort(words_.begin(), words_.end(), [](const Entry* a, const Entry* b) {
+            if (a->weight != b->weight) return a->weight > b->weight;
+            return a->text < b->text;
+        });
+    }
+
+    const std::vector<const Entry*>& words() const { return words_; }
+
+private:
+    // The exact lookup of a reading, kept alive while the span's words point into it.
+    const std::vector<Entry>& holdSyllable(std::string_view syllable) {
+        held_.push_back(resources_.syllableEntries(syllable, state_.cancelled));
+        return *held_.back();
+    }
+
+    const DecodeResources& resources_;
+    const DecodeState& state_;
+    int start_;
+    std::vector<ExactLookupCache::Entries> held_;
+    std::vector<const Entry*> words_;
+};
+
+bool completesLastSpan(const DecodeResources& resources, const DecodeState& state, int start, int end,
+                       const std::string& span) {
+    if (start < 1 || end != state.n() || !state.exactList.empty()) return false;
+    if (resources.syllableWeights.contains(span) && !isNasal(span)) return false;
+    return static_cast<int>(span.size()) <= kLongestCompletedSpan;
 }
 
 }  // namespace
@@ -53,27 +84,36 @@ StageOutcome LatticeStage::run(DecodeState& state) const {
     const int n = state.n();
     const double penalty = resources_.settings.wordPenalty;
     const std::string context(state.context);
+    // Only the last three characters before a word reach the context score;
+    // re-encoding them also turns broken bytes into valid text once.
+    const std::string contextTail = encodeUtf8(lastScalars(decodeScalars(context), kContextCharacters));
     const auto scoreWord = [&](const Entry& word, const LatticePath& path) {
-        const std::string previous = context + path.text;
-        if (state.usesProbabilityModel()) return resources_.modelWordScore(word, previous);
-        return logWeight(word.weight) - penalty + kLatticeContextWeight * resources_.contextScore(previous, word.text);
+        if (state.usesProbabilityModel()) return resources_.modelWordScore(word, context + path.text);
+        const std::string_view pathTail = lastCharacters(path.text, kContextCharacters);
+        const std::string preceding = pathTail.size() == path.text.size() ? contextTail + path.text : std::string(pathTail);
+        return logWeight(word.weight) - penalty +
+               kLatticeContextWeight * resources_.memoisedContextScore(preceding, word.text);
     };
 
     for (int start = 0; start < n; ++start) {
         if (state.cancelled()) return StageOutcome::cancelled;
         if (!state.lattice.hasPathsAt(start)) continue;
         for (int end = start + 1; end <= std::min(start + kLongestSpan, n); ++end) {
+            // No path reaches the end while exact words exist.
+            if (end == n && !state.exactList.empty()) continue;
             const std::string span = state.letters.substr(start, end - start);
-            std::vector<Entry> words = spanWords(resources_, state, start, span);
-            if (start == 0 && end < n) {
-                for (const Entry& word : words) {
-                    state.candidates.push_back(candidateFor(word, MacOSPinyinCandidate::Kind::partial, end,
-                                                            resources_.directScore(state, word.weight, word.text)));
+            const bool frontOfInput = start == 0 && end < n;
+            const bool completes = completesLastSpan(resources_, state, start, end, span);
+            SpanWords words(resources_, state, start);
+            words.addSpan(span, frontOfInput || completes ? kAllWords : SentenceLattice::kWordsExtended);
+            if (frontOfInput) {
+                for (const Entry* word : words.words()) {
+                    state.candidates.push_back(candidateFor(*word, MacOSPinyinCandidate::Kind::partial, end,
+                                                            resources_.directScore(state, word->weight, word->text)));
                 }
             }
-            if (start >= 1 && end == n && state.exactList.empty()) completeLastSpan(resources_, state, start, span, words);
-            if (end == n && !state.exactList.empty()) continue;
-            state.lattice.extend(start, end, words, scoreWord);
+            if (completes) words.addCompletions(span);
+            state.lattice.extend(start, end, words.words(), scoreWord);
         }
     }
     return StageOutcome::proceed;

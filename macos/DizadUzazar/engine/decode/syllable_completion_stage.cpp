@@ -19,7 +19,8 @@ StageOutcome SyllableCompletionStage::run(DecodeState& state) const {
         const std::string& syllable = it->first;
         const bool whole = state.n() >= 2 && syllable == state.letters;
         const auto kind = whole ? MacOSPinyinCandidate::Kind::exact : MacOSPinyinCandidate::Kind::completion;
-        for (const Entry& entry : resources_.entries(syllable, LookupMode::exact, 0, state.cancelled)) {
+        const auto entries = resources_.syllableEntries(syllable, state.cancelled);
+        for (const Entry& entry : *entries) {
             if (entry.syllables.size() != 1 || !agreesWithBoundaries(entry.syllables, 0, state.boundaries)) continue;
             state.candidates.push_back(
                 candidateFor(entry, kind, state.n(), resources_.directScore(state, entry.weight, entry.text)));

@@ -3,14 +3,16 @@
 
 namespace orvane::engine {
 
-const std::vector<Entry>* ExactLookupCache::find(std::string_view reading) const {
+ExactLookupCache::Entries ExactLookupCache::find(std::string_view reading) const {
     const auto found = entries_.find(std::string(reading));
-    return found == entries_.end() ? nullptr : &found->second;
+    return found == entries_.end() ? nullptr : found->second;
 }
 
-void ExactLookupCache::store(std::string_view reading, std::vector<Entry> entries) {
+ExactLookupCache::Entries ExactLookupCache::store(std::string_view reading, std::vector<Entry> entries) {
     if (entries_.size() >= kCapacity) entries_.clear();
-    entries_.insert_or_assign(std::string(reading), std::move(entries));
+    auto shared = std::make_shared<const std::vector<Entry>>(std::move(entries));
+    entries_.insert_or_assign(std::string(reading), shared);
+    return shared;
 }
 
 }  // namespace orvane::engine

@@ -1,6 +1,8 @@
 // The memo of exact lookups per reading.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,13 +20,20 @@ class ExactLookupCache {
 public:
     static constexpr std::size_t kCapacity = 1024;
 
-    const std::vector<Entry>* find(std::string_view reading) const;
-    void store(std::string_view reading, std::vector<Entry> entries);
+    using Entries = std::shared_ptr<const std::vector<Entry>>;
+
+    // Shared, so a reader keeps its list even when a later store empties the
+    // cache; null when the reading is not cached.
+    Entries find(std::string_view reading) const;
+    Entries store(std::string_view reading, std::vector<Entry> entries);
     void clear() { entries_.clear(); }
     std::size_t size() const { return entries_.size(); }
 
 private:
-    std::unordered_map<std::string, std::vector<Entry>> entries_;
+    std::unordered_map<std::string, Entries> entries_;
 };
+
+// Per syllable, its exact lookup, kept for the life of the prepared engine.
+using SyllableWords = std::map<std::string, ExactLookupCache::Entries, std::less<>>;
 
 }  // namespace orvane::engine

@@ -26,30 +26,27 @@ std::string readingWordKey(const Entry& entry) { return entry.pinyin + ":" + ent
 
 std::vector<Entry> LexiconLookup::entries(std::string_view input, LookupMode mode, std::int32_t limit,
                                           const CancellationProbe& cancelled) const {
+    if (mode == LookupMode::exact) return *exactEntries(input, cancelled);
     if (cancelled() || input.empty()) return {};
-
-    std::vector<std::string> preferred;
-    if (mode == LookupMode::exact) {
-        if (const auto* cached = exactCache_.find(input)) return *cached;
-    } else {
-        preferred = preferredWords(input, sources_.learned, sources_.selectionHistory);
-    }
-
+    const std::vector<std::string> preferred = preferredWords(input, sources_.learned, sources_.selectionHistory);
     std::vector<Entry> found = storeRows(input, mode, limit, preferred, cancelled);
     mergeVocabulary(input, mode, limit, found);
-
-    if (mode == LookupMode::exact && !cancelled()) exactCache_.store(input, found);
     if (cancelled()) return {};
     return found;
 }
 
-const std::vector<Entry>& LexiconLookup::exactEntries(std::string_view reading,
+ExactLookupCache::Entries LexiconLookup::exactEntries(std::string_view reading,
                                                       const CancellationProbe& cancelled) const {
-    static const std::vector<Entry> kNone;
-    if (const auto* cached = exactCache_.find(reading)) return *cached;
-    entries(reading, LookupMode::exact, 0, cancelled);  // fills the cache unless cancelled
-    const auto* stored = exactCache_.find(reading);
-    return stored == nullptr ? kNone : *stored;
+    const auto none = [] { return std::make_shared<const std::vector<Entry>>(); };
+    if (cancelled() || reading.empty()) return none();
+    if (auto cached = exactCache_.find(reading)) return cached;
+    // Most spans the lattice tries are no reading at all; they would fill the
+    // capped cache with empty lists and push the real ones out.
+    if (sources_.readings && !sources_.readings->mayHold(reading)) return none();
+    std::vector<Entry> found = storeRows(reading, LookupMode::exact, 0, {}, cancelled);
+    mergeVocabulary(reading, LookupMode::exact, 0, found);
+    if (cancelled()) return none();
+    return exactCache_.store(reading, std::move(found));
 }
 
 std::vector<Entry> LexiconLookup::storeRows(std::string_view input, LookupMode mode, std::int32_t limit,

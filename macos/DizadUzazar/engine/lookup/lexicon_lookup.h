@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
+#include "macos/DizadUzazar/engine/lookup/reading_set.h"
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
 #include "macos/DizadUzazar/engine/algo/read_entry.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
@@ -38,6 +39,10 @@ struct LookupSources {
     const EntryMap& vocabularyPrefixes;
     const LearnedCounts& learned;
     const SelectionHistory& selectionHistory;
+    // Every reading an exact lookup can find; an exact lookup of anything
+    // else answers empty at once, without a statement or a cache entry.
+    // Absent: every exact lookup asks the store.
+    const ReadingSet* readings = nullptr;
 };
 
 // Thread rules: engine queue only (it writes the exact cache).
@@ -54,10 +59,9 @@ public:
     std::vector<Entry> entries(std::string_view input, LookupMode mode, std::int32_t limit,
                                const CancellationProbe& cancelled) const;
 
-    // The exact-mode answer without copying it: the cached list itself, valid
-    // only until the next lookup (which may empty the cache). Empty when
-    // cancelled.
-    const std::vector<Entry>& exactEntries(std::string_view reading, const CancellationProbe& cancelled) const;
+    // The exact mode without a copy: the cached list itself (never null; an
+    // empty list when nothing matches or the lookup was cancelled).
+    ExactLookupCache::Entries exactEntries(std::string_view reading, const CancellationProbe& cancelled) const;
 
 private:
     std::vector<Entry> storeRows(std::string_view input, LookupMode mode, std::int32_t limit,

@@ -1,9 +1,17 @@
 // Binary search over the fixed-size records of a count table.
 #include "macos/DizadUzazar/engine/model/context_model_table.h"
 
+#include <bit>
 #include <cassert>
+#include <cstring>
 
 namespace orvane::engine {
+namespace {
+
+std::uint64_t byteSwap(std::uint64_t value) { return __builtin_bswap64(value); }
+std::uint32_t byteSwap(std::uint32_t value) { return __builtin_bswap32(value); }
+
+}  // namespace
 
 std::uint64_t readBigEndian(std::span<const std::byte> bytes, std::size_t offset, std::size_t size) {
     assert(offset + size <= bytes.size() && size <= 8);
@@ -33,13 +41,24 @@ std::size_t ContextModelTable::recordCount() const {
     return (bytes_.size() - kContextModelHeaderSize) / kContextModelRecordSize;
 }
 
+// The binary search reads a key per step; whole-word loads and one byte swap
+// keep that off the profile.
 std::uint64_t ContextModelTable::keyAt(std::size_t record) const {
-    return readBigEndian(bytes_, kContextModelHeaderSize + record * kContextModelRecordSize, 8);
+    const std::size_t offset = kContextModelHeaderSize + record * kContextModelRecordSize;
+    assert(offset + 8 <= bytes_.size());
+    std::uint64_t value;
+    std::memcpy(&value, bytes_.data() + offset, sizeof value);
+    if constexpr (std::endian::native == std::endian::little) value = byteSwap(value);
+    return value;
 }
 
 std::uint32_t ContextModelTable::countAt(std::size_t record) const {
-    return static_cast<std::uint32_t>(
-        readBigEndian(bytes_, kContextModelHeaderSize + record * kContextModelRecordSize + 8, 4));
+    const std::size_t offset = kContextModelHeaderSize + record * kContextModelRecordSize + 8;
+    assert(offset + 4 <= bytes_.size());
+    std::uint32_t value;
+    std::memcpy(&value, bytes_.data() + offset, sizeof value);
+    if constexpr (std::endian::native == std::endian::little) value = byteSwap(value);
+    return value;
 }
 
 double ContextModelTable::count(std::uint64_t key, KeyOrder order) const {

@@ -160,7 +160,8 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
 
     // Exact words of every front of the span that keep its separators at syllable ends.
     for (std::size_t length = 1; length <= span.size(); ++length) {
-        const std::vector<Entry>& found = sources_.lookup.exactEntries(span.substr(0, length), cancelled);
+        const ExactLookupCache::Entries shared = sources_.lookup.exactEntries(span.substr(0, length), cancelled);
+        const std::vector<Entry>& found = *shared;
         const std::size_t kept = std::min(found.size(), kExactPerLength);
         for (std::size_t i = 0; i < kept; ++i) {
             const Entry& entry = found[i];
@@ -187,7 +188,8 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
         std::vector<Entry> completions;
         for (auto syllable = syllables.standard.lower_bound(begun);
              syllable != syllables.standard.end() && syllable->starts_with(begun); ++syllable) {
-            for (const Entry& entry : sources_.lookup.exactEntries(*syllable, cancelled)) {
+            const ExactLookupCache::Entries words = sources_.lookup.exactEntries(*syllable, cancelled);
+            for (const Entry& entry : *words) {
                 if (entry.syllables.size() != 1) continue;
                 if (completions.size() == kCompletionsKept && !before(entry, completions.back())) continue;
                 // After its equals, as a stable sort of the whole list would place it.

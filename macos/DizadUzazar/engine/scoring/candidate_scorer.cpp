@@ -33,7 +33,8 @@ std::optional<double> CandidateScorer::unifiedScore(const MacOSPinyinCandidate& 
         for (std::size_t u = m + 1; u <= std::min(m + kLongestWord, k); ++u) {
             key += candidate.reading[u - 1];
             const std::string word = encodeUtf8(std::u32string_view(characters).substr(m, u - m));
-            for (const Entry& entry : exactWords_(key)) {
+            const auto entries = exactWords_(key);
+            for (const Entry& entry : *entries) {
                 if (entry.text != word) continue;
                 const double score = modelWordScore(model_, cache_, {entry.pinyin, entry.text,
                                                                      static_cast<double>(entry.weight)}, previous);

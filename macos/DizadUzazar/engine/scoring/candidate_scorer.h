@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -16,8 +17,8 @@
 
 namespace orvane::engine {
 
-// Every word with exactly this reading (the exact lookup).
-using ExactWords = std::function<std::vector<Entry>(std::string_view reading)>;
+// Every word with exactly this reading (the exact lookup); never null.
+using ExactWords = std::function<std::shared_ptr<const std::vector<Entry>>(std::string_view reading)>;
 
 // Thread rules: engine queue only (fills the model word cache).
 class CandidateScorer {

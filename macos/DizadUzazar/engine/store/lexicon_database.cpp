@@ -93,6 +93,21 @@ std::int64_t LexiconDatabase::weightSumPlusCount() const {
     return connection_.scalar("SELECT sum(weight)+count(*) FROM entries");
 }
 
+RowLoopEnd LexiconDatabase::visitDistinctReadings(const std::function<void(std::string_view)>& visit) const {
+    auto statement = connection_.prepare("SELECT DISTINCT pinyin FROM entries");
+    if (!statement) return RowLoopEnd::failed;
+    for (;;) {
+        switch (statement->step()) {
+            case StepResult::row:
+                if (const auto reading = statement->columnText(0)) visit(*reading);
+                break;
+            case StepResult::done: return RowLoopEnd::done;
+            case StepResult::interrupted: return RowLoopEnd::cancelled;
+            case StepResult::error: return RowLoopEnd::failed;
+        }
+    }
+}
+
 RowLoopEnd LexiconDatabase::visitAllRows(const LexiconRowVisitor& visit) const {
     auto statement = connection_.prepare("SELECT pinyin,syllable_lengths,word,weight FROM entries");
     if (!statement) return RowLoopEnd::failed;
@@ -166,10 +181,14 @@ std::string LexiconDatabase::prefixLookupSql(std::span<const std::string> prefer
 
 RowLoopEnd LexiconDatabase::visitExactRows(std::string_view reading, const LexiconRowVisitor& visit,
                                            const CancellationProbe& cancelled) const {
-    auto statement = connection_.prepare(exactLookupSql());
-    if (!statement) return RowLoopEnd::failed;
-    statement->bindText(1, reading);
-    return visitLexiconRows(*statement, visit, cancelled);
+    if (!exactStatement_) exactStatement_ = connection_.prepare(exactLookupSql());
+    if (!exactStatement_) return RowLoopEnd::failed;
+    SqliteStatement& statement = *exactStatement_;
+    statement.bindText(1, reading);
+    const RowLoopEnd end = visitLexiconRows(statement, visit, cancelled);
+    statement.reset();  // also after an interruption, so the next lookup starts clean
+    statement.clearBindings();
+    return end;
 }
 
 RowLoopEnd LexiconDatabase::visitPrefixRows(std::string_view input, std::int64_t limit,

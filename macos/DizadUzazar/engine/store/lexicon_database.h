@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,6 +52,9 @@ public:
     // sum(weight) + count(*) over entries, the lexicon's total weight; -1 when
     // the statement fails.
     std::int64_t weightSumPlusCount() const;
+
+    // Each distinct reading once, in key order (the primary key's walk).
+    RowLoopEnd visitDistinctReadings(const std::function<void(std::string_view)>& visit) const;
 
     // Every row, for building the initials index.
     RowLoopEnd visitAllRows(const LexiconRowVisitor& visit) const;
@@ -97,6 +101,9 @@ private:
     explicit LexiconDatabase(SqliteConnection connection) : connection_(std::move(connection)) {}
 
     SqliteConnection connection_;
+    // Every keystroke runs dozens of exact lookups; preparing the statement
+    // once saves most of their cost. Reset after each use. Engine queue only.
+    mutable std::optional<SqliteStatement> exactStatement_;
 };
 
 // Steps `statement` and hands every row (reading, lengths, word, weight in

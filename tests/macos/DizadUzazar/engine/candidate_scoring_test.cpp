@@ -70,10 +70,10 @@ class UnifiedScoreTest : public ::testing::Test {
 protected:
     UnifiedScoreTest()
         : model_(ContextModelTables{}, LexiconCharacterStatistics{{{U'你', 3}, {U'好', 1}}, 100.0}),
-          scorer_(model_, cache_, learned_, [this](std::string_view reading) {
+          scorer_(model_, cache_, learned_, [this](std::string_view reading) -> std::shared_ptr<const std::vector<Entry>> {
               ++lookups_;
               const auto found = words_.find(std::string(reading));
-              return found == words_.end() ? std::vector<Entry>{} : found->second;
+              return std::make_shared<const std::vector<Entry>>(found == words_.end() ? std::vector<Entry>{} : found->second);
           }) {}
 
     MacOSPinyinCandidate candidate(std::string text, std::vector<std::string> reading) const {

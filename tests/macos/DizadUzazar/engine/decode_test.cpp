@@ -7,7 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <mutex>
+
 #include "macos/DizadUzazar/engine/decode/input_normalizer.h"
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
+#include "macos/DizadUzazar/engine/worker/decode_job.h"
+#include "macos/DizadUzazar/engine/worker/macos_pinyin_worker.h"
+#include "macos/DizadUzazar/engine/worker/serial_queue.h"
 #include "macos/DizadUzazar/engine/spelling/pinyin_lexicon.h"
 #include "tests/macos/DizadUzazar/engine/support/engine_test_fixture.h"
 
@@ -135,6 +142,7 @@ TEST(InputNormalizerTest, LettersAndBoundaries) {
         {"Ni'Hao", "nihao", {2}},       {"ni\u2032hao", "nihao", {2}}, {"'nihao", "nihao", {0}},
         {"nihao'", "nihao", {5}},       {"ni hao'guo", "nihaoguo", {5}}, {"ni1'hao", "nihao", {2}},
         {"你ni'hao", "nihao", {2}},     {"", "", {}},                   {"''", "", {0}},
+        {"nia\u0301'hao", "nihao", {2}},  // á is one character, not the letter a
     };
     for (const Case& c : cases) {
         const NormalizedInput normalized = normalizeInput(c.input);
@@ -234,7 +242,103 @@ TEST_F(DecodeTest, CancellationAtAnyPointGivesAnEmptySnapshot) {
     EXPECT_EQ(decodeAll(*engine, input).candidates, counted.candidates);
 }
 
+// A candidate filter switches to the probability model: whole-input
+// candidates are rescored onto one scale and share one priority, so they come
+// first in score order; the filters decide what survives.
+TEST_F(DecodeTest, CandidateFilterRescoresAndFilters) {
+    const CandidateFilter everything = [](const MacOSPinyinCandidate&) { return true; };
+    const auto rescored = engine->decode("xian", "", 90, everything, {}, neverCancelled);
+    const auto plain = decodeAll(*engine, "xian");
+    ASSERT_FALSE(rescored.candidates.empty());
+    std::size_t whole = 0;
+    while (whole < rescored.candidates.size() && rescored.candidates[whole].consumed == 4) ++whole;
+    ASSERT_GE(whole, 3u);  // 先, 线, 西安
+    for (std::size_t i = whole; i < rescored.candidates.size(); ++i) {
+        EXPECT_LT(rescored.candidates[i].consumed, 4) << describe(rescored);
+    }
+    // xian is a syllable, so words are not moved ahead of characters: the
+    // rescored score alone orders the whole-input candidates.
+    for (std::size_t i = 1; i < whole; ++i) {
+        EXPECT_GE(rescored.candidates[i - 1].score, rescored.candidates[i].score) << describe(rescored);
+    }
+    // Rescoring moved the scores off the plain ones.
+    const auto plainXian = std::find_if(plain.candidates.begin(), plain.candidates.end(),
+                                        [](const auto& c) { return c.text == "西安"; });
+    const auto rescoredXian = std::find_if(rescored.candidates.begin(), rescored.candidates.end(),
+                                           [](const auto& c) { return c.text == "西安"; });
+    ASSERT_NE(plainXian, plain.candidates.end());
+    ASSERT_NE(rescoredXian, rescored.candidates.end());
+    EXPECT_NE(plainXian->score, rescoredXian->score);
+
+    const CandidateFilter noXian = [](const MacOSPinyinCandidate& c) { return c.text != "西安"; };
+    const CandidateFilter wholeOnly = [](const MacOSPinyinCandidate& c) { return c.consumed == 4; };
+    const auto filtered = engine->decode("xian", "", 90, noXian, wholeOnly, neverCancelled);
+    ASSERT_FALSE(filtered.candidates.empty());
+    for (const auto& c : filtered.candidates) {
+        EXPECT_NE(c.text, "西安");
+        EXPECT_EQ(c.consumed, 4);
+    }
+}
+
+// Keystrokes typed faster than the queue drains: only the newest decode hands
+// back a snapshot, on the engine queue.
+TEST_F(DecodeTest, WorkerDeliversOnlyTheNewestKeystroke) {
+    SerialQueue queue("decode-test");
+    std::mutex mutex;
+    std::vector<std::string> delivered;
+    std::promise<void> last;
+    {
+        MacOSPinyinWorker worker(queue);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        // Hold the queue so the keystrokes pile up behind it.
+        queue.post([released] { released.wait(); });
+        for (const char* typed : {"n", "ni", "nih", "niha", "nihao"}) {
+            worker.submit(std::make_unique<DecodeJob>(*engine, DecodeRequest{typed, "", 9, {}, {}},
+                                                      [&](MacOSPinyinSnapshot snapshot) {
+                                                          EXPECT_TRUE(queue.isCurrent());
+                                                          std::lock_guard guard(mutex);
+                                                          delivered.push_back(snapshot.input + ":" +
+                                                                              snapshot.candidates.front().text);
+                                                          last.set_value();
+                                                      }));
+        }
+        release.set_value();
+        last.get_future().wait();
+    }
+    std::lock_guard guard(mutex);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"nihao:你好"}));
+}
+
 class LargeLexiconDecodeTest : public EngineTestFixture {};
+
+// 130 characters read shi: with the probability model each whole-input
+// candidate is rescored, but only 128 fresh scorings fit the budget; the two
+// left over (the lightest, last in lookup order) fall 1,000,000 behind.
+TEST_F(LargeLexiconDecodeTest, RescoringStopsAtItsBudget) {
+    auto rows = testing::standardRows();
+    std::vector<std::string> texts;
+    for (int i = 0; i < 130; ++i) {
+        std::u32string character(1, static_cast<char32_t>(0x4E00 + i));
+        texts.push_back(encodeUtf8(character));
+        rows.push_back({"shi", {"shi"}, texts.back(), 1000 - i});
+    }
+    resources = testing::FixtureResources::write(resources.folder, rows);
+    auto engine = makeEngine();
+    ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+
+    const CandidateFilter everything = [](const MacOSPinyinCandidate&) { return true; };
+    const auto snapshot = engine->decode("shi", "", 300, everything, {}, neverCancelled);
+    std::vector<std::string> unscored;
+    for (const auto& c : snapshot.candidates) {
+        if (c.consumed == 3 && c.score < -900'000) unscored.push_back(c.text);
+    }
+    EXPECT_EQ(unscored, (std::vector<std::string>{texts[128], texts[129]})) << describe(snapshot);
+    // They trail every scored whole-input candidate.
+    ASSERT_GE(snapshot.candidates.size(), 130u);
+    EXPECT_EQ(snapshot.candidates[128].text, texts[128]);
+    EXPECT_EQ(snapshot.candidates[129].text, texts[129]);
+}
 
 // A handler left installed would interrupt every later statement of over
 // 1000 steps; the filler rows make the sums long enough to notice.

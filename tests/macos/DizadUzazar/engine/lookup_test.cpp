@@ -93,11 +93,27 @@ TEST_F(LookupTest, ALookupCancelledMidwayIsEmptyAndNotCached) {
 }
 
 TEST_F(LookupTest, ExactCacheHoldsAtMost1024ReadingsAndEmptiesWhenFull) {
-    for (int i = 0; i < 1024; ++i) engine->entries("r" + std::to_string(i), LookupMode::exact, 0, neverCancelled);
+    auto rows = testing::standardRows();
+    const auto filler = testing::fillerRows(1024);
+    rows.insert(rows.end(), filler.begin(), filler.end());
+    resources = testing::FixtureResources::write(resources.folder, rows);
+    engine = makeEngine();
+    ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+
+    for (const auto& row : filler) engine->entries(row.pinyin, LookupMode::exact, 0, neverCancelled);
     EXPECT_EQ(engine->exactCacheSize(), 1024u);
-    engine->entries("r1", LookupMode::exact, 0, neverCancelled);  // served from the cache
+    engine->entries(filler[1].pinyin, LookupMode::exact, 0, neverCancelled);  // served from the cache
     EXPECT_EQ(engine->exactCacheSize(), 1024u);
     engine->entries("nihao", LookupMode::exact, 0, neverCancelled);  // the 1025th reading
+    EXPECT_EQ(engine->exactCacheSize(), 1u);
+}
+
+// A reading neither the lexicon nor the vocabulary holds is answered empty
+// without a statement and takes no place in the cache.
+TEST_F(LookupTest, ReadingsTheLexiconLacksAreNotCached) {
+    EXPECT_TRUE(engine->entries("ihaoz", LookupMode::exact, 0, neverCancelled).empty());
+    EXPECT_EQ(engine->exactCacheSize(), 0u);
+    EXPECT_EQ(texts(engine->entries("nihao", LookupMode::exact, 0, neverCancelled)), (std::vector<std::string>{"你好"}));
     EXPECT_EQ(engine->exactCacheSize(), 1u);
 }
 

@@ -84,5 +84,26 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Prints the first page for a wider set of inputs, for review; asserts only
+// that each gives a first candidate covering every letter or a partial one.
+TEST_F(RealDecodeTest, FirstPagesForReview) {
+    ASSERT_TRUE(prepared_);
+    for (const char* input : {"nihao", "zhongguo", "woxianghuijia", "jintiantianqizhenhao", "zg", "xi'an", "xian",
+                              "beijing", "women", "wo", "shi", "nihaoma", "zhegewenti", "pengyou", "wozaijia", "bjdx",
+                              "zhongg", "qingwen", "diannaoshangwang", "woaini"}) {
+        const MacOSPinyinSnapshot snapshot = decode(input, 5);
+        std::cout << describe(snapshot) << "\n";
+        EXPECT_FALSE(snapshot.candidates.empty()) << input;
+    }
+}
+
+TEST_F(RealDecodeTest, CancelledThroughTheWorkerLeavesTheEngineUsable) {
+    ASSERT_TRUE(prepared_);
+    int calls = 0;
+    const auto cancelled = engine_->decode("jintiantianqizhenhao", "", 90, {}, {}, [&] { return ++calls > 40; });
+    EXPECT_TRUE(cancelled.candidates.empty());
+    EXPECT_EQ(decode("jintiantianqizhenhao").candidates.front().text, "今天天气真好");
+}
+
 }  // namespace
 }  // namespace orvane::engine

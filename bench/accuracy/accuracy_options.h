@@ -1,0 +1,34 @@
+// The command line of pinyin_accuracy.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "bench/accuracy/accuracy_run.h"
+
+namespace orvane::tools {
+
+struct AccuracyOptions {
+    std::filesystem::path set;                // the evaluation set
+    std::filesystem::path resources;          // the engine's resources
+    std::optional<std::size_t> sample = 3000; // none: the whole set
+    AccuracyRunOptions run;
+    std::size_t errorPairs = 20;
+};
+
+struct AccuracyUsageRequest {};
+struct AccuracyUsageError {
+    std::string message;
+};
+
+std::variant<AccuracyOptions, AccuracyUsageRequest, AccuracyUsageError> parseAccuracyOptions(
+    const std::vector<std::string>& arguments, const std::filesystem::path& defaultSet,
+    const std::filesystem::path& defaultResources);
+
+extern const char* const kAccuracyUsage;
+
+}  // namespace orvane::tools
