@@ -1,7 +1,6 @@
 // Tolerant decoding on the built lexicon and context models: abbreviations
 // mixed with full syllables, typos and doubled keys.
 #include <algorithm>
-#include <iostream>
 
 #include <gtest/gtest.h>
 
