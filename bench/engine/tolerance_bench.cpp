@@ -61,12 +61,13 @@ public:
     }
     ~BenchContext() { std::filesystem::remove_all(scratch_); }
 
-    // With Tolerance::off every tolerant stage answers its neutral result: the baseline.
+    // With Tolerance::off every tolerant stage answers its neutral result (the
+    // shared engine's default): the baseline.
     enum class Tolerance { on, off };
 
     std::unique_ptr<MacOSPinyinDecoder> preparedEngine(Tolerance tolerance) {
         MacOSPinyinDecoder::Options options;
-        if (tolerance == Tolerance::off) options.extensions.fillNeutral();
+        if (tolerance == Tolerance::on) options.tolerantStages = MacOSPinyinDecoder::Options::TolerantStages::on;
         auto engine = std::make_unique<MacOSPinyinDecoder>(environment_, log_, std::move(options));
         if (!engine->prepare()) {
             std::fprintf(stderr, "preparation failed: %s\n", engine->failureReason().value_or("").c_str());

@@ -68,10 +68,17 @@ MacOSPinyinDecoder::MacOSPinyinDecoder(const Environment& environment, EngineLog
     initialsContextWeight_ = settings.initialsContextWeight;
     lexicalContextWeight_ = settings.lexicalContextWeight;
     extensions_ = std::move(options.extensions);
+    if (options.tolerantStages == Options::TolerantStages::on) fillTolerantStages();
+    extensions_.fillNeutral();
+}
+
+MacOSPinyinDecoder::MacOSPinyinDecoder(const Environment& environment, EngineLog& log)
+    : MacOSPinyinDecoder(environment, log, Options{}) {}
+
+void MacOSPinyinDecoder::fillTolerantStages() {
     if (!extensions_.mixedMatcher) extensions_.mixedMatcher = std::make_unique<EngineMixedMatching>(*this);
     if (!extensions_.correctionMatcher) extensions_.correctionMatcher = std::make_unique<EngineCorrections>(*this);
     if (!extensions_.sentenceRecovery) extensions_.sentenceRecovery = std::make_unique<EngineSentenceRecovery>(*this);
-    extensions_.fillNeutral();
 }
 
 bool MacOSPinyinDecoder::prepare() {

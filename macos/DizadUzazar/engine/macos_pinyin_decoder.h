@@ -60,8 +60,15 @@ public:
         // supplementary vocabulary, learning state.
         std::vector<std::unique_ptr<PreparationStep>> laterSteps;
         // Stages that join the decode through small interfaces; an empty slot
-        // answers its neutral result (nothing found, order unchanged).
+        // answers its neutral result (nothing found, order unchanged), except
+        // the three tolerant slots when `tolerantStages` is on.
         DecodeExtensions extensions;
+        // Mixed matching, whole-input corrections and sentence recovery, the
+        // engine's own, fill their empty slots only when asked for: on long
+        // inputs they cost tens of milliseconds per keystroke and they leave
+        // exactly typed results as they were.
+        enum class TolerantStages { off, on };
+        TolerantStages tolerantStages = TolerantStages::off;
     };
 
     // The one process-wide engine, created on first use (thread-safe), reading
@@ -71,7 +78,8 @@ public:
     // Reads the three scoring weights from `environment` now; the resource and
     // caches folders are read from it at every preparation. Both collaborators
     // must outlive the engine.
-    MacOSPinyinDecoder(const Environment& environment, EngineLog& log, Options options = {});
+    MacOSPinyinDecoder(const Environment& environment, EngineLog& log, Options options);
+    MacOSPinyinDecoder(const Environment& environment, EngineLog& log);
     MacOSPinyinDecoder(const MacOSPinyinDecoder&) = delete;
     MacOSPinyinDecoder& operator=(const MacOSPinyinDecoder&) = delete;
 
@@ -146,6 +154,9 @@ public:
     void installVocabulary(TypingVocabulary vocabulary, std::string_view fileSha256);
 
 private:
+    // Puts the engine's own mixed matching, corrections and recovery into the
+    // slots the caller left empty.
+    void fillTolerantStages();
     void prepareLexicon();
     void loadSyllableInventory();
     void prepareInitials();

@@ -66,7 +66,7 @@ struct DecodeCase {
 class DecodeTableTest : public EngineTestFixture, public ::testing::WithParamInterface<DecodeCase> {};
 
 TEST_P(DecodeTableTest, ProducesTheExpectedKinds) {
-    auto engine = makeEngine();
+    auto engine = makeEngine(withTolerantStages());
     ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
     const DecodeCase& c = GetParam();
     const MacOSPinyinSnapshot snapshot = decodeAll(*engine, c.input);

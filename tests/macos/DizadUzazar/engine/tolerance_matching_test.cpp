@@ -35,7 +35,7 @@ public:
     void SetUp() override {
         EngineTestFixture::SetUp();
         resources = FixtureResources::write(root / "Resources", toleranceRows());
-        engine = makeEngine();
+        engine = makeEngine(withTolerantStages());
         ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
     }
 
@@ -216,11 +216,17 @@ TEST_F(ToleranceTest, DecodeOffersCorrectionsAndMixedMatches) {
         {"zhongg", "中国", Kind::mixed},
         {"yinxing", "银行", Kind::pronunciation},
     };
+    auto plain = makeEngine();
+    ASSERT_TRUE(plain->prepare()) << plain->failureReason().value_or("");
+    const auto offers = [&](const MacOSPinyinDecoder& decoder, const Case& c) {
+        const auto snapshot = decoder.decode(c.input, "", 20, {}, {}, neverCancelled);
+        return std::any_of(snapshot.candidates.begin(), snapshot.candidates.end(),
+                           [&](const auto& cand) { return cand.text == c.text && cand.kind == c.kind; });
+    };
     for (const Case& c : cases) {
-        const auto snapshot = engine->decode(c.input, "", 20, {}, {}, neverCancelled);
-        EXPECT_TRUE(std::any_of(snapshot.candidates.begin(), snapshot.candidates.end(),
-                                [&](const auto& cand) { return cand.text == c.text && cand.kind == c.kind; }))
-            << c.input;
+        EXPECT_TRUE(offers(*engine, c)) << c.input;
+        // The default engine leaves the tolerant stages out.
+        EXPECT_FALSE(offers(*plain, c)) << c.input;
     }
 }
 

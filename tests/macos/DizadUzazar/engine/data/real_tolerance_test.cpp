@@ -17,12 +17,18 @@ constexpr int kPage = 9;
 
 class RealToleranceTest : public ::testing::Test {
 protected:
+    static MacOSPinyinDecoder::Options tolerantOptions() {
+        MacOSPinyinDecoder::Options options;
+        options.tolerantStages = MacOSPinyinDecoder::Options::TolerantStages::on;
+        return options;
+    }
+
     static void SetUpTestSuite() {
         environment_ = new testing::FixedEnvironment();
         environment_->set("ORVANE_PINYIN_RESOURCE_DIR", ORVANE_BUILT_RESOURCES_DIR);
         environment_->set("HOME", (orvane::testing::testHome() / "real-tolerance").string());
         log_ = new testing::RecordingLog();
-        engine_ = new MacOSPinyinDecoder(*environment_, *log_);
+        engine_ = new MacOSPinyinDecoder(*environment_, *log_, tolerantOptions());
         prepared_ = engine_->prepare();
     }
     static void TearDownTestSuite() {
@@ -175,7 +181,7 @@ TEST_F(RealToleranceTest, TypingKeystrokeByKeystrokeAnswersAsAFreshEngine) {
         for (std::size_t length = 1; length < input.size(); ++length) decode(input.substr(0, length));
         const auto typed = decode(input, 20);
         testing::RecordingLog log;
-        MacOSPinyinDecoder fresh(*environment_, log);
+        MacOSPinyinDecoder fresh(*environment_, log, tolerantOptions());
         ASSERT_TRUE(fresh.prepare());
         const auto cold = fresh.decode(input, "", 20, {}, {}, neverCancelled);
         EXPECT_EQ(typed.candidates, cold.candidates) << describe(typed) << "\n" << describe(cold);
