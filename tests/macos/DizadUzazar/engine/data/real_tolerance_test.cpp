@@ -66,6 +66,26 @@ struct Typed {
     const char* text;
 };
 
+// Exactly typed words and sentences: the tolerant stages may add candidates
+// but never displace the first one an engine without them gives.
+TEST_F(RealToleranceTest, ExactInputsKeepTheirFirstCandidate) {
+    ASSERT_TRUE(prepared_) << engine_->failureReason().value_or("");
+    testing::RecordingLog log;
+    MacOSPinyinDecoder plain(*environment_, log);
+    ASSERT_TRUE(plain.prepare());
+    for (const Typed& typed : {Typed{"ma", "吗"}, Typed{"wo", "我"}, Typed{"shi", "是"}, Typed{"nihao", "你好"},
+                               Typed{"women", "我们"}, Typed{"xiexie", "谢谢"}, Typed{"zhongguo", "中国"},
+                               Typed{"nihaoma", "你好吗"}, Typed{"wozhidao", "我知道"},
+                               Typed{"woxihuanni", "我喜欢你"}}) {
+        const auto tolerant = decode(typed.input);
+        const auto exact = plain.decode(typed.input, "", kPage, {}, {}, neverCancelled);
+        ASSERT_FALSE(tolerant.candidates.empty()) << typed.input;
+        ASSERT_FALSE(exact.candidates.empty()) << typed.input;
+        EXPECT_EQ(exact.candidates.front().text, typed.text) << describe(exact);
+        EXPECT_EQ(tolerant.candidates.front().text, exact.candidates.front().text) << describe(tolerant);
+    }
+}
+
 TEST_F(RealToleranceTest, MixedFullAndAbbreviatedSyllables) {
     ASSERT_TRUE(prepared_) << engine_->failureReason().value_or("");
     for (const Typed& typed : {Typed{"zhangs", "张三"}, Typed{"beijingdx", "北京大学"}, Typed{"wmen", "我们"},
