@@ -26,6 +26,7 @@ std::optional<TypingVariant> parseVariant(std::string_view text) {
 const char* const kAccuracyUsage =
     "usage: pinyin_accuracy [--set FILE] [--resources DIR] [--sample N | --all]\n"
     "                       [--variant exact|typo|initials] [--seed N] [--limit N] [--errors N]\n"
+    "                       [--tolerant-stages]\n"
     "  --set FILE       evaluation set, sentence TAB pinyin (default: ../shared/data/eval-dev/tatoeba.tsv)\n"
     "  --resources DIR  engine resources (default: the built resources)\n"
     "  --sample N       first N sentences in MD5 order without digits or Latin letters (default 3000)\n"
@@ -33,7 +34,8 @@ const char* const kAccuracyUsage =
     "  --variant V      exact letters (default), one typo per segment, or some syllables as initials\n"
     "  --seed N         seed of the variants (default 1)\n"
     "  --limit N        candidates asked per decode (default 90)\n"
-    "  --errors N       error pairs listed (default 20)\n";
+    "  --errors N       error pairs listed (default 20)\n"
+    "  --tolerant-stages  with mixed matching, corrections and sentence recovery (off by default)\n";
 
 std::variant<AccuracyOptions, AccuracyUsageRequest, AccuracyUsageError> parseAccuracyOptions(
     const std::vector<std::string>& arguments, const std::filesystem::path& defaultSet,
@@ -46,6 +48,10 @@ std::variant<AccuracyOptions, AccuracyUsageRequest, AccuracyUsageError> parseAcc
         if (name == "--help" || name == "-h") return AccuracyUsageRequest{};
         if (name == "--all") {
             options.sample.reset();
+            continue;
+        }
+        if (name == "--tolerant-stages") {
+            options.tolerantStages = engine::MacOSPinyinDecoder::Options::TolerantStages::on;
             continue;
         }
         if (i + 1 >= arguments.size()) return AccuracyUsageError{"unknown argument or missing value: \"" + name + "\""};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/accuracy/accuracy_run.h"
+#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
 
 namespace orvane::tools {
 
@@ -18,6 +19,9 @@ struct AccuracyOptions {
     std::optional<std::size_t> sample = 3000; // none: the whole set
     AccuracyRunOptions run;
     std::size_t errorPairs = 20;
+    // The shared engine leaves them out; --tolerant-stages measures them.
+    engine::MacOSPinyinDecoder::Options::TolerantStages tolerantStages =
+        engine::MacOSPinyinDecoder::Options::TolerantStages::off;
 };
 
 struct AccuracyUsageRequest {};

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     for (const auto& problem : reading.problems) std::cerr << options.set.string() << ": " << problem << '\n';
     const auto sample = selectSample(std::move(reading.sentences), options.sample);
 
-    EngineSession session(options.resources);
+    EngineSession session(options.resources, options.tolerantStages);
     if (const auto failure = session.prepare()) {
         std::cerr << *failure << '\n';
         return 1;

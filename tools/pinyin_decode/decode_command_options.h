@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
+
 namespace orvane::tools {
 
 enum class DecodeMode {
@@ -17,6 +19,8 @@ struct DecodeCommandOptions {
     std::filesystem::path resources;  // folder holding the lexicon and models
     int top = 9;                      // candidates asked for and printed per input
     DecodeMode mode = DecodeMode::wholeInputs;
+    engine::MacOSPinyinDecoder::Options::TolerantStages tolerantStages =
+        engine::MacOSPinyinDecoder::Options::TolerantStages::off;
 };
 
 struct UsageRequest {};  // --help

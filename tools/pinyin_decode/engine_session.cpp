@@ -14,8 +14,10 @@ namespace {
 constexpr const char* kResourceVariable = "ORVANE_PINYIN_RESOURCE_DIR";
 
 // The steps the input method's shared engine runs after the initials index.
-engine::MacOSPinyinDecoder::Options programOptions(const engine::Environment& environment) {
+engine::MacOSPinyinDecoder::Options programOptions(const engine::Environment& environment,
+                                                   EngineSession::TolerantStages tolerantStages) {
     engine::MacOSPinyinDecoder::Options options;
+    options.tolerantStages = tolerantStages;
     options.laterSteps.push_back(std::make_unique<engine::VocabularyPreparation>(environment));
     return options;
 }
@@ -38,8 +40,8 @@ std::optional<std::string> KeptErrorsLog::lastError() const {
     return errors_.back();
 }
 
-EngineSession::EngineSession(std::filesystem::path resources)
-    : environment_(std::move(resources)), engine_(environment_, log_, programOptions(environment_)) {}
+EngineSession::EngineSession(std::filesystem::path resources, TolerantStages tolerantStages)
+    : environment_(std::move(resources)), engine_(environment_, log_, programOptions(environment_, tolerantStages)) {}
 
 std::optional<std::string> EngineSession::prepare() {
     engine::SerialQueue& queue = engine::MacOSPinyinWorker::queue();

@@ -45,7 +45,8 @@ private:
 // queue, so no job is in flight between calls or at destruction.
 class EngineSession {
 public:
-    explicit EngineSession(std::filesystem::path resources);
+    using TolerantStages = engine::MacOSPinyinDecoder::Options::TolerantStages;
+    explicit EngineSession(std::filesystem::path resources, TolerantStages tolerantStages = TolerantStages::off);
     EngineSession(const EngineSession&) = delete;
     EngineSession& operator=(const EngineSession&) = delete;
 

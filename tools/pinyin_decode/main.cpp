@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     }
     const auto& options = std::get<DecodeCommandOptions>(parsed);
 
-    EngineSession session(options.resources);
+    EngineSession session(options.resources, options.tolerantStages);
     if (const auto failure = session.prepare()) {
         std::cerr << *failure << '\n';
         return 1;

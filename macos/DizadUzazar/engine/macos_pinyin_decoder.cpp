@@ -16,6 +16,9 @@
 #include "macos/DizadUzazar/engine/prepare/lexicon_file_digest.h"
 #include "macos/DizadUzazar/engine/prepare/lexicon_manifest.h"
 #include "macos/DizadUzazar/engine/prepare/resource_locator.h"
+#include "macos/DizadUzazar/engine/decode/tolerant_matching.h"
+#include "macos/DizadUzazar/engine/lookup/alternate_pronunciations.h"
+#include "macos/DizadUzazar/engine/lookup/typing_corrections.h"
 #include "macos/DizadUzazar/engine/prepare/vocabulary_preparation.h"
 #include "macos/DizadUzazar/engine/text/utf8.h"
 #include "base/system_clock.h"
@@ -103,7 +106,15 @@ MacOSPinyinDecoder::MacOSPinyinDecoder(const Environment& environment, EngineLog
                                                                     standardSyllables_, learningVersion_);
     }
     if (!extensions_.learnedOrdering) extensions_.learnedOrdering = std::make_unique<SelectionLearningOrdering>(learning_);
+    if (options.tolerantStages == Options::TolerantStages::on) fillTolerantStages();
     extensions_.fillNeutral();
+}
+
+
+void MacOSPinyinDecoder::fillTolerantStages() {
+    if (!extensions_.mixedMatcher) extensions_.mixedMatcher = std::make_unique<EngineMixedMatching>(*this);
+    if (!extensions_.correctionMatcher) extensions_.correctionMatcher = std::make_unique<EngineCorrections>(*this);
+    if (!extensions_.sentenceRecovery) extensions_.sentenceRecovery = std::make_unique<EngineSentenceRecovery>(*this);
 }
 
 bool MacOSPinyinDecoder::prepare() {
@@ -111,6 +122,7 @@ bool MacOSPinyinDecoder::prepare() {
     try {
         readings_.reset();  // taken again once the vocabulary is in
         prepareLexicon();
+        correctionReadings_ = TypingCorrections::loadReadingFilter(*db_);
         loadContextModels();
         for (const auto& step : laterSteps_) step->run(*this);
         learning_.load();
@@ -123,6 +135,7 @@ bool MacOSPinyinDecoder::prepare() {
         failureReason_ = error.what();
         log_.error("Orvane pinyin initialization failed: " + *failureReason_);
         db_.reset();
+        correctionReadings_.reset();
         initialDB_.reset();
         return false;
     }
@@ -250,12 +263,64 @@ std::vector<std::string> MacOSPinyinDecoder::preferredWords(std::string_view inp
     return engine::preferredWords(input, learning_.state().learned, learning_.state().selectionHistory);
 }
 
+std::vector<std::string> MacOSPinyinDecoder::mixedSyllableEdits(std::string_view syllable) const {
+    return MixedSyllableEdits(standardSyllables_, syllableWeights_, mixedSyllableEditsCache_).edits(syllable);
+}
+
+std::vector<ReadingMatch> MacOSPinyinDecoder::mixedMatches(std::string_view input, const std::set<int>& boundaries,
+                                                           const MixedMatcher::Options& options,
+                                                           const CancellationProbe& cancelled) const {
+    const LookupSources sources = lookupSources();
+    return MixedMatcher(sources, syllableSets(), mixedSyllableEditsCache_, mixedQueryCache_)
+        .mixedMatches(input, boundaries, options, cancelled);
+}
+
+std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::alternatePronunciations(
+    std::string_view input, const std::set<int>& boundaries, const CancellationProbe& cancelled) const {
+    if (!db_) return {};
+    const LookupSources sources = lookupSources();
+    const LexiconLookup lookup(sources, exactCache_);
+    const PinyinLexicon spelling(spelling_);
+    return AlternatePronunciations(lookup, spelling, characterReadings_, standardSyllables_)
+        .find(input, boundaries, cancelled);
+}
+
+std::vector<ReadingMatch> MacOSPinyinDecoder::correctedSpans(std::string_view input, const std::set<int>& boundaries,
+                                                             const CancellationProbe& cancelled) const {
+    const LookupSources sources = lookupSources();
+    return TypingCorrections(sources, correctionSpanCache_, readingFilter()).correctedSpans(input, boundaries, cancelled);
+}
+
+std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::corrections(std::string_view input, int limit,
+                                                                       const CancellationProbe& cancelled) const {
+    const LookupSources sources = lookupSources();
+    return TypingCorrections(sources, correctionSpanCache_).corrections(input, limit, cancelled);
+}
+
+std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::recover(std::string_view input,
+                                                              const std::set<int>& boundaries,
+                                                              std::string_view context,
+                                                              const RecoverySearch::Options& options,
+                                                              const CancellationProbe& cancelled) const {
+    if (!db_) return {};
+    const LookupSources sources = lookupSources();
+    const LexiconLookup lookup(sources, exactCache_);
+    const MixedMatcher mixed(sources, syllableSets(), mixedSyllableEditsCache_, mixedQueryCache_);
+    const TypingCorrections typing(sources, correctionSpanCache_, readingFilter());
+    const RecoverySources recoverySources{lookup, mixed, typing, contextModel_, modelWordCache_, syllableSets(),
+                                          wordPenalty_};
+    return RecoverySearch(recoverySources).recover(input, boundaries, context, options, cancelled);
+}
+
 void MacOSPinyinDecoder::installVocabulary(TypingVocabulary vocabulary, std::string_view fileSha256) {
     vocabularyExact_ = std::move(vocabulary.exact);
     vocabularyInitials_ = std::move(vocabulary.initials);
     vocabularyPrefixes_ = std::move(vocabulary.prefixes);
     vocabularyWeights_ = std::move(vocabulary.weights);
     exactCache_.clear();
+    // The memos of mixed and corrected lookups hold rows weighted by the old maps.
+    mixedQueryCache_.clear();
+    correctionSpanCache_.clear();
     version_ += ':';
     version_ += fileSha256;
 }

@@ -26,7 +26,12 @@
 #include "macos/DizadUzazar/engine/log/engine_log.h"
 #include "macos/DizadUzazar/engine/personal/macos_personal_lexicon.h"
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
+#include "macos/DizadUzazar/engine/lookup/correction_reading_filter.h"
+#include "macos/DizadUzazar/engine/lookup/correction_span_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
+#include "macos/DizadUzazar/engine/lookup/mixed_matcher.h"
+#include "macos/DizadUzazar/engine/recovery/recovery_search.h"
+#include "macos/DizadUzazar/engine/algo/syllable_edit_cache.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
 #include "macos/DizadUzazar/engine/model/context_score_cache.h"
 #include "macos/DizadUzazar/engine/model/model_word_score.h"
@@ -80,8 +85,15 @@ public:
         // Stages that join the decode through small interfaces. An empty
         // personal lexicon, public lexicon or learned ordering slot gets the
         // engine's own (MacOSPersonalLexicon, PublicLexicon, the learning);
-        // any other empty slot answers its neutral result.
+        // the three tolerant slots get the engine's own only when
+        // `tolerantStages` is on; any other empty slot answers its neutral result.
         DecodeExtensions extensions;
+        // Mixed matching, whole-input corrections and sentence recovery, the
+        // engine's own, fill their empty slots only when asked for: on long
+        // inputs they cost tens of milliseconds per keystroke and they leave
+        // exactly typed results as they were.
+        enum class TolerantStages { off, on };
+        TolerantStages tolerantStages = TolerantStages::off;
     };
 
     // The one process-wide engine, created on first use (thread-safe), reading
@@ -123,6 +135,26 @@ public:
     std::vector<Entry> entries(std::string_view input, LookupMode mode, std::int32_t limit,
                                const CancellationProbe& cancelled) const;
     std::vector<std::string> preferredWords(std::string_view input) const;
+
+    // Tolerant matching; see MixedSyllableEdits, MixedMatcher,
+    // AlternatePronunciations, TypingCorrections and RecoverySearch. Each
+    // answers empty before preparation. Engine queue only.
+    std::vector<std::string> mixedSyllableEdits(std::string_view syllable) const;
+    std::vector<ReadingMatch> mixedMatches(std::string_view input, const std::set<int>& boundaries,
+                                           const MixedMatcher::Options& options,
+                                           const CancellationProbe& cancelled) const;
+    std::vector<Entry> alternatePronunciations(std::string_view input, const std::set<int>& boundaries,
+                                               const CancellationProbe& cancelled) const;
+    std::vector<ReadingMatch> correctedSpans(std::string_view input, const std::set<int>& boundaries,
+                                             const CancellationProbe& cancelled) const;
+    std::vector<Entry> corrections(std::string_view input, int limit, const CancellationProbe& cancelled) const;
+    std::vector<MacOSPinyinCandidate> recover(std::string_view input, const std::set<int>& boundaries,
+                                              std::string_view context, const RecoverySearch::Options& options,
+                                              const CancellationProbe& cancelled) const;
+    std::size_t mixedSyllableEditsCacheSize() const { return mixedSyllableEditsCache_.size(); }
+    std::size_t correctionSpanCacheSize() const { return correctionSpanCache_.size(); }
+    // Learning calls this: a recorded choice changes which corrections come first.
+    void clearCorrectionSpanCache() { correctionSpanCache_.clear(); }
 
     double wordPenalty() const { return wordPenalty_; }
     double initialsContextWeight() const { return initialsContextWeight_; }
@@ -178,6 +210,9 @@ private:
                                              OwnCollaborators& own);
     static const base::Clock& clockFor(Options& options, OwnCollaborators& own);
 
+    // Puts the engine's own mixed matching, corrections and recovery into the
+    // slots the caller left empty.
+    void fillTolerantStages();
     void prepareLexicon();
     void loadSyllableInventory();
     void prepareInitials();
@@ -185,6 +220,10 @@ private:
     void pinSyllableWords();
     void collectReadings();
     LookupSources lookupSources() const;
+    SyllableSets syllableSets() const { return {standardSyllables_, syllablePrefixes_, syllableWeights_}; }
+    const CorrectionReadingFilter* readingFilter() const {
+        return correctionReadings_ ? &*correctionReadings_ : nullptr;
+    }
 
     // Collaborators.
     const Environment& environment_;
@@ -211,7 +250,10 @@ private:
     EntryMap vocabularyInitials_;
     EntryMap vocabularyPrefixes_;
     VocabularyWeights vocabularyWeights_;
-    mutable std::map<std::string, std::vector<ReadingMatch>> correctionSpanCache_;
+    mutable CorrectionSpanCache correctionSpanCache_;
+    // Not in the design's list: which readings span matching can find, read
+    // once at preparation so span lookups skip the strings no row has.
+    std::optional<CorrectionReadingFilter> correctionReadings_;
     // The three count tables (mapped), with the character weights, the
     // lexical normaliser and the per-prefix totals derived at preparation.
     ContextModel contextModel_;
@@ -224,7 +266,8 @@ private:
     SelectionLearning learning_;
     ContributionOutbox contributionOutbox_;
     HanTransliterator transliterator_;  // for the personal lexicon's keys
-    mutable std::map<std::string, std::vector<std::string>> mixedSyllableEditsCache_;
+    mutable SyllableEditCache mixedSyllableEditsCache_;
+    mutable MixedQueryCache mixedQueryCache_;  // not in the design's list: a speed memo of mixed lookups
     PinyinSpellingModel spelling_;  // the syllable table the decode spells with
     // The exact lookup of every syllable, taken once the vocabulary is in:
     // completions read these on every short input and every unfinished last

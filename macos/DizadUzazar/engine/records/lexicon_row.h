@@ -19,6 +19,10 @@ struct LexiconRow {
 
 using LexiconRowVisitor = std::function<void(const LexiconRow&)>;
 
+// Asked before every step of a row loop: false ends the loop as done (the
+// caller has read enough rows).
+using RowLoopCondition = std::function<bool()>;
+
 // How a row loop ended.
 enum class RowLoopEnd {
     done,         // every row was visited

@@ -8,6 +8,7 @@ namespace orvane::engine {
 namespace {
 
 constexpr int kFirstPreferredBinding = 4;
+constexpr int kFirstPatternPreferredBinding = 3;
 
 std::optional<std::string> infoValue(const SqliteConnection& connection, std::string_view name) {
     auto statement = connection.prepare("SELECT value FROM index_info WHERE name=?1");
@@ -50,6 +51,35 @@ InitialsIndexOpenResult InitialsIndex::openVerified(const std::filesystem::path&
 std::string InitialsIndex::lookupSql(std::span<const std::string> preferred) {
     return "SELECT pinyin,lengths,word,weight FROM initials WHERE key=?1 ORDER BY " +
            preferenceOrderSQL(preferred, kFirstPreferredBinding) + "weight DESC,pinyin,word LIMIT ?2";
+}
+
+std::string InitialsIndex::patternLookupSql(std::span<const std::string> preferred) {
+    return "SELECT pinyin,lengths,word,weight FROM initials WHERE key=?1 AND pinyin GLOB ?2 ORDER BY " +
+           preferenceOrderSQL(preferred, kFirstPatternPreferredBinding) + "weight DESC,pinyin,word";
+}
+
+RowLoopEnd InitialsIndex::visitPatternRows(std::string_view key, std::string_view readingPattern,
+                                           std::span<const std::string> preferred, const LexiconRowVisitor& visit,
+                                           const RowLoopCondition& wantsMore,
+                                           const CancellationProbe& cancelled) const {
+    const std::string sql = patternLookupSql(preferred);
+    auto kept = patternStatements_.find(sql);
+    if (kept == patternStatements_.end()) {
+        auto prepared = connection_.prepare(sql);
+        if (!prepared) return RowLoopEnd::failed;
+        if (patternStatements_.size() >= kMostKeptStatements) patternStatements_.clear();
+        kept = patternStatements_.emplace(sql, std::move(*prepared)).first;
+    }
+    SqliteStatement& statement = kept->second;
+    statement.reset();
+    statement.clearBindings();
+    statement.bindText(1, key);
+    statement.bindText(2, readingPattern);
+    int index = kFirstPatternPreferredBinding;
+    for (const std::string& word : preferred) statement.bindText(index++, word);
+    const RowLoopEnd end = visitLexiconRows(statement, visit, wantsMore, cancelled);
+    statement.reset();  // ends the read and frees the row before the next keystroke
+    return end;
 }
 
 RowLoopEnd InitialsIndex::visitRows(std::string_view key, std::int64_t limit, std::span<const std::string> preferred,

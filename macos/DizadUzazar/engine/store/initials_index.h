@@ -13,12 +13,16 @@
 //     "lexicon_sha256": the digest of the lexicon the index was built from;
 //     "row_count": the number of rows written to initials.
 //
+// Thread rules: one thread at a time (the engine queue); lookups reuse
+// prepared statements.
+//
 // Validity: both info rows exist, the digest is the current lexicon's and
 // row_count equals count(*) of initials. Anything else (an unreadable file, a
 // truncated one, a stale one) is rebuilt.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,7 +55,24 @@ public:
     RowLoopEnd visitRows(std::string_view key, std::int64_t limit, std::span<const std::string> preferred,
                          const LexiconRowVisitor& visit, const CancellationProbe& cancelled) const;
 
+    // Rows under `key` whose reading matches the GLOB `readingPattern` (for
+    // mixed splits: every part followed by "*"), in the order of visitRows,
+    // read while `wantsMore` answers true.
+    RowLoopEnd visitPatternRows(std::string_view key, std::string_view readingPattern,
+                                std::span<const std::string> preferred, const LexiconRowVisitor& visit,
+                                const RowLoopCondition& wantsMore, const CancellationProbe& cancelled) const;
+
+    InitialsIndex(InitialsIndex&&) noexcept = default;
+    // Finalizes the kept statements before the connection they belong to goes.
+    InitialsIndex& operator=(InitialsIndex&& other) noexcept {
+        patternStatements_.clear();
+        connection_ = std::move(other.connection_);
+        patternStatements_ = std::move(other.patternStatements_);
+        return *this;
+    }
+
     static std::string lookupSql(std::span<const std::string> preferred);
+    static std::string patternLookupSql(std::span<const std::string> preferred);
 
     const SqliteConnection& connection() const { return connection_; }
 
@@ -59,6 +80,11 @@ private:
     explicit InitialsIndex(SqliteConnection connection) : connection_(std::move(connection)) {}
 
     SqliteConnection connection_;
+    // Prepared pattern lookups by statement text: one split search runs
+    // dozens of them, and preparing costs as much as a short scan. Reset
+    // before every use; at most kMostKeptStatements, all dropped at the cap.
+    static constexpr std::size_t kMostKeptStatements = 16;
+    mutable std::map<std::string, SqliteStatement> patternStatements_;
 };
 
 struct InitialsIndexOpenResult {

@@ -14,12 +14,31 @@ void bindPreferredWords(SqliteStatement& statement, std::span<const std::string>
     for (const std::string& word : preferred) statement.bindText(index++, word);
 }
 
+// "?,?,...,?" with `count` anonymous parameters (numbered 1 to count).
+std::string placeholders(std::size_t count) {
+    std::string text;
+    text.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i) text += i == 0 ? "?" : ",?";
+    return text;
+}
+
+void bindReadings(SqliteStatement& statement, std::span<const std::string> readings) {
+    int index = 1;
+    for (const std::string& reading : readings) statement.bindText(index++, reading);
+}
+
 }  // namespace
 
 RowLoopEnd visitLexiconRows(SqliteStatement& statement, const LexiconRowVisitor& visit,
                             const CancellationProbe& cancelled) {
+    return visitLexiconRows(statement, visit, [] { return true; }, cancelled);
+}
+
+RowLoopEnd visitLexiconRows(SqliteStatement& statement, const LexiconRowVisitor& visit,
+                            const RowLoopCondition& wantsMore, const CancellationProbe& cancelled) {
     for (;;) {
         if (cancelled()) return RowLoopEnd::cancelled;
+        if (!wantsMore()) return RowLoopEnd::done;
         switch (statement.step()) {
             case StepResult::row:
                 visit(LexiconRow{statement.columnText(0), statement.columnBlob(1), statement.columnText(2),
@@ -93,6 +112,58 @@ RowLoopEnd LexiconDatabase::visitAllRows(const LexiconRowVisitor& visit) const {
     auto statement = connection_.prepare("SELECT pinyin,syllable_lengths,word,weight FROM entries");
     if (!statement) return RowLoopEnd::failed;
     return visitLexiconRows(*statement, visit, neverCancelled);
+}
+
+std::string LexiconDatabase::correctionSpanSql(std::size_t readingCount) {
+    return "SELECT pinyin,syllable_lengths,word,weight FROM entries WHERE pinyin IN (" + placeholders(readingCount) +
+           ") AND length(word)>=2 AND weight>=100";
+}
+
+std::string LexiconDatabase::correctionSql(std::size_t readingCount, std::span<const std::string> preferred,
+                                           std::int64_t limit) {
+    return "SELECT pinyin,syllable_lengths,word,weight FROM entries WHERE pinyin IN (" + placeholders(readingCount) +
+           ") ORDER BY " + preferenceOrderSQL(preferred, static_cast<int>(readingCount) + 1) +
+           "weight DESC,pinyin,word LIMIT " + std::to_string(limit);
+}
+
+RowLoopEnd LexiconDatabase::visitCorrectionSpanRows(std::span<const std::string> readings,
+                                                    const LexiconRowVisitor& visit,
+                                                    const CancellationProbe& cancelled) const {
+    if (readings.empty() || readings.size() > kMostBoundReadings) return RowLoopEnd::failed;
+    auto statement = connection_.prepare(correctionSpanSql(readings.size()));
+    if (!statement) return RowLoopEnd::failed;
+    bindReadings(*statement, readings);
+    return visitLexiconRows(*statement, visit, cancelled);
+}
+
+RowLoopEnd LexiconDatabase::visitCorrectionSpanReadings(const LexiconRowVisitor& visit,
+                                                        const CancellationProbe& cancelled) const {
+    // The same condition as correctionSpanSql, so the two always agree.
+    auto statement =
+        connection_.prepare("SELECT DISTINCT pinyin FROM entries WHERE length(word)>=2 AND weight>=100");
+    if (!statement) return RowLoopEnd::failed;
+    for (;;) {
+        if (cancelled()) return RowLoopEnd::cancelled;
+        switch (statement->step()) {
+            case StepResult::row: visit(LexiconRow{statement->columnText(0), std::nullopt, std::nullopt, 0}); break;
+            case StepResult::done: return RowLoopEnd::done;
+            case StepResult::interrupted: return RowLoopEnd::cancelled;
+            case StepResult::error: return RowLoopEnd::failed;
+        }
+    }
+}
+
+RowLoopEnd LexiconDatabase::visitCorrectionRows(std::span<const std::string> readings, std::int64_t limit,
+                                                std::span<const std::string> preferred,
+                                                const LexiconRowVisitor& visit,
+                                                const CancellationProbe& cancelled) const {
+    if (readings.empty()) return RowLoopEnd::done;
+    auto statement = connection_.prepare(correctionSql(readings.size(), preferred, limit));
+    if (!statement) return RowLoopEnd::failed;
+    bindReadings(*statement, readings);
+    int index = static_cast<int>(readings.size()) + 1;
+    for (const std::string& word : preferred) statement->bindText(index++, word);
+    return visitLexiconRows(*statement, visit, cancelled);
 }
 
 std::string LexiconDatabase::exactLookupSql() {

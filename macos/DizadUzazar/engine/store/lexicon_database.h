@@ -69,7 +69,29 @@ public:
     RowLoopEnd visitPrefixRows(std::string_view input, std::int64_t limit, std::span<const std::string> preferred,
                                const LexiconRowVisitor& visit, const CancellationProbe& cancelled) const;
 
+    // Rows of words of two or more characters and weight 100 or more whose
+    // reading is one of `readings`, in no particular order. At most
+    // kMostBoundReadings readings per call.
+    RowLoopEnd visitCorrectionSpanRows(std::span<const std::string> readings, const LexiconRowVisitor& visit,
+                                       const CancellationProbe& cancelled) const;
+
+    // Every distinct reading visitCorrectionSpanRows can answer with (column 0
+    // only; the other columns are absent).
+    RowLoopEnd visitCorrectionSpanReadings(const LexiconRowVisitor& visit, const CancellationProbe& cancelled) const;
+
+    // Rows whose reading is one of `readings`: `preferred` words first, then
+    // heaviest first, then by reading and word; at most `limit` rows.
+    RowLoopEnd visitCorrectionRows(std::span<const std::string> readings, std::int64_t limit,
+                                   std::span<const std::string> preferred, const LexiconRowVisitor& visit,
+                                   const CancellationProbe& cancelled) const;
+
+    // The most readings one correction statement binds.
+    static constexpr std::size_t kMostBoundReadings = 800;
+
     // The statement texts, for query-plan checks.
+    static std::string correctionSpanSql(std::size_t readingCount);
+    static std::string correctionSql(std::size_t readingCount, std::span<const std::string> preferred,
+                                     std::int64_t limit);
     static std::string exactLookupSql();
     static std::string prefixLookupSql(std::span<const std::string> preferred);
 
@@ -88,5 +110,9 @@ private:
 // columns 0 to 3) to `visit`, asking `cancelled` before each step.
 RowLoopEnd visitLexiconRows(SqliteStatement& statement, const LexiconRowVisitor& visit,
                             const CancellationProbe& cancelled);
+// As above, ending the loop as done once `wantsMore` answers false (asked
+// before each step, after the probe).
+RowLoopEnd visitLexiconRows(SqliteStatement& statement, const LexiconRowVisitor& visit,
+                            const RowLoopCondition& wantsMore, const CancellationProbe& cancelled);
 
 }  // namespace orvane::engine

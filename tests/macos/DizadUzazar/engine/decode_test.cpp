@@ -66,7 +66,7 @@ struct DecodeCase {
 class DecodeTableTest : public EngineTestFixture, public ::testing::WithParamInterface<DecodeCase> {};
 
 TEST_P(DecodeTableTest, ProducesTheExpectedKinds) {
-    auto engine = makeEngine();
+    auto engine = makeEngine(withTolerantStages());
     ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
     const DecodeCase& c = GetParam();
     const MacOSPinyinSnapshot snapshot = decodeAll(*engine, c.input);
@@ -116,10 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {Kind::exact},
                    "你好中国"},
-        // The last span g completes to ge and guo, giving the sentence 中哥 (its
-        // twin 中国 goes as a duplicate of the completion the prefix lookup finds).
+        // The last span g completes to ge and guo, giving the sentence 中哥. Its
+        // twin 中国 is found first by mixed matching (zhong + g), which ranks
+        // before the completion the prefix lookup finds, so the duplicates go.
         DecodeCase{"CompletionInTheLastSpan", "zhongg",
-                   {{"中国", Kind::completion, 6}, {"中哥", Kind::sentence, 6}},
+                   {{"中国", Kind::mixed, 6}, {"中哥", Kind::sentence, 6}},
                    {{"中国人", Kind::completion, 6}},
                    {Kind::exact}},
         DecodeCase{"InitialsWithoutExactWords", "zg", {{"中国", Kind::initials, 2}, {"张哥", Kind::initials, 2}}, {}, {}},

@@ -33,6 +33,14 @@ public:
         return std::make_unique<MacOSPinyinDecoder>(environment, log, std::move(options));
     }
 
+    // The engine's own mixed matching, corrections and recovery, which the
+    // default engine leaves out.
+    static MacOSPinyinDecoder::Options withTolerantStages() {
+        MacOSPinyinDecoder::Options options;
+        options.tolerantStages = MacOSPinyinDecoder::Options::TolerantStages::on;
+        return options;
+    }
+
     std::filesystem::path indexFolder() const {
         return InitialsPreparation::indexFolder(home / "Library" / "Caches");
     }

@@ -1,0 +1,159 @@
+// Per-keystroke decode latency with tolerance at work: 32-letter sentences
+// with one typo, typed one letter at a time, every prefix decoded as the input
+// controller would. Runs on the built resources in the folder named by
+// --resources=DIR or ORVANE_PINYIN_RESOURCE_DIR (the tolerant stages need a
+// real lexicon to have anything to do). Caches go to a temporary HOME.
+//
+// Reports the median, p99 and maximum over all keystrokes of all sentences,
+// each sentence typed once into one engine, as in one typing session.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
+#include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
+
+namespace orvane::engine {
+namespace {
+
+// Each 32 letters, one typo (swap, deletion, insertion of a neighbouring key,
+// substitution by a neighbouring key), never in the first letter.
+const std::vector<std::string> kSentences{
+    "womenyiqiqukandianyingbahaobuhoa",   // ...hao typed hoa
+    "jintiantianqizhenhoawomenchuquba",   // hao -> hoa
+    "zhegewentiwomenxuyoahaohaoyanjiu",   // yao -> yoa
+    "woxianghuijiachifanranhuoshuijia",   // hou -> huo
+    "xiexienimendebnagzhuwohengaoxing",   // bang -> bnag
+    "mingtianwoyaoqubeijingkaihuuiyix",   // hui -> huui
+    "qingbazhegewenjianfasongheiwoyix",   // gei -> hei
+    "tamenzaigongsigognzuolehenduonia",   // gong -> gogn
+};
+
+struct Figures {
+    double median = 0;
+    double p99 = 0;
+    double max = 0;
+    std::size_t keystrokes = 0;
+};
+
+Figures percentiles(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) {
+        return samples[std::min(samples.size() - 1, static_cast<std::size_t>(q * static_cast<double>(samples.size())))];
+    };
+    return {at(0.5), at(0.99), samples.back(), samples.size()};
+}
+
+class BenchContext {
+public:
+    explicit BenchContext(std::string resources) {
+        char pattern[] = "/tmp/orvane-tolerance-bench-XXXXXX";
+        scratch_ = ::mkdtemp(pattern);
+        environment_.set("ORVANE_PINYIN_RESOURCE_DIR", resources);
+        environment_.set("HOME", (scratch_ / "home").string());
+    }
+    ~BenchContext() { std::filesystem::remove_all(scratch_); }
+
+    // With Tolerance::off every tolerant stage answers its neutral result (the
+    // shared engine's default): the baseline.
+    enum class Tolerance { on, off };
+
+    std::unique_ptr<MacOSPinyinDecoder> preparedEngine(Tolerance tolerance) {
+        MacOSPinyinDecoder::Options options;
+        if (tolerance == Tolerance::on) options.tolerantStages = MacOSPinyinDecoder::Options::TolerantStages::on;
+        auto engine = std::make_unique<MacOSPinyinDecoder>(environment_, log_, std::move(options));
+        if (!engine->prepare()) {
+            std::fprintf(stderr, "preparation failed: %s\n", engine->failureReason().value_or("").c_str());
+            std::exit(1);
+        }
+        return engine;
+    }
+
+private:
+    std::filesystem::path scratch_;
+    testing::FixedEnvironment environment_;
+    testing::RecordingLog log_;
+};
+
+// Types every sentence into a fresh engine; milliseconds per keystroke.
+std::vector<double> typeSentences(BenchContext& context, BenchContext::Tolerance tolerance) {
+    auto engine = context.preparedEngine(tolerance);
+    std::vector<double> samples;
+    for (const std::string& sentence : kSentences) {
+        for (std::size_t length = 1; length <= sentence.size(); ++length) {
+            const auto start = std::chrono::steady_clock::now();
+            const auto snapshot = engine->decode(sentence.substr(0, length), "", 9, {}, {}, neverCancelled);
+            samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            benchmark::DoNotOptimize(snapshot);
+        }
+    }
+    return samples;
+}
+
+void typingBenchmark(benchmark::State& state, BenchContext& context, BenchContext::Tolerance tolerance) {
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto typed = typeSentences(context, tolerance);
+        samples.insert(samples.end(), typed.begin(), typed.end());
+    }
+    const Figures figures = percentiles(samples);
+    // Where the time goes: the mean per input length, every fourth length.
+    const std::size_t lengths = kSentences.front().size();
+    for (std::size_t length = 4; length <= lengths; length += 4) {
+        double sum = 0;
+        std::size_t count = 0;
+        for (std::size_t i = length - 1; i < samples.size(); i += lengths) {
+            sum += samples[i];
+            ++count;
+        }
+        std::fprintf(stderr, "length %2zu: mean %.2f ms\n", length, sum / static_cast<double>(count));
+    }
+    state.counters["median_ms"] = figures.median;
+    state.counters["p99_ms"] = figures.p99;
+    state.counters["max_ms"] = figures.max;
+    state.counters["keystrokes"] = static_cast<double>(figures.keystrokes);
+}
+
+void registerBenchmarks(BenchContext& context) {
+    benchmark::RegisterBenchmark("TypingWithOneTypoPerKeystroke", [&context](benchmark::State& state) {
+        typingBenchmark(state, context, BenchContext::Tolerance::on);
+    })->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("TypingWithOneTypoWithoutTolerance", [&context](benchmark::State& state) {
+        typingBenchmark(state, context, BenchContext::Tolerance::off);
+    })->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+}  // namespace
+}  // namespace orvane::engine
+
+int main(int argc, char** argv) {
+    std::optional<std::string> resources;
+    if (const char* fromEnvironment = std::getenv("ORVANE_PINYIN_RESOURCE_DIR")) resources = fromEnvironment;
+    std::vector<char*> remaining;
+    for (int i = 0; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--resources=", 0) == 0) {
+            resources = argument.substr(12);
+        } else {
+            remaining.push_back(argv[i]);
+        }
+    }
+    if (!resources) {
+        std::fprintf(stderr, "name the built resources with --resources=DIR or ORVANE_PINYIN_RESOURCE_DIR\n");
+        return 2;
+    }
+    orvane::engine::BenchContext context(*resources);
+    orvane::engine::registerBenchmarks(context);
+    int remainingCount = static_cast<int>(remaining.size());
+    benchmark::Initialize(&remainingCount, remaining.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

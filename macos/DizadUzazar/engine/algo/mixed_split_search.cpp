@@ -1,0 +1,95 @@
+// The budgeted depth-first split search behind mixed matching.
+#include "macos/DizadUzazar/engine/algo/mixed_split_search.h"
+
+#include <algorithm>
+
+namespace orvane::engine {
+namespace {
+
+constexpr int kLongestPiece = 6;
+constexpr std::size_t kMostParts = 8;
+constexpr std::size_t kEditsTried = 3;
+// Indexed by the number of edits of the split.
+constexpr std::array<int, 2> kVisitBudget = {256, 128};
+constexpr std::array<int, 2> kPatternBudget = {64, 32};
+
+}  // namespace
+
+struct MixedSplitSearch::Search {
+    std::string_view input;
+    const std::set<int>& boundaries;
+    const CancellationProbe& cancelled;
+    std::vector<Pattern> patterns;
+    std::array<int, 2> visits{0, 0};
+    std::array<int, 2> accepted{0, 0};
+};
+
+std::vector<Pattern> MixedSplitSearch::patterns(std::string_view input, const std::set<int>& boundaries,
+                                                const CancellationProbe& cancelled) const {
+    Search search{input, boundaries, cancelled, {}, {0, 0}, {0, 0}};
+    std::vector<std::string> parts;
+    visit(search, 0, parts, 0, 0);
+    return std::move(search.patterns);
+}
+
+bool MixedSplitSearch::recordable(const Search& search, int position, const std::vector<std::string>& parts) const {
+    if (parts.size() < 2) return false;
+    if (options_.coverage != MixedCoverage::prefix && position != static_cast<int>(search.input.size())) return false;
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](const std::string& part) { return !standardSyllables_.contains(part); });
+}
+
+void MixedSplitSearch::visit(Search& search, int position, std::vector<std::string>& parts, int edits,
+                             double penalty) const {
+    search.visits[edits] += 1;
+    if (search.cancelled()) return;
+    if (search.visits[edits] > kVisitBudget[edits] || search.accepted[edits] > kPatternBudget[edits] - 1) return;
+    if (parts.size() > kMostParts) return;
+
+    if (recordable(search, position, parts)) {
+        search.patterns.push_back(Pattern{parts, position, edits, penalty});
+        search.accepted[edits] += 1;
+    }
+    const int length = static_cast<int>(search.input.size());
+    if (position == length) return;
+
+    int end = std::min(length, position + kLongestPiece);
+    if (const auto next = search.boundaries.upper_bound(position); next != search.boundaries.end()) {
+        end = std::min(end, *next);
+    }
+    std::vector<std::string> pieces;  // shortest first
+    for (int e = position + 1; e <= end; ++e) {
+        pieces.emplace_back(search.input.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(e - position)));
+    }
+
+    const auto step = [&](const std::string& part, int consumedLetters, int nextEdits, double nextPenalty) {
+        parts.push_back(part);
+        visit(search, position + consumedLetters, parts, nextEdits, nextPenalty);
+        parts.pop_back();
+    };
+
+    // A full syllable at this position shadows the shorter abbreviations of
+    // it: at zhangs the search tries zhang, zhan and zha, never zh or z.
+    const bool anyFull = std::any_of(pieces.begin(), pieces.end(), [&](const std::string& piece) {
+        return syllablePrefixes_.contains(piece) && standardSyllables_.contains(piece);
+    });
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        if (!syllablePrefixes_.contains(*piece)) continue;
+        if (anyFull && !standardSyllables_.contains(*piece)) continue;
+        step(*piece, static_cast<int>(piece->size()), edits, penalty);
+    }
+
+    if (options_.correction != MixedCorrection::oneSyllable || edits != 0 || pieces.empty()) return;
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        if (piece->size() == 1 || syllablePrefixes_.contains(*piece)) continue;
+        if (search.cancelled()) return;
+        const std::vector<std::string> corrected = edits_.edits(*piece);
+        const std::size_t tried = std::min(corrected.size(), kEditsTried);
+        // The position moves by the typed piece, not by the syllable put in its place.
+        for (std::size_t i = 0; i < tried; ++i) {
+            step(corrected[i], static_cast<int>(piece->size()), 1, kPieceCorrectionPenalty);
+        }
+    }
+}
+
+}  // namespace orvane::engine

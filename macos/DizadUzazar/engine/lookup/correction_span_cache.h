@@ -1,0 +1,42 @@
+// The memo of error-tolerant span matches per typed front and separators.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "macos/DizadUzazar/engine/records/reading_match.h"
+
+namespace orvane::engine {
+
+// Two levels. The answers per typed front (at most 12 letters) and
+// separators: at most 512 keys. Below them, the matches of one span length
+// (the span's letters and separators): a longer front shares every shorter
+// span with the front typed a keystroke earlier, so typing one more letter
+// looks up one new span instead of ten; at most 4096 keys. Each level empties
+// completely when a store finds it full; clear() empties both, as learning
+// does. Thread rules: engine queue only.
+class CorrectionSpanCache {
+public:
+    static constexpr std::size_t kCapacity = 512;
+    static constexpr std::size_t kSpanCapacity = 4096;
+
+    const std::vector<ReadingMatch>* find(std::string_view key) const;
+    void store(std::string_view key, std::vector<ReadingMatch> matches);
+    const std::vector<ReadingMatch>* findSpan(std::string_view key) const;
+    void storeSpan(std::string_view key, std::vector<ReadingMatch> matches);
+    void clear() {
+        matches_.clear();
+        spans_.clear();
+    }
+    std::size_t size() const { return matches_.size(); }
+    std::size_t spanCount() const { return spans_.size(); }
+
+private:
+    std::unordered_map<std::string, std::vector<ReadingMatch>> matches_;
+    std::unordered_map<std::string, std::vector<ReadingMatch>> spans_;
+};
+
+}  // namespace orvane::engine

@@ -1,0 +1,175 @@
+// Mixed matching: split the letters, look each split up by its initials and
+// keep the rows whose syllables fit the parts.
+#include "macos/DizadUzazar/engine/lookup/mixed_matcher.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "macos/DizadUzazar/engine/algo/preferred_words.h"
+#include "macos/DizadUzazar/engine/store/initials_index.h"
+
+namespace orvane::engine {
+namespace {
+
+constexpr int kShortestInput = 2;
+constexpr std::size_t kEditsPerPart = 3;
+constexpr int kCorrectedVariantBudget = 12;
+constexpr int kLeastRowBudget = 128;
+constexpr double kShorterPartPenalty = 4.0;
+constexpr double kPartPenalty = 4.5;
+// A typed full syllable that the reading only extends (zhan for zhang).
+constexpr double kExtensionBase = 1.5;
+constexpr double kExtensionPerLetter = 0.5;
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+struct MixedMatcher::Variant {
+    std::vector<std::string> parts;
+    int edits = 0;
+    double penalty = 0;
+};
+
+struct MixedMatcher::Collector {
+    const Options& options;
+    std::vector<std::string> preferred;
+    std::vector<ReadingMatch> matches;
+    std::map<std::string, std::size_t> indexByKey;
+};
+
+std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, const std::set<int>& boundaries,
+                                                     const Options& options,
+                                                     const CancellationProbe& cancelled) const {
+    const std::string_view whole = input;
+    if (options.coverage == MixedCoverage::prefix && input.size() > kLongestInput) input = input.substr(0, kLongestInput);
+    if (input.size() < kShortestInput || input.size() > kLongestInput || !sources_.initials) return {};
+
+    const MixedSyllableEdits edits(syllables_.standard, syllables_.weights, editCache_);
+    const MixedSplitSearch search(syllables_.standard, syllables_.prefixes, edits,
+                                  {options.coverage, options.correction});
+    const std::vector<Pattern> patterns = search.patterns(input, boundaries, cancelled);
+
+    Collector collector{options, preferredWords(whole, sources_.learned, sources_.selectionHistory), {}, {}};
+    int variantsOfCorrected = 0;
+    int correctedVariants = 0;
+    for (const Pattern& pattern : patterns) {
+        if (cancelled()) return {};
+        const std::vector<Variant> variants = variantsOf(pattern, options, edits);
+        for (std::size_t i = 0; i < variants.size(); ++i) {
+            if (cancelled()) return {};
+            if (pattern.edits > 0) {
+                if (variantsOfCorrected >= kCorrectedVariantBudget) continue;
+                ++variantsOfCorrected;
+            } else if (i > 0) {
+                if (correctedVariants >= kCorrectedVariantBudget) continue;
+                ++correctedVariants;
+            }
+            collect(collector, pattern, variants[i], cancelled);
+        }
+    }
+    return std::move(collector.matches);
+}
+
+std::vector<MixedMatcher::Variant> MixedMatcher::variantsOf(const Pattern& pattern, const Options& options,
+                                                            const MixedSyllableEdits& edits) const {
+    std::vector<Variant> variants{{pattern.parts, pattern.edits, pattern.penalty}};
+    if (pattern.edits != 0 || options.correction != MixedCorrection::oneSyllable) return variants;
+    for (std::size_t i = 0; i < pattern.parts.size(); ++i) {
+        const std::string& part = pattern.parts[i];
+        if (!syllables_.standard.contains(part)) continue;
+        std::size_t taken = 0;
+        // An edit that only extends the part is left to the row check, which
+        // prices it as an unfinished syllable.
+        for (const std::string& edit : edits.edits(part)) {
+            if (taken == kEditsPerPart) break;
+            if (startsWith(edit, part)) continue;
+            Variant variant{pattern.parts, 1, edit.size() < part.size() ? kShorterPartPenalty : kPartPenalty};
+            variant.parts[i] = edit;
+            variants.push_back(std::move(variant));
+            ++taken;
+        }
+    }
+    return variants;
+}
+
+void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const Variant& variant,
+                           const CancellationProbe& cancelled) const {
+    std::string memoKey;
+    for (const std::string& part : variant.parts) memoKey += part + "'";
+    memoKey += "|" + std::to_string(variant.edits) + "|" + std::to_string(variant.penalty) + "|" +
+               std::to_string(collector.options.limit) + "|" +
+               (collector.options.correction == MixedCorrection::oneSyllable ? "c" : "p");
+    for (const std::string& word : collector.preferred) memoKey += "\x1f" + word;
+
+    std::optional<std::vector<MixedRowMatch>> fresh;
+    const std::vector<MixedRowMatch>* rows = queryCache_.find(memoKey);
+    if (rows == nullptr) {
+        fresh = acceptedRows(collector, variant, cancelled);
+        if (!fresh) return;
+        queryCache_.store(memoKey, *fresh);
+        rows = &*fresh;
+    }
+    for (const MixedRowMatch& row : *rows) {
+        std::string matchKey = std::to_string(pattern.consumed) + ":" + row.entry.pinyin + ":" + row.entry.text;
+        const auto known = collector.indexByKey.find(matchKey);
+        if (known == collector.indexByKey.end()) {
+            collector.indexByKey.emplace(std::move(matchKey), collector.matches.size());
+            collector.matches.push_back(ReadingMatch{row.entry, pattern.consumed, false, row.corrected, row.cost});
+        } else if (collector.matches[known->second].mixedPenalty > row.cost) {
+            collector.matches[known->second].mixedCorrections = row.corrected;
+            collector.matches[known->second].mixedPenalty = row.cost;
+        }
+    }
+}
+
+std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Collector& collector,
+                                                                     const Variant& variant,
+                                                                     const CancellationProbe& cancelled) const {
+    std::string key;
+    std::string glob;
+    for (const std::string& part : variant.parts) {
+        key += part.front();
+        glob += part;
+        glob += '*';
+    }
+    const Options& options = collector.options;
+    const bool correcting = options.correction == MixedCorrection::oneSyllable;
+    const int rowBudget = std::max(kLeastRowBudget, 4 * options.limit);
+    std::array<int, 2> perClass{0, 0};
+    int rows = 0;
+    std::vector<MixedRowMatch> accepted;
+
+    const auto wantsMore = [&] {
+        if (correcting && rows >= rowBudget) return false;
+        return !(perClass[0] >= options.limit && (!correcting || perClass[1] >= options.limit));
+    };
+    const auto visit = [&](const LexiconRow& row) {
+        ++rows;
+        auto entry = readEntry(row, sources_.vocabularyWeights);
+        if (!entry || entry->syllables.size() != variant.parts.size()) return;
+        int corrected = variant.edits;
+        double cost = variant.penalty;
+        for (std::size_t i = 0; i < variant.parts.size(); ++i) {
+            const std::string& part = variant.parts[i];
+            const std::string& syllable = entry->syllables[i];
+            if (!syllables_.standard.contains(part)) {
+                if (!startsWith(syllable, part)) return;
+            } else if (part != syllable) {
+                if (!correcting || corrected != 0 || !startsWith(syllable, part)) return;
+                cost += static_cast<double>(syllable.size() - part.size()) * kExtensionPerLetter + kExtensionBase;
+                corrected = 1;
+            }
+        }
+        if (perClass[corrected] >= options.limit) return;
+        perClass[corrected] += 1;
+        accepted.push_back(MixedRowMatch{std::move(*entry), corrected, cost});
+    };
+    const RowLoopEnd end =
+        sources_.initials->visitPatternRows(key, glob, collector.preferred, visit, wantsMore, cancelled);
+    if (end == RowLoopEnd::cancelled) return std::nullopt;
+    return accepted;
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,62 @@
+// Lexicon words typed with full syllables and abbreviations mixed (zhangs for
+// a word read zhang + s...), optionally with one mistyped syllable.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "macos/DizadUzazar/engine/algo/mixed_split_search.h"
+#include "macos/DizadUzazar/engine/algo/syllable_edit_cache.h"
+#include "macos/DizadUzazar/engine/algo/syllable_sets.h"
+#include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
+#include "macos/DizadUzazar/engine/lookup/mixed_query_cache.h"
+#include "macos/DizadUzazar/engine/records/reading_match.h"
+#include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
+
+namespace orvane::engine {
+
+class InitialsIndex;
+
+// Thread rules: engine queue only (it writes the syllable-edit cache).
+class MixedMatcher {
+public:
+    struct Options {
+        int limit = 0;  // rows kept per lookup and class (plain, corrected)
+        MixedCoverage coverage = MixedCoverage::wholeInput;
+        MixedCorrection correction = MixedCorrection::off;
+    };
+
+    static constexpr int kLongestInput = 24;
+
+    MixedMatcher(const LookupSources& sources, SyllableSets syllables, SyllableEditCache& editCache,
+                 MixedQueryCache& queryCache)
+        : sources_(sources), syllables_(syllables), editCache_(editCache), queryCache_(queryCache) {}
+
+    // The matches in the order found, at most one per consumed letters,
+    // reading and word (the cheapest correction of each wins; on equal cost
+    // the first). Empty for fewer than 2 or more than 24 letters (with prefix
+    // coverage the input is first cut to 24), before preparation, and when
+    // cancelled before a split or a lookup.
+    std::vector<ReadingMatch> mixedMatches(std::string_view input, const std::set<int>& boundaries,
+                                           const Options& options, const CancellationProbe& cancelled) const;
+
+private:
+    struct Variant;
+    struct Collector;
+    std::vector<Variant> variantsOf(const Pattern& pattern, const Options& options,
+                                    const MixedSyllableEdits& edits) const;
+    void collect(Collector& collector, const Pattern& pattern, const Variant& variant,
+                 const CancellationProbe& cancelled) const;
+    // The rows the variant's lookup accepts, in row order; none when cancelled.
+    std::optional<std::vector<MixedRowMatch>> acceptedRows(const Collector& collector, const Variant& variant,
+                                                           const CancellationProbe& cancelled) const;
+
+    const LookupSources& sources_;
+    SyllableSets syllables_;
+    SyllableEditCache& editCache_;
+    MixedQueryCache& queryCache_;
+};
+
+}  // namespace orvane::engine

@@ -1,0 +1,40 @@
+// The memo of mixed-match lookups: which rows one split accepted.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "macos/DizadUzazar/engine/records/entry.h"
+
+namespace orvane::engine {
+
+// A row a split accepted, with its correction class and cost.
+struct MixedRowMatch {
+    Entry entry;
+    int corrected = 0;
+    double cost = 0;
+};
+
+// Typing one more letter re-runs the split search over nearly the same
+// splits, so their lookups repeat from keystroke to keystroke. The key holds
+// everything a lookup's answer depends on (parts, correction, cost, limit and
+// the preferred words), so no learning step has to empty it; the lexicon and
+// index are fixed once prepared. Holds at most 4096 keys and empties
+// completely when a store finds it full. Thread rules: engine queue only.
+class MixedQueryCache {
+public:
+    static constexpr std::size_t kCapacity = 4096;
+
+    const std::vector<MixedRowMatch>* find(std::string_view key) const;
+    void store(std::string_view key, std::vector<MixedRowMatch> rows);
+    void clear() { rows_.clear(); }
+    std::size_t size() const { return rows_.size(); }
+
+private:
+    std::unordered_map<std::string, std::vector<MixedRowMatch>> rows_;
+};
+
+}  // namespace orvane::engine

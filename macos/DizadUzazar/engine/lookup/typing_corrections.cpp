@@ -1,0 +1,164 @@
+// Error-tolerant span matching and whole-input corrections.
+#include "macos/DizadUzazar/engine/lookup/typing_corrections.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "macos/DizadUzazar/engine/algo/preferred_words.h"
+#include "macos/DizadUzazar/engine/algo/typing_edits.h"
+#include "macos/DizadUzazar/engine/store/lexicon_database.h"
+
+namespace orvane::engine {
+namespace {
+
+std::string spanCacheKey(std::string_view kept, const std::set<int>& boundaries) {
+    std::string key(kept);
+    key += ':';
+    bool first = true;
+    for (const int boundary : boundaries) {
+        if (boundary >= static_cast<int>(kept.size())) break;
+        if (!first) key += ',';
+        key += std::to_string(boundary);
+        first = false;
+    }
+    return key;
+}
+
+std::set<int> syllableEnds(const std::vector<std::string>& syllables) {
+    std::set<int> ends;
+    int offset = 0;
+    for (const std::string& syllable : syllables) ends.insert(offset += static_cast<int>(syllable.size()));
+    return ends;
+}
+
+bool fits(const Span& span, const std::set<int>& ends) {
+    return std::all_of(span.boundaries.begin(), span.boundaries.end(),
+                       [&](int boundary) { return ends.contains(boundary); });
+}
+
+// Heaviest first, then by word; at most `perConsumed` for each consumed length.
+std::vector<ReadingMatch> ranked(std::vector<ReadingMatch> matches, std::size_t perConsumed) {
+    std::stable_sort(matches.begin(), matches.end(), [](const ReadingMatch& a, const ReadingMatch& b) {
+        if (a.entry.weight != b.entry.weight) return a.entry.weight > b.entry.weight;
+        return a.entry.text < b.entry.text;
+    });
+    std::map<int, std::size_t> counts;
+    std::vector<ReadingMatch> kept;
+    for (ReadingMatch& match : matches) {
+        if (++counts[match.consumed] <= perConsumed) kept.push_back(std::move(match));
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::vector<ReadingMatch> TypingCorrections::correctedSpans(std::string_view input, const std::set<int>& boundaries,
+                                                            const CancellationProbe& cancelled) const {
+    const std::string_view kept = input.substr(0, std::min(input.size(), kLongestInput));
+    if (kept.size() < kShortestSpan || cancelled()) return {};
+    const std::string cacheKey = spanCacheKey(kept, boundaries);
+    if (const auto* cached = spanCache_.find(cacheKey)) return *cached;
+    if (!sources_.lexicon) return {};
+
+    // Each span length gives its own matches (the key holds the length), so
+    // the lengths are matched apart and merged. The rows of one length arrive
+    // by reading and word and its spans by kind of edit; the merged order
+    // below is that arrival order under the ranking's stable sort.
+    std::vector<ReadingMatch> merged;
+    for (std::size_t length = kShortestSpan; length <= kept.size(); ++length) {
+        if (cancelled()) return {};
+        const std::string_view span = kept.substr(0, length);
+        const std::string lengthKey = spanCacheKey(span, boundaries);
+        const std::vector<ReadingMatch>* matches = spanCache_.findSpan(lengthKey);
+        std::optional<std::vector<ReadingMatch>> fresh;
+        if (matches == nullptr) {
+            fresh = spanMatches(span, boundaries, cancelled);
+            if (!fresh) return {};
+            spanCache_.storeSpan(lengthKey, *fresh);
+            matches = &*fresh;
+        }
+        merged.insert(merged.end(), matches->begin(), matches->end());
+    }
+    std::stable_sort(merged.begin(), merged.end(), [](const ReadingMatch& a, const ReadingMatch& b) {
+        if (a.entry.weight != b.entry.weight) return a.entry.weight > b.entry.weight;
+        if (a.entry.text != b.entry.text) return a.entry.text < b.entry.text;
+        if (a.entry.pinyin != b.entry.pinyin) return a.entry.pinyin < b.entry.pinyin;
+        return a.consumed < b.consumed;
+    });
+    if (cancelled()) return {};
+    spanCache_.store(cacheKey, merged);
+    return merged;
+}
+
+std::optional<std::vector<ReadingMatch>> TypingCorrections::spanMatches(std::string_view span,
+                                                                        const std::set<int>& boundaries,
+                                                                        const CancellationProbe& cancelled) const {
+    std::set<int> spanBoundaries;
+    for (const int boundary : boundaries) {
+        if (boundary < static_cast<int>(span.size())) spanBoundaries.insert(boundary);
+    }
+    SpanTable table;
+    addSpanEdits(span, spanBoundaries, table);
+
+    std::vector<ReadingMatch> matches;
+    std::set<std::string> seen;
+    const auto visit = [&](const LexiconRow& row) {
+        auto entry = readEntry(row, sources_.vocabularyWeights);
+        if (!entry || entry->syllables.size() < 2) return;
+        const auto spans = table.find(entry->pinyin);
+        if (spans == table.end()) return;
+        const std::set<int> ends = syllableEnds(entry->syllables);
+        for (const Span& candidate : spans->second) {
+            if (!fits(candidate, ends)) continue;
+            if (seen.insert(entry->pinyin + ":" + entry->text).second) {
+                matches.push_back(ReadingMatch{*entry, candidate.consumed, true, 0, 0});
+            }
+            break;
+        }
+    };
+    std::vector<std::string> batch;
+    batch.reserve(LexiconDatabase::kMostBoundReadings);
+    const auto flush = [&] {
+        sources_.lexicon->visitCorrectionSpanRows(batch, visit, cancelled);
+        batch.clear();
+    };
+    for (const auto& [edited, spans] : table) {  // ascending
+        if (readings_ != nullptr && !readings_->mayHold(edited)) continue;
+        if (batch.empty() && cancelled()) return std::nullopt;
+        batch.push_back(edited);
+        if (batch.size() == LexiconDatabase::kMostBoundReadings) flush();
+    }
+    if (!batch.empty()) flush();
+    if (cancelled()) return std::nullopt;
+    return ranked(std::move(matches), kMatchesPerConsumed);
+}
+
+std::optional<CorrectionReadingFilter> TypingCorrections::loadReadingFilter(const LexiconDatabase& lexicon) {
+    std::vector<std::uint64_t> hashes;
+    const RowLoopEnd end = lexicon.visitCorrectionSpanReadings(
+        [&](const LexiconRow& row) {
+            if (row.pinyin) hashes.push_back(CorrectionReadingFilter::hashOf(*row.pinyin));
+        },
+        neverCancelled);
+    if (end != RowLoopEnd::done) return std::nullopt;
+    return CorrectionReadingFilter(std::move(hashes));
+}
+
+std::vector<Entry> TypingCorrections::corrections(std::string_view input, int limit,
+                                                  const CancellationProbe& cancelled) const {
+    if (input.empty() || input.size() > kLongestInput || cancelled() || !sources_.lexicon) return {};
+    const std::set<std::string> edits = singleTypingEdits(input);
+    const std::vector<std::string> readings(edits.begin(), edits.end());
+    const std::vector<std::string> preferred = preferredWords(input, sources_.learned, sources_.selectionHistory);
+    std::vector<Entry> found;
+    sources_.lexicon->visitCorrectionRows(
+        readings, limit, preferred,
+        [&](const LexiconRow& row) {
+            if (auto entry = readEntry(row, sources_.vocabularyWeights)) found.push_back(std::move(*entry));
+        },
+        cancelled);
+    return found;
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,43 @@
+// One partial sentence of the recovery search and how paths are pruned.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvane::engine {
+
+// Built word by word from the start of the letters; ends at some offset.
+struct RecoveryPath {
+    std::string text;                  // the words so far, concatenated
+    std::vector<std::string> reading;  // their syllables, in order
+    double score = 0;                  // word scores less penalties
+    int corrections = 0;               // words taken from single-syllable corrections
+    int repeatedKeys = 0;              // 1 once a doubled key has been skipped
+    int edits = 0;                     // words taken from multi-syllable corrections
+    double literalScore = 0;           // as score, charging the full word penalty for every word
+    double abbreviationCost = 0;       // for letters of a word's full pinyin that were not typed
+    int mixedCorrections = 0;          // corrections counted by mixed matches
+
+    friend bool operator==(const RecoveryPath&, const RecoveryPath&) = default;
+};
+
+// Which score ranks paths within a repair group.
+enum class PathRanking {
+    lexical,        // fewest syllables first for clean paths, then the score
+    literal,        // as lexical, on the literal score (corrections-only recovery)
+    mixedCorrection,  // the score alone: mixed corrections are compared by the model
+};
+
+// Keeps the paths of one offset in four repair groups, in this order: clean
+// (no edits, no mixed correction), one multi-syllable correction, two, and one
+// mixed correction; other paths are dropped. Each group is ordered, keeps the
+// first path of each skipped-key count and text, and is cut to `groupCap`.
+// Keeping the groups apart stops corrected readings from crowding out a
+// clean one.
+void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::size_t groupCap);
+
+// The base score of a path for `ranking` less its abbreviation charge: the
+// order of corrected paths and the score of a corrected sentence.
+double correctedScore(const RecoveryPath& path, PathRanking ranking);
+
+}  // namespace orvane::engine

@@ -1,0 +1,107 @@
+// Pruning of recovery paths: repair groups, their order, caps and duplicates.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "macos/DizadUzazar/engine/recovery/recovery_path.h"
+
+namespace orvane::engine {
+namespace {
+
+RecoveryPath path(std::string text, double score, int edits = 0, int mixedCorrections = 0) {
+    RecoveryPath p;
+    p.text = std::move(text);
+    p.reading = {"x"};
+    p.score = score;
+    p.literalScore = score;
+    p.edits = edits;
+    p.mixedCorrections = mixedCorrections;
+    return p;
+}
+
+std::vector<std::string> texts(const std::vector<RecoveryPath>& paths) {
+    std::vector<std::string> out;
+    for (const auto& p : paths) out.push_back(p.text);
+    return out;
+}
+
+TEST(RecoveryPruningTest, GroupsComeInRepairOrderEachCappedAndPathsOfNoGroupGo) {
+    std::vector<RecoveryPath> paths = {
+        path("m1", 9, 0, 1), path("e2", 8, 2), path("e1a", 7, 1), path("c1", 1), path("c2", 2),
+        path("c3", 3), path("c4", 4), path("c5", 5), path("e1b", 9, 1), path("both", 99, 1, 1),
+        path("three", 99, 3),
+    };
+    retainPaths(paths, PathRanking::lexical, 4);
+    // Clean first (best four of five), then one edit, two edits, one mixed correction.
+    EXPECT_EQ(texts(paths), (std::vector<std::string>{"c5", "c4", "c3", "c2", "e1b", "e1a", "e2", "m1"}));
+}
+
+TEST(RecoveryPruningTest, OrderWithinAGroup) {
+    struct Case {
+        const char* name;
+        PathRanking ranking;
+        std::vector<RecoveryPath> paths;
+        std::vector<std::string> kept;
+    };
+    auto withSyllables = [](RecoveryPath p, int count) {
+        p.reading.assign(static_cast<std::size_t>(count), "x");
+        return p;
+    };
+    auto withCorrections = [](RecoveryPath p, int count) {
+        p.corrections = count;
+        return p;
+    };
+    auto withAbbreviation = [](RecoveryPath p, double cost) {
+        p.abbreviationCost = cost;
+        return p;
+    };
+    auto withLiteral = [](RecoveryPath p, double literal) {
+        p.literalScore = literal;
+        return p;
+    };
+    const Case cases[] = {
+        {"fewer one-letter corrections before any score", PathRanking::lexical,
+         {withCorrections(path("a", 50), 1), path("b", 1)}, {"b", "a"}},
+        {"clean paths: fewer syllables before a better score", PathRanking::lexical,
+         {withSyllables(path("a", 50), 3), withSyllables(path("b", 1), 2)}, {"b", "a"}},
+        {"corrected paths: score less the abbreviation charge", PathRanking::lexical,
+         {withAbbreviation(path("a", 10, 1), 6), path("b", 5, 1)}, {"b", "a"}},
+        {"literal ranking reads the literal score", PathRanking::literal,
+         {withLiteral(path("a", 10), 0), withLiteral(path("b", 0), 10)}, {"b", "a"}},
+        {"mixed correction ranks by score alone", PathRanking::mixedCorrection,
+         {withSyllables(path("a", 10), 3), withSyllables(path("b", 1), 1)}, {"a", "b"}},
+        {"ties go by text", PathRanking::lexical, {path("b", 1), path("a", 1)}, {"a", "b"}},
+    };
+    for (Case c : cases) {
+        retainPaths(c.paths, c.ranking, 4);
+        EXPECT_EQ(texts(c.paths), c.kept) << c.name;
+    }
+}
+
+TEST(RecoveryPruningTest, DuplicatesCollapseUnlessOneSkippedADoubledKey) {
+    RecoveryPath skipped = path("你", 1);
+    skipped.repeatedKeys = 1;
+    RecoveryPath corrected = path("你", 5);
+    corrected.corrections = 1;
+    std::vector<RecoveryPath> paths = {path("你", 2), corrected, skipped, path("你", 3)};
+    retainPaths(paths, PathRanking::lexical, 4);
+    // The uncorrected 你 with the better score stays, and so does the skip.
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0].score, 3);
+    EXPECT_EQ(paths[0].repeatedKeys, 0);
+    EXPECT_EQ(paths[1].repeatedKeys, 1);
+}
+
+TEST(RecoveryPruningTest, TheCapCountsDistinctTexts) {
+    std::vector<RecoveryPath> paths;
+    for (int i = 0; i < 6; ++i) {
+        paths.push_back(path("a", 10 + i));
+        paths.push_back(path(std::string(1, static_cast<char>('b' + i)), i));
+    }
+    retainPaths(paths, PathRanking::lexical, 4);
+    EXPECT_EQ(texts(paths), (std::vector<std::string>{"a", "g", "f", "e"}));
+}
+
+}  // namespace
+}  // namespace orvane::engine

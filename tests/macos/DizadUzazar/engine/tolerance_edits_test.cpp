@@ -1,0 +1,169 @@
+// Typing edits, syllable edits and the split search, without a database.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "macos/DizadUzazar/engine/algo/mixed_split_search.h"
+#include "macos/DizadUzazar/engine/algo/mixed_syllable_edits.h"
+#include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
+#include "macos/DizadUzazar/engine/algo/typing_edits.h"
+
+namespace orvane::engine {
+namespace {
+
+TEST(TypingEditsTest, EachGeneratorReachesItsEdits) {
+    struct Case {
+        const char* typed;
+        const char* edited;
+        const char* generator;
+    };
+    const Case cases[] = {
+        {"nihao", "nhao", "deletion"},        {"nihao", "ihao", "deletion of the first letter"},
+        {"nihao", "nihaoo", "insertion at the end"}, {"nihao", "xnihao", "insertion before the first letter"},
+        {"nihao", "nibao", "substitution"},   {"nihao", "mihao", "substitution of the first letter"},
+        {"nihoa", "nihao", "transposition"},  {"inhao", "nihao", "transposition of the first two letters"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(singleTypingEdits(c.typed).contains(c.edited)) << c.generator << ": " << c.typed << " -> " << c.edited;
+    }
+    const auto edits = singleTypingEdits("nihao");
+    EXPECT_FALSE(edits.contains("nihao"));
+    EXPECT_FALSE(edits.contains("ihoa")) << "two edits";
+    // 5 deletions, 5 x 25 substitutions, 4 swaps, 6 x 26 insertions, less the duplicates.
+    EXPECT_LE(edits.size(), 5u + 125u + 4u + 156u);
+    EXPECT_GT(edits.size(), 250u);
+    // Swapping equal letters changes nothing and is dropped.
+    EXPECT_FALSE(singleTypingEdits("aa").contains("aa"));
+}
+
+std::vector<Span> spansOf(const SpanTable& table, const std::string& edited) {
+    const auto found = table.find(edited);
+    return found == table.end() ? std::vector<Span>{} : found->second;
+}
+
+TEST(TypingEditsTest, SpanEditsMoveSeparatorsAndNeverSwapAcrossThem) {
+    SpanTable table;
+    addSpanEdits("xian", {2}, table);  // typed xi'an
+    // The swap of i and a (positions 1 and 2) would cross the separator.
+    EXPECT_TRUE(spansOf(table, "xain").empty());
+    // Swaps inside a syllable are fine.
+    EXPECT_EQ(spansOf(table, "ixan"), (std::vector<Span>{{4, {2}}}));
+    // A deletion before the separator pulls it back; one after leaves it.
+    EXPECT_EQ(spansOf(table, "xan"), (std::vector<Span>{{4, {1}}}));
+    EXPECT_EQ(spansOf(table, "xia"), (std::vector<Span>{{4, {2}}}));
+    // Replacement keeps it where it was.
+    EXPECT_EQ(spansOf(table, "xiao"), (std::vector<Span>{{4, {2}}}));
+}
+
+TEST(TypingEditsTest, AnInsertionAtASeparatorGivesTwoSpans) {
+    SpanTable table;
+    addSpanEdits("xian", {2}, table);
+    // g inserted at the separator: xig'an or xi'gan.
+    EXPECT_EQ(spansOf(table, "xigan"), (std::vector<Span>{{4, {3}}, {4, {2}}}));
+    // Elsewhere an insertion gives one span.
+    EXPECT_EQ(spansOf(table, "xiann"), (std::vector<Span>{{4, {2}}, {4, {2}}}))
+        << "n inserted after the third and after the fourth letter give the same string twice";
+}
+
+class SyllableEditsTest : public ::testing::Test {
+protected:
+    SyllableWeights weights{{"zhang", 300}, {"zhan", 200}, {"zha", 100}, {"zang", 50}, {"chang", 400},
+                            {"shang", 500}, {"zhuang", 80}, {"zheng", 250}, {"ni", 500}, {"na", 10}, {"ge", 200}};
+    std::set<std::string> standard = SyllableInventory::standardSyllables(weights);
+    SyllableEditCache cache;
+    MixedSyllableEdits edits{standard, weights, cache};
+};
+
+TEST_F(SyllableEditsTest, KeepTheFirstLetterAndRankByWeight) {
+    // chang and shang are one replacement away but change the first letter.
+    EXPECT_EQ(edits.edits("zhang"), (std::vector<std::string>{"zheng", "zhan", "zhuang", "zang"}));
+    EXPECT_EQ(edits.edits("nu"), (std::vector<std::string>{"ni", "na"}));
+}
+
+TEST_F(SyllableEditsTest, OutOfRangeSyllablesGiveNothingAndAreNotCached) {
+    EXPECT_TRUE(edits.edits("z").empty());
+    EXPECT_TRUE(edits.edits("zhuangg").empty());
+    EXPECT_EQ(cache.size(), 0u);
+    edits.edits("zhagn");
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST_F(SyllableEditsTest, TheCacheEmptiesCompletelyAtItsCap) {
+    // Made-up syllables: aaaa, aaab, ... all distinct and in range.
+    for (std::size_t i = 0; i < SyllableEditCache::kCapacity; ++i) {
+        const std::string syllable = {'q', static_cast<char>('a' + i % 26), static_cast<char>('a' + (i / 26) % 26)};
+        edits.edits(syllable);
+    }
+    EXPECT_EQ(cache.size(), SyllableEditCache::kCapacity);
+    edits.edits("zhagn");  // the 513th
+    EXPECT_EQ(cache.size(), 1u);
+    ASSERT_NE(cache.find("zhagn"), nullptr);
+}
+
+class SplitSearchTest : public SyllableEditsTest {
+protected:
+    std::set<std::string> prefixes = SyllableInventory::syllablePrefixes(standard);
+    std::vector<Pattern> search(std::string_view input, const std::set<int>& boundaries,
+                                MixedSplitSearch::Options options) {
+        return MixedSplitSearch(standard, prefixes, edits, options).patterns(input, boundaries, neverCancelled);
+    }
+};
+
+TEST_F(SplitSearchTest, AFullSyllableShadowsItsAbbreviations) {
+    const auto patterns = search("zhangs", {}, {MixedCoverage::prefix, MixedCorrection::off});
+    ASSERT_FALSE(patterns.empty());
+    std::set<std::string> firstParts;
+    for (const Pattern& p : patterns) firstParts.insert(p.parts.front());
+    EXPECT_EQ(firstParts, (std::set<std::string>{"zhang", "zhan", "zha"}));
+    EXPECT_EQ(patterns.front().parts, (std::vector<std::string>{"zhang", "s"}));
+}
+
+TEST_F(SplitSearchTest, WholeInputSplitsNeedAnAbbreviationAndTwoParts) {
+    // nina splits only into full syllables: left to the exact lookups.
+    EXPECT_TRUE(search("nina", {}, {}).empty());
+    EXPECT_TRUE(search("zh", {}, {}).empty()) << "one part";
+    const auto patterns = search("zhangn", {}, {});
+    ASSERT_FALSE(patterns.empty());
+    for (const Pattern& p : patterns) {
+        EXPECT_EQ(p.consumed, 6);
+        EXPECT_TRUE(std::any_of(p.parts.begin(), p.parts.end(), [&](const auto& part) { return !standard.contains(part); }));
+    }
+    EXPECT_EQ(patterns.front().parts, (std::vector<std::string>{"zhang", "n"}));
+}
+
+TEST_F(SplitSearchTest, NoPartCrossesASeparator) {
+    // zha'ngs: zhang would cross the separator at 3.
+    for (const Pattern& p : search("zhangs", {3}, {MixedCoverage::prefix, MixedCorrection::off})) {
+        EXPECT_NE(p.parts.front(), "zhang");
+        EXPECT_NE(p.parts.front(), "zhan");
+    }
+}
+
+TEST_F(SplitSearchTest, CorrectionsReplaceAnUntypableNonPrefixPieceOnce) {
+    // zhagn is no syllable beginning: corrected to zhang (swap) with 4.5.
+    const auto patterns = search("zhagnn", {}, {MixedCoverage::wholeInput, MixedCorrection::oneSyllable});
+    const auto corrected = std::find_if(patterns.begin(), patterns.end(), [](const Pattern& p) {
+        return p.parts == std::vector<std::string>{"zhang", "n"};
+    });
+    ASSERT_NE(corrected, patterns.end());
+    EXPECT_EQ(corrected->edits, 1);
+    EXPECT_DOUBLE_EQ(corrected->penalty, 4.5);
+    EXPECT_EQ(corrected->consumed, 6);
+    for (const Pattern& p : patterns) EXPECT_LE(p.edits, 1);
+    for (const Pattern& p : search("zhagnn", {}, {})) EXPECT_EQ(p.edits, 0) << "no corrections when off";
+}
+
+TEST_F(SplitSearchTest, TheSearchStopsWhenCancelled) {
+    int calls = 0;
+    const CancellationProbe cancelAfterThree = [&] { return ++calls > 3; };
+    const auto all = search("zhangszhangs", {}, {MixedCoverage::prefix, MixedCorrection::off});
+    const auto some = MixedSplitSearch(standard, prefixes, edits, {MixedCoverage::prefix, MixedCorrection::off})
+                          .patterns("zhangszhangs", {}, cancelAfterThree);
+    EXPECT_LT(some.size(), all.size());
+}
+
+}  // namespace
+}  // namespace orvane::engine

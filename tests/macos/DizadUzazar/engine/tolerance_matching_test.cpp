@@ -1,0 +1,295 @@
+// Mixed matching, alternate pronunciations, error-tolerant spans, corrections
+// and sentence recovery on a fixture lexicon.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/macos/DizadUzazar/engine/support/engine_test_fixture.h"
+
+namespace orvane::engine {
+namespace {
+
+using testing::EngineTestFixture;
+using testing::FixtureResources;
+using testing::FixtureRow;
+using Kind = MacOSPinyinCandidate::Kind;
+
+std::vector<FixtureRow> toleranceRows() {
+    std::vector<FixtureRow> rows = testing::standardRows();
+    const std::vector<FixtureRow> extra = {
+        {"zhan", {"zhan"}, "占", 200},
+        {"zha", {"zha"}, "扎", 100},
+        {"xing", {"xing"}, "行", 300},  // 行 reads hang and xing
+        {"xing", {"xing"}, "星", 400},
+    };
+    rows.insert(rows.end(), extra.begin(), extra.end());
+    return rows;
+}
+
+class ToleranceTest : public EngineTestFixture {
+public:
+    void SetUp() override {
+        EngineTestFixture::SetUp();
+        resources = FixtureResources::write(root / "Resources", toleranceRows());
+        engine = makeEngine(withTolerantStages());
+        ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+    }
+
+    std::unique_ptr<MacOSPinyinDecoder> engine;
+};
+
+template <typename Match>
+const Match* findText(const std::vector<Match>& matches, const std::string& text) {
+    const auto found = std::find_if(matches.begin(), matches.end(), [&](const Match& m) {
+        if constexpr (std::is_same_v<Match, Entry>) return m.text == text;
+        else if constexpr (std::is_same_v<Match, ReadingMatch>) return m.entry.text == text;
+        else return m.text == text;
+    });
+    return found == matches.end() ? nullptr : &*found;
+}
+
+MixedMatcher::Options mixedOptions(MixedCorrection correction, MixedCoverage coverage = MixedCoverage::wholeInput) {
+    return {8, coverage, correction};
+}
+
+TEST_F(ToleranceTest, MixedMatchesReadAbbreviatedSyllables) {
+    const auto matches = engine->mixedMatches("zhongg", {}, mixedOptions(MixedCorrection::off), neverCancelled);
+    const ReadingMatch* zhongguo = findText(matches, "中国");
+    ASSERT_NE(zhongguo, nullptr);
+    EXPECT_EQ(zhongguo->consumed, 6);
+    EXPECT_EQ(zhongguo->mixedCorrections, 0);
+    EXPECT_EQ(zhongguo->mixedPenalty, 0);
+    EXPECT_FALSE(zhongguo->isCorrection);
+    // A typed separator between zhong and g changes nothing; one inside zhong does.
+    EXPECT_NE(findText(engine->mixedMatches("zhongg", {5}, mixedOptions(MixedCorrection::off), neverCancelled), "中国"),
+              nullptr);
+    EXPECT_EQ(findText(engine->mixedMatches("zhongg", {3}, mixedOptions(MixedCorrection::off), neverCancelled), "中国"),
+              nullptr);
+}
+
+TEST_F(ToleranceTest, AFullSyllableTheReadingExtendsCostsTwoAndNeedsCorrections) {
+    // zhan + g for 张哥 (zhang ge): zhan is a syllable of its own.
+    const auto corrected = engine->mixedMatches("zhang", {}, mixedOptions(MixedCorrection::oneSyllable), neverCancelled);
+    const ReadingMatch* zhangge = findText(corrected, "张哥");
+    ASSERT_NE(zhangge, nullptr);
+    EXPECT_EQ(zhangge->mixedCorrections, 1);
+    EXPECT_DOUBLE_EQ(zhangge->mixedPenalty, 0 + 1 * 0.5 + 1.5);
+    EXPECT_EQ(findText(engine->mixedMatches("zhang", {}, mixedOptions(MixedCorrection::off), neverCancelled), "张哥"),
+              nullptr);
+}
+
+TEST_F(ToleranceTest, MixedMatchingBoundsItsInput) {
+    EXPECT_TRUE(engine->mixedMatches("z", {}, mixedOptions(MixedCorrection::off), neverCancelled).empty());
+    const std::string longInput = "zhongg" + std::string(19, 'a');  // 25 letters
+    EXPECT_TRUE(engine->mixedMatches(longInput, {}, mixedOptions(MixedCorrection::off), neverCancelled).empty());
+    // With prefix coverage it is cut to 24 and the front still matches.
+    EXPECT_NE(findText(engine->mixedMatches(longInput, {}, mixedOptions(MixedCorrection::off, MixedCoverage::prefix),
+                                            neverCancelled),
+                       "中国"),
+              nullptr);
+    EXPECT_TRUE(engine->mixedMatches("zhongg", {}, mixedOptions(MixedCorrection::off), [] { return true; }).empty());
+}
+
+TEST_F(ToleranceTest, AlternatePronunciationsFindThePolyphoneUnderItsOtherReading) {
+    // 行 is typed xing; 银行 reads yin hang.
+    const auto found = engine->alternatePronunciations("yinxing", {}, neverCancelled);
+    const Entry* bank = findText(found, "银行");
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->pinyin, "yinhang");
+    EXPECT_EQ(std::count_if(found.begin(), found.end(), [](const Entry& e) { return e.text == "银行"; }), 1);
+    // A separator that splits no syllable end of the split rejects it.
+    EXPECT_TRUE(engine->alternatePronunciations("yinxing", {2}, neverCancelled).empty());
+    EXPECT_TRUE(engine->alternatePronunciations("yin", {}, neverCancelled).empty()) << "fewer than 4 letters";
+    EXPECT_TRUE(engine->alternatePronunciations("yinxing", {}, [] { return true; }).empty());
+}
+
+TEST_F(ToleranceTest, CorrectedSpansTable) {
+    struct Case {
+        const char* name;
+        const char* input;
+        std::set<int> boundaries;
+        const char* word;  // expected, or nullptr for "not 银行/西安/你好..." below
+        const char* absent;
+        int consumed;
+    };
+    const Case cases[] = {
+        {"swap", "nihoa", {}, "你好", nullptr, 5},
+        {"swap inside a syllable beside a separator", "ni'hoa", {2}, "你好", nullptr, 5},
+        {"swap allowed without a separator", "xain", {}, "西安", nullptr, 4},
+        {"no swap across a separator", "xa'in", {2}, nullptr, "西安", 0},
+        {"insertion at a separator starts the next syllable", "yin'ang", {3}, "银行", nullptr, 6},
+        {"deletion", "zhonggguo", {}, "中国", nullptr, 9},
+        {"front span of a longer input", "nihoazhongguo", {}, "你好", nullptr, 5},
+        {"weight below 100 is left out", "zhagnge", {}, nullptr, "张哥", 0},
+        {"two letters are too few", "nh", {}, nullptr, "你好", 0},
+    };
+    for (const Case& c : cases) {
+        std::string typed;
+        for (const char* p = c.input; *p; ++p) {
+            if (*p != '\'') typed += *p;
+        }
+        const auto matches = engine->correctedSpans(typed, c.boundaries, neverCancelled);
+        for (const ReadingMatch& m : matches) {
+            EXPECT_TRUE(m.isCorrection) << c.name;
+            EXPECT_GE(m.entry.syllables.size(), 2u) << c.name;
+            EXPECT_GE(m.entry.weight, 100) << c.name;
+            EXPECT_GE(m.consumed, 3) << c.name;
+            EXPECT_LE(m.consumed, 12) << c.name;
+        }
+        // The same word may come from several spans (niho + a also reads nihao).
+        if (c.word != nullptr) {
+            EXPECT_TRUE(std::any_of(matches.begin(), matches.end(), [&](const ReadingMatch& m) {
+                return m.entry.text == c.word && m.consumed == c.consumed;
+            })) << c.name;
+        }
+        if (c.absent != nullptr) EXPECT_EQ(findText(matches, c.absent), nullptr) << c.name;
+    }
+}
+
+TEST_F(ToleranceTest, CorrectedSpansAreCachedUntilLearningClearsThem) {
+    EXPECT_EQ(engine->correctionSpanCacheSize(), 0u);
+    const auto first = engine->correctedSpans("nihoa", {}, neverCancelled);
+    EXPECT_EQ(engine->correctionSpanCacheSize(), 1u);
+    // Letters beyond 12 share the key of their first 12.
+    engine->correctedSpans("nihoazhongguo", {}, neverCancelled);
+    engine->correctedSpans("nihoazhongguoren", {}, neverCancelled);
+    EXPECT_EQ(engine->correctionSpanCacheSize(), 2u);
+    // A cancelled call stores nothing.
+    EXPECT_TRUE(engine->correctedSpans("xain", {}, [] { return true; }).empty());
+    EXPECT_EQ(engine->correctionSpanCacheSize(), 2u);
+    engine->clearCorrectionSpanCache();
+    EXPECT_EQ(engine->correctionSpanCacheSize(), 0u);
+    EXPECT_EQ(engine->correctedSpans("nihoa", {}, neverCancelled).size(), first.size());
+}
+
+// Ten readings nihao of weights 100 to 109 beside the fixture's 你好.
+class CrowdedCorrectionTest : public ToleranceTest {
+public:
+    void SetUp() override {
+        EngineTestFixture::SetUp();
+        std::vector<FixtureRow> rows = toleranceRows();
+        for (int i = 0; i < 10; ++i) rows.push_back({"nihao", {"ni", "hao"}, "词" + std::to_string(i), 100 + i});
+        resources = FixtureResources::write(root / "Resources", rows);
+        engine = makeEngine();
+        ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+    }
+};
+
+TEST_F(CrowdedCorrectionTest, AtMostEightMatchesPerConsumedLengthHeaviestFirst) {
+    const auto matches = engine->correctedSpans("nihoa", {}, neverCancelled);
+    std::map<int, std::vector<const ReadingMatch*>> byConsumed;
+    for (const ReadingMatch& m : matches) byConsumed[m.consumed].push_back(&m);
+    ASSERT_EQ(byConsumed[5].size(), 8u);  // 11 words read nihao
+    EXPECT_EQ(byConsumed[5].front()->entry.text, "你好");
+    EXPECT_EQ(byConsumed[5].back()->entry.text, "词3");  // 词0 to 词2 are the lightest and go
+    // niho + a also reads nihao: the same words again, under consumed 4.
+    EXPECT_EQ(byConsumed[4].size(), 8u);
+    for (std::size_t i = 1; i < matches.size(); ++i) {
+        EXPECT_GE(matches[i - 1].entry.weight, matches[i].entry.weight);
+    }
+}
+
+TEST_F(ToleranceTest, WholeInputCorrections) {
+    EXPECT_NE(findText(engine->corrections("nihoa", 10, neverCancelled), "你好"), nullptr);
+    EXPECT_NE(findText(engine->corrections("zhognguo", 10, neverCancelled), "中国"), nullptr);
+    // Never the input's own reading.
+    for (const Entry& e : engine->corrections("nihao", 50, neverCancelled)) EXPECT_NE(e.pinyin, "nihao");
+    EXPECT_TRUE(engine->corrections("zhongguorena", 50, neverCancelled).size() <= 50);
+    EXPECT_TRUE(engine->corrections("zhongguorenaa", 50, neverCancelled).empty()) << "13 letters";
+    EXPECT_EQ(engine->corrections("nihoa", 1, neverCancelled).size(), 1u);
+    EXPECT_TRUE(engine->corrections("nihoa", 10, [] { return true; }).empty());
+}
+
+TEST_F(ToleranceTest, DecodeOffersCorrectionsAndMixedMatches) {
+    struct Case {
+        const char* input;
+        const char* text;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"nihoa", "你好", Kind::correction},
+        {"zhognguo", "中国", Kind::correction},
+        {"zhongg", "中国", Kind::mixed},
+        {"yinxing", "银行", Kind::pronunciation},
+    };
+    auto plain = makeEngine();
+    ASSERT_TRUE(plain->prepare()) << plain->failureReason().value_or("");
+    const auto offers = [&](const MacOSPinyinDecoder& decoder, const Case& c) {
+        const auto snapshot = decoder.decode(c.input, "", 20, {}, {}, neverCancelled);
+        return std::any_of(snapshot.candidates.begin(), snapshot.candidates.end(),
+                           [&](const auto& cand) { return cand.text == c.text && cand.kind == c.kind; });
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(offers(*engine, c)) << c.input;
+        // The default engine leaves the tolerant stages out.
+        EXPECT_FALSE(offers(*plain, c)) << c.input;
+    }
+}
+
+using Options = RecoverySearch::Options;
+
+std::vector<MacOSPinyinCandidate> ofKind(const std::vector<MacOSPinyinCandidate>& all, Kind kind) {
+    std::vector<MacOSPinyinCandidate> kept;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(kept), [&](const auto& c) { return c.kind == kind; });
+    return kept;
+}
+
+TEST_F(ToleranceTest, RecoverySkipsOneDoubledKeyUnlessASeparatorIsThere) {
+    const auto doubled = engine->recover("nii", {}, "", {}, neverCancelled);
+    const auto sentences = ofKind(doubled, Kind::sentence);
+    ASSERT_EQ(sentences.size(), 1u);
+    EXPECT_EQ(sentences.front().text, "你");
+    EXPECT_EQ(sentences.front().consumed, 3);
+    EXPECT_EQ(sentences.front().reading, (std::vector<std::string>{"ni"}));
+    // The skip costs 8 on top of the one-syllable word score.
+    EXPECT_DOUBLE_EQ(sentences.front().score, std::log1p(500.0) - engine->wordPenalty() - 8.0);
+
+    EXPECT_TRUE(ofKind(engine->recover("nii", {2}, "", {}, neverCancelled), Kind::sentence).empty());
+    // Front-of-input words come along; the unreadable i made corrected
+    // one-letter paths, which never become sentences.
+    EXPECT_FALSE(ofKind(doubled, Kind::partial).empty());
+}
+
+TEST_F(ToleranceTest, RecoveryBuildsSentencesAndCorrectedSentences) {
+    const auto clean = engine->recover("nihaozhongguo", {}, "", {}, neverCancelled);
+    ASSERT_FALSE(clean.empty());
+    EXPECT_EQ(clean.front().kind, Kind::sentence);
+    EXPECT_EQ(clean.front().text, "你好中国");
+
+    Options corrections;
+    corrections.results = Options::Results::onlyCorrections;
+    corrections.spanCorrections = Options::SpanCorrections::on;
+    const auto corrected = engine->recover("nihoazhongguo", {}, "", corrections, neverCancelled);
+    EXPECT_TRUE(ofKind(corrected, Kind::sentence).empty());
+    EXPECT_TRUE(ofKind(corrected, Kind::partial).empty());
+    const auto fixed = ofKind(corrected, Kind::sentenceCorrection);
+    ASSERT_EQ(fixed.size(), 1u);
+    EXPECT_EQ(fixed.front().text, "你好中国");
+    EXPECT_EQ(fixed.front().consumed, 13);
+    // Without span corrections the typo leaves no corrected sentence.
+    EXPECT_TRUE(ofKind(engine->recover("nihoazhongguo", {}, "", {}, neverCancelled), Kind::sentenceCorrection).empty());
+}
+
+TEST_F(ToleranceTest, RecoveryStopsAtCancellation) {
+    int calls = 0;
+    const CancellationProbe late = [&] { return ++calls > 40; };
+    EXPECT_TRUE(engine->recover("nihaozhongguo", {}, "", {}, late).empty());
+    EXPECT_TRUE(engine->recover("nihaozhongguo", {}, "", {}, [] { return true; }).empty());
+}
+
+TEST_F(ToleranceTest, RecoveryOfAnEmptyInputIsOneEmptySentence) {
+    const auto empty = engine->recover("", {}, "", {}, neverCancelled);
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty.front().kind, Kind::sentence);
+    EXPECT_EQ(empty.front().consumed, 0);
+    Options corrections;
+    corrections.results = Options::Results::onlyCorrections;
+    EXPECT_TRUE(engine->recover("", {}, "", corrections, neverCancelled).empty());
+}
+
+}  // namespace
+}  // namespace orvane::engine
