@@ -42,7 +42,7 @@ std::string readManifestText(const std::filesystem::path& path) {
     return text;
 }
 
-// The steps after the initials index, in the design's order: context models,
+// The steps after the initials index, in preparation order: context models,
 // character model, supplementary vocabulary, learning state.
 MacOSPinyinDecoder::Options sharedOptions(const Environment& environment) {
     MacOSPinyinDecoder::Options options;
@@ -59,7 +59,7 @@ struct SharedEngine {
 }  // namespace
 
 MacOSPinyinDecoder& MacOSPinyinDecoder::shared() {
-    // The design names this one process-wide engine; it lives until exit.
+    // The one process-wide engine; it lives until exit.
     static SharedEngine instance;
     return instance.engine;
 }

@@ -233,7 +233,7 @@ private:
     PreferenceAccess preferences_;
     const base::Clock& clock_;
 
-    // Engine state, in the order the design lists it.
+    // Engine state, in its documented order.
     double wordPenalty_;
     double initialsContextWeight_;
     double lexicalContextWeight_;
@@ -251,7 +251,7 @@ private:
     EntryMap vocabularyPrefixes_;
     VocabularyWeights vocabularyWeights_;
     mutable CorrectionSpanCache correctionSpanCache_;
-    // Not in the design's list: which readings span matching can find, read
+    // A speed structure beside that state: which readings span matching can find, read
     // once at preparation so span lookups skip the strings no row has.
     std::optional<CorrectionReadingFilter> correctionReadings_;
     // The three count tables (mapped), with the character weights, the
@@ -267,7 +267,7 @@ private:
     ContributionOutbox contributionOutbox_;
     HanTransliterator transliterator_;  // for the personal lexicon's keys
     mutable SyllableEditCache mixedSyllableEditsCache_;
-    mutable MixedQueryCache mixedQueryCache_;  // not in the design's list: a speed memo of mixed lookups
+    mutable MixedQueryCache mixedQueryCache_;  // a speed memo of mixed lookups, outside the documented state
     PinyinSpellingModel spelling_;  // the syllable table the decode spells with
     // The exact lookup of every syllable, taken once the vocabulary is in:
     // completions read these on every short input and every unfinished last

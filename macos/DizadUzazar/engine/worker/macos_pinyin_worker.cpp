@@ -45,7 +45,7 @@ struct MacOSPinyinWorker::State {
 };
 
 SerialQueue& MacOSPinyinWorker::queue() {
-    // The design names this process-wide queue; created once, thread-safely.
+    // The one process-wide engine queue; created once, thread-safely.
     static SerialQueue engineQueue("com.plaxon.inputmethod.pinyin.decode");
     return engineQueue;
 }
