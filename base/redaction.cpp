@@ -53,8 +53,10 @@ KeyKind classify(std::string_view rawName) {
     const std::string name = normalizedName(rawName);
     constexpr std::array<std::string_view, 4> wholeHeaders = {"authorization", "proxyauthorization", "cookie",
                                                               "setcookie"};
-    constexpr std::array<std::string_view, 8> secrets = {"passwd",  "apikey",           "xapikey",    "privatekey",
-                                                         "smscode", "verificationcode", "verifycode", "otp"};
+    // "phone_code" is the service's own name for the SMS login code.
+    constexpr std::array<std::string_view, 9> secrets = {"passwd",  "apikey",           "xapikey",    "privatekey",
+                                                         "smscode", "verificationcode", "verifycode", "otp",
+                                                         "phonecode"};
     constexpr std::array<std::string_view, 3> queryOnly = {"sig", "key", "code"};
     if (std::find(wholeHeaders.begin(), wholeHeaders.end(), name) != wholeHeaders.end()) return KeyKind::WholeHeader;
     if (endsWith(name, "token") || endsWith(name, "password") || endsWith(name, "secret") ||

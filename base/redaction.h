@@ -21,7 +21,7 @@ namespace orvane::base {
 // Secret keys, compared without case, "_" and "-": any name ending in "token",
 // "password" or "secret" (access_token, refreshToken, csrf-token...), passwd,
 // api_key, x-api-key, private_key, one-time login codes (sms_code,
-// verification_code, verify_code, otp) and the four header names above; in
+// verification_code, verify_code, phone_code, otp) and the four header names above; in
 // URL queries and fragments also sig, signature, key and code.
 // Over-masking is preferred to a leak: a harmless value under such a key is
 // masked too.

@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         RedactionCase{"SingleQuotedDict", "{'password': 'hunter2', 'user': 'li'}", "{'password': '***', 'user': 'li'}"},
         RedactionCase{"LoginCodes", R"({"phone":"13800000000","sms_code":"123456"} verify_code=654321)",
                       R"({"phone":"13800000000","sms_code":"***"} verify_code=***)"},
+        RedactionCase{"ServiceLoginCodeField", R"({"phone":"13800000000","phone_code":"123456","password":"p"})",
+                      R"({"phone":"13800000000","phone_code":"***","password":"***"})"},
         RedactionCase{"HarmlessJsonCodeKept", R"({"text":"你好","code":"nh"})", R"({"text":"你好","code":"nh"})"},
         RedactionCase{"AuthorizationHeader", "Authorization: Bearer eyJhbGciOi.x-y_z\nAccept: */*",
                       "Authorization: Bearer ***\nAccept: */*"},
