@@ -71,6 +71,14 @@ std::string oldestMonthInWindow(base::Instant now, const base::LocalCalendar& ca
     return monthText(QDate(today.year(), today.month(), 1).addMonths(-11));
 }
 
+// Sums of figures read back from the file, which any process of the user may
+// have written: they stop at the largest value instead of overflowing.
+void addSaturating(std::int64_t& total, std::int64_t figure) {
+    if (__builtin_add_overflow(total, figure, &total)) {
+        total = figure > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+}
+
 bool isIgnoredProvider(std::string_view provider) {
     return provider == "app-voice-input" || provider == "android-keyboard" || provider == "ios-keyboard" ||
            provider == "flutter-keyboard" || provider == "ohos-keyboard";
@@ -167,13 +175,13 @@ MonthlyUsageSnapshot MonthlyUsageLedger::snapshot(base::Instant now, const base:
         const auto [counted, duration, chars, ai] = entry;
         if (counted > 0) {
             ++snapshot.recordCount;
-            snapshot.totalChars += chars;
-            snapshot.totalDurationMs += duration;
+            addSaturating(snapshot.totalChars, chars);
+            addSaturating(snapshot.totalDurationMs, duration);
             if (chars < 1) snapshot.hasMissingChars = true;
             if (duration < 1) snapshot.hasMissingDuration = true;
             if (chars > 0 && duration > 0) {
-                snapshot.measuredChars += chars;
-                snapshot.measuredDurationMs += duration;
+                addSaturating(snapshot.measuredChars, chars);
+                addSaturating(snapshot.measuredDurationMs, duration);
             }
         }
         if (ai >= 0) ++snapshot.aiKnownCount;

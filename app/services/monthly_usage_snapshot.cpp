@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvane::app {
 
@@ -30,7 +31,10 @@ std::optional<std::int64_t> MonthlyUsageSnapshot::estimatedSavedDurationMs() con
     if (!loaded) return std::nullopt;
     if (recordCount == 0) return 0;
     if (measuredDurationMs < 1) return std::nullopt;
-    return std::max<std::int64_t>(0, measuredChars * 1000 - measuredDurationMs);
+    // Both figures are positive here; a product past 64 bits stops at the largest value.
+    std::int64_t typingMs = 0;
+    if (__builtin_mul_overflow(measuredChars, std::int64_t{1000}, &typingMs)) typingMs = std::numeric_limits<std::int64_t>::max();
+    return std::max<std::int64_t>(0, typingMs - measuredDurationMs);
 }
 
 std::optional<std::int64_t> MonthlyUsageSnapshot::charsPerMinute() const {

@@ -2,6 +2,8 @@
 // the serial updates LocalStore runs after each history load and save.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "app/services/history_list.h"
 #include "app/services/monthly_usage_ledger.h"
 #include "base/qt/shared_promise.h"
@@ -150,6 +152,22 @@ TEST_F(MonthlyUsageLedgerTest, DecodingSkipsFaultyPartsAndKeepsTheRest) {
     for (const char* nothing : {"", "not json", "[]", R"({"months":[]})"}) {
         EXPECT_TRUE(MonthlyUsageLedger::decode(std::string(nothing)).months().empty()) << nothing;
     }
+}
+
+TEST_F(MonthlyUsageLedgerTest, FiguresFromAnOutsizedLedgerSaturateInsteadOfOverflowing) {
+    // The ledger is a file any process of the user may write; its numbers are
+    // only clamped to 64 bits when read.
+    const MonthlyUsageSnapshot summed = MonthlyUsageLedger::decode(R"({"months":{"2025-03":{
+        "a":[1,9223372036854775807,9223372036854775807,1], "b":[1,5,5,0]}}})")
+                                            .snapshot(now_, calendar_);
+    EXPECT_EQ(summed.recordedChars(), INT64_MAX);
+    EXPECT_EQ(summed.recordedDurationMs(), INT64_MAX);
+    EXPECT_EQ(summed.recordCount, 2);
+
+    const MonthlyUsageSnapshot scaled =
+        MonthlyUsageLedger::decode(R"({"months":{"2025-03":{"c":[1,1000,10000000000000000,0]}}})")
+            .snapshot(now_, calendar_);
+    EXPECT_EQ(scaled.estimatedSavedDurationMs(), INT64_MAX - 1000);
 }
 
 TEST(ResponseWasAiProcessed, ActionsDecide) {
