@@ -137,6 +137,8 @@ private:
             if (valueEnd == valueBegin) return std::nullopt;  // empty: nothing to hide
             return Span{valueBegin, valueEnd};
         }
+        // A list or object: all of it, since any element may be the secret.
+        if (at(j) == '[' || at(j) == '{') return Span{j, compositeEnd(j, opener, quote, escaped)};
         // An unquoted value: a number, true, null...
         std::size_t end = j;
         while (end < text_.size() && std::string_view(",}] \t\r\n\\\"'").find(text_[end]) == std::string_view::npos) {
@@ -144,6 +146,24 @@ private:
         }
         if (end == j) return std::nullopt;
         return Span{j, end};
+    }
+
+    // Just past the bracket that closes the list or object opening at `begin`
+    // (brackets inside its quoted texts do not count); the end of the text
+    // when it never closes.
+    std::size_t compositeEnd(std::size_t begin, std::string_view opener, char quote, bool escaped) const {
+        int depth = 0;
+        for (std::size_t k = begin; k < text_.size(); ++k) {
+            if (text_.substr(k, opener.size()) == opener) {
+                // To the closing quote's last character; the loop steps past it.
+                k = closingQuote(k + opener.size(), quote, escaped) + opener.size() - 1;
+                continue;
+            }
+            const char c = text_[k];
+            if (c == '[' || c == '{') ++depth;
+            if ((c == ']' || c == '}') && --depth == 0) return k + 1;
+        }
+        return text_.size();
     }
 
     // Where a quoted value starting at `begin` ends: the first unescaped quote
