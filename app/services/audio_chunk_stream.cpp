@@ -5,23 +5,25 @@
 
 namespace orvane::app {
 
-AudioSubscription::AudioSubscription(AudioSubscription&& other) noexcept : stream_(std::exchange(other.stream_, {})) {}
+AudioSubscription::AudioSubscription(AudioSubscription&& other) noexcept
+    : stream_(std::exchange(other.stream_, {})), listenerNumber_(other.listenerNumber_) {}
 
 AudioSubscription& AudioSubscription::operator=(AudioSubscription&& other) noexcept {
     if (this != &other) {
         cancel();
         stream_ = std::exchange(other.stream_, {});
+        listenerNumber_ = other.listenerNumber_;
     }
     return *this;
 }
 
 void AudioSubscription::cancel() {
-    if (const auto stream = std::exchange(stream_, {}).lock()) stream->unlisten();
+    if (const auto stream = std::exchange(stream_, {}).lock()) stream->unlisten(listenerNumber_);
 }
 
 bool AudioSubscription::isActive() const {
     const auto stream = stream_.lock();
-    return stream && stream->listener_ != nullptr;
+    return stream && stream->isListening(listenerNumber_);
 }
 
 std::shared_ptr<AudioChunkStream> AudioChunkStream::create() {
@@ -30,7 +32,7 @@ std::shared_ptr<AudioChunkStream> AudioChunkStream::create() {
 
 AudioSubscription AudioChunkStream::listen(Listener listener) {
     listener_ = std::make_unique<Listener>(std::move(listener));
-    return AudioSubscription(weak_from_this());
+    return AudioSubscription(weak_from_this(), ++listenerNumber_);
 }
 
 void AudioChunkStream::push(const QByteArray& chunk) {

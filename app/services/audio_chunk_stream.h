@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -27,8 +28,12 @@ public:
 
 private:
     friend class AudioChunkStream;
-    explicit AudioSubscription(std::weak_ptr<AudioChunkStream> stream) : stream_(std::move(stream)) {}
+    AudioSubscription(std::weak_ptr<AudioChunkStream> stream, std::uint64_t listenerNumber)
+        : stream_(std::move(stream)), listenerNumber_(listenerNumber) {}
     std::weak_ptr<AudioChunkStream> stream_;
+    // Which listen() this is: a replaced listener's subscription must not
+    // touch the listener that replaced it.
+    std::uint64_t listenerNumber_ = 0;
 };
 
 // Thread use: the main thread only. Chunks pushed before anyone listens are
@@ -53,9 +58,13 @@ public:
 private:
     friend class AudioSubscription;
     AudioChunkStream() = default;
-    void unlisten() { listener_.reset(); }
+    bool isListening(std::uint64_t listenerNumber) const { return listener_ && listenerNumber == listenerNumber_; }
+    void unlisten(std::uint64_t listenerNumber) {
+        if (listenerNumber == listenerNumber_) listener_.reset();
+    }
 
     std::unique_ptr<Listener> listener_;
+    std::uint64_t listenerNumber_ = 0;
     bool done_ = false;
 };
 
