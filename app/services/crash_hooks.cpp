@@ -35,10 +35,19 @@ CrashHooks::CrashHooks(CrashReporter& reporter) {
     if (!terminateReporter.compare_exchange_strong(expected, &reporter)) {
         throw std::logic_error("crash hooks are already installed");
     }
-    previousDetachedHook_ = base::setDetachedExceptionHook([this, &reporter](std::exception_ptr error) {
-        reporter.capture(error);
-        if (previousDetachedHook_) previousDetachedHook_(error);
-    });
+    {
+        const std::lock_guard installing(detachedChain_->lock);
+        detachedChain_->previous =
+            base::setDetachedExceptionHook([chain = detachedChain_, &reporter](std::exception_ptr error) {
+                reporter.capture(error);
+                base::DetachedExceptionHook previous;
+                {
+                    const std::lock_guard reading(chain->lock);
+                    previous = chain->previous;
+                }
+                if (previous) previous(error);
+            });
+    }
     previousTerminate_ = std::set_terminate(captureThenTerminate);
     terminateFallback.store(previousTerminate_);
 }
@@ -46,7 +55,12 @@ CrashHooks::CrashHooks(CrashReporter& reporter) {
 CrashHooks::~CrashHooks() {
     std::set_terminate(previousTerminate_);
     terminateFallback.store(nullptr);
-    base::setDetachedExceptionHook(std::move(previousDetachedHook_));
+    base::DetachedExceptionHook previous;
+    {
+        const std::lock_guard reading(detachedChain_->lock);
+        previous = detachedChain_->previous;
+    }
+    base::setDetachedExceptionHook(std::move(previous));
     terminateReporter.store(nullptr);
 }
 

@@ -5,6 +5,8 @@
 #include "base/qt/detach.h"
 
 #include <exception>
+#include <memory>
+#include <mutex>
 
 namespace orvane::app {
 
@@ -25,7 +27,14 @@ public:
     CrashHooks& operator=(const CrashHooks&) = delete;
 
 private:
-    base::DetachedExceptionHook previousDetachedHook_;
+    // The hook this one chains to. A detached task may fail on another thread
+    // the moment the new hook is live, before the old one is known: the hook
+    // reads it under the lock the constructor holds until it is stored.
+    struct DetachedChain {
+        std::mutex lock;
+        base::DetachedExceptionHook previous;
+    };
+    std::shared_ptr<DetachedChain> detachedChain_ = std::make_shared<DetachedChain>();
     std::terminate_handler previousTerminate_;
 };
 
