@@ -4,7 +4,13 @@
 namespace orvane::engine {
 
 void RecoveryWordScores::keepWithinCapacity() {
-    if (tables_.size() >= kCapacity) tables_.clear();
+    if (size() >= kCapacity) tables_.clear();
+}
+
+std::size_t RecoveryWordScores::size() const {
+    std::size_t scores = 0;
+    for (const auto& [before, table] : tables_) scores += table.size();
+    return scores;
 }
 
 RecoveryWordScores::Scores& RecoveryWordScores::after(Scoring scoring, std::string_view before) {

@@ -14,11 +14,12 @@ namespace orvane::engine {
 // reading, text, weight and whether it has one syllable). Valid for one
 // context model and word penalty: the owner clears it when either changes.
 // Capped between searches: a search that starts with kCapacity or more
-// score tables empties it first, so the tables a search holds stay put.
+// scores held empties it first (a few megabytes at most), so the tables a
+// search holds stay put.
 // Not thread-safe; the engine touches it only on its queue.
 class RecoveryWordScores {
 public:
-    static constexpr std::size_t kCapacity = 4096;
+    static constexpr std::size_t kCapacity = 65536;
 
     using Scores = std::unordered_map<std::string, double>;
     enum class Scoring { lexical, probabilityModel };
@@ -29,7 +30,7 @@ public:
     // scoring reads); valid until the next keepWithinCapacity() or clear().
     Scores& after(Scoring scoring, std::string_view before);
     void clear() { tables_.clear(); }
-    std::size_t size() const { return tables_.size(); }
+    std::size_t size() const;  // scores held
 
 private:
     std::unordered_map<std::string, Scores> tables_;
