@@ -189,6 +189,7 @@ void MacOSPinyinDecoder::loadContextModels() {
     LexiconCharacterStatistics lexicon{characterWeights_, std::nullopt};
     if (const std::int64_t sum = db_->weightSumPlusCount(); sum >= 0) lexicon.weightSumPlusCount = static_cast<double>(sum);
     contextModel_ = ContextModel(std::move(tables), std::move(lexicon));
+    recoveryWordScores_.clear();  // scored with the old model
 }
 
 void MacOSPinyinDecoder::collectReadings() {
@@ -308,7 +309,7 @@ std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::recover(std::string_view i
     const MixedMatcher mixed(sources, syllableSets(), mixedSyllableEditsCache_, mixedQueryCache_);
     const TypingCorrections typing(sources, correctionSpanCache_, readingFilter());
     const RecoverySources recoverySources{lookup, mixed, typing, contextModel_, modelWordCache_, syllableSets(),
-                                          wordPenalty_};
+                                          wordPenalty_,   recoveryWordScores_};
     return RecoverySearch(recoverySources).recover(input, boundaries, context, options, cancelled);
 }
 

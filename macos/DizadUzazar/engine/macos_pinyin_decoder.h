@@ -259,6 +259,8 @@ private:
     ContextModel contextModel_;
     CharacterWeights characterWeights_;
     mutable ModelWordCache modelWordCache_;
+    // A memo of sentence recovery's word scores beside that cache, for this model and word penalty.
+    mutable RecoveryWordScores recoveryWordScores_;
     mutable ContextScoreCache latticeContextScores_;  // lattice word context scores; a memo only
     // Learning: counts, times, history and phrases with the suite that
     // keeps them; the version under its lock (revisionLock).

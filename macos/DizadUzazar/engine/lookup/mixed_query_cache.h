@@ -22,11 +22,12 @@ struct MixedRowMatch {
 // splits, so their lookups repeat from keystroke to keystroke. The key holds
 // everything a lookup's answer depends on (parts, correction, cost, limit and
 // the preferred words), so no learning step has to empty it; the lexicon and
-// index are fixed once prepared. Holds at most 4096 keys and empties
+// index are fixed once prepared. Holds at most 32768 keys (at 4096 the
+// splits of one long sentence pushed it to empty while typing) and empties
 // completely when a store finds it full. Thread rules: engine queue only.
 class MixedQueryCache {
 public:
-    static constexpr std::size_t kCapacity = 4096;
+    static constexpr std::size_t kCapacity = 32768;
 
     const std::vector<MixedRowMatch>* find(std::string_view key) const;
     void store(std::string_view key, std::vector<MixedRowMatch> rows);

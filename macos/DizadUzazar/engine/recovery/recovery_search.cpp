@@ -65,14 +65,10 @@ struct RecoverySearch::Call {
     std::map<int, std::vector<RecoveryPath>> paths;
     std::map<std::string, std::vector<ReadingMatch>> spanCache;
     std::vector<MacOSPinyinCandidate> firstWords;
-    // Word scores of this call by what they depend on: the last characters
-    // before the word (as many as the scoring reads), then the word. The same word after the same
-    // characters recurs across paths and offsets.
-    std::unordered_map<std::string, std::unordered_map<std::string, double>> wordScores;
     // For the paths expanded at the current offset: the text before a word
     // and its score table.
     std::vector<std::string> previous;
-    std::vector<std::unordered_map<std::string, double>*> scoresAfter;
+    std::vector<RecoveryWordScores::Scores*> scoresAfter;
 };
 
 std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input, const std::set<int>& boundaries,
@@ -89,6 +85,7 @@ std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input
         call.ranking = PathRanking::literal;
     }
     call.paths[0].push_back(RecoveryPath{});
+    sources_.wordScores.keepWithinCapacity();
 
     const int n = static_cast<int>(input.size());
     for (int offset = 0; offset < n; ++offset) {
@@ -228,16 +225,18 @@ void RecoverySearch::prepareExpansion(Call& call, int offset) const {
     call.scoresAfter.clear();
     // The model reads two characters back, the context score three.
     const int lookBack = usesModel(call) ? 2 : 3;
+    const auto scoring =
+        usesModel(call) ? RecoveryWordScores::Scoring::probabilityModel : RecoveryWordScores::Scoring::lexical;
     for (std::size_t i = 0; i < expanded; ++i) {
         std::string previous = std::string(call.context) + here[i].text;
-        call.scoresAfter.push_back(&call.wordScores[std::string(lastScalars(previous, lookBack))]);
+        call.scoresAfter.push_back(&sources_.wordScores.after(scoring, lastScalars(previous, lookBack)));
         call.previous.push_back(std::move(previous));
     }
 }
 
 std::string RecoverySearch::wordKey(const Entry& entry) {
     return entry.pinyin + '\x1f' + entry.text + '\x1f' + std::to_string(entry.weight) +
-           (entry.syllables.size() == 1 ? "\x1f1" : "\x1fn");
+           (entry.syllables.size() == 1 ? "\x1f" "1" : "\x1f" "n");
 }
 
 double RecoverySearch::wordScore(Call& call, std::size_t pathIndex, const Entry& entry,

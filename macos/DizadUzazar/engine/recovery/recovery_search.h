@@ -17,6 +17,7 @@
 #include "macos/DizadUzazar/engine/records/macos_pinyin_candidate.h"
 #include "macos/DizadUzazar/engine/records/reading_match.h"
 #include "macos/DizadUzazar/engine/recovery/recovery_path.h"
+#include "macos/DizadUzazar/engine/recovery/recovery_word_scores.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
 
 namespace orvane::engine {
@@ -30,6 +31,8 @@ struct RecoverySources {
     ModelWordCache& modelWordCache;
     SyllableSets syllables;
     double wordPenalty = 20;
+    // Filled across searches; cleared by the owner with the model or the penalty.
+    RecoveryWordScores& wordScores;
 };
 
 // Thread rules: engine queue only; one search per decode call.
