@@ -51,12 +51,20 @@ std::string serialiseCountTable(std::string_view magic, const CountRecords& reco
 }
 
 std::string versionFileText(std::string_view modelBytes, std::size_t records, const ModelProvenance& provenance) {
-    const nlohmann::json version = {
+    nlohmann::json version = {
         {"sha256", base::sha256Hex(modelBytes)},
         {"records", records},
         {"source", provenance.source},
-        {"reference_characters", provenance.referenceCharacters},
     };
+    const NormalisationOptions& counts = provenance.normalisation;
+    if (counts.estimate == CountEstimate::conditional) {
+        version["estimate"] = "conditional";
+        version["conditional_scale"] = counts.conditionalScale;
+        version["context_discount"] = counts.contextDiscount;
+    } else {
+        version["estimate"] = "occurrences";
+        version["reference_characters"] = counts.referenceCharacters;
+    }
     return version.dump(2) + "\n";
 }
 

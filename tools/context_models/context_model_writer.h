@@ -18,7 +18,7 @@ std::string serialiseCountTable(std::string_view magic, const CountRecords& reco
 // Facts about how a model was built, recorded in its version file.
 struct ModelProvenance {
     std::string source;  // "corpus" or "lexicon"
-    double referenceCharacters = 0;
+    NormalisationOptions normalisation;
 };
 
 // The version file: {"sha256": <hex of modelBytes>, plus provenance}, keys sorted.

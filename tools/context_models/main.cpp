@@ -3,6 +3,8 @@
 //   context_model_builder --output DIR (--corpus DIR | --lexicon FILE)
 //                         [--source-weight NAME=FACTOR]... [--max-source-share SHARE]
 //                         [--min-count N] [--reference-characters N]
+//                         [--estimate occurrences|conditional] [--conditional-scale N]
+//                         [--context-discount N]
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -64,6 +66,22 @@ Arguments parseArguments(const std::vector<std::string>& args) {
             const double minimum = parseNumber(value, option);
             if (minimum < 0 || minimum > 4294967295.0) throw std::invalid_argument("--min-count out of range");
             parsed.normalisation.minimumCount = static_cast<std::uint32_t>(minimum);
+        } else if (option == "--estimate") {
+            if (value == "occurrences") {
+                parsed.normalisation.estimate = CountEstimate::occurrences;
+            } else if (value == "conditional") {
+                parsed.normalisation.estimate = CountEstimate::conditional;
+            } else {
+                throw std::invalid_argument("--estimate is occurrences or conditional, got \"" + value + "\"");
+            }
+        } else if (option == "--conditional-scale") {
+            const double scale = parseNumber(value, option);
+            if (!(scale >= 1 && scale <= 4e9)) throw std::invalid_argument("--conditional-scale out of range");
+            parsed.normalisation.conditionalScale = scale;
+        } else if (option == "--context-discount") {
+            const double discount = parseNumber(value, option);
+            if (!(discount >= 0 && discount <= 1e9)) throw std::invalid_argument("--context-discount out of range");
+            parsed.normalisation.contextDiscount = discount;
         } else {
             throw std::invalid_argument("unknown option " + option);
         }
@@ -95,7 +113,7 @@ int main(int argc, char** argv) {
                                       ? countCorpus(*arguments.corpus, arguments.balance, arguments.normalisation)
                                       : countLexicon(*arguments.lexicon, arguments.normalisation);
         writeContextModels(arguments.output, built.tables,
-                           {arguments.corpus ? "corpus" : "lexicon", arguments.normalisation.referenceCharacters});
+                           {arguments.corpus ? "corpus" : "lexicon", arguments.normalisation});
         printSummary(built);
         const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started);
         std::printf("context models written to %s in %.1f s\n", arguments.output.c_str(), elapsed.count());

@@ -2,6 +2,7 @@
 #include "tools/context_models/ngram_counter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -11,9 +12,50 @@ namespace orvane::tools {
 namespace {
 
 constexpr std::size_t kMinimumCompactionSize = 1 << 20;
+constexpr std::uint64_t kScalarMask = (std::uint64_t{1} << engine::kScalarBits) - 1;
 
-CountRecords scale(std::vector<std::pair<std::uint64_t, double>> weighted, double factor,
-                   std::uint32_t minimumCount) {
+template <typename Key>
+using Weighted = std::vector<std::pair<Key, double>>;
+
+// `weighted` is sorted, so the n-grams of one context sit side by side.
+template <typename Key, typename ContextOf>
+void divideByContextTotals(Weighted<Key>& weighted, ContextOf contextOf, const NormalisationOptions& options) {
+    for (std::size_t begin = 0; begin < weighted.size();) {
+        const auto context = contextOf(weighted[begin].first);
+        std::size_t end = begin;
+        double total = 0;
+        for (; end < weighted.size() && contextOf(weighted[end].first) == context; ++end) total += weighted[end].second;
+        const double factor = options.conditionalScale / (total + options.contextDiscount);
+        for (std::size_t i = begin; i < end; ++i) weighted[i].second *= factor;
+        begin = end;
+    }
+}
+
+// Hashes every four-gram into its file key; colliding four-grams are summed.
+Weighted<std::uint64_t> hashFourgrams(const Weighted<FourgramKey>& fourgrams) {
+    Weighted<std::uint64_t> hashed;
+    hashed.reserve(fourgrams.size());
+    for (const auto& [key, weight] : fourgrams) {
+        const std::array<char32_t, 4> characters{
+            static_cast<char32_t>(key.context >> (2 * engine::kScalarBits)),
+            static_cast<char32_t>((key.context >> engine::kScalarBits) & kScalarMask),
+            static_cast<char32_t>(key.context & kScalarMask), key.last};
+        hashed.emplace_back(engine::fourgramKey({characters.data(), characters.size()}), weight);
+    }
+    std::sort(hashed.begin(), hashed.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < hashed.size(); ++i) {
+        if (kept > 0 && hashed[kept - 1].first == hashed[i].first) {
+            hashed[kept - 1].second += hashed[i].second;
+        } else {
+            hashed[kept++] = hashed[i];
+        }
+    }
+    hashed.resize(kept);
+    return hashed;
+}
+
+CountRecords scale(const Weighted<std::uint64_t>& weighted, double factor, std::uint32_t minimumCount) {
     constexpr double kMaximumCount = std::numeric_limits<std::uint32_t>::max();
     CountRecords records;
     records.reserve(weighted.size());
@@ -26,12 +68,14 @@ CountRecords scale(std::vector<std::pair<std::uint64_t, double>> weighted, doubl
 
 }  // namespace
 
-void KeyAccumulator::add(std::uint64_t key, double weight) {
+template <typename Key>
+void KeyAccumulator<Key>::add(Key key, double weight) {
     entries_.emplace_back(key, weight);
     if (entries_.size() >= std::max(kMinimumCompactionSize, 2 * compactedSize_)) compact();
 }
 
-void KeyAccumulator::compact() {
+template <typename Key>
+void KeyAccumulator<Key>::compact() {
     std::sort(entries_.begin(), entries_.end());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -45,28 +89,42 @@ void KeyAccumulator::compact() {
     compactedSize_ = kept;
 }
 
-std::vector<std::pair<std::uint64_t, double>> KeyAccumulator::take() {
+template <typename Key>
+std::vector<std::pair<Key, double>> KeyAccumulator<Key>::take() {
     compact();
     compactedSize_ = 0;
     return std::exchange(entries_, {});
 }
+
+template class KeyAccumulator<std::uint64_t>;
+template class KeyAccumulator<FourgramKey>;
 
 void NgramCounter::addRun(std::u32string_view run, double weight) {
     if (weight <= 0) return;
     for (std::size_t i = 0; i < run.size(); ++i) {
         bigrams_.add(engine::bigramKey(i > 0 ? run[i - 1] : 0, run[i]), weight);
         if (i >= 2) trigrams_.add(engine::trigramKey(run[i - 2], run[i - 1], run[i]), weight);
-        if (i >= 3) fourgrams_.add(engine::fourgramKey(run.substr(i - 3, 4)), weight);
+        if (i >= 3) fourgrams_.add({engine::trigramKey(run[i - 3], run[i - 2], run[i - 1]), run[i]}, weight);
     }
     characters_ += weight * static_cast<double>(run.size());
 }
 
 CountTables NgramCounter::finish(const NormalisationOptions& options) && {
-    const double factor = characters_ > 0 ? options.referenceCharacters / characters_ : 0;
+    auto bigrams = bigrams_.take();
+    auto trigrams = trigrams_.take();
+    auto fourgrams = fourgrams_.take();
+    double factor = characters_ > 0 ? options.referenceCharacters / characters_ : 0;
+    if (options.estimate == CountEstimate::conditional) {
+        const auto leadingCharacters = [](std::uint64_t key) { return key >> engine::kScalarBits; };
+        divideByContextTotals(bigrams, leadingCharacters, options);
+        divideByContextTotals(trigrams, leadingCharacters, options);
+        divideByContextTotals(fourgrams, [](const FourgramKey& key) { return key.context; }, options);
+        factor = 1;
+    }
     CountTables tables;
-    tables.bigram = scale(bigrams_.take(), factor, options.minimumCount);
-    tables.trigram = scale(trigrams_.take(), factor, options.minimumCount);
-    tables.fourgram = scale(fourgrams_.take(), factor, options.minimumCount);
+    tables.bigram = scale(bigrams, factor, options.minimumCount);
+    tables.trigram = scale(trigrams, factor, options.minimumCount);
+    tables.fourgram = scale(hashFourgrams(fourgrams), factor, options.minimumCount);
     std::sort(tables.fourgram.begin(), tables.fourgram.end(), [](const auto& a, const auto& b) {
         return static_cast<std::int64_t>(a.first) < static_cast<std::int64_t>(b.first);
     });

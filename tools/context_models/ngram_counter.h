@@ -17,6 +17,15 @@ struct CountTables {
     CountRecords fourgram;  // signed key order
 };
 
+// What a stored count estimates. `occurrences` keeps how often each n-gram
+// occurs (scaled to the reference size). `conditional` stores how likely the
+// last character is after the ones before it, times `conditionalScale`: the
+// scores sum ln(1 + count) per character, and with plain occurrences a
+// frequent character earns credit twice, once as the continuation and again
+// as the context of the next character (他 beats 她 after any context), so
+// the stored figure is divided by how often its context occurs instead.
+enum class CountEstimate { occurrences, conditional };
+
 struct NormalisationOptions {
     // Counts are scaled to this many characters of input, so the scores that
     // sum raw log counts keep their tuning when the input changes size. The
@@ -27,20 +36,37 @@ struct NormalisationOptions {
     // Records whose scaled count is below this are left out (0 and 1 both
     // keep every n-gram seen at all after rounding).
     std::uint32_t minimumCount = 1;
+    CountEstimate estimate = CountEstimate::occurrences;
+    // Conditional estimates only: probability 1 is stored as this count. It
+    // sets what one more character is worth against the per-word penalty.
+    double conditionalScale = 3e4;
+    // Conditional estimates only: added to every context's (weighted) total,
+    // so a context seen a handful of times cannot promise certainty.
+    double contextDiscount = 50;
+};
+
+// A four-gram before hashing: its first three characters packed as a trigram
+// key, then the last one. Kept whole until the counts are final because the
+// conditional estimate needs the context, which the hash loses.
+struct FourgramKey {
+    std::uint64_t context = 0;
+    char32_t last = 0;
+    auto operator<=>(const FourgramKey&) const = default;
 };
 
 // Accumulates (key, weight) pairs and folds equal keys together whenever the
 // pending list doubles, so memory follows the number of distinct n-grams.
+template <typename Key>
 class KeyAccumulator {
 public:
-    void add(std::uint64_t key, double weight);
-    // Sorted by unsigned key, keys unique.
-    std::vector<std::pair<std::uint64_t, double>> take();
+    void add(Key key, double weight);
+    // Sorted by key, keys unique.
+    std::vector<std::pair<Key, double>> take();
 
 private:
     void compact();
 
-    std::vector<std::pair<std::uint64_t, double>> entries_;
+    std::vector<std::pair<Key, double>> entries_;
     std::size_t compactedSize_ = 0;
 };
 
@@ -59,9 +85,9 @@ public:
     CountTables finish(const NormalisationOptions& options) &&;
 
 private:
-    KeyAccumulator bigrams_;
-    KeyAccumulator trigrams_;
-    KeyAccumulator fourgrams_;
+    KeyAccumulator<std::uint64_t> bigrams_;
+    KeyAccumulator<std::uint64_t> trigrams_;
+    KeyAccumulator<FourgramKey> fourgrams_;
     double characters_ = 0;
 };
 

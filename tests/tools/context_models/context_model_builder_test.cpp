@@ -141,7 +141,7 @@ TEST(ContextModelFiles, WrittenFilesLoadAndHaveExactSizes) {
     tables.bigram = {{bigramKey(0, U'你'), 5}, {bigramKey(U'你', U'好'), 0xFFFFFFFFu}};
     tables.fourgram = {{0x8000000000000000ull, 1}, {1, 2}};
     const auto folder = testing::testHome() / "Resources";
-    writeContextModels(folder, tables, {"corpus", 1e8});
+    writeContextModels(folder, tables, {"corpus", rawCounts(1e8)});
 
     EXPECT_EQ(std::filesystem::file_size(folder / "t9_context_bigram.t9ctx"), 10u + 12 * 2);
     EXPECT_EQ(std::filesystem::file_size(folder / "t9_context_trigram.t9ctx"), 10u);
@@ -163,7 +163,7 @@ TEST(ContextModelFiles, SameCorpusGivesTheSameBytes) {
     writeFile(corpus / "news.txt", "新闻联播现在开始\n");
     const SourceBalance balance{{{"news", 0.5}}, 0.9};
     for (const char* run : {"first", "second"}) {
-        writeContextModels(testing::testHome() / run, countCorpus(corpus, balance, {}).tables, {"corpus", 1e8});
+        writeContextModels(testing::testHome() / run, countCorpus(corpus, balance, {}).tables, {"corpus", rawCounts(1e8)});
     }
     for (const char* model : {"bigram", "trigram", "fourgram"}) {
         for (const char* extension : {".t9ctx", ".version"}) {

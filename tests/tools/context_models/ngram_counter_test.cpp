@@ -121,8 +121,43 @@ TEST(NgramCounter, MinimumCountDropsRareRecords) {
     EXPECT_EQ(bigrams, (std::map<std::uint64_t, std::uint32_t>{{bigramKey(0, U'你'), 3}, {bigramKey(U'你', U'好'), 2}}));
 }
 
+TEST(NgramCounter, ConditionalEstimateDividesByHowOftenTheContextOccurs) {
+    // 他 is five times as common as 她, but after 她 comes 很 every time,
+    // after 他 only one time in five: the stored figure must follow the
+    // continuation, not how common the first character is.
+    NgramCounter counter;
+    countText("他很好\n他是\n他是\n他是\n他是\n她很好", 1, counter);
+    NormalisationOptions options;
+    options.estimate = CountEstimate::conditional;
+    options.conditionalScale = 1000;
+    options.contextDiscount = 0;
+    CountTables tables = std::move(counter).finish(options);
+    const auto bigrams = asMap(tables.bigram);
+    EXPECT_EQ(bigrams.at(bigramKey(U'她', U'很')), 1000u);
+    EXPECT_EQ(bigrams.at(bigramKey(U'他', U'很')), 200u);
+    EXPECT_EQ(bigrams.at(bigramKey(U'他', U'是')), 800u);
+    EXPECT_EQ(bigrams.at(bigramKey(0, U'他')), 833u);  // 5 of the 6 runs start with it
+    EXPECT_EQ(asMap(tables.trigram).at(trigramKey(U'他', U'很', U'好')), 1000u);
+}
+
+TEST(NgramCounter, ConditionalEstimateDiscountsRareContextsAndKeepsFourgramsApart) {
+    NgramCounter counter;
+    // Two four-grams share the context 我们是; a third has its own.
+    countText("我们是好\n我们是好\n我们是人\n你们是好", 1, counter);
+    NormalisationOptions options;
+    options.estimate = CountEstimate::conditional;
+    options.conditionalScale = 1000;
+    options.contextDiscount = 1;
+    const CountTables tables = std::move(counter).finish(options);
+    const auto fourgrams = asMap(tables.fourgram);
+    EXPECT_EQ(fourgrams.at(fourgramKey(U"我们是好")), 500u);  // 2 / (3 + 1)
+    EXPECT_EQ(fourgrams.at(fourgramKey(U"我们是人")), 250u);  // 1 / (3 + 1)
+    EXPECT_EQ(fourgrams.at(fourgramKey(U"你们是好")), 500u);  // 1 / (1 + 1)
+    EXPECT_EQ(asMap(tables.bigram).at(bigramKey(U'们', U'是')), 800u);  // 4 / (4 + 1)
+}
+
 TEST(KeyAccumulator, MergesEqualKeysAcrossCompactions) {
-    KeyAccumulator accumulator;
+    KeyAccumulator<std::uint64_t> accumulator;
     constexpr int kAdds = 3'000'000;  // several compactions
     for (int i = 0; i < kAdds; ++i) accumulator.add(static_cast<std::uint64_t>(i % 7) * 1000, 1);
     const auto merged = accumulator.take();
