@@ -19,7 +19,6 @@ class CrashReporter;
 //
 // Destruction waits for a capture still running on another thread (see
 // setDetachedExceptionHook), so the reporter may go right after its hooks.
-// A std::terminate capture is not waited for: the process is ending anyway.
 //
 // Thread use: create and destroy on the main thread; the hooks run on
 // whichever thread failed.
