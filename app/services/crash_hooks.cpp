@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
 namespace orvane::app {
@@ -15,15 +16,24 @@ namespace {
 // process-wide values; CrashHooks sets and clears them.
 std::atomic<CrashReporter*> terminateReporter{nullptr};
 std::atomic<std::terminate_handler> terminateFallback{nullptr};
+// Held while the handler uses the reporter and while CrashHooks takes it
+// away, so that a capture never outlives its reporter. Recursive: a failure
+// inside the capture terminates again on the same thread.
+std::recursive_mutex terminateCapture;
+
+void recordTermination() {
+    const std::lock_guard capturing(terminateCapture);
+    CrashReporter* reporter = terminateReporter.load();
+    if (reporter == nullptr) return;
+    if (const std::exception_ptr error = std::current_exception()) {
+        reporter->record(error);
+    } else {
+        reporter->record("std::terminate", currentStackTrace());
+    }
+}
 
 [[noreturn]] void captureThenTerminate() {
-    if (CrashReporter* reporter = terminateReporter.load()) {
-        if (const std::exception_ptr error = std::current_exception()) {
-            reporter->record(error);
-        } else {
-            reporter->record("std::terminate", currentStackTrace());
-        }
-    }
+    recordTermination();
     if (const std::terminate_handler previous = terminateFallback.load()) previous();
     std::abort();
 }
@@ -61,6 +71,7 @@ CrashHooks::~CrashHooks() {
         previous = detachedChain_->previous;
     }
     base::setDetachedExceptionHook(std::move(previous));
+    const std::lock_guard removing(terminateCapture);
     terminateReporter.store(nullptr);
 }
 

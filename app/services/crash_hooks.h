@@ -17,6 +17,9 @@ class CrashReporter;
 // terminate handler is a plain function and finds the reporter through the
 // one process-wide pointer this installs).
 //
+// Destruction waits for a capture still running on another thread (see
+// setDetachedExceptionHook), so the reporter may go right after its hooks.
+//
 // Thread use: create and destroy on the main thread; the hooks run on
 // whichever thread failed.
 class CrashHooks {

@@ -5,6 +5,7 @@
 #include "app/services/api_exception.h"
 #include "app/services/phrase_list_normalization.h"
 #include "app/services/service_reply.h"
+#include "base/qt/read_once_device.h"
 #include "base/unicode_text.h"
 
 #include <QFile>
@@ -70,8 +71,11 @@ std::unique_ptr<QHttpMultiPart> dictationForm(const std::string& recordingPath, 
                        QByteArray::fromStdString("form-data; name=\"audio\"; filename=\"" +
                                                  quotedFileName(QFileInfo(*file).fileName()) + "\""));
     audio.setRawHeader("Content-Type", "application/octet-stream");
-    audio.setBodyDevice(file.get());  // streamed from the file, never read whole
-    file.release()->setParent(form.get());
+    // Streamed from the file, never read whole; read once, so that Qt never
+    // uploads a dictation (and spends quota) twice on its own.
+    auto body = std::make_unique<base::ReadOnceDevice>(std::move(file));
+    audio.setBodyDevice(body.get());
+    body.release()->setParent(form.get());
     form->append(audio);
     return form;
 }

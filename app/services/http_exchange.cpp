@@ -2,6 +2,7 @@
 #include "app/services/http_exchange.h"
 
 #include "app/services/network_error.h"
+#include "base/qt/read_once_device.h"
 #include "base/qt/shared_promise.h"
 #include "base/qt/with_timeout.h"
 
@@ -32,6 +33,16 @@ QNetworkRequest prepared(QNetworkRequest request) {
     return request;
 }
 
+// A POST is not idempotent: Qt must not send it a second time on its own.
+QNetworkReply* postOnce(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body) {
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    auto device = std::make_unique<base::ReadOnceDevice>(std::move(body));
+    QNetworkReply* reply = network.post(request, device.get());
+    device.release()->setParent(reply);
+    return reply;
+}
+
 QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, base::Scheduler& scheduler, HttpExchangeLimits limits) {
     base::SharedPromise<> head;
     base::SharedPromise<> finished;
@@ -58,6 +69,10 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, base::Scheduler& scheduler
     deadline.cancel();
     if (timedOut) throw base::TimeoutError(limits.limit);
 
+    if (raw->error() == QNetworkReply::ContentReSendError) {
+        throw NetworkError("the connection closed before the reply; the request was not sent again",
+                           static_cast<int>(raw->error()));
+    }
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(raw->error())) {
         throw NetworkError(raw->errorString().toStdString(), static_cast<int>(raw->error()));
@@ -75,7 +90,7 @@ QCoro::Task<HttpReply> exchangeHttp(QNetworkAccessManager& network, base::Schedu
     ReplyPointer reply;
     switch (method) {
     case HttpMethod::Get: reply.reset(network.get(ready)); break;
-    case HttpMethod::Post: reply.reset(network.post(ready, body)); break;
+    case HttpMethod::Post: reply.reset(postOnce(network, ready, std::move(body))); break;
     case HttpMethod::Put: reply.reset(network.put(ready, body)); break;
     case HttpMethod::Delete: reply.reset(network.deleteResource(ready)); break;
     }

@@ -39,7 +39,10 @@ struct HttpExchangeLimits {
 enum class HttpMethod { Get, Post, Put, Delete };
 
 // Sends `request` with `method` and `body` (or `multipart`, which the reply
-// takes over) and reads the whole reply. Redirects are not followed (a 3xx is
+// takes over) and reads the whole reply. Qt sends a request again when the
+// connection closes before any reply; a POST never is (it may have taken
+// effect), and a multipart is only when none of its body devices refuses to
+// rewind (base::ReadOnceDevice). Redirects are not followed (a 3xx is
 // returned like any other status) and TLS errors are never ignored. Throws
 // base::TimeoutError when the deadline passes (the request is aborted) and
 // NetworkError for a failure of the transport.

@@ -16,6 +16,11 @@ using DetachedExceptionHook = std::function<void(std::exception_ptr)>;
 // "async"). Crash capture installs its own at start-up. This hook is the one
 // piece of global mutable state here besides the process-wide Logger.
 //
+// Returns only once no other thread is still running the replaced hook, so
+// what that hook refers to may be destroyed right after. A hook may replace
+// the hook itself, but must never wait for a thread that might be replacing
+// it: that thread waits for the hook in turn.
+//
 // Thread use: any thread; hooks run on the thread whose task failed.
 DetachedExceptionHook setDetachedExceptionHook(DetachedExceptionHook hook);
 

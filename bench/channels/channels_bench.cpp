@@ -80,6 +80,23 @@ void BM_EncodeDecodeTypicalMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeDecodeTypicalMessage);
 
+// A map of `count` string keys to small integers: the duplicate-key check
+// must stay linear in the keys, not in their pairs.
+void BM_DecodeLargeMap(benchmark::State& state) {
+    ValueMap map;
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    for (std::int32_t i = 0; i < count; ++i) map.appendNew("key " + std::to_string(i), i);
+    const ByteBuffer bytes = StandardMessageCodec::encode(map);
+    for (auto _ : state) {
+        auto decoded = StandardMessageCodec::decode(bytes);
+        if (!decoded.ok()) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(decoded);
+    }
+    reportThroughput(state, bytes.size());
+    state.counters["keys"] = static_cast<double>(count);
+}
+BENCHMARK(BM_DecodeLargeMap)->Arg(1'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
 // Call and answer through the link: two codec round trips and two event-loop
 // hops per iteration.
 void BM_MethodCallThroughLink(benchmark::State& state) {

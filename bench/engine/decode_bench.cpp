@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/resource_argument.h"
 #include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
 #include "macos/DizadUzazar/engine/worker/decode_job.h"
 #include "macos/DizadUzazar/engine/worker/macos_pinyin_worker.h"
@@ -191,25 +192,11 @@ void registerBenchmarks(BenchContext& context) {
     })->Unit(benchmark::kMicrosecond);
 }
 
-std::string resourceFolder(int& argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument.rfind("--resources=", 0) == 0) {
-            std::string folder = argument.substr(12);
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            return folder;
-        }
-    }
-    if (const char* folder = std::getenv("ORVANE_PINYIN_RESOURCE_DIR")) return folder;
-    return ORVANE_BUILT_RESOURCES_DIR;
-}
-
 }  // namespace
 }  // namespace orvane::engine
 
 int main(int argc, char** argv) {
-    const std::string resources = orvane::engine::resourceFolder(argc, argv);
+    const std::string resources = orvane::engine::takeResourceFolder(argc, argv).value_or(ORVANE_BUILT_RESOURCES_DIR);
     benchmark::Initialize(&argc, argv);
     orvane::engine::BenchContext context(resources);
     orvane::engine::registerBenchmarks(context);

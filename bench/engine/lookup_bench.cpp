@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/resource_argument.h"
 #include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
 #include "macos/DizadUzazar/engine/prepare/initials_preparation.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
@@ -114,19 +115,8 @@ void registerBenchmarks(BenchContext& context) {
 }  // namespace orvane::engine
 
 int main(int argc, char** argv) {
-    std::optional<std::string> resources;
-    if (const char* fromEnvironment = std::getenv("ORVANE_PINYIN_RESOURCE_DIR")) resources = fromEnvironment;
-    std::vector<char*> remaining;
-    for (int i = 0; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument.rfind("--resources=", 0) == 0) {
-            resources = argument.substr(12);
-        } else {
-            remaining.push_back(argv[i]);
-        }
-    }
-    int remainingCount = static_cast<int>(remaining.size());
-    benchmark::Initialize(&remainingCount, remaining.data());
+    const std::optional<std::string> resources = orvane::engine::takeResourceFolder(argc, argv);
+    benchmark::Initialize(&argc, argv);
     orvane::engine::BenchContext context(resources);
     orvane::engine::registerBenchmarks(context);
     benchmark::AddCustomContext("lexicon", context.description());

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/resource_argument.h"
 #include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
 #include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
 
@@ -134,25 +135,14 @@ void registerBenchmarks(BenchContext& context) {
 }  // namespace orvane::engine
 
 int main(int argc, char** argv) {
-    std::optional<std::string> resources;
-    if (const char* fromEnvironment = std::getenv("ORVANE_PINYIN_RESOURCE_DIR")) resources = fromEnvironment;
-    std::vector<char*> remaining;
-    for (int i = 0; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument.rfind("--resources=", 0) == 0) {
-            resources = argument.substr(12);
-        } else {
-            remaining.push_back(argv[i]);
-        }
-    }
+    const std::optional<std::string> resources = orvane::engine::takeResourceFolder(argc, argv);
     if (!resources) {
         std::fprintf(stderr, "name the built resources with --resources=DIR or ORVANE_PINYIN_RESOURCE_DIR\n");
         return 2;
     }
     orvane::engine::BenchContext context(*resources);
     orvane::engine::registerBenchmarks(context);
-    int remainingCount = static_cast<int>(remaining.size());
-    benchmark::Initialize(&remainingCount, remaining.data());
+    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

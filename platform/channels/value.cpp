@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cassert>
+#include <functional>
 #include <sstream>
 
 namespace orvane::channels {
@@ -27,6 +28,19 @@ bool sameBits(const std::vector<Float>& left, const std::vector<Float>& right) {
         if (!sameBits(left[i], right[i])) return false;
     }
     return true;
+}
+
+// Boost's hash_combine: order matters, as it does for list and map equality.
+std::size_t combined(std::size_t seed, std::size_t hash) {
+    return seed ^ (hash + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+// Number lists compare element by element, floats by bit pattern: the raw
+// bytes then hash consistently with equality.
+template <class Element>
+std::size_t hashOfBytes(const std::vector<Element>& elements) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(elements.data()), elements.size() * sizeof(Element)));
 }
 
 template <class Element>
@@ -183,6 +197,35 @@ bool operator==(const Value& left, const Value& right) {
             }
         },
         left.storage_);
+}
+
+std::size_t hashOf(const Value& value) {
+    const std::size_t kindHash = static_cast<std::size_t>(value.kind());
+    const std::size_t heldHash = std::visit(
+        [](const auto& held) -> std::size_t {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return 0;
+            } else if constexpr (std::is_same_v<T, double>) {
+                return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(held));
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return std::hash<std::string>{}(held);
+            } else if constexpr (std::is_same_v<T, ValueList>) {
+                std::size_t hash = held.size();
+                for (const Value& element : held) hash = combined(hash, hashOf(element));
+                return hash;
+            } else if constexpr (std::is_same_v<T, ValueMap>) {
+                std::size_t hash = held.size();
+                for (const auto entry : held) hash = combined(combined(hash, hashOf(entry.key)), hashOf(entry.value));
+                return hash;
+            } else if constexpr (std::is_arithmetic_v<T>) {
+                return std::hash<T>{}(held);
+            } else {
+                return hashOfBytes(held);
+            }
+        },
+        value.storage());
+    return combined(kindHash, heldHash);
 }
 
 std::string_view kindName(Value::Kind kind) {

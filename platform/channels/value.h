@@ -158,6 +158,10 @@ private:
     Storage storage_;
 };
 
+// Agrees with operator== (equal values hash alike; floating-point numbers by
+// bit pattern), for sets keyed by values.
+std::size_t hashOf(const Value& value);
+
 std::string_view kindName(Value::Kind kind);
 
 // Readable form of a value, for test failure output only: values can carry

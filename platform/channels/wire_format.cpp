@@ -4,11 +4,13 @@
 #include "base/utf8_decoder.h"
 #include "platform/channels/standard_message_codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 namespace orvane::channels::wire {
 namespace {
@@ -83,6 +85,26 @@ void writeNumberList(ByteBuffer& out, TypeByte type, const std::vector<Element>&
 struct Refusal {
     std::size_t offset;
     std::string reason;
+};
+
+// The keys of a map being read, by hash: each new key is checked against
+// the few with its hash instead of every key so far, which made large maps
+// quadratic.
+class MapKeyIndex {
+public:
+    MapKeyIndex(const ValueMap& map, std::size_t expectedKeys) : map_(map) { positions_.reserve(expectedKeys); }
+
+    bool contains(const Value& key, std::size_t keyHash) const {
+        const auto [first, last] = positions_.equal_range(keyHash);
+        return std::any_of(first, last, [&](const auto& entry) { return map_.keyAt(entry.second) == key; });
+    }
+
+    // Records the map's last key, just appended.
+    void addLast(std::size_t keyHash) { positions_.emplace(keyHash, map_.size() - 1); }
+
+private:
+    const ValueMap& map_;
+    std::unordered_multimap<std::size_t, std::size_t> positions_;  // key hash to position in map_
 };
 
 class ValueReader {
@@ -212,16 +234,21 @@ private:
         return list;
     }
 
+    // A duplicate key is refused where it starts, before its value is read,
+    // so the first fault in reading order is the one reported.
     ValueMap readMap(int depth) {
         const std::size_t count = readElementCount(2, "map");
         ValueMap map;
         map.reserve(count);
+        MapKeyIndex keys(map, count);
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t keyOffset = offset_;
             Value key = readValue(depth + 1);
-            if (map.findKey(key) != nullptr) throw Refusal{keyOffset, "map holds the same key twice"};
+            const std::size_t keyHash = hashOf(key);
+            if (keys.contains(key, keyHash)) throw Refusal{keyOffset, "map holds the same key twice"};
             Value value = readValue(depth + 1);
             map.appendNew(std::move(key), std::move(value));
+            keys.addLast(keyHash);
         }
         return map;
     }

@@ -8,6 +8,7 @@
 #include "base/qt/with_timeout.h"
 
 #include <QFile>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -413,16 +414,6 @@ TEST_F(ServiceClientFixture, ATricklingReplyStillTimesOut) {
 }
 
 TEST_F(ServiceClientFixture, TransportFailuresArriveAsTheyAre) {
-    ScriptedReply dropped;
-    dropped.fault = tools::ConnectionFault::CloseWithoutReply;
-    // Qt's HTTP layer re-sends a request once when the connection closes
-    // before any byte of a reply (a keep-alive connection gone stale).
-    service.scriptReply("/v1/feedback", dropped);
-    service.scriptReply("/v1/feedback", dropped);
-    EXPECT_TRUE(failureOf<NetworkError>(*this, client().submitFeedback("bug", "", "x")));
-    EXPECT_LE(service.requestsTo("/v1/feedback").size(), 2u);
-    service.clearScripts();
-
     ScriptedReply cut;
     cut.fault = tools::ConnectionFault::CloseAfterHead;
     service.scriptReply("/v1/feedback", cut);
@@ -435,6 +426,42 @@ TEST_F(ServiceClientFixture, TransportFailuresArriveAsTheyAre) {
     }();
     DictationApiClient nowhere("http://127.0.0.1:" + std::to_string(closedPort), std::nullopt, "d", network, scheduler);
     EXPECT_TRUE(failureOf<NetworkError>(*this, nowhere.health()));
+}
+
+// Qt's HTTP layer sends a request again when the connection closes before
+// any byte of a reply (a kept-alive connection gone stale). The server may
+// have acted on the first copy, so only requests that are safe to repeat go
+// twice; one that would submit again fails instead.
+TEST_F(ServiceClientFixture, ARequestThatChangesStateIsNeverSentTwiceByTheTransport) {
+    ScriptedReply dropped;
+    dropped.fault = tools::ConnectionFault::CloseWithoutReply;
+
+    // A read is repeated, and the repetition gets the service's usual answer.
+    service.scriptReply("/health", dropped);
+    EXPECT_NO_THROW(run(client().health()));
+    EXPECT_EQ(service.requestsTo("/health").size(), 2u);
+
+    // A submission is not.
+    service.scriptReply("/v1/feedback", dropped);
+    const auto failure = failureOf<NetworkError>(*this, client().submitFeedback("bug", "", "x"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->platformCode(), QNetworkReply::ContentReSendError);
+    EXPECT_EQ(service.requestsTo("/v1/feedback").size(), 1u);
+}
+
+TEST_F(Dictation, AnUploadIsNeverSentTwiceByTheTransport) {
+    ScriptedReply dropped;
+    dropped.fault = tools::ConnectionFault::CloseWithoutReply;
+    service.scriptReply("/v1/account/dictate", dropped);
+
+    EXPECT_TRUE(failureOf<NetworkError>(*this, client(demoToken()).dictate(recording(QByteArray(70000, 'a')), {})));
+    const auto requests = service.requestsTo("/v1/account/dictate");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].parts.back().body, QByteArray(70000, 'a'));
+
+    // The next upload goes through whole.
+    EXPECT_EQ(run(client(demoToken()).dictate(recording("pcm"), {})).provider, "mock");
+    EXPECT_EQ(service.requestsTo("/v1/account/dictate").size(), 2u);
 }
 
 TEST_F(ServiceClientFixture, AnInsecureBaseUrlIsRefusedBeforeSending) {

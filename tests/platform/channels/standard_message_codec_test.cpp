@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,6 +118,52 @@ TEST(StandardMessageCodec, RefusesMalformedInputWithAReason) {
         EXPECT_EQ(decoded.error().offset, c.offset) << c.name << ": " << decoded.error().describe();
     }
     EXPECT_TRUE(StandardMessageCodec::decode(nestedLists(StandardMessageCodec::kMaxNestingDepth)).ok());
+}
+
+// Fifty thousand keys, then one key of each kind twice: the first copy is
+// new, the second refused where it starts. Keys that only look alike (0.0 and
+// -0.0, int32 and int64 of one number) are different keys. A duplicate check
+// that scans every earlier key takes minutes here.
+TEST(StandardMessageCodec, LargeMapsDecodeAndRefuseALateDuplicateKeyOfAnyKind) {
+    constexpr std::int32_t kStringKeys = 50'000;
+    ValueMap distinct;
+    for (std::int32_t i = 0; i < kStringKeys; ++i) distinct.appendNew("key " + std::to_string(i), i);
+    distinct.appendNew(0.0, "positive zero");
+    distinct.appendNew(std::int64_t{7}, "int64 seven");
+    distinct.appendNew(Float32List{0.0f}, "positive zero list");
+
+    const auto decoded = StandardMessageCodec::decode(StandardMessageCodec::encode(distinct));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().describe();
+    EXPECT_EQ(decoded.value(), Value(distinct));
+
+    const std::vector<Value> repeatedKeys = {
+        Value(),
+        true,
+        std::int32_t{7},
+        -0.0,
+        std::numeric_limits<double>::quiet_NaN(),
+        "key 0",
+        "key 49999",
+        ByteBuffer{1, 2, 3},
+        Int64List{1, 2},
+        Float32List{-0.0f},
+        Float64List{std::numeric_limits<double>::quiet_NaN()},
+        ValueList{"list", std::int32_t{1}},
+        ValueMap{{"map", ValueMap{{1.5, "key"}}}},
+    };
+    for (const Value& key : repeatedKeys) {
+        ValueMap map = distinct;
+        if (map.findKey(key) == nullptr) map.appendNew(key, "first");
+        // The count's size field is as wide with one entry more, so the
+        // duplicate starts where this encoding ends.
+        const std::size_t duplicateOffset = StandardMessageCodec::encode(map).size();
+        map.appendNew(key, "second");
+
+        const auto refused = StandardMessageCodec::decode(StandardMessageCodec::encode(map));
+        ASSERT_FALSE(refused.ok()) << debugText(key);
+        EXPECT_EQ(refused.error().reason, "map holds the same key twice") << debugText(key);
+        EXPECT_EQ(refused.error().offset, duplicateOffset) << debugText(key);
+    }
 }
 
 TEST(StandardMessageCodec, EveryTruncationIsRefused) {

@@ -4,47 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
-#include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
-#include "tests/support/test_environment.h"
+#include "tests/macos/DizadUzazar/engine/data/built_engine_suite.h"
 
 namespace orvane::engine {
 namespace {
 
-constexpr int kPage = 9;
-
-class RealDecodeTest : public ::testing::Test {
+class RealDecodeTest : public testing::BuiltEngineSuite {
 protected:
-    static void SetUpTestSuite() {
-        environment_ = new testing::FixedEnvironment();
-        environment_->set("ORVANE_PINYIN_RESOURCE_DIR", ORVANE_BUILT_RESOURCES_DIR);
-        environment_->set("HOME", (orvane::testing::testHome() / "real-decode").string());
-        log_ = new testing::RecordingLog();
-        engine_ = new MacOSPinyinDecoder(*environment_, *log_);
-        prepared_ = engine_->prepare();
-    }
-    static void TearDownTestSuite() {
-        delete engine_;
-        delete log_;
-        delete environment_;
-    }
-
-    static MacOSPinyinSnapshot decode(const std::string& input, int limit = kPage) {
-        return engine_->decode(input, "", limit, {}, {}, neverCancelled);
-    }
-
-    static std::string describe(const MacOSPinyinSnapshot& snapshot) {
-        std::string text = snapshot.input + " ->";
-        for (const auto& c : snapshot.candidates) {
-            text += " " + c.text + "(" + std::to_string(static_cast<int>(c.kind)) + ")";
-        }
-        return text;
-    }
-
-    static inline testing::FixedEnvironment* environment_ = nullptr;
-    static inline testing::RecordingLog* log_ = nullptr;
-    static inline MacOSPinyinDecoder* engine_ = nullptr;
-    static inline bool prepared_ = false;
+    static void SetUpTestSuite() { startEngine("real-decode"); }
+    static void TearDownTestSuite() { stopEngine(); }
 };
 
 struct Expectation {

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
-#include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
-#include "tests/support/test_environment.h"
+#include "tests/macos/DizadUzazar/engine/data/built_engine_suite.h"
 
 namespace orvane::engine {
 namespace {
@@ -13,11 +11,8 @@ namespace {
 const base::Instant kMorning = base::Instant::parseIso8601("2026-03-01T08:00:00Z").value();
 
 TEST(RealLearning, ARarerCandidateChosenTwiceComesFirst) {
-    testing::FixedEnvironment environment;
-    environment.set("ORVANE_PINYIN_RESOURCE_DIR", ORVANE_BUILT_RESOURCES_DIR);
-    environment.set("HOME", (orvane::testing::testHome() / "real-learning").string());
-    testing::RecordingLog log;
-    MacOSPinyinDecoder engine(environment, log);
+    testing::BuiltEngine built("real-learning");
+    MacOSPinyinDecoder& engine = built.engine();
     ASSERT_TRUE(engine.prepare()) << engine.failureReason().value_or("");
 
     for (const char* input : {"shiyan", "jishu", "yuyan"}) {

@@ -3,38 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
-#include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
-#include "tests/support/test_environment.h"
+#include "tests/macos/DizadUzazar/engine/data/built_engine_suite.h"
 
 namespace orvane::engine {
 namespace {
 
-class RealLexiconTest : public ::testing::Test {
+class RealLexiconTest : public testing::BuiltEngineSuite {
 protected:
-    static void SetUpTestSuite() {
-        environment_ = new testing::FixedEnvironment();
-        environment_->set("ORVANE_PINYIN_RESOURCE_DIR", ORVANE_BUILT_RESOURCES_DIR);
-        environment_->set("HOME", (orvane::testing::testHome() / "real-lexicon").string());
-        log_ = new testing::RecordingLog();
-        engine_ = new MacOSPinyinDecoder(*environment_, *log_);
-        prepared_ = engine_->prepare();
-    }
-    static void TearDownTestSuite() {
-        delete engine_;
-        delete log_;
-        delete environment_;
-    }
+    static void SetUpTestSuite() { startEngine("real-lexicon"); }
+    static void TearDownTestSuite() { stopEngine(); }
 
     static std::string firstWord(const std::string& reading) {
         const auto found = engine_->entries(reading, LookupMode::exact, 0, neverCancelled);
         return found.empty() ? std::string() : found.front().text;
     }
-
-    static inline testing::FixedEnvironment* environment_ = nullptr;
-    static inline testing::RecordingLog* log_ = nullptr;
-    static inline MacOSPinyinDecoder* engine_ = nullptr;
-    static inline bool prepared_ = false;
 };
 
 TEST_F(RealLexiconTest, PreparesWithItsIndex) {

@@ -5,17 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "macos/DizadUzazar/engine/lookup/typing_corrections.h"
-#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
-#include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
-#include "tests/support/test_environment.h"
+#include "tests/macos/DizadUzazar/engine/data/built_engine_suite.h"
 
 namespace orvane::engine {
 namespace {
 
 using Kind = MacOSPinyinCandidate::Kind;
-constexpr int kPage = 9;
 
-class RealToleranceTest : public ::testing::Test {
+class RealToleranceTest : public testing::BuiltEngineSuite {
 protected:
     static MacOSPinyinDecoder::Options tolerantOptions() {
         MacOSPinyinDecoder::Options options;
@@ -23,36 +20,8 @@ protected:
         return options;
     }
 
-    static void SetUpTestSuite() {
-        environment_ = new testing::FixedEnvironment();
-        environment_->set("ORVANE_PINYIN_RESOURCE_DIR", ORVANE_BUILT_RESOURCES_DIR);
-        environment_->set("HOME", (orvane::testing::testHome() / "real-tolerance").string());
-        log_ = new testing::RecordingLog();
-        engine_ = new MacOSPinyinDecoder(*environment_, *log_, tolerantOptions());
-        prepared_ = engine_->prepare();
-    }
-    static void TearDownTestSuite() {
-        delete engine_;
-        delete log_;
-        delete environment_;
-    }
-
-    static MacOSPinyinSnapshot decode(const std::string& input, int limit = kPage) {
-        return engine_->decode(input, "", limit, {}, {}, neverCancelled);
-    }
-
-    static std::string describe(const MacOSPinyinSnapshot& snapshot) {
-        std::string text = snapshot.input + " ->";
-        for (const auto& c : snapshot.candidates) {
-            text += " " + c.text + "(" + std::to_string(static_cast<int>(c.kind)) + ")";
-        }
-        return text;
-    }
-
-    static inline testing::FixedEnvironment* environment_ = nullptr;
-    static inline testing::RecordingLog* log_ = nullptr;
-    static inline MacOSPinyinDecoder* engine_ = nullptr;
-    static inline bool prepared_ = false;
+    static void SetUpTestSuite() { startEngine("real-tolerance", tolerantOptions()); }
+    static void TearDownTestSuite() { stopEngine(); }
 };
 
 bool holds(const MacOSPinyinSnapshot& snapshot, const std::string& text, std::initializer_list<Kind> kinds) {
@@ -71,7 +40,7 @@ struct Typed {
 TEST_F(RealToleranceTest, ExactInputsKeepTheirFirstCandidate) {
     ASSERT_TRUE(prepared_) << engine_->failureReason().value_or("");
     testing::RecordingLog log;
-    MacOSPinyinDecoder plain(*environment_, log);
+    MacOSPinyinDecoder plain(built_->environment(), log);
     ASSERT_TRUE(plain.prepare());
     for (const Typed& typed : {Typed{"ma", "吗"}, Typed{"wo", "我"}, Typed{"shi", "是"}, Typed{"nihao", "你好"},
                                Typed{"women", "我们"}, Typed{"xiexie", "谢谢"}, Typed{"zhongguo", "中国"},
@@ -201,7 +170,7 @@ TEST_F(RealToleranceTest, TypingKeystrokeByKeystrokeAnswersAsAFreshEngine) {
         for (std::size_t length = 1; length < input.size(); ++length) decode(input.substr(0, length));
         const auto typed = decode(input, 20);
         testing::RecordingLog log;
-        MacOSPinyinDecoder fresh(*environment_, log, tolerantOptions());
+        MacOSPinyinDecoder fresh(built_->environment(), log, tolerantOptions());
         ASSERT_TRUE(fresh.prepare());
         const auto cold = fresh.decode(input, "", 20, {}, {}, neverCancelled);
         EXPECT_EQ(typed.candidates, cold.candidates) << describe(typed) << "\n" << describe(cold);
