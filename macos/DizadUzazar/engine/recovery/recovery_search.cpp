@@ -417,7 +417,7 @@ double RecoverySearch::wordScore(Call& call, int offset, std::size_t pathIndex, 
     auto& scores = *call.scoresAfter[at][pathIndex];
     if (const auto known = scores.find(key); known != scores.end()) return known->second;
     const double score = freshWordScore(call, entry, call.previous[at][pathIndex]);
-    scores.emplace(key, score);
+    sources_.wordScores.store(scores, key, score);
     return score;
 }
 

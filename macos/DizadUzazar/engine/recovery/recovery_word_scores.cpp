@@ -4,13 +4,7 @@
 namespace orvane::engine {
 
 void RecoveryWordScores::keepWithinCapacity() {
-    if (size() >= kCapacity) tables_.clear();
-}
-
-std::size_t RecoveryWordScores::size() const {
-    std::size_t scores = 0;
-    for (const auto& [before, table] : tables_) scores += table.size();
-    return scores;
+    if (size_ >= kCapacity) clear();
 }
 
 RecoveryWordScores::Scores& RecoveryWordScores::after(Scoring scoring, std::string_view before) {

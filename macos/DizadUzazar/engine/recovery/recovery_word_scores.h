@@ -29,11 +29,19 @@ public:
     // The score table for words after `before` (already cut to what the
     // scoring reads); valid until the next keepWithinCapacity() or clear().
     Scores& after(Scoring scoring, std::string_view before);
-    void clear() { tables_.clear(); }
-    std::size_t size() const;  // scores held
+    // Adds a score to a table that after() gave.
+    void store(Scores& scores, const std::string& key, double score) {
+        if (scores.emplace(key, score).second) ++size_;
+    }
+    void clear() {
+        tables_.clear();
+        size_ = 0;
+    }
+    std::size_t size() const { return size_; }  // scores held
 
 private:
     std::unordered_map<std::string, Scores> tables_;
+    std::size_t size_ = 0;  // counted as stored: summing the tables cost more than a small search
 };
 
 }  // namespace orvane::engine
