@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 
 namespace orvane::engine {
 namespace {
@@ -28,16 +27,20 @@ double correctedScore(const RecoveryPath& path, PathRanking ranking) {
 }
 
 void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::size_t groupCap) {
-    std::array<std::vector<RecoveryPath>, kGroups> groups;
+    // Sorting pointers and moving each kept path once: most paths are cut.
+    std::array<std::vector<RecoveryPath*>, kGroups> groups;
     for (RecoveryPath& path : paths) {
         const int group = groupOf(path);
-        if (group >= 0) groups[static_cast<std::size_t>(group)].push_back(std::move(path));
+        if (group >= 0) groups[static_cast<std::size_t>(group)].push_back(&path);
     }
-    paths.clear();
+    std::vector<RecoveryPath> kept;
+    kept.reserve(std::min(paths.size(), kGroups * groupCap));
     for (std::size_t g = 0; g < kGroups; ++g) {
         const int edits = g == 3 ? 0 : static_cast<int>(g);
         auto& group = groups[g];
-        std::stable_sort(group.begin(), group.end(), [&](const RecoveryPath& a, const RecoveryPath& b) {
+        std::stable_sort(group.begin(), group.end(), [&](const RecoveryPath* pa, const RecoveryPath* pb) {
+            const RecoveryPath& a = *pa;
+            const RecoveryPath& b = *pb;
             if (a.corrections != b.corrections) return a.corrections < b.corrections;
             if (ranking == PathRanking::mixedCorrection) {
                 if (a.score != b.score) return a.score > b.score;
@@ -49,15 +52,18 @@ void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::siz
             }
             return a.text < b.text;
         });
-        std::set<std::string> seen;
-        std::size_t kept = 0;
-        for (RecoveryPath& path : group) {
-            if (kept == groupCap) break;
-            if (!seen.insert(std::to_string(path.repeatedKeys) + ":" + path.text).second) continue;
-            paths.push_back(std::move(path));
-            ++kept;
+        const std::size_t first = kept.size();
+        for (RecoveryPath* path : group) {
+            if (kept.size() - first == groupCap) break;
+            // Only kept paths count as seen, and a group keeps at most a cap's worth.
+            const bool seen = std::any_of(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end(),
+                                          [&](const RecoveryPath& other) {
+                                              return other.repeatedKeys == path->repeatedKeys && other.text == path->text;
+                                          });
+            if (!seen) kept.push_back(std::move(*path));
         }
     }
+    paths = std::move(kept);
 }
 
 }  // namespace orvane::engine
