@@ -26,26 +26,26 @@ double correctedScore(const RecoveryPath& path, PathRanking ranking) {
     return baseScore(path, ranking) - path.abbreviationCost;
 }
 
-void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::size_t groupCap) {
-    // Sorting pointers and moving each kept path once: most paths are cut.
-    std::array<std::vector<RecoveryPath*>, kGroups> groups;
-    for (RecoveryPath& path : paths) {
-        const int group = groupOf(path);
-        if (group >= 0) groups[static_cast<std::size_t>(group)].push_back(&path);
+std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, std::span<const std::size_t> syllables,
+                                         PathRanking ranking, std::size_t groupCap) {
+    std::array<std::vector<std::size_t>, kGroups> groups;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const int group = groupOf(paths[i]);
+        if (group >= 0) groups[static_cast<std::size_t>(group)].push_back(i);
     }
-    std::vector<RecoveryPath> kept;
+    std::vector<std::size_t> kept;
     kept.reserve(std::min(paths.size(), kGroups * groupCap));
     for (std::size_t g = 0; g < kGroups; ++g) {
         const int edits = g == 3 ? 0 : static_cast<int>(g);
         auto& group = groups[g];
-        std::stable_sort(group.begin(), group.end(), [&](const RecoveryPath* pa, const RecoveryPath* pb) {
-            const RecoveryPath& a = *pa;
-            const RecoveryPath& b = *pb;
+        std::stable_sort(group.begin(), group.end(), [&](std::size_t ia, std::size_t ib) {
+            const RecoveryPath& a = paths[ia];
+            const RecoveryPath& b = paths[ib];
             if (a.corrections != b.corrections) return a.corrections < b.corrections;
             if (ranking == PathRanking::mixedCorrection) {
                 if (a.score != b.score) return a.score > b.score;
             } else if (edits == 0) {
-                if (a.reading.size() != b.reading.size()) return a.reading.size() < b.reading.size();
+                if (syllables[ia] != syllables[ib]) return syllables[ia] < syllables[ib];
                 if (baseScore(a, ranking) != baseScore(b, ranking)) return baseScore(a, ranking) > baseScore(b, ranking);
             } else if (correctedScore(a, ranking) != correctedScore(b, ranking)) {
                 return correctedScore(a, ranking) > correctedScore(b, ranking);
@@ -53,16 +53,26 @@ void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::siz
             return a.text < b.text;
         });
         const std::size_t first = kept.size();
-        for (RecoveryPath* path : group) {
+        for (const std::size_t i : group) {
             if (kept.size() - first == groupCap) break;
             // Only kept paths count as seen, and a group keeps at most a cap's worth.
-            const bool seen = std::any_of(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end(),
-                                          [&](const RecoveryPath& other) {
-                                              return other.repeatedKeys == path->repeatedKeys && other.text == path->text;
-                                          });
-            if (!seen) kept.push_back(std::move(*path));
+            const RecoveryPath& path = paths[i];
+            const bool seen =
+                std::any_of(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end(), [&](std::size_t k) {
+                    return paths[k].repeatedKeys == path.repeatedKeys && paths[k].text == path.text;
+                });
+            if (!seen) kept.push_back(i);
         }
     }
+    return kept;
+}
+
+void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::size_t groupCap) {
+    std::vector<std::size_t> syllables;
+    syllables.reserve(paths.size());
+    for (const RecoveryPath& path : paths) syllables.push_back(path.reading.size());
+    std::vector<RecoveryPath> kept;
+    for (const std::size_t i : retainedIndices(paths, syllables, ranking, groupCap)) kept.push_back(std::move(paths[i]));
     paths = std::move(kept);
 }
 

@@ -82,7 +82,70 @@ struct RecoverySearch::Call {
     std::vector<std::vector<RecoveryWordScores::Scores*>> scoresAfter;
 };
 
+// The paths of one offset while they are gathered. Pruning keeps few of
+// them, so each takes its reading (the syllables before it and those of its
+// last word) only once the last pruning has kept it.
+struct RecoverySearch::Gathered {
+    struct Origin {
+        const RecoveryPath* before;                // the path it grew from
+        const std::vector<std::string>* syllables;  // of the word it added; null for a skipped key
+    };
+    std::vector<RecoveryPath> paths;  // readings still empty
+    std::vector<std::size_t> syllableCounts;
+    std::vector<Origin> origins;
+
+    void add(RecoveryPath path, Origin origin) {
+        syllableCounts.push_back(origin.before->reading.size() + (origin.syllables ? origin.syllables->size() : 0));
+        paths.push_back(std::move(path));
+        origins.push_back(origin);
+    }
+
+    void prune(PathRanking ranking, std::size_t groupCap) {
+        const std::vector<std::size_t> kept = retainedIndices(paths, syllableCounts, ranking, groupCap);
+        std::vector<RecoveryPath> keptPaths;
+        std::vector<std::size_t> keptCounts;
+        std::vector<Origin> keptOrigins;
+        keptPaths.reserve(kept.size());
+        keptCounts.reserve(kept.size());
+        keptOrigins.reserve(kept.size());
+        for (const std::size_t i : kept) {
+            keptPaths.push_back(std::move(paths[i]));
+            keptCounts.push_back(syllableCounts[i]);
+            keptOrigins.push_back(origins[i]);
+        }
+        paths = std::move(keptPaths);
+        syllableCounts = std::move(keptCounts);
+        origins = std::move(keptOrigins);
+    }
+
+    std::vector<RecoveryPath> finish() {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            std::vector<std::string>& reading = paths[i].reading;
+            reading.reserve(syllableCounts[i]);
+            reading = origins[i].before->reading;
+            if (origins[i].syllables) {
+                reading.insert(reading.end(), origins[i].syllables->begin(), origins[i].syllables->end());
+            }
+        }
+        return std::move(paths);
+    }
+};
+
 namespace {
+
+// A path's fields but its reading.
+RecoveryPath withoutReading(const RecoveryPath& path) {
+    RecoveryPath copy;
+    copy.text = path.text;
+    copy.score = path.score;
+    copy.corrections = path.corrections;
+    copy.repeatedKeys = path.repeatedKeys;
+    copy.edits = path.edits;
+    copy.literalScore = path.literalScore;
+    copy.abbreviationCost = path.abbreviationCost;
+    copy.mixedCorrections = path.mixedCorrections;
+    return copy;
+}
 
 // The consumed lengths whose matches, in order, differ between the lists.
 std::uint32_t differingLengths(const std::vector<ReadingMatch>& a, const std::vector<ReadingMatch>& b) {
@@ -222,13 +285,13 @@ bool RecoverySearch::builtAsBefore(const Call& call, int offset) const {
 }
 
 void RecoverySearch::gather(Call& call, int offset) const {
-    auto& there = call.now.offsets[static_cast<std::size_t>(offset)].paths;
+    Gathered there;
     for (int from = std::max(0, offset - kLongestSpan); from < offset; ++from) {
         const auto& source = call.now.offsets[static_cast<std::size_t>(from)];
         if (source.paths.empty()) continue;
         if (from == offset - 1 && source.skipsDoubledKey) {
             skipDoubledKey(call, from, there);
-            retainPaths(there, call.ranking, call.groupCap);
+            there.prune(call.ranking, call.groupCap);
         }
         bool reached = false;
         for (const ReadingMatch& match : *source.matches) {
@@ -236,8 +299,9 @@ void RecoverySearch::gather(Call& call, int offset) const {
             expand(call, from, match, there);
             reached = true;
         }
-        if (reached) retainPaths(there, call.ranking, call.groupCap);
+        if (reached) there.prune(call.ranking, call.groupCap);
     }
+    call.now.offsets[static_cast<std::size_t>(offset)].paths = there.finish();
 }
 
 void RecoverySearch::readSpan(Call& call, int offset) const {
@@ -261,14 +325,14 @@ void RecoverySearch::readSpan(Call& call, int offset) const {
     }
 }
 
-void RecoverySearch::skipDoubledKey(Call& call, int from, std::vector<RecoveryPath>& there) const {
+void RecoverySearch::skipDoubledKey(Call& call, int from, Gathered& there) const {
     for (const RecoveryPath& path : call.now.offsets[static_cast<std::size_t>(from)].paths) {
         if (path.corrections != 0 || path.repeatedKeys != 0) continue;
-        RecoveryPath copy = path;
+        RecoveryPath copy = withoutReading(path);
         copy.score -= kDoubledKeyPenalty;
         copy.literalScore -= kDoubledKeyPenalty;
         copy.repeatedKeys = 1;
-        there.push_back(std::move(copy));
+        there.add(std::move(copy), {&path, nullptr});
     }
 }
 
@@ -434,8 +498,7 @@ double RecoverySearch::freshWordScore(const Call& call, const Entry& entry, cons
     return logWeight(entry.weight) - penalty + kContextWeight * sources_.model.contextScore(previous, entry.text);
 }
 
-void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match,
-                            std::vector<RecoveryPath>& there) const {
+void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, Gathered& there) const {
     const Entry& entry = match.entry;
     const bool multi = match.isCorrection && entry.syllables.size() >= 2;
     const double penalty = entry.syllables.size() == 1 ? sources_.wordPenalty : 0.5 * sources_.wordPenalty;
@@ -455,9 +518,6 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match,
         next.text.reserve(path.text.size() + entry.text.size());
         next.text += path.text;
         next.text += entry.text;
-        next.reading.reserve(path.reading.size() + entry.syllables.size());
-        next.reading.insert(next.reading.end(), path.reading.begin(), path.reading.end());
-        next.reading.insert(next.reading.end(), entry.syllables.begin(), entry.syllables.end());
         next.score = score;
         next.corrections = path.corrections + (match.isCorrection && !multi ? 1 : 0);
         next.repeatedKeys = path.repeatedKeys;
@@ -469,7 +529,7 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match,
             next.abbreviationCost += kUntypedLetterCharge * untyped;
         }
         next.literalScore = path.literalScore + (score - path.score) + penalty - sources_.wordPenalty;
-        there.push_back(std::move(next));
+        there.add(std::move(next), {&path, &entry.syllables});
     }
 }
 

@@ -73,13 +73,14 @@ public:
 
 private:
     struct Call;
+    struct Gathered;
     std::string stampOf(const Call& call) const;
     // The finished list of `offset`: carried over when nothing it is built
     // from changed, otherwise gathered from the offsets before it.
     void settle(Call& call, int offset) const;
     bool builtAsBefore(const Call& call, int offset) const;
     void gather(Call& call, int offset) const;
-    void skipDoubledKey(Call& call, int from, std::vector<RecoveryPath>& there) const;
+    void skipDoubledKey(Call& call, int from, Gathered& there) const;
     // Reads the span of an expanded offset and how its matches differ from
     // the last search's there.
     void readSpan(Call& call, int offset) const;
@@ -89,8 +90,8 @@ private:
     // Nothing reads the span: the letter as a corrected one-letter syllable.
     std::vector<ReadingMatch> fallbackMatches(Call& call, char letter) const;
     void addFirstWords(Call& call, const std::vector<ReadingMatch>& matches) const;
-    // Appends to `there` the paths the match grows from `offset`.
-    void expand(Call& call, int offset, const ReadingMatch& match, std::vector<RecoveryPath>& there) const;
+    // Adds to `there` the paths the match grows from `offset`.
+    void expand(Call& call, int offset, const ReadingMatch& match, Gathered& there) const;
     // Fixes, for the paths the offset expands, the text before a new word.
     void prepareExpansion(Call& call, int offset) const;
     static std::string wordKey(const Entry& entry);
