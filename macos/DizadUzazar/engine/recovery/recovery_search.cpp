@@ -79,7 +79,7 @@ struct RecoverySearch::Call {
     // Per offset, for the paths it expands: the text before a word and its
     // score table; filled when the offset first grows a path.
     std::vector<std::vector<std::string>> previous;
-    std::vector<std::vector<RecoveryWordScores::Scores*>> scoresAfter;
+    std::vector<std::vector<RecoveryWordScores::Tables>> scoresAfter;
 };
 
 // The paths of one offset while they are gathered. Pruning keeps few of
@@ -465,7 +465,7 @@ void RecoverySearch::prepareExpansion(Call& call, int offset) const {
         usesModel(call) ? RecoveryWordScores::Scoring::probabilityModel : RecoveryWordScores::Scoring::lexical;
     for (std::size_t i = 0; i < expanded; ++i) {
         std::string before = std::string(call.context) + here[i].text;
-        scoresAfter.push_back(&sources_.wordScores.after(scoring, lastScalars(before, lookBack)));
+        scoresAfter.push_back(sources_.wordScores.after(scoring, lastScalars(before, lookBack)));
         previous.push_back(std::move(before));
     }
 }
@@ -478,10 +478,10 @@ std::string RecoverySearch::wordKey(const Entry& entry) {
 double RecoverySearch::wordScore(Call& call, int offset, std::size_t pathIndex, const Entry& entry,
                                  const std::string& key) const {
     const auto at = static_cast<std::size_t>(offset);
-    auto& scores = *call.scoresAfter[at][pathIndex];
-    if (const auto known = scores.find(key); known != scores.end()) return known->second;
+    const RecoveryWordScores::Tables& tables = call.scoresAfter[at][pathIndex];
+    if (const auto known = sources_.wordScores.find(tables, key)) return *known;
     const double score = freshWordScore(call, entry, call.previous[at][pathIndex]);
-    sources_.wordScores.store(scores, key, score);
+    sources_.wordScores.store(tables, key, score);
     return score;
 }
 
