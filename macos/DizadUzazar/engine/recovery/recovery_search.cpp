@@ -215,11 +215,11 @@ std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input
     sources_.wordScores.keepWithinCapacity();
 
     // Offset by offset, each list finished from the lists and span matches
-    // before it, in the order the walk of the whole search adds paths to it:
-    // offsets ascending, the doubled-key skip into it before the expansions
-    // of the offset just before it, matches in list order, pruned after each
-    // offset that reached it (pruning is idempotent, so pruning once more
-    // where nothing arrived changes nothing).
+    // before it in the order a forward walk adds paths to it: offsets
+    // ascending, the doubled-key skip into it before the expansions of the
+    // offset just before it, matches in list order, pruned after each offset
+    // that reached it. So each list depends only on what comes before it,
+    // which is what lets the next keystroke carry it over.
     for (int offset = 0; offset < call.n; ++offset) {
         if (cancelled()) return {};
         settle(call, offset);
