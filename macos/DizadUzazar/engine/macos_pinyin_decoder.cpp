@@ -190,6 +190,7 @@ void MacOSPinyinDecoder::loadContextModels() {
     if (const std::int64_t sum = db_->weightSumPlusCount(); sum >= 0) lexicon.weightSumPlusCount = static_cast<double>(sum);
     contextModel_ = ContextModel(std::move(tables), std::move(lexicon));
     recoveryWordScores_.clear();  // scored with the old model
+    recoveryCarry_.clear();
 }
 
 void MacOSPinyinDecoder::collectReadings() {
@@ -308,8 +309,16 @@ std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::recover(std::string_view i
     const LexiconLookup lookup(sources, exactCache_);
     const MixedMatcher mixed(sources, syllableSets(), mixedSyllableEditsCache_, mixedQueryCache_);
     const TypingCorrections typing(sources, correctionSpanCache_, readingFilter());
-    const RecoverySources recoverySources{lookup, mixed, typing, contextModel_, modelWordCache_, syllableSets(),
-                                          wordPenalty_,   recoveryWordScores_};
+    const RecoverySources recoverySources{lookup,
+                                          mixed,
+                                          typing,
+                                          contextModel_,
+                                          modelWordCache_,
+                                          syllableSets(),
+                                          wordPenalty_,
+                                          recoveryWordScores_,
+                                          recoveryCarry_,
+                                          version_ + ':' + std::to_string(learningVersion_.current())};
     return RecoverySearch(recoverySources).recover(input, boundaries, context, options, cancelled);
 }
 
@@ -322,6 +331,7 @@ void MacOSPinyinDecoder::installVocabulary(TypingVocabulary vocabulary, std::str
     // The memos of mixed and corrected lookups hold rows weighted by the old maps.
     mixedQueryCache_.clear();
     correctionSpanCache_.clear();
+    recoveryCarry_.clear();
     version_ += ':';
     version_ += fileSha256;
 }
@@ -330,7 +340,10 @@ LearningOutcome MacOSPinyinDecoder::recordSelection(std::string_view text, std::
                                                     const MacOSPinyinCandidate* candidate, SelectionAction action,
                                                     base::Instant recordedAt) {
     const LearningOutcome outcome = learning_.recordSelection(text, input, candidate, action, recordedAt);
-    if (outcome == LearningOutcome::learned) correctionSpanCache_.clear();
+    if (outcome == LearningOutcome::learned) {
+        correctionSpanCache_.clear();
+        recoveryCarry_.clear();
+    }
     return outcome;
 }
 
@@ -346,6 +359,7 @@ std::optional<ContributionOutbox::Outcome> MacOSPinyinDecoder::recordConstructed
 void MacOSPinyinDecoder::clearLearning() {
     learning_.clearLearning();
     correctionSpanCache_.clear();
+    recoveryCarry_.clear();
 }
 
 std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::preferLearnedCandidates(

@@ -261,6 +261,8 @@ private:
     mutable ModelWordCache modelWordCache_;
     // A memo of sentence recovery's word scores beside that cache, for this model and word penalty.
     mutable RecoveryWordScores recoveryWordScores_;
+    // The last recovery search, which the next keystroke's search builds on; a memo only.
+    mutable RecoveryCarry recoveryCarry_;
     mutable ContextScoreCache latticeContextScores_;  // lattice word context scores; a memo only
     // Learning: counts, times, history and phrases with the suite that
     // keeps them; the version under its lock (revisionLock).

@@ -1,6 +1,8 @@
 // One partial sentence of the recovery search and how paths are pruned.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,12 @@ enum class PathRanking {
 // Keeping the groups apart stops corrected readings from crowding out a
 // clean one.
 void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::size_t groupCap);
+
+// The same pruning as indices into `paths`, kept paths in their new order;
+// `syllables[i]` stands for the length of paths[i].reading, so paths being
+// built need not carry their reading yet.
+std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, std::span<const std::size_t> syllables,
+                                         PathRanking ranking, std::size_t groupCap);
 
 // The base score of a path for `ranking` less its abbreviation charge: the
 // order of corrected paths and the score of a corrected sentence.

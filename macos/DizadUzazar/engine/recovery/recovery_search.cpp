@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <unordered_map>
 
 namespace orvane::engine {
@@ -62,14 +65,130 @@ struct RecoverySearch::Call {
     std::size_t groupCap = kGroupCap;
     double correctionPenalty = kCorrectionPenalty;
     PathRanking ranking = PathRanking::lexical;
-    std::map<int, std::vector<RecoveryPath>> paths;
-    std::map<std::string, std::vector<ReadingMatch>> spanCache;
+    int n = 0;
+    // This search, kept for the next one as it is built.
+    RecoveryCarry::Search now;
+    // The last search; its lists are moved out as they are carried over.
+    RecoveryCarry::Search before;
+    // Per offset: whether the finished list equals the last search's, and
+    // which consumed lengths (bits) of its span matches differ from the last
+    // search's matches there.
+    std::vector<char> unchanged;
+    std::vector<std::uint32_t> changedLengths;
     std::vector<MacOSPinyinCandidate> firstWords;
-    // For the paths expanded at the current offset: the text before a word
-    // and its score table.
-    std::vector<std::string> previous;
-    std::vector<RecoveryWordScores::Scores*> scoresAfter;
+    // Per offset, for the paths it expands: the text before a word and its
+    // score table; filled when the offset first grows a path.
+    std::vector<std::vector<std::string>> previous;
+    std::vector<std::vector<RecoveryWordScores::Tables>> scoresAfter;
 };
+
+// The paths of one offset while they are gathered. Pruning keeps few of
+// them, so each takes its reading (the syllables before it and those of its
+// last word) only once the last pruning has kept it.
+struct RecoverySearch::Gathered {
+    struct Origin {
+        const RecoveryPath* before;                // the path it grew from
+        const std::vector<std::string>* syllables;  // of the word it added; null for a skipped key
+    };
+    std::vector<RecoveryPath> paths;  // readings still empty
+    std::vector<std::size_t> syllableCounts;
+    std::vector<Origin> origins;
+
+    void add(RecoveryPath path, Origin origin) {
+        syllableCounts.push_back(origin.before->reading.size() + (origin.syllables ? origin.syllables->size() : 0));
+        paths.push_back(std::move(path));
+        origins.push_back(origin);
+    }
+
+    void prune(PathRanking ranking, std::size_t groupCap) {
+        const std::vector<std::size_t> kept = retainedIndices(paths, syllableCounts, ranking, groupCap);
+        std::vector<RecoveryPath> keptPaths;
+        std::vector<std::size_t> keptCounts;
+        std::vector<Origin> keptOrigins;
+        keptPaths.reserve(kept.size());
+        keptCounts.reserve(kept.size());
+        keptOrigins.reserve(kept.size());
+        for (const std::size_t i : kept) {
+            keptPaths.push_back(std::move(paths[i]));
+            keptCounts.push_back(syllableCounts[i]);
+            keptOrigins.push_back(origins[i]);
+        }
+        paths = std::move(keptPaths);
+        syllableCounts = std::move(keptCounts);
+        origins = std::move(keptOrigins);
+    }
+
+    std::vector<RecoveryPath> finish() {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            std::vector<std::string>& reading = paths[i].reading;
+            reading.reserve(syllableCounts[i]);
+            reading = origins[i].before->reading;
+            if (origins[i].syllables) {
+                reading.insert(reading.end(), origins[i].syllables->begin(), origins[i].syllables->end());
+            }
+        }
+        return std::move(paths);
+    }
+};
+
+namespace {
+
+// A path's fields but its reading.
+RecoveryPath withoutReading(const RecoveryPath& path) {
+    RecoveryPath copy;
+    copy.text = path.text;
+    copy.score = path.score;
+    copy.corrections = path.corrections;
+    copy.repeatedKeys = path.repeatedKeys;
+    copy.edits = path.edits;
+    copy.literalScore = path.literalScore;
+    copy.abbreviationCost = path.abbreviationCost;
+    copy.mixedCorrections = path.mixedCorrections;
+    return copy;
+}
+
+// The consumed lengths whose matches, in order, differ between the lists.
+std::uint32_t differingLengths(const std::vector<ReadingMatch>& a, const std::vector<ReadingMatch>& b) {
+    const auto byLength = [](const std::vector<ReadingMatch>& matches) {
+        std::vector<const ReadingMatch*> sorted;
+        sorted.reserve(matches.size());
+        for (const ReadingMatch& match : matches) sorted.push_back(&match);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const ReadingMatch* x, const ReadingMatch* y) { return x->consumed < y->consumed; });
+        return sorted;
+    };
+    const auto same = [](const ReadingMatch& x, const ReadingMatch& y) {
+        return x.consumed == y.consumed && x.isCorrection == y.isCorrection &&
+               x.mixedCorrections == y.mixedCorrections && x.mixedPenalty == y.mixedPenalty && x.entry == y.entry;
+    };
+    const auto bit = [](int consumed) {
+        return consumed >= 0 && consumed < 32 ? std::uint32_t{1} << consumed : ~std::uint32_t{0};
+    };
+    const std::vector<const ReadingMatch*> left = byLength(a);
+    const std::vector<const ReadingMatch*> right = byLength(b);
+    std::uint32_t differing = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < left.size() || j < right.size()) {
+        const int length = i == left.size()    ? right[j]->consumed
+                           : j == right.size() ? left[i]->consumed
+                                               : std::min(left[i]->consumed, right[j]->consumed);
+        const std::size_t leftEnd = static_cast<std::size_t>(
+            std::find_if(left.begin() + static_cast<std::ptrdiff_t>(i), left.end(),
+                         [&](const ReadingMatch* m) { return m->consumed != length; }) - left.begin());
+        const std::size_t rightEnd = static_cast<std::size_t>(
+            std::find_if(right.begin() + static_cast<std::ptrdiff_t>(j), right.end(),
+                         [&](const ReadingMatch* m) { return m->consumed != length; }) - right.begin());
+        bool equal = leftEnd - i == rightEnd - j;
+        for (std::size_t k = 0; equal && k < leftEnd - i; ++k) equal = same(*left[i + k], *right[j + k]);
+        if (!equal) differing |= bit(length);
+        i = leftEnd;
+        j = rightEnd;
+    }
+    return differing;
+}
+
+}  // namespace
 
 std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input, const std::set<int>& boundaries,
                                                           std::string_view context, const Options& options,
@@ -84,54 +203,141 @@ std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input
     } else if (options.results == Options::Results::onlyCorrections) {
         call.ranking = PathRanking::literal;
     }
-    call.paths[0].push_back(RecoveryPath{});
+    call.n = static_cast<int>(input.size());
+    const auto offsets = static_cast<std::size_t>(call.n) + 1;
+    call.now.stamp = stampOf(call);
+    call.now.offsets.resize(offsets);
+    call.before = sources_.carry.take(call.now.stamp);
+    call.unchanged.assign(offsets, 0);
+    call.changedLengths.assign(offsets, 0);
+    call.previous.resize(offsets);
+    call.scoresAfter.resize(offsets);
     sources_.wordScores.keepWithinCapacity();
 
-    const int n = static_cast<int>(input.size());
-    for (int offset = 0; offset < n; ++offset) {
+    // Offset by offset, each list finished from the lists and span matches
+    // before it in the order a forward walk adds paths to it: offsets
+    // ascending, the doubled-key skip into it before the expansions of the
+    // offset just before it, matches in list order, pruned after each offset
+    // that reached it. So each list depends only on what comes before it,
+    // which is what lets the next keystroke carry it over.
+    for (int offset = 0; offset < call.n; ++offset) {
         if (cancelled()) return {};
-        const auto here = call.paths.find(offset);
-        if (here == call.paths.end() || here->second.empty()) continue;
-        skipDoubledKey(call, offset);
-        prepareExpansion(call, offset);
-        // Expansion only appends to later offsets, so this list and the cached
-        // matches stay put while it runs. Pruning each reached offset once
-        // after all matches keeps the same paths as pruning after every match
-        // (the order is total, ties fall back to the order of arrival, and a
-        // path cut early has at least a group's worth of better texts ahead of
-        // it for good), at a fraction of the sorting.
-        std::set<int> reached;
-        for (const ReadingMatch& match : spanMatches(call, offset)) reached.insert(expand(call, offset, match));
-        for (const int end : reached) retain(call, end);
-        call.paths.erase(offset);
+        settle(call, offset);
+        if (call.now.offsets[static_cast<std::size_t>(offset)].paths.empty()) continue;
+        readSpan(call, offset);
     }
+    // Lookups stopped by cancellation may have answered short; the probe
+    // answers true from then on, so such a search ends here and is not kept.
     if (cancelled()) return {};
-    return results(call);
+    settle(call, call.n);
+    auto out = results(call);
+    sources_.carry.keep(std::move(call.now));
+    return out;
 }
 
-void RecoverySearch::skipDoubledKey(Call& call, int offset) const {
+std::string RecoverySearch::stampOf(const Call& call) const {
+    std::string stamp;
+    // What the paths depend on: the results asked for only change how they
+    // are ranked, and the word scores only whether the model scores them.
+    stamp += static_cast<char>('0' + static_cast<int>(call.ranking));
+    stamp += static_cast<char>('0' + static_cast<int>(call.options.spanCorrections));
+    stamp += static_cast<char>('0' + static_cast<int>(call.options.mixedCorrection));
+    stamp += usesModel(call) ? 'm' : 'l';
+    char penalty[32];
+    std::snprintf(penalty, sizeof penalty, "%a", sources_.wordPenalty);
+    stamp += penalty;
+    stamp += '\x1f';
+    stamp += sources_.generation;
+    stamp += '\x1f';
+    stamp += call.context;
+    return stamp;
+}
+
+void RecoverySearch::settle(Call& call, int offset) const {
+    const auto at = static_cast<std::size_t>(offset);
+    auto& here = call.now.offsets[at].paths;
+    if (builtAsBefore(call, offset)) {
+        here = std::move(call.before.offsets[at].paths);
+        call.unchanged[at] = 1;
+    } else if (offset == 0) {
+        here.push_back(RecoveryPath{});
+    } else {
+        gather(call, offset);
+        // Pruning often brings a changed input back to the same list: the
+        // offsets after it may then be carried over again.
+        const auto& before = call.before.offsets;
+        if (at < before.size() && here == before[at].paths) call.unchanged[at] = 1;
+    }
+}
+
+bool RecoverySearch::builtAsBefore(const Call& call, int offset) const {
+    const auto& before = call.before.offsets;
+    if (static_cast<std::size_t>(offset) >= before.size()) return false;
+    if (offset == 0) return true;
+    for (int from = std::max(0, offset - kLongestSpan); from < offset; ++from) {
+        const auto at = static_cast<std::size_t>(from);
+        if (!call.unchanged[at]) return false;
+        if (call.now.offsets[at].paths.empty()) continue;
+        if (call.changedLengths[at] & (std::uint32_t{1} << (offset - from))) return false;
+        if (from == offset - 1 && call.now.offsets[at].skipsDoubledKey != before[at].skipsDoubledKey) return false;
+    }
+    return true;
+}
+
+void RecoverySearch::gather(Call& call, int offset) const {
+    Gathered there;
+    for (int from = std::max(0, offset - kLongestSpan); from < offset; ++from) {
+        const auto& source = call.now.offsets[static_cast<std::size_t>(from)];
+        if (source.paths.empty()) continue;
+        if (from == offset - 1 && source.skipsDoubledKey) {
+            skipDoubledKey(call, from, there);
+            there.prune(call.ranking, call.groupCap);
+        }
+        bool reached = false;
+        for (const ReadingMatch& match : *source.matches) {
+            if (match.consumed != offset - from) continue;
+            expand(call, from, match, there);
+            reached = true;
+        }
+        if (reached) there.prune(call.ranking, call.groupCap);
+    }
+    call.now.offsets[static_cast<std::size_t>(offset)].paths = there.finish();
+}
+
+void RecoverySearch::readSpan(Call& call, int offset) const {
     const std::string_view input = call.input;
-    const int n = static_cast<int>(input.size());
+    const int n = call.n;
     const auto at = [&](int i) { return input[static_cast<std::size_t>(i)]; };
     const bool doubled = n > 1 && ((offset > 0 && at(offset) == at(offset - 1)) ||
                                    (offset + 1 < n && at(offset) == at(offset + 1)));
-    if (!doubled || call.boundaries.contains(offset)) return;
-    std::vector<RecoveryPath> skipped;
-    for (const RecoveryPath& path : call.paths[offset]) {
+    auto& here = call.now.offsets[static_cast<std::size_t>(offset)];
+    here.skipsDoubledKey = doubled && !call.boundaries.contains(offset);
+    here.matches = spanMatches(call, offset);
+    if (offset == 0) addFirstWords(call, *here.matches);
+    const auto index = static_cast<std::size_t>(offset);
+    if (call.unchanged[index] && index < call.before.offsets.size()) {
+        const RecoveryCarry::Matches& old = call.before.offsets[index].matches;
+        if (!old) {
+            call.changedLengths[index] = ~std::uint32_t{0};
+        } else if (old != here.matches) {
+            call.changedLengths[index] = differingLengths(*old, *here.matches);
+        }
+    }
+}
+
+void RecoverySearch::skipDoubledKey(Call& call, int from, Gathered& there) const {
+    for (const RecoveryPath& path : call.now.offsets[static_cast<std::size_t>(from)].paths) {
         if (path.corrections != 0 || path.repeatedKeys != 0) continue;
-        RecoveryPath copy = path;
+        RecoveryPath copy = withoutReading(path);
         copy.score -= kDoubledKeyPenalty;
         copy.literalScore -= kDoubledKeyPenalty;
         copy.repeatedKeys = 1;
-        skipped.push_back(std::move(copy));
+        there.add(std::move(copy), {&path, nullptr});
     }
-    auto& next = call.paths[offset + 1];
-    next.insert(next.end(), skipped.begin(), skipped.end());
-    retain(call, offset + 1);
 }
 
-const std::vector<ReadingMatch>& RecoverySearch::spanMatches(Call& call, int offset) const {
-    const int n = static_cast<int>(call.input.size());
+RecoveryCarry::Matches RecoverySearch::spanMatches(Call& call, int offset) const {
+    const int n = call.n;
     const int length = std::min(kLongestSpan, n - offset);
     const std::string_view span = call.input.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
     std::set<int> relative;
@@ -143,9 +349,15 @@ const std::vector<ReadingMatch>& RecoverySearch::spanMatches(Call& call, int off
         relative.insert(boundary - offset);
         key += std::to_string(boundary - offset);
     }
-    const auto cached = call.spanCache.find(key);
-    if (cached != call.spanCache.end()) return cached->second;
-    return call.spanCache.emplace(std::move(key), gatherSpanMatches(call, span, relative)).first->second;
+    if (const auto cached = call.now.spans.find(key); cached != call.now.spans.end()) return cached->second;
+    RecoveryCarry::Matches matches;
+    if (const auto carried = call.before.spans.find(key); carried != call.before.spans.end()) {
+        matches = carried->second;
+    } else {
+        matches = std::make_shared<const std::vector<ReadingMatch>>(gatherSpanMatches(call, span, relative));
+    }
+    call.now.spans.emplace(std::move(key), matches);
+    return matches;
 }
 
 std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::string_view span,
@@ -205,32 +417,56 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
 
     // Nothing reads the span: let the search pass its first letter as a
     // corrected one-letter syllable rather than die here.
-    if (matches.empty() && !span.empty()) {
-        const char letter = span.front();
-        std::size_t kept = 0;
-        for (Entry& entry : sources_.corrections.corrections(span.substr(0, 1), kFallbackLimit, cancelled)) {
-            if (kept == kFallbackKept) break;
-            if (entry.pinyin.find(letter) == std::string::npos || !syllables.standard.contains(entry.pinyin)) continue;
-            matches.push_back(ReadingMatch{std::move(entry), 1, true, 0, 0});
-            ++kept;
-        }
-    }
+    if (matches.empty() && !span.empty()) matches = fallbackMatches(call, span.front());
     return matches;
 }
 
+std::vector<ReadingMatch> RecoverySearch::fallbackMatches(Call& call, char letter) const {
+    auto& known = call.now.fallbacks;
+    if (const auto found = known.find(letter); found != known.end()) return found->second;
+    if (const auto carried = call.before.fallbacks.find(letter); carried != call.before.fallbacks.end()) {
+        return known.emplace(letter, carried->second).first->second;
+    }
+    std::vector<ReadingMatch> matches;
+    std::size_t kept = 0;
+    for (Entry& entry : sources_.corrections.corrections(std::string(1, letter), kFallbackLimit, call.cancelled)) {
+        if (kept == kFallbackKept) break;
+        if (entry.pinyin.find(letter) == std::string::npos || !sources_.syllables.standard.contains(entry.pinyin)) {
+            continue;
+        }
+        matches.push_back(ReadingMatch{std::move(entry), 1, true, 0, 0});
+        ++kept;
+    }
+    return known.emplace(letter, std::move(matches)).first->second;
+}
+
+void RecoverySearch::addFirstWords(Call& call, const std::vector<ReadingMatch>& matches) const {
+    for (const ReadingMatch& match : matches) {
+        const Entry& entry = match.entry;
+        if (match.isCorrection && entry.syllables.size() != 1) continue;
+        call.firstWords.push_back(MacOSPinyinCandidate{entry.text, entry.syllables, match.consumed,
+                                                       MacOSPinyinCandidate::Kind::partial, entry.weight,
+                                                       logWeight(entry.weight) - match.mixedPenalty, false,
+                                                       std::nullopt});
+    }
+}
+
 void RecoverySearch::prepareExpansion(Call& call, int offset) const {
-    const auto& here = call.paths[offset];
+    const auto at = static_cast<std::size_t>(offset);
+    const auto& here = call.now.offsets[at].paths;
     const std::size_t expanded = std::min(here.size(), call.beam);
-    call.previous.clear();
-    call.scoresAfter.clear();
+    auto& previous = call.previous[at];
+    auto& scoresAfter = call.scoresAfter[at];
+    previous.reserve(expanded);
+    scoresAfter.reserve(expanded);
     // The model reads two characters back, the context score three.
     const int lookBack = usesModel(call) ? 2 : 3;
     const auto scoring =
         usesModel(call) ? RecoveryWordScores::Scoring::probabilityModel : RecoveryWordScores::Scoring::lexical;
     for (std::size_t i = 0; i < expanded; ++i) {
-        std::string previous = std::string(call.context) + here[i].text;
-        call.scoresAfter.push_back(&sources_.wordScores.after(scoring, lastScalars(previous, lookBack)));
-        call.previous.push_back(std::move(previous));
+        std::string before = std::string(call.context) + here[i].text;
+        scoresAfter.push_back(sources_.wordScores.after(scoring, lastScalars(before, lookBack)));
+        previous.push_back(std::move(before));
     }
 }
 
@@ -239,12 +475,13 @@ std::string RecoverySearch::wordKey(const Entry& entry) {
            (entry.syllables.size() == 1 ? "\x1f" "1" : "\x1f" "n");
 }
 
-double RecoverySearch::wordScore(Call& call, std::size_t pathIndex, const Entry& entry,
+double RecoverySearch::wordScore(Call& call, int offset, std::size_t pathIndex, const Entry& entry,
                                  const std::string& key) const {
-    auto& scores = *call.scoresAfter[pathIndex];
-    if (const auto known = scores.find(key); known != scores.end()) return known->second;
-    const double score = freshWordScore(call, entry, call.previous[pathIndex]);
-    scores.emplace(key, score);
+    const auto at = static_cast<std::size_t>(offset);
+    const RecoveryWordScores::Tables& tables = call.scoresAfter[at][pathIndex];
+    if (const auto known = sources_.wordScores.find(tables, key)) return *known;
+    const double score = freshWordScore(call, entry, call.previous[at][pathIndex]);
+    sources_.wordScores.store(tables, key, score);
     return score;
 }
 
@@ -261,61 +498,47 @@ double RecoverySearch::freshWordScore(const Call& call, const Entry& entry, cons
     return logWeight(entry.weight) - penalty + kContextWeight * sources_.model.contextScore(previous, entry.text);
 }
 
-int RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match) const {
+void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, Gathered& there) const {
     const Entry& entry = match.entry;
     const bool multi = match.isCorrection && entry.syllables.size() >= 2;
-    if (offset == 0 && !(match.isCorrection && entry.syllables.size() != 1)) {
-        call.firstWords.push_back(MacOSPinyinCandidate{entry.text, entry.syllables, match.consumed,
-                                                       MacOSPinyinCandidate::Kind::partial, entry.weight,
-                                                       logWeight(entry.weight) - match.mixedPenalty, false,
-                                                       std::nullopt});
-    }
-    const int end = offset + match.consumed;
     const double penalty = entry.syllables.size() == 1 ? sources_.wordPenalty : 0.5 * sources_.wordPenalty;
-    const auto& here = call.paths[offset];
+    const auto& here = call.now.offsets[static_cast<std::size_t>(offset)].paths;
     const std::size_t expanded = std::min(here.size(), call.beam);
+    if (call.previous[static_cast<std::size_t>(offset)].size() != expanded) prepareExpansion(call, offset);
     const std::string key = wordKey(entry);
-    std::vector<RecoveryPath> grown;
     for (std::size_t i = 0; i < expanded; ++i) {
         const RecoveryPath& path = here[i];
         const int mixedCorrections = path.mixedCorrections + match.mixedCorrections;
         const int edits = path.edits + (multi ? 1 : 0);
         if (edits > 2 || mixedCorrections > 1 || (edits > 0 && mixedCorrections > 0)) continue;
-        double score = path.score + wordScore(call, i, entry, key) - match.mixedPenalty;
+        double score = path.score + wordScore(call, offset, i, entry, key) - match.mixedPenalty;
         if (multi) score -= call.correctionPenalty;
 
-        RecoveryPath next = path;
+        RecoveryPath next;
+        next.text.reserve(path.text.size() + entry.text.size());
+        next.text += path.text;
         next.text += entry.text;
-        next.reading.insert(next.reading.end(), entry.syllables.begin(), entry.syllables.end());
         next.score = score;
+        next.corrections = path.corrections + (match.isCorrection && !multi ? 1 : 0);
+        next.repeatedKeys = path.repeatedKeys;
         next.edits = edits;
         next.mixedCorrections = mixedCorrections;
-        if (match.isCorrection && !multi) next.corrections += 1;
+        next.abbreviationCost = path.abbreviationCost;
         if (!multi) {
             const int untyped = std::max(static_cast<int>(entry.pinyin.size()) - match.consumed, 0);
             next.abbreviationCost += kUntypedLetterCharge * untyped;
         }
         next.literalScore = path.literalScore + (score - path.score) + penalty - sources_.wordPenalty;
-        grown.push_back(std::move(next));
+        there.add(std::move(next), {&path, &entry.syllables});
     }
-    auto& there = call.paths[end];
-    there.insert(there.end(), std::make_move_iterator(grown.begin()), std::make_move_iterator(grown.end()));
-    return end;
-}
-
-void RecoverySearch::retain(Call& call, int offset) const {
-    const auto found = call.paths.find(offset);
-    if (found != call.paths.end()) retainPaths(found->second, call.ranking, call.groupCap);
 }
 
 std::vector<MacOSPinyinCandidate> RecoverySearch::results(Call& call) const {
     using Kind = MacOSPinyinCandidate::Kind;
-    const int n = static_cast<int>(call.input.size());
+    const int n = call.n;
     std::vector<RecoveryPath> complete;
-    if (const auto found = call.paths.find(n); found != call.paths.end()) {
-        for (const RecoveryPath& path : found->second) {
-            if (path.corrections == 0) complete.push_back(path);
-        }
+    for (const RecoveryPath& path : call.now.offsets[static_cast<std::size_t>(n)].paths) {
+        if (path.corrections == 0) complete.push_back(path);
     }
     const bool all = call.options.results == Options::Results::all;
     std::vector<MacOSPinyinCandidate> out;

@@ -16,6 +16,7 @@
 #include "macos/DizadUzazar/engine/model/model_word_score.h"
 #include "macos/DizadUzazar/engine/records/macos_pinyin_candidate.h"
 #include "macos/DizadUzazar/engine/records/reading_match.h"
+#include "macos/DizadUzazar/engine/recovery/recovery_carry.h"
 #include "macos/DizadUzazar/engine/recovery/recovery_path.h"
 #include "macos/DizadUzazar/engine/recovery/recovery_word_scores.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
@@ -33,6 +34,12 @@ struct RecoverySources {
     double wordPenalty = 20;
     // Filled across searches; cleared by the owner with the model or the penalty.
     RecoveryWordScores& wordScores;
+    // The last search; cleared by the owner with the word scores and on
+    // learning and vocabulary changes.
+    RecoveryCarry& carry;
+    // Changes whenever the lexicon, vocabulary or learning the lookups read
+    // changes (a second guard beside the owner's clearing).
+    std::string generation;
 };
 
 // Thread rules: engine queue only; one search per decode call.
@@ -66,19 +73,31 @@ public:
 
 private:
     struct Call;
-    void skipDoubledKey(Call& call, int offset) const;
-    const std::vector<ReadingMatch>& spanMatches(Call& call, int offset) const;
+    struct Gathered;
+    std::string stampOf(const Call& call) const;
+    // The finished list of `offset`: carried over when nothing it is built
+    // from changed, otherwise gathered from the offsets before it.
+    void settle(Call& call, int offset) const;
+    bool builtAsBefore(const Call& call, int offset) const;
+    void gather(Call& call, int offset) const;
+    void skipDoubledKey(Call& call, int from, Gathered& there) const;
+    // Reads the span of an expanded offset and how its matches differ from
+    // the last search's there.
+    void readSpan(Call& call, int offset) const;
+    RecoveryCarry::Matches spanMatches(Call& call, int offset) const;
     std::vector<ReadingMatch> gatherSpanMatches(Call& call, std::string_view span,
                                                 const std::set<int>& relativeBoundaries) const;
-    // Appends the paths the match grows to its end offset, which it answers.
-    int expand(Call& call, int offset, const ReadingMatch& match) const;
+    // Nothing reads the span: the letter as a corrected one-letter syllable.
+    std::vector<ReadingMatch> fallbackMatches(Call& call, char letter) const;
+    void addFirstWords(Call& call, const std::vector<ReadingMatch>& matches) const;
+    // Adds to `there` the paths the match grows from `offset`.
+    void expand(Call& call, int offset, const ReadingMatch& match, Gathered& there) const;
     // Fixes, for the paths the offset expands, the text before a new word.
     void prepareExpansion(Call& call, int offset) const;
     static std::string wordKey(const Entry& entry);
     static bool usesModel(const Call& call);
-    double wordScore(Call& call, std::size_t pathIndex, const Entry& entry, const std::string& key) const;
+    double wordScore(Call& call, int offset, std::size_t pathIndex, const Entry& entry, const std::string& key) const;
     double freshWordScore(const Call& call, const Entry& entry, const std::string& previous) const;
-    void retain(Call& call, int offset) const;
     std::vector<MacOSPinyinCandidate> results(Call& call) const;
 
     const RecoverySources& sources_;

@@ -1,22 +1,30 @@
 // The recovery word score memo and its cap.
 #include "macos/DizadUzazar/engine/recovery/recovery_word_scores.h"
 
+#include <utility>
+
 namespace orvane::engine {
 
 void RecoveryWordScores::keepWithinCapacity() {
-    if (size() >= kCapacity) tables_.clear();
+    if (size_ < kCapacity / 2) return;
+    older_ = std::exchange(current_, {});
+    size_ = 0;
 }
 
-std::size_t RecoveryWordScores::size() const {
-    std::size_t scores = 0;
-    for (const auto& [before, table] : tables_) scores += table.size();
-    return scores;
-}
-
-RecoveryWordScores::Scores& RecoveryWordScores::after(Scoring scoring, std::string_view before) {
+RecoveryWordScores::Tables RecoveryWordScores::after(Scoring scoring, std::string_view before) {
     std::string key(1, scoring == Scoring::lexical ? 'l' : 'm');
     key += before;
-    return tables_[std::move(key)];
+    const auto older = older_.find(key);
+    return {&current_[std::move(key)], older == older_.end() ? nullptr : &older->second};
+}
+
+std::optional<double> RecoveryWordScores::find(const Tables& tables, const std::string& key) {
+    if (const auto known = tables.current->find(key); known != tables.current->end()) return known->second;
+    if (tables.older == nullptr) return std::nullopt;
+    const auto kept = tables.older->find(key);
+    if (kept == tables.older->end()) return std::nullopt;
+    store(tables, key, kept->second);
+    return kept->second;
 }
 
 }  // namespace orvane::engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,9 +14,13 @@ namespace orvane::engine {
 // the characters before the word that the scoring reads, and the word (its
 // reading, text, weight and whether it has one syllable). Valid for one
 // context model and word penalty: the owner clears it when either changes.
-// Capped between searches: a search that starts with kCapacity or more
-// scores held empties it first (a few megabytes at most), so the tables a
-// search holds stay put.
+//
+// Capped between searches in two generations: a search that starts with
+// kCapacity / 2 or more scores in the current generation makes it the older
+// one (dropping the one before), so at most about kCapacity scores are held
+// (a few megabytes) and the scores of the last keystrokes survive the cut;
+// the tables a search holds stay put while it runs. A score found only in
+// the older generation is copied into the current one.
 // Not thread-safe; the engine touches it only on its queue.
 class RecoveryWordScores {
 public:
@@ -24,16 +29,33 @@ public:
     using Scores = std::unordered_map<std::string, double>;
     enum class Scoring { lexical, probabilityModel };
 
+    // The tables of one preceding text in both generations.
+    struct Tables {
+        Scores* current = nullptr;
+        const Scores* older = nullptr;  // null when the older generation has none
+    };
+
     // Called as a search starts.
     void keepWithinCapacity();
-    // The score table for words after `before` (already cut to what the
+    // The score tables for words after `before` (already cut to what the
     // scoring reads); valid until the next keepWithinCapacity() or clear().
-    Scores& after(Scoring scoring, std::string_view before);
-    void clear() { tables_.clear(); }
-    std::size_t size() const;  // scores held
+    Tables after(Scoring scoring, std::string_view before);
+    std::optional<double> find(const Tables& tables, const std::string& key);
+    // Adds a score to tables that after() gave.
+    void store(const Tables& tables, const std::string& key, double score) {
+        if (tables.current->emplace(key, score).second) ++size_;
+    }
+    void clear() {
+        current_.clear();
+        older_.clear();
+        size_ = 0;
+    }
+    std::size_t size() const { return size_; }  // scores in the current generation
 
 private:
-    std::unordered_map<std::string, Scores> tables_;
+    std::unordered_map<std::string, Scores> current_;
+    std::unordered_map<std::string, Scores> older_;
+    std::size_t size_ = 0;  // counted as stored: summing the tables cost more than a small search
 };
 
 }  // namespace orvane::engine

@@ -1,6 +1,8 @@
 // Opening, checking and querying the initials index.
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 
+#include <sqlite3.h>
+
 #include "macos/DizadUzazar/engine/store/preference_order_sql.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
 
@@ -45,6 +47,11 @@ InitialsIndexOpenResult InitialsIndex::openVerified(const std::filesystem::path&
     const std::int64_t actualRows = connection->scalar("SELECT count(*) FROM initials");
     if (actualRows < 0) return {std::nullopt, InitialsIndexFault::unreadable};
     if (std::to_string(actualRows) != *rowCount) return {std::nullopt, InitialsIndexFault::rowCountDiffers};
+    // A bound GLOB pattern otherwise makes SQLite prepare the pattern lookup
+    // again on every step after a new binding (to try a prefix range the
+    // primary key cannot use here anyway): most of a mixed lookup's time.
+    // The rows and their order are fixed by the query, not by the plan.
+    sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     return {InitialsIndex(std::move(*connection)), std::nullopt};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,64 @@ TEST_F(ToleranceTest, RecoveryOfAnEmptyInputIsOneEmptySentence) {
     Options corrections;
     corrections.results = Options::Results::onlyCorrections;
     EXPECT_TRUE(engine->recover("", {}, "", corrections, neverCancelled).empty());
+}
+
+// Each keystroke's search builds on the last one's; whatever was typed before
+// (more letters, fewer, a separator, a doubled key, another context, other
+// options, a cancelled search), the answer is a fresh search's.
+TEST_F(ToleranceTest, RecoveryAsTypedAnswersAsAFreshSearch) {
+    auto fresh = makeEngine(withTolerantStages());
+    ASSERT_TRUE(fresh->prepare()) << fresh->failureReason().value_or("");
+    Options corrections;
+    corrections.results = Options::Results::onlyCorrections;
+    corrections.spanCorrections = Options::SpanCorrections::on;
+    Options mixed;
+    mixed.mixedCorrection = MixedCorrection::oneSyllable;
+    struct Step {
+        std::string input;
+        std::set<int> boundaries;
+        std::string context;
+        Options options;
+    };
+    std::vector<Step> steps;
+    for (const Options& options : {Options{}, corrections, mixed}) {
+        const std::string typed = "nihoazhongguorenn";
+        for (std::size_t length = 1; length <= typed.size(); ++length) steps.push_back({typed.substr(0, length), {}, "", options});
+    }
+    const std::vector<Step> edits = {
+        {"nihaozhongguo", {}, "", corrections},
+        {"nihaozhonggu", {}, "", corrections},  // backspace
+        {"nihaozhongguo", {}, "", Options{}},   // another kind of search in between
+        {"nihaozhongguoo", {}, "", corrections},  // the last key doubled
+        {"nihaozhongguoo", {}, "中", corrections},  // another context
+        {"nihao", {}, "", Options{}},
+        {"nihao", {5}, "", Options{}},  // a separator after the last letter
+        {"nihaoz", {5}, "", Options{}},
+        {"nihaozh", {2, 5}, "", Options{}},
+        {"nii", {}, "", Options{}},
+        {"nii", {2}, "", Options{}},
+        {"xianxian", {}, "", mixed},
+        {"xianxiang", {}, "", mixed},
+    };
+    steps.insert(steps.end(), edits.begin(), edits.end());
+
+    for (const Step& step : steps) {
+        fresh->clearLearning();  // drops what its last search left
+        const auto expected = fresh->recover(step.input, step.boundaries, step.context, step.options, neverCancelled);
+        EXPECT_EQ(engine->recover(step.input, step.boundaries, step.context, step.options, neverCancelled), expected)
+            << step.input << " after " << step.context;
+    }
+
+    // A search cancelled half-way leaves nothing behind that the next one reads.
+    for (int probes : {3, 8, 15}) {
+        int calls = 0;
+        const CancellationProbe late = [&] { return ++calls > probes; };
+        EXPECT_TRUE(engine->recover("nihoazhongguor", {}, "", corrections, late).empty());
+        fresh->clearLearning();
+        EXPECT_EQ(engine->recover("nihoazhongguore", {}, "", corrections, neverCancelled),
+                  fresh->recover("nihoazhongguore", {}, "", corrections, neverCancelled))
+            << probes;
+    }
 }
 
 }  // namespace
