@@ -14,14 +14,34 @@ namespace {
 
 constexpr std::size_t kTopCandidates = 5;
 
-std::optional<std::string> typeSegment(const EvalSegment& segment, TypingVariant variant, VariantRandom& random) {
-    switch (variant) {
-    case TypingVariant::exact: return segment.letters();
-    case TypingVariant::oneTypo: {
-        const auto typo = typeWithOneError(segment.letters(), random);
-        return typo ? std::optional(typo->typed) : std::nullopt;
+struct TypedSegment {
+    std::string letters;
+    std::string typing;  // the breakdown group; empty for exact letters
+};
+
+std::string typoName(TypoKind kind) {
+    switch (kind) {
+    case TypoKind::deletion: return "deletion";
+    case TypoKind::insertion: return "insertion";
+    case TypoKind::substitution: return "substitution";
+    case TypoKind::transposition: return "transposition";
     }
-    case TypingVariant::someInitials: return typeWithSomeInitials(segment.syllables, random);
+    return "slip";
+}
+
+std::optional<TypedSegment> typeSegment(const EvalSegment& segment, TypingVariant variant, VariantRandom& random) {
+    switch (variant) {
+    case TypingVariant::exact: return TypedSegment{segment.letters(), {}};
+    case TypingVariant::oneTypo: {
+        auto typo = typeWithOneError(segment.letters(), random);
+        if (!typo) return std::nullopt;
+        return TypedSegment{std::move(typo->typed), typoName(typo->kind)};
+    }
+    case TypingVariant::someInitials: {
+        auto typed = typeWithSomeInitials(segment.syllables, random);
+        if (!typed) return std::nullopt;
+        return TypedSegment{std::move(*typed), std::to_string(segment.syllables.size()) + " syllables"};
+    }
     }
     return std::nullopt;
 }
@@ -29,6 +49,12 @@ std::optional<std::string> typeSegment(const EvalSegment& segment, TypingVariant
 std::string formatRate(std::size_t part, std::size_t whole) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.3f\t(%zu / %zu)", AccuracyFigures::rate(part, whole), part, whole);
+    return buffer;
+}
+
+std::string formatShare(std::size_t part, std::size_t whole) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", AccuracyFigures::rate(part, whole));
     return buffer;
 }
 
@@ -51,13 +77,14 @@ AccuracyRun runAccuracy(const std::vector<EvalSentence>& sample, const DecodeFun
             VariantRandom random = segmentRandom(options.seed, digest, i);
             auto typed = typeSegment((*segments)[i], options.variant, random);
             if (!typed) continue;
-            auto answer = answers.find(*typed);
+            const std::string& letters = typed->letters;
+            auto answer = answers.find(letters);
             if (answer == answers.end()) {
-                const auto snapshot = decode(*typed, options.decodeLimit);
-                answer = answers.emplace(*typed, wholeRunTexts(snapshot, static_cast<int>(typed->size()), kTopCandidates))
+                const auto snapshot = decode(letters, options.decodeLimit);
+                answer = answers.emplace(letters, wholeRunTexts(snapshot, static_cast<int>(letters.size()), kTopCandidates))
                              .first;
             }
-            outcomes.push_back({*typed, (*segments)[i].expected(), answer->second});
+            outcomes.push_back({letters, (*segments)[i].expected(), answer->second, std::move(typed->typing)});
         }
         const auto coverage = outcomes.size() == segments->size() ? AccuracyTally::SentenceCoverage::whole
                                                                   : AccuracyTally::SentenceCoverage::partial;
@@ -75,6 +102,14 @@ void writeAccuracyReport(std::ostream& out, const AccuracyRun& run, std::size_t 
     out << "segment top-5\t" << formatRate(f.top5, f.segments) << '\n';
     out << "character\t" << formatRate(f.charactersRight, f.characters) << '\n';
     out << "sentence\t" << formatRate(f.sentencesRight, f.sentences) << '\n';
+    const auto typings = run.tally.byTyping();
+    if (!typings.empty()) {
+        out << "\nby typing\tsegments\ttop-1\ttop-5\tnone whole\n";
+        for (const TypingFigures& t : typings) {
+            out << t.typing << '\t' << t.segments << '\t' << formatShare(t.top1, t.segments) << '\t'
+                << formatShare(t.top5, t.segments) << '\t' << formatShare(t.noWholeRun, t.segments) << '\n';
+        }
+    }
     out << "\nmost frequent errors\ncount\texpected\tgot\n";
     for (const auto& pair : run.tally.mostFrequentErrors(errorPairs)) {
         out << pair.count << '\t' << pair.expected << '\t' << (pair.got.empty() ? "(none)" : pair.got) << '\n';

@@ -32,7 +32,17 @@ bool AccuracyTally::addSegment(const SegmentOutcome& segment) {
     const bool right = !texts.empty() && texts.front() == segment.expected;
     if (right) ++figures_.top1;
     const auto firstFive = texts.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(texts.size(), 5));
-    if (std::find(texts.begin(), firstFive, segment.expected) != firstFive) ++figures_.top5;
+    const bool inFirstFive = std::find(texts.begin(), firstFive, segment.expected) != firstFive;
+    if (inFirstFive) ++figures_.top5;
+    if (texts.empty()) ++figures_.noWholeRun;
+    if (!segment.typing.empty()) {
+        TypingFigures& typing = typings_[segment.typing];
+        typing.typing = segment.typing;
+        ++typing.segments;
+        if (right) ++typing.top1;
+        if (inFirstFive) ++typing.top5;
+        if (texts.empty()) ++typing.noWholeRun;
+    }
 
     const auto expected = splitCharacters(segment.expected);
     const auto got = texts.empty() ? std::vector<std::string>{} : splitCharacters(texts.front());
@@ -71,6 +81,12 @@ void AccuracyTally::addSentence(const std::vector<SegmentOutcome>& segments, Sen
 AccuracyFigures AccuracyTally::figures() const {
     AccuracyFigures figures = figures_;
     figures.distinctInputs = inputs_.size();
+    return figures;
+}
+
+std::vector<TypingFigures> AccuracyTally::byTyping() const {
+    std::vector<TypingFigures> figures;
+    for (const auto& [typing, counts] : typings_) figures.push_back(counts);
     return figures;
 }
 

@@ -16,6 +16,7 @@ struct SegmentOutcome {
     std::string input;                       // as typed
     std::string expected;                    // the sentence's characters
     std::vector<std::string> wholeRunTexts;  // texts of candidates covering every typed letter, in rank order
+    std::string typing;                      // how the variant typed it ("deletion", "3 syllables"); empty for exact
 };
 
 // The texts of the candidates that consume all `letterCount` letters, in rank
@@ -31,10 +32,22 @@ struct AccuracyFigures {
     std::size_t charactersRight = 0;
     std::size_t sentences = 0;       // sentences whose every segment was typed
     std::size_t sentencesRight = 0;  // ... and came out right at top-1
+    std::size_t noWholeRun = 0;      // segments that no candidate converted whole
 
     static double rate(std::size_t part, std::size_t whole) {
         return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
     }
+};
+
+// The segment figures of one way of typing.
+struct TypingFigures {
+    std::string typing;
+    std::size_t segments = 0;
+    std::size_t top1 = 0;
+    std::size_t top5 = 0;
+    std::size_t noWholeRun = 0;
+
+    friend bool operator==(const TypingFigures&, const TypingFigures&) = default;
 };
 
 struct ErrorPair {
@@ -61,6 +74,9 @@ public:
 
     AccuracyFigures figures() const;
 
+    // Per non-empty `typing` of the segments, in ascending order of it.
+    std::vector<TypingFigures> byTyping() const;
+
     // Most frequent first; ties by expected text, then by got, ascending.
     std::vector<ErrorPair> mostFrequentErrors(std::size_t count) const;
 
@@ -69,6 +85,7 @@ private:
 
     AccuracyFigures figures_;
     std::map<std::string, std::size_t> inputs_;
+    std::map<std::string, TypingFigures> typings_;
     std::map<std::pair<std::string, std::string>, std::size_t> errors_;
 };
 

@@ -17,6 +17,9 @@ using Coverage = AccuracyTally::SentenceCoverage;
 }  // namespace
 
 void PrintTo(const ErrorPair& pair, std::ostream* out) { *out << pair.expected << "→" << pair.got << "×" << pair.count; }
+void PrintTo(const TypingFigures& t, std::ostream* out) {
+    *out << t.typing << " " << t.segments << "/" << t.top1 << "/" << t.top5 << "/" << t.noWholeRun;
+}
 
 namespace {
 
@@ -57,6 +60,19 @@ TEST(AccuracyTally, SegmentCharacterAndSentenceFigures) {
     EXPECT_EQ(f.sentencesRight, 1u);
     EXPECT_DOUBLE_EQ(AccuracyFigures::rate(f.top1, f.segments), 3.0 / 7.0);
     EXPECT_EQ(AccuracyFigures::rate(0, 0), 0.0);
+}
+
+TEST(AccuracyTally, FiguresPerWayOfTypingAndRunsNothingConverted) {
+    AccuracyTally tally;
+    tally.addSentence({{"nihap", "你好", {"你好"}, "substitution"},
+                       {"zajian", "再见", {"杂件", "再见"}, "deletion"},
+                       {"xxx", "嘻嘻嘻", {}, "deletion"},
+                       {"tade", "他的", {"他的"}}},  // typed as written: in no group
+                      Coverage::whole);
+
+    EXPECT_EQ(tally.figures().noWholeRun, 1u);
+    const std::vector<TypingFigures> expected{{"deletion", 2, 0, 1, 1}, {"substitution", 1, 1, 1, 0}};
+    EXPECT_EQ(tally.byTyping(), expected);
 }
 
 TEST(AccuracyTally, ErrorPairsAreRunsOfDifferingCharactersMostFrequentFirst) {
@@ -140,6 +156,18 @@ TEST(AccuracyRun, VariantsTypeSegmentsDifferentlyAndInitialsSkipShortAndLongRuns
         EXPECT_TRUE(input != "hao" && input != "womenzouba") << input;
         EXPECT_TRUE(input.starts_with("h") || input.starts_with("w")) << input;
     }
+    std::size_t slips = 0;
+    for (const TypingFigures& typing : typoRun.tally.byTyping()) {
+        EXPECT_TRUE(typing.typing == "deletion" || typing.typing == "insertion" || typing.typing == "substitution" ||
+                    typing.typing == "transposition")
+            << typing.typing;
+        slips += typing.segments;
+        EXPECT_EQ(typing.noWholeRun, typing.segments);  // the decoder answers nothing
+    }
+    EXPECT_EQ(slips, 2u);
+    std::ostringstream typoReport;
+    writeAccuracyReport(typoReport, typoRun, 0);
+    EXPECT_NE(typoReport.str().find("\nby typing\tsegments\ttop-1\ttop-5\tnone whole\n"), std::string::npos);
 
     decoder.calls.clear();
     AccuracyRunOptions initials;
@@ -150,6 +178,7 @@ TEST(AccuracyRun, VariantsTypeSegmentsDifferentlyAndInitialsSkipShortAndLongRuns
     EXPECT_EQ(initialsRun.tally.figures().sentences, 0u);
     ASSERT_EQ(decoder.calls.size(), 1u);
     EXPECT_LT(decoder.calls.begin()->first.size(), std::string("womenzouba").size());
+    EXPECT_EQ(initialsRun.tally.byTyping(), (std::vector<TypingFigures>{{"4 syllables", 1, 0, 0, 1}}));
 
     // The same seed types the same way; the typing does not depend on the run.
     ScriptedDecoder again;
