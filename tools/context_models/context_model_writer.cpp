@@ -59,7 +59,8 @@ std::string versionFileText(std::string_view modelBytes, std::size_t records, co
     const NormalisationOptions& counts = provenance.normalisation;
     if (counts.estimate == CountEstimate::conditional) {
         version["estimate"] = "conditional";
-        version["conditional_scale"] = counts.conditionalScale;
+        version["conditional_scales"] = {counts.conditionalScales.bigram, counts.conditionalScales.trigram,
+                                         counts.conditionalScales.fourgram};
         version["context_discount"] = counts.contextDiscount;
     } else {
         version["estimate"] = "occurrences";

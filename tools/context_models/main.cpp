@@ -3,8 +3,8 @@
 //   context_model_builder --output DIR (--corpus DIR | --lexicon FILE)
 //                         [--source-weight NAME=FACTOR]... [--max-source-share SHARE]
 //                         [--min-count N] [--reference-characters N]
-//                         [--estimate occurrences|conditional] [--conditional-scale N]
-//                         [--context-discount N]
+//                         [--estimate occurrences|conditional] [--context-discount N]
+//                         [--bigram-scale N] [--trigram-scale N] [--fourgram-scale N]
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -74,10 +74,12 @@ Arguments parseArguments(const std::vector<std::string>& args) {
             } else {
                 throw std::invalid_argument("--estimate is occurrences or conditional, got \"" + value + "\"");
             }
-        } else if (option == "--conditional-scale") {
+        } else if (option == "--bigram-scale" || option == "--trigram-scale" || option == "--fourgram-scale") {
             const double scale = parseNumber(value, option);
-            if (!(scale >= 1 && scale <= 4e9)) throw std::invalid_argument("--conditional-scale out of range");
-            parsed.normalisation.conditionalScale = scale;
+            if (!(scale >= 1 && scale <= 4e9)) throw std::invalid_argument(option + " out of range");
+            auto& scales = parsed.normalisation.conditionalScales;
+            (option == "--bigram-scale" ? scales.bigram : option == "--trigram-scale" ? scales.trigram : scales.fourgram) =
+                scale;
         } else if (option == "--context-discount") {
             const double discount = parseNumber(value, option);
             if (!(discount >= 0 && discount <= 1e9)) throw std::invalid_argument("--context-discount out of range");

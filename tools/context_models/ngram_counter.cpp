@@ -19,13 +19,13 @@ using Weighted = std::vector<std::pair<Key, double>>;
 
 // `weighted` is sorted, so the n-grams of one context sit side by side.
 template <typename Key, typename ContextOf>
-void divideByContextTotals(Weighted<Key>& weighted, ContextOf contextOf, const NormalisationOptions& options) {
+void divideByContextTotals(Weighted<Key>& weighted, ContextOf contextOf, double scale, double discount) {
     for (std::size_t begin = 0; begin < weighted.size();) {
         const auto context = contextOf(weighted[begin].first);
         std::size_t end = begin;
         double total = 0;
         for (; end < weighted.size() && contextOf(weighted[end].first) == context; ++end) total += weighted[end].second;
-        const double factor = options.conditionalScale / (total + options.contextDiscount);
+        const double factor = scale / (total + discount);
         for (std::size_t i = begin; i < end; ++i) weighted[i].second *= factor;
         begin = end;
     }
@@ -116,9 +116,11 @@ CountTables NgramCounter::finish(const NormalisationOptions& options) && {
     double factor = characters_ > 0 ? options.referenceCharacters / characters_ : 0;
     if (options.estimate == CountEstimate::conditional) {
         const auto leadingCharacters = [](std::uint64_t key) { return key >> engine::kScalarBits; };
-        divideByContextTotals(bigrams, leadingCharacters, options);
-        divideByContextTotals(trigrams, leadingCharacters, options);
-        divideByContextTotals(fourgrams, [](const FourgramKey& key) { return key.context; }, options);
+        const auto& scales = options.conditionalScales;
+        divideByContextTotals(bigrams, leadingCharacters, scales.bigram, options.contextDiscount);
+        divideByContextTotals(trigrams, leadingCharacters, scales.trigram, options.contextDiscount);
+        divideByContextTotals(fourgrams, [](const FourgramKey& key) { return key.context; }, scales.fourgram,
+                              options.contextDiscount);
         factor = 1;
     }
     CountTables tables;

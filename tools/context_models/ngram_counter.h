@@ -19,7 +19,7 @@ struct CountTables {
 
 // What a stored count estimates. `occurrences` keeps how often each n-gram
 // occurs (scaled to the reference size). `conditional` stores how likely the
-// last character is after the ones before it, times `conditionalScale`: the
+// last character is after the ones before it, times a scale per order: the
 // scores sum ln(1 + count) per character, and with plain occurrences a
 // frequent character earns credit twice, once as the continuation and again
 // as the context of the next character (他 beats 她 after any context), so
@@ -37,9 +37,17 @@ struct NormalisationOptions {
     // keep every n-gram seen at all after rounding).
     std::uint32_t minimumCount = 1;
     CountEstimate estimate = CountEstimate::occurrences;
-    // Conditional estimates only: probability 1 is stored as this count. It
-    // sets what one more character is worth against the per-word penalty.
-    double conditionalScale = 3e4;
+    // Conditional estimates only: probability 1 is stored as this count, per
+    // order. The bigram's sets what one more character is worth against the
+    // per-word penalty; the larger ones of the longer orders give every seen
+    // trigram and four-gram a fixed bonus over an unseen one, since in counts
+    // this sparse having been seen at all is evidence.
+    struct ConditionalScales {
+        double bigram = 3e4;
+        double trigram = 1e5;
+        double fourgram = 3e6;
+    };
+    ConditionalScales conditionalScales;
     // Conditional estimates only: added to every context's (weighted) total,
     // so a context seen a handful of times cannot promise certainty.
     double contextDiscount = 50;

@@ -129,7 +129,7 @@ TEST(NgramCounter, ConditionalEstimateDividesByHowOftenTheContextOccurs) {
     countText("他很好\n他是\n他是\n他是\n他是\n她很好", 1, counter);
     NormalisationOptions options;
     options.estimate = CountEstimate::conditional;
-    options.conditionalScale = 1000;
+    options.conditionalScales = {1000, 1000, 1000};
     options.contextDiscount = 0;
     CountTables tables = std::move(counter).finish(options);
     const auto bigrams = asMap(tables.bigram);
@@ -146,14 +146,15 @@ TEST(NgramCounter, ConditionalEstimateDiscountsRareContextsAndKeepsFourgramsApar
     countText("我们是好\n我们是好\n我们是人\n你们是好", 1, counter);
     NormalisationOptions options;
     options.estimate = CountEstimate::conditional;
-    options.conditionalScale = 1000;
+    options.conditionalScales = {10, 100, 1000};  // each order its own
     options.contextDiscount = 1;
     const CountTables tables = std::move(counter).finish(options);
     const auto fourgrams = asMap(tables.fourgram);
     EXPECT_EQ(fourgrams.at(fourgramKey(U"我们是好")), 500u);  // 2 / (3 + 1)
     EXPECT_EQ(fourgrams.at(fourgramKey(U"我们是人")), 250u);  // 1 / (3 + 1)
     EXPECT_EQ(fourgrams.at(fourgramKey(U"你们是好")), 500u);  // 1 / (1 + 1)
-    EXPECT_EQ(asMap(tables.bigram).at(bigramKey(U'们', U'是')), 800u);  // 4 / (4 + 1)
+    EXPECT_EQ(asMap(tables.bigram).at(bigramKey(U'们', U'是')), 8u);          // 4 / (4 + 1)
+    EXPECT_EQ(asMap(tables.trigram).at(trigramKey(U'们', U'是', U'好')), 60u);  // 3 / (4 + 1)
 }
 
 TEST(KeyAccumulator, MergesEqualKeysAcrossCompactions) {
