@@ -1,6 +1,7 @@
 // A compact membership test for the readings error-tolerant spans can find.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,14 @@ public:
     static std::uint64_t hashOf(std::string_view reading);
 
 private:
-    std::vector<std::uint64_t> hashes_;  // sorted, unique
+    // One edited span asks about 600 strings per keystroke: a search over
+    // the whole list would miss the cache at nearly every step, so the top
+    // bits of a hash first narrow it to a handful.
+    static constexpr int kBucketBits = 16;
+    static std::size_t bucketOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - kBucketBits)); }
+
+    std::vector<std::uint64_t> hashes_;        // sorted, unique
+    std::vector<std::uint32_t> bucketStarts_;  // per bucket, its first hash's index; one more for the end
 };
 
 }  // namespace orvane::engine
