@@ -43,7 +43,9 @@ public:
         std::string stamp;
         std::vector<Offset> offsets;  // 0 to the input's length
         std::unordered_map<std::string, Matches> spans;
-        std::map<char, std::vector<ReadingMatch>> fallbacks;  // by the letter they stand for
+        // By the letter they stand for; every one found since the carry was
+        // last cleared, as they are few and read nothing but the letter.
+        std::map<char, std::vector<ReadingMatch>> fallbacks;
         // Parts of span matches that read only the span's front, so spans
         // that differ further on share them: the one-syllable completions by
         // the letters they complete, the corrected spans by the letters (at

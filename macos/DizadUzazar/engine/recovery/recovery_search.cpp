@@ -208,6 +208,9 @@ std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input
     call.now.stamp = stampOf(call);
     call.now.offsets.resize(offsets);
     call.before = sources_.carry.take(call.now.stamp);
+    // A letter's fallback depends on nothing the stamp leaves out, and there
+    // are few letters: all of them go on to the next search.
+    call.now.fallbacks = std::move(call.before.fallbacks);
     call.unchanged.assign(offsets, 0);
     call.changedLengths.assign(offsets, 0);
     call.previous.resize(offsets);
