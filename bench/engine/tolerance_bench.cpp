@@ -5,7 +5,8 @@
 // real lexicon to have anything to do). Caches go to a temporary HOME.
 //
 // Reports the median, p99 and maximum over all keystrokes of all sentences,
-// each sentence typed once into one engine, as in one typing session.
+// each sentence typed once into one engine, as in one typing session, and
+// names the slowest keystrokes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -83,27 +84,49 @@ private:
     testing::RecordingLog log_;
 };
 
-// Types every sentence into a fresh engine; milliseconds per keystroke.
-std::vector<double> typeSentences(BenchContext& context, BenchContext::Tolerance tolerance) {
+// One decode: the letters typed so far and how long it took.
+struct Keystroke {
+    std::string typed;
+    double milliseconds = 0;
+};
+
+// Types every sentence into a fresh engine; one sample per keystroke.
+std::vector<Keystroke> typeSentences(BenchContext& context, BenchContext::Tolerance tolerance) {
     auto engine = context.preparedEngine(tolerance);
-    std::vector<double> samples;
+    std::vector<Keystroke> samples;
     for (const std::string& sentence : kSentences) {
         for (std::size_t length = 1; length <= sentence.size(); ++length) {
+            const std::string typed = sentence.substr(0, length);
             const auto start = std::chrono::steady_clock::now();
-            const auto snapshot = engine->decode(sentence.substr(0, length), "", 9, {}, {}, neverCancelled);
-            samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const auto snapshot = engine->decode(typed, "", 9, {}, {}, neverCancelled);
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            samples.push_back({typed, std::chrono::duration<double, std::milli>(elapsed).count()});
             benchmark::DoNotOptimize(snapshot);
         }
     }
     return samples;
 }
 
+// The p99 comes from a few slow keystrokes: name them, so a profile can be
+// aimed at the letters that make them slow rather than at the median.
+void reportSlowest(std::vector<Keystroke> keystrokes, std::size_t count) {
+    std::sort(keystrokes.begin(), keystrokes.end(),
+              [](const Keystroke& a, const Keystroke& b) { return a.milliseconds > b.milliseconds; });
+    keystrokes.resize(std::min(count, keystrokes.size()));
+    for (const Keystroke& keystroke : keystrokes) {
+        std::fprintf(stderr, "slow: %7.2f ms  %s\n", keystroke.milliseconds, keystroke.typed.c_str());
+    }
+}
+
 void typingBenchmark(benchmark::State& state, BenchContext& context, BenchContext::Tolerance tolerance) {
-    std::vector<double> samples;
+    std::vector<Keystroke> keystrokes;
     for (auto _ : state) {
         const auto typed = typeSentences(context, tolerance);
-        samples.insert(samples.end(), typed.begin(), typed.end());
+        keystrokes.insert(keystrokes.end(), typed.begin(), typed.end());
     }
+    std::vector<double> samples;
+    samples.reserve(keystrokes.size());
+    for (const Keystroke& keystroke : keystrokes) samples.push_back(keystroke.milliseconds);
     const Figures figures = percentiles(samples);
     // Where the time goes: the mean per input length, every fourth length.
     const std::size_t lengths = kSentences.front().size();
@@ -116,6 +139,7 @@ void typingBenchmark(benchmark::State& state, BenchContext& context, BenchContex
         }
         std::fprintf(stderr, "length %2zu: mean %.2f ms\n", length, sum / static_cast<double>(count));
     }
+    reportSlowest(std::move(keystrokes), 12);
     state.counters["median_ms"] = figures.median;
     state.counters["p99_ms"] = figures.p99;
     state.counters["max_ms"] = figures.max;

@@ -22,11 +22,26 @@ struct MixedSplitSearch::Search {
     std::vector<Pattern> patterns;
     std::array<int, 2> visits{0, 0};
     std::array<int, 2> accepted{0, 0};
+    // Per position and piece length (kLongestPiece + 1 slots): 0 unknown,
+    // then 1 + the piece's kind bits.
+    std::vector<unsigned char> kinds;
 };
+
+MixedSplitSearch::PieceKind MixedSplitSearch::pieceKind(Search& search, int position, int length) const {
+    unsigned char& known = search.kinds[static_cast<std::size_t>(position * (kLongestPiece + 1) + length)];
+    if (known == 0) {
+        const std::string piece(search.input.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(length)));
+        const bool prefix = syllablePrefixes_.contains(piece);
+        const bool standard = standardSyllables_.contains(piece);
+        known = static_cast<unsigned char>(1 + (prefix ? 1 : 0) + (standard ? 2 : 0));
+    }
+    return {((known - 1) & 1) != 0, ((known - 1) & 2) != 0};
+}
 
 std::vector<Pattern> MixedSplitSearch::patterns(std::string_view input, const std::set<int>& boundaries,
                                                 const CancellationProbe& cancelled) const {
-    Search search{input, boundaries, cancelled, {}, {0, 0}, {0, 0}};
+    Search search{input, boundaries, cancelled, {}, {0, 0}, {0, 0}, {}};
+    search.kinds.assign((input.size() + 1) * (kLongestPiece + 1), 0);
     std::vector<std::string> parts;
     visit(search, 0, parts, 0, 0);
     return std::move(search.patterns);
@@ -70,18 +85,23 @@ void MixedSplitSearch::visit(Search& search, int position, std::vector<std::stri
 
     // A full syllable at this position shadows the shorter abbreviations of
     // it: at zhangs the search tries zhang, zhan and zha, never zh or z.
+    const auto kindOf = [&](const std::string& piece) {
+        return pieceKind(search, position, static_cast<int>(piece.size()));
+    };
     const bool anyFull = std::any_of(pieces.begin(), pieces.end(), [&](const std::string& piece) {
-        return syllablePrefixes_.contains(piece) && standardSyllables_.contains(piece);
+        const PieceKind kind = kindOf(piece);
+        return kind.prefix && kind.standard;
     });
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-        if (!syllablePrefixes_.contains(*piece)) continue;
-        if (anyFull && !standardSyllables_.contains(*piece)) continue;
+        const PieceKind kind = kindOf(*piece);
+        if (!kind.prefix) continue;
+        if (anyFull && !kind.standard) continue;
         step(*piece, static_cast<int>(piece->size()), edits, penalty);
     }
 
     if (options_.correction != MixedCorrection::oneSyllable || edits != 0 || pieces.empty()) return;
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-        if (piece->size() == 1 || syllablePrefixes_.contains(*piece)) continue;
+        if (piece->size() == 1 || kindOf(*piece).prefix) continue;
         if (search.cancelled()) return;
         const std::vector<std::string> corrected = edits_.edits(*piece);
         const std::size_t tried = std::min(corrected.size(), kEditsTried);

@@ -58,6 +58,14 @@ public:
 
 private:
     struct Search;
+    // Whether the piece of `length` letters at `position` is a syllable
+    // beginning, and a full syllable; asked once per piece and search, as
+    // the depth-first walk comes back to the same positions many times.
+    struct PieceKind {
+        bool prefix = false;
+        bool standard = false;
+    };
+    PieceKind pieceKind(Search& search, int position, int length) const;
     void visit(Search& search, int position, std::vector<std::string>& parts, int edits, double penalty) const;
     bool recordable(const Search& search, int position, const std::vector<std::string>& parts) const;
 

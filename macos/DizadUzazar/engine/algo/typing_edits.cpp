@@ -65,4 +65,13 @@ void addSpanEdits(std::string_view span, const std::set<int>& boundaries, SpanTa
     });
 }
 
+void addSpanEdits(std::string_view span, const std::set<int>& boundaries, SpanTable& table,
+                  const std::function<bool(std::string_view)>& wanted) {
+    const int consumed = static_cast<int>(span.size());
+    forEachEdit(span, boundaries, [&](std::string edited, std::set<int> moved) {
+        if (edited == span || !wanted(edited)) return;
+        table[std::move(edited)].push_back(Span{consumed, std::move(moved)});
+    });
+}
+
 }  // namespace orvane::engine

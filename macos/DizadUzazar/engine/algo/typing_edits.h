@@ -1,6 +1,7 @@
 // Every string one typing error away from the typed letters.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -34,5 +35,11 @@ using SpanTable = std::map<std::string, std::vector<Span>>;
 // separator is ambiguous (the new letter may end the syllable before it or
 // start the one after), so it is recorded both ways.
 void addSpanEdits(std::string_view span, const std::set<int>& boundaries, SpanTable& table);
+
+// The same, keeping only the edited strings `wanted` accepts: of some 600
+// edits a lookup can find a handful, and filling the table with the rest
+// cost more than the lookup.
+void addSpanEdits(std::string_view span, const std::set<int>& boundaries, SpanTable& table,
+                  const std::function<bool(std::string_view)>& wanted);
 
 }  // namespace orvane::engine

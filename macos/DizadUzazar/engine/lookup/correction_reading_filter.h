@@ -1,6 +1,7 @@
 // A compact membership test for the readings error-tolerant spans can find.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,20 @@ public:
     static std::uint64_t hashOf(std::string_view reading);
 
 private:
-    std::vector<std::uint64_t> hashes_;  // sorted, unique
+    // Typing one letter asks about some 4000 edited strings: a search over
+    // the whole list would miss the cache at nearly every step. A bit per
+    // low-bits value of the hashes (256 KB) turns most strings away at once;
+    // for the rest the top bits narrow the list to a handful.
+    static constexpr int kPresenceBits = 21;
+    static constexpr int kBucketBits = 16;
+    static std::size_t presenceOf(std::uint64_t hash) {
+        return static_cast<std::size_t>(hash & ((std::uint64_t{1} << kPresenceBits) - 1));
+    }
+    static std::size_t bucketOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - kBucketBits)); }
+
+    std::vector<std::uint64_t> hashes_;        // sorted, unique
+    std::vector<std::uint64_t> presence_;      // bit presenceOf(hash) set for every hash
+    std::vector<std::uint32_t> bucketStarts_;  // per bucket, its first hash's index; one more for the end
 };
 
 }  // namespace orvane::engine

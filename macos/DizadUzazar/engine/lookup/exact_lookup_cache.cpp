@@ -4,7 +4,7 @@
 namespace orvane::engine {
 
 ExactLookupCache::Entries ExactLookupCache::find(std::string_view reading) const {
-    const auto found = entries_.find(std::string(reading));
+    const auto found = entries_.find(reading);
     return found == entries_.end() ? nullptr : found->second;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +31,13 @@ public:
     std::size_t size() const { return entries_.size(); }
 
 private:
-    std::unordered_map<std::string, Entries> entries_;
+    // Looked up by view: recovery asks for every front of every span, and
+    // fronts past fifteen letters would otherwise allocate a string each.
+    struct ReadingHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view reading) const { return std::hash<std::string_view>{}(reading); }
+    };
+    std::unordered_map<std::string, Entries, ReadingHash, std::equal_to<>> entries_;
 };
 
 // Per syllable, its exact lookup, kept for the life of the prepared engine.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
 
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
@@ -97,11 +98,26 @@ std::vector<MixedMatcher::Variant> MixedMatcher::variantsOf(const Pattern& patte
 void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const Variant& variant,
                            const CancellationProbe& cancelled) const {
     std::string memoKey;
-    for (const std::string& part : variant.parts) memoKey += part + "'";
-    memoKey += "|" + std::to_string(variant.edits) + "|" + std::to_string(variant.penalty) + "|" +
-               std::to_string(collector.options.limit) + "|" +
-               (collector.options.correction == MixedCorrection::oneSyllable ? "c" : "p");
-    for (const std::string& word : collector.preferred) memoKey += "\x1f" + word;
+    for (const std::string& part : variant.parts) {
+        memoKey += part;
+        memoKey += '\'';
+    }
+    // The shortest text that reads back as the same penalty: distinct
+    // penalties never share a key, and no formatting runs per split.
+    char penalty[32];
+    const auto written = std::to_chars(penalty, penalty + sizeof penalty, variant.penalty);
+    memoKey += '|';
+    memoKey += std::to_string(variant.edits);
+    memoKey += '|';
+    memoKey.append(penalty, written.ptr);
+    memoKey += '|';
+    memoKey += std::to_string(collector.options.limit);
+    memoKey += '|';
+    memoKey += collector.options.correction == MixedCorrection::oneSyllable ? 'c' : 'p';
+    for (const std::string& word : collector.preferred) {
+        memoKey += '\x1f';
+        memoKey += word;
+    }
 
     std::optional<std::vector<MixedRowMatch>> fresh;
     const std::vector<MixedRowMatch>* rows = queryCache_.find(memoKey);

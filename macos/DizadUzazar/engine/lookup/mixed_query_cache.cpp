@@ -4,7 +4,7 @@
 namespace orvane::engine {
 
 const std::vector<MixedRowMatch>* MixedQueryCache::find(std::string_view key) const {
-    const auto found = rows_.find(std::string(key));
+    const auto found = rows_.find(key);
     return found == rows_.end() ? nullptr : &found->second;
 }
 

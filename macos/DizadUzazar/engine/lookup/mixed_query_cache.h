@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,7 +36,13 @@ public:
     std::size_t size() const { return rows_.size(); }
 
 private:
-    std::unordered_map<std::string, std::vector<MixedRowMatch>> rows_;
+    // Looked up by view: a split asks far more often than it stores, and its
+    // keys are too long for a string to hold without allocating.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, std::vector<MixedRowMatch>, KeyHash, std::equal_to<>> rows_;
 };
 
 }  // namespace orvane::engine

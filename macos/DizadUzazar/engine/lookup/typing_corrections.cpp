@@ -99,7 +99,11 @@ std::optional<std::vector<ReadingMatch>> TypingCorrections::spanMatches(std::str
         if (boundary < static_cast<int>(span.size())) spanBoundaries.insert(boundary);
     }
     SpanTable table;
-    addSpanEdits(span, spanBoundaries, table);
+    if (readings_ != nullptr) {
+        addSpanEdits(span, spanBoundaries, table, [&](std::string_view edited) { return readings_->mayHold(edited); });
+    } else {
+        addSpanEdits(span, spanBoundaries, table);
+    }
 
     std::vector<ReadingMatch> matches;
     std::set<std::string> seen;

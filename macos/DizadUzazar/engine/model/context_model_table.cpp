@@ -1,6 +1,7 @@
 // Binary search over the fixed-size records of a count table.
 #include "macos/DizadUzazar/engine/model/context_model_table.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -33,7 +34,44 @@ ContextModelTable ContextModelTable::fromOwnedBytes(std::shared_ptr<const void> 
     ContextModelTable table;
     table.owner_ = std::move(owner);
     table.bytes_ = bytes;
+    table.samples_ = sampled(table);
     return table;
+}
+
+std::shared_ptr<const ContextModelTable::Samples> ContextModelTable::sampled(const ContextModelTable& table) {
+    auto samples = std::make_shared<Samples>();
+    const std::size_t records = table.recordCount();
+    samples->keys.reserve(records / kSampleStride + 1);
+    for (std::size_t record = 0; record < records; ++record) {
+        const std::uint64_t key = table.keyAt(record);
+        if (record % kSampleStride == 0) samples->keys.push_back(key);
+        if (record == 0) continue;
+        const std::uint64_t before = table.keyAt(record - 1);
+        if (key < before) samples->sortedUnsigned = false;
+        if (static_cast<std::int64_t>(key) < static_cast<std::int64_t>(before)) samples->sortedSigned = false;
+    }
+    return samples;
+}
+
+std::pair<std::size_t, std::size_t> ContextModelTable::searchRange(std::uint64_t key, KeyOrder order) const {
+    const std::size_t records = recordCount();
+    const bool sorted = samples_ && (order == KeyOrder::signedKeys ? samples_->sortedSigned : samples_->sortedUnsigned);
+    if (!sorted) return {0, records};
+    const std::vector<std::uint64_t>& keys = samples_->keys;
+    // The first sample not below the key: the records before the one before
+    // it are all below the key, and the record it samples is not.
+    const auto first = order == KeyOrder::signedKeys
+                           ? std::partition_point(keys.begin(), keys.end(),
+                                                  [key](std::uint64_t sample) {
+                                                      return static_cast<std::int64_t>(sample) <
+                                                             static_cast<std::int64_t>(key);
+                                                  })
+                           : std::partition_point(keys.begin(), keys.end(),
+                                                  [key](std::uint64_t sample) { return sample < key; });
+    const auto index = static_cast<std::size_t>(first - keys.begin());
+    const std::size_t low = index == 0 ? 0 : (index - 1) * kSampleStride + 1;
+    const std::size_t high = index == keys.size() ? records : std::min(records, index * kSampleStride);
+    return {low, high};
 }
 
 std::size_t ContextModelTable::recordCount() const {
@@ -67,8 +105,7 @@ double ContextModelTable::count(std::uint64_t key, KeyOrder order) const {
                                              : a < b;
     };
     const std::size_t records = recordCount();
-    std::size_t low = 0;
-    std::size_t high = records;
+    auto [low, high] = searchRange(key, order);
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (less(keyAt(middle), key)) {

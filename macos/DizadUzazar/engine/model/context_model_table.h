@@ -27,6 +27,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvane::engine {
 
@@ -60,8 +62,24 @@ public:
     double count(std::uint64_t key, KeyOrder order) const;
 
 private:
+    // Every kSampleStride-th key, in record order, and the orders the records
+    // are sorted in. A search over the whole mapping misses the cache at
+    // nearly every step; one over the samples stays in a compact array and
+    // leaves a single stride of records to search. Used only for an order
+    // the records are sorted in, where it finds what the whole search finds.
+    struct Samples {
+        std::vector<std::uint64_t> keys;
+        bool sortedUnsigned = true;
+        bool sortedSigned = true;
+    };
+    static constexpr std::size_t kSampleStride = 64;
+    static std::shared_ptr<const Samples> sampled(const ContextModelTable& table);
+    // The record range the key's first record not below it must lie in.
+    std::pair<std::size_t, std::size_t> searchRange(std::uint64_t key, KeyOrder order) const;
+
     std::shared_ptr<const void> owner_;
     std::span<const std::byte> bytes_;
+    std::shared_ptr<const Samples> samples_;
 };
 
 // The `size` bytes at `offset` as a big-endian unsigned number. The caller

@@ -23,8 +23,9 @@ namespace orvane::engine {
 // same doubled-key skip just before it. Matches are always compared, never
 // assumed, so a carried list is the one a fresh search would build.
 //
-// Span matches are kept by span key for one search to the next only (the
-// spans the last search read), so the memo stays as small as a few searches.
+// Span matches, and the completions and corrected spans they are built from,
+// are kept by key for one search to the next only (those the last search
+// read), so the memo stays as small as a few searches.
 //
 // The owner clears it with the word scores (a new context model) and on
 // learning and vocabulary changes. Not thread-safe; engine queue only.
@@ -42,7 +43,15 @@ public:
         std::string stamp;
         std::vector<Offset> offsets;  // 0 to the input's length
         std::unordered_map<std::string, Matches> spans;
-        std::map<char, std::vector<ReadingMatch>> fallbacks;  // by the letter they stand for
+        // By the letter they stand for; every one found since the carry was
+        // last cleared, as they are few and read nothing but the letter.
+        std::map<char, std::vector<ReadingMatch>> fallbacks;
+        // Parts of span matches that read only the span's front, so spans
+        // that differ further on share them: the one-syllable completions by
+        // the letters they complete, the corrected spans by the letters (at
+        // most twelve) and separators they read.
+        std::unordered_map<std::string, Matches> completions;
+        std::unordered_map<std::string, Matches> corrected;
     };
 
     static constexpr std::size_t kSearchesKept = 4;

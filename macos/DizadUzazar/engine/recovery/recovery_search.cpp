@@ -208,6 +208,9 @@ std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input
     call.now.stamp = stampOf(call);
     call.now.offsets.resize(offsets);
     call.before = sources_.carry.take(call.now.stamp);
+    // A letter's fallback depends on nothing the stamp leaves out, and there
+    // are few letters: all of them go on to the next search.
+    call.now.fallbacks = std::move(call.before.fallbacks);
     call.unchanged.assign(offsets, 0);
     call.changedLengths.assign(offsets, 0);
     call.previous.resize(offsets);
@@ -385,8 +388,54 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
     // One-syllable words of the longest syllable beginning at the front.
     const int limitLength = std::min({relative.empty() ? static_cast<int>(span.size()) : *relative.begin(),
                                       static_cast<int>(span.size()), kLongestCompletionPrefix});
-    for (int length = limitLength; length >= 1; --length) {
-        const std::string begun(span.substr(0, static_cast<std::size_t>(length)));
+    if (limitLength >= 1) {
+        const RecoveryCarry::Matches begun = completions(call, span.substr(0, static_cast<std::size_t>(limitLength)));
+        matches.insert(matches.end(), begun->begin(), begun->end());
+    }
+
+    if (call.options.spanCorrections == Options::SpanCorrections::on) {
+        const RecoveryCarry::Matches corrected = correctedSpans(call, span, relative);
+        matches.insert(matches.end(), corrected->begin(), corrected->end());
+    }
+
+    // Nothing reads the span: let the search pass its first letter as a
+    // corrected one-letter syllable rather than die here.
+    if (matches.empty() && !span.empty()) matches = fallbackMatches(call, span.front());
+    return matches;
+}
+
+namespace {
+
+// Keeps what `compute` answers for `key` in this search's memo, taken from
+// the last search's when it holds the key.
+template <typename Compute>
+RecoveryCarry::Matches memoised(std::unordered_map<std::string, RecoveryCarry::Matches>& now,
+                                const std::unordered_map<std::string, RecoveryCarry::Matches>& before,
+                                std::string key, Compute&& compute) {
+    if (const auto known = now.find(key); known != now.end()) return known->second;
+    RecoveryCarry::Matches matches;
+    if (const auto carried = before.find(key); carried != before.end()) {
+        matches = carried->second;
+    } else {
+        matches = std::make_shared<const std::vector<ReadingMatch>>(compute());
+    }
+    now.emplace(std::move(key), matches);
+    return matches;
+}
+
+}  // namespace
+
+RecoveryCarry::Matches RecoverySearch::completions(Call& call, std::string_view letters) const {
+    return memoised(call.now.completions, call.before.completions, std::string(letters),
+                    [&] { return gatherCompletions(call, letters); });
+}
+
+std::vector<ReadingMatch> RecoverySearch::gatherCompletions(Call& call, std::string_view letters) const {
+    const CancellationProbe& cancelled = call.cancelled;
+    const SyllableSets& syllables = sources_.syllables;
+    std::vector<ReadingMatch> matches;
+    for (int length = static_cast<int>(letters.size()); length >= 1; --length) {
+        const std::string begun(letters.substr(0, static_cast<std::size_t>(length)));
         if (!syllables.prefixes.contains(begun)) continue;
         // The best few of many: keep a short sorted list instead of copying
         // and sorting every one-syllable word of every syllable.
@@ -409,16 +458,22 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
         for (Entry& entry : completions) matches.push_back(ReadingMatch{std::move(entry), length, false, 0, 0});
         break;
     }
-
-    if (call.options.spanCorrections == Options::SpanCorrections::on) {
-        std::vector<ReadingMatch> corrected = sources_.corrections.correctedSpans(span, relative, cancelled);
-        matches.insert(matches.end(), corrected.begin(), corrected.end());
-    }
-
-    // Nothing reads the span: let the search pass its first letter as a
-    // corrected one-letter syllable rather than die here.
-    if (matches.empty() && !span.empty()) matches = fallbackMatches(call, span.front());
     return matches;
+}
+
+RecoveryCarry::Matches RecoverySearch::correctedSpans(Call& call, std::string_view span,
+                                                      const std::set<int>& relative) const {
+    // Corrections read at most the first twelve letters and the separators among them.
+    const std::string_view read = span.substr(0, std::min(span.size(), TypingCorrections::kLongestInput));
+    std::string key(read);
+    key += ':';
+    for (const int boundary : relative) {
+        if (boundary >= static_cast<int>(read.size())) break;
+        key += std::to_string(boundary);
+        key += ',';
+    }
+    return memoised(call.now.corrected, call.before.corrected, std::move(key),
+                    [&] { return sources_.corrections.correctedSpans(span, relative, call.cancelled); });
 }
 
 std::vector<ReadingMatch> RecoverySearch::fallbackMatches(Call& call, char letter) const {

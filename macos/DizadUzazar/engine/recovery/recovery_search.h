@@ -87,6 +87,11 @@ private:
     RecoveryCarry::Matches spanMatches(Call& call, int offset) const;
     std::vector<ReadingMatch> gatherSpanMatches(Call& call, std::string_view span,
                                                 const std::set<int>& relativeBoundaries) const;
+    // One-syllable words of the longest syllable beginning among the first
+    // `letters` of the span, best first.
+    RecoveryCarry::Matches completions(Call& call, std::string_view letters) const;
+    std::vector<ReadingMatch> gatherCompletions(Call& call, std::string_view letters) const;
+    RecoveryCarry::Matches correctedSpans(Call& call, std::string_view span, const std::set<int>& relative) const;
     // Nothing reads the span: the letter as a corrected one-letter syllable.
     std::vector<ReadingMatch> fallbackMatches(Call& call, char letter) const;
     void addFirstWords(Call& call, const std::vector<ReadingMatch>& matches) const;

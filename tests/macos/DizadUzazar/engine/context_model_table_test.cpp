@@ -57,6 +57,32 @@ TEST(ContextModelTable, CountSearchesFourgramKeysInSignedOrder) {
     EXPECT_EQ(table.count(negative, KeyOrder::unsignedKeys), 0);
 }
 
+// Tables of several hundred records, so a search crosses the sampled keys
+// that narrow it: every key is found, and no key between two records, before
+// the first or after the last is, in either order.
+TEST(ContextModelTable, CountFindsEveryKeyOfALargeTableAndNothingBetween) {
+    struct OrderCase {
+        const char* name;
+        const char* magic;
+        KeyOrder order;
+        std::uint64_t first;  // the keys run first, first + 2, ... (wrapping past the top bit when signed)
+    };
+    const OrderCase orders[] = {
+        {"unsigned", "T9BG01", KeyOrder::unsignedKeys, 1},
+        {"signed", "T9QG01", KeyOrder::signedKeys, static_cast<std::uint64_t>(-301)},
+    };
+    for (const OrderCase& o : orders) {
+        Records records;
+        for (std::uint64_t i = 0; i < 300; ++i) records.push_back({o.first + 2 * i, static_cast<std::uint32_t>(i + 1)});
+        const auto table = ContextModelTable::fromBytes(tableBytes(o.magic, records));
+        for (std::uint64_t i = 0; i < 300; ++i) {
+            EXPECT_EQ(table.count(o.first + 2 * i, o.order), static_cast<double>(i + 1)) << o.name << " key " << i;
+            EXPECT_EQ(table.count(o.first + 2 * i + 1, o.order), 0) << o.name << " after key " << i;
+        }
+        EXPECT_EQ(table.count(o.first - 1, o.order), 0) << o.name << " before the first";
+    }
+}
+
 TEST(ContextModelTable, SizesRecordsFromTheByteLengthNotTheHeader) {
     EXPECT_EQ(ContextModelTable::fromBytes(tableBytes("T9BG01", {})).count(0, KeyOrder::unsignedKeys), 0);
     EXPECT_EQ(ContextModelTable().count(0, KeyOrder::unsignedKeys), 0);

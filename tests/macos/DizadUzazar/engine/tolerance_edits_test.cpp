@@ -68,6 +68,22 @@ TEST(TypingEditsTest, AnInsertionAtASeparatorGivesTwoSpans) {
         << "n inserted after the third and after the fourth letter give the same string twice";
 }
 
+TEST(TypingEditsTest, AFilteredSpanTableIsTheWholeTableCutToTheWantedStrings) {
+    // Odd lengths only: keeps some of every kind of edit, both spans of an
+    // insertion at the separator among them.
+    const auto wanted = [](std::string_view edited) { return edited.size() % 2 == 1; };
+    SpanTable whole;
+    addSpanEdits("xian", {2}, whole);
+    SpanTable filtered;
+    addSpanEdits("xian", {2}, filtered, wanted);
+    SpanTable expected;
+    for (const auto& [edited, spans] : whole) {
+        if (wanted(edited)) expected.emplace(edited, spans);
+    }
+    EXPECT_EQ(filtered, expected);
+    EXPECT_EQ(spansOf(filtered, "xigan"), (std::vector<Span>{{4, {3}}, {4, {2}}}));
+}
+
 class SyllableEditsTest : public ::testing::Test {
 protected:
     SyllableWeights weights{{"zhang", 300}, {"zhan", 200}, {"zha", 100}, {"zang", 50}, {"chang", 400},
