@@ -17,6 +17,21 @@ constexpr std::uint64_t kScalarMask = (std::uint64_t{1} << engine::kScalarBits) 
 template <typename Key>
 using Weighted = std::vector<std::pair<Key, double>>;
 
+// Sorts by key and sums the weights of equal keys into one entry.
+template <typename Key>
+void sortAndFoldEqualKeys(Weighted<Key>& entries) {
+    std::sort(entries.begin(), entries.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (kept > 0 && entries[kept - 1].first == entries[i].first) {
+            entries[kept - 1].second += entries[i].second;
+        } else {
+            entries[kept++] = entries[i];
+        }
+    }
+    entries.resize(kept);
+}
+
 // `weighted` is sorted, so the n-grams of one context sit side by side.
 template <typename Key, typename ContextOf>
 void divideByContextTotals(Weighted<Key>& weighted, ContextOf contextOf, double scale, double discount) {
@@ -42,16 +57,7 @@ Weighted<std::uint64_t> hashFourgrams(const Weighted<FourgramKey>& fourgrams) {
             static_cast<char32_t>(key.context & kScalarMask), key.last};
         hashed.emplace_back(engine::fourgramKey({characters.data(), characters.size()}), weight);
     }
-    std::sort(hashed.begin(), hashed.end());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < hashed.size(); ++i) {
-        if (kept > 0 && hashed[kept - 1].first == hashed[i].first) {
-            hashed[kept - 1].second += hashed[i].second;
-        } else {
-            hashed[kept++] = hashed[i];
-        }
-    }
-    hashed.resize(kept);
+    sortAndFoldEqualKeys(hashed);
     return hashed;
 }
 
@@ -76,17 +82,8 @@ void KeyAccumulator<Key>::add(Key key, double weight) {
 
 template <typename Key>
 void KeyAccumulator<Key>::compact() {
-    std::sort(entries_.begin(), entries_.end());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (kept > 0 && entries_[kept - 1].first == entries_[i].first) {
-            entries_[kept - 1].second += entries_[i].second;
-        } else {
-            entries_[kept++] = entries_[i];
-        }
-    }
-    entries_.resize(kept);
-    compactedSize_ = kept;
+    sortAndFoldEqualKeys(entries_);
+    compactedSize_ = entries_.size();
 }
 
 template <typename Key>
