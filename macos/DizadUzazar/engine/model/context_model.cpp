@@ -48,7 +48,7 @@ struct ScoredSpan {
 };
 
 ScoredSpan joinForScoring(std::string_view context, std::string_view text, std::size_t contextLimit) {
-    const std::u32string contextScalars = decodeScalars(context);
+    const std::u32string contextScalars = decodeScalars(lastCharacters(context, contextLimit));
     const std::u32string_view tail = lastScalars(contextScalars, contextLimit);
     ScoredSpan span{std::u32string(tail), tail.size()};
     span.scalars += decodeScalars(text);
