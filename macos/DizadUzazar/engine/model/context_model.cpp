@@ -48,7 +48,7 @@ struct ScoredSpan {
 };
 
 ScoredSpan joinForScoring(std::string_view context, std::string_view text, std::size_t contextLimit) {
-    const std::u32string contextScalars = decodeScalars(context);
+    const std::u32string contextScalars = decodeScalars(lastCharacters(context, contextLimit));
     const std::u32string_view tail = lastScalars(contextScalars, contextLimit);
     ScoredSpan span{std::u32string(tail), tail.size()};
     span.scalars += decodeScalars(text);
@@ -63,8 +63,37 @@ ContextModel::ContextModel(ContextModelTables tables, LexiconCharacterStatistics
     if (lexicon.weightSumPlusCount && *lexicon.weightSumPlusCount >= 2) {
         lexicalLogNormalizer_ = std::log(*lexicon.weightSumPlusCount);
     }
-    bigramTotals_ = sumByPrefix(tables_.bigram);
-    trigramTotals_ = sumByPrefix(tables_.trigram);
+    bigramTotals_ = PrefixTotals(sumByPrefix(tables_.bigram));
+    trigramTotals_ = PrefixTotals(sumByPrefix(tables_.trigram));
+}
+
+ContextModel::PrefixTotals::PrefixTotals(const std::unordered_map<std::uint64_t, double>& totals) {
+    if (totals.empty()) return;
+    std::size_t slots = 2;
+    int bits = 1;
+    while (slots < 2 * totals.size()) slots *= 2, ++bits;  // at most half full
+    shift_ = 64 - bits;
+    prefixes_.assign(slots, kEmpty);
+    totals_.assign(slots, 0);
+    for (const auto& [prefix, total] : totals) {
+        std::size_t slot = slotOf(prefix);
+        while (prefixes_[slot] != kEmpty) slot = (slot + 1) & (slots - 1);
+        prefixes_[slot] = prefix;
+        totals_[slot] = total;
+    }
+}
+
+std::size_t ContextModel::PrefixTotals::slotOf(std::uint64_t prefix) const {
+    return static_cast<std::size_t>((prefix * 0x9E3779B97F4A7C15ULL) >> shift_);
+}
+
+double ContextModel::PrefixTotals::find(std::uint64_t prefix) const {
+    if (prefixes_.empty()) return 0;
+    const std::size_t mask = prefixes_.size() - 1;
+    for (std::size_t slot = slotOf(prefix);; slot = (slot + 1) & mask) {
+        if (prefixes_[slot] == prefix) return totals_[slot];
+        if (prefixes_[slot] == kEmpty) return 0;
+    }
 }
 
 double ContextModel::contextScore(std::string_view context, std::string_view text) const {
@@ -125,14 +154,8 @@ double ContextModel::unigramProbability(char32_t scalar) const {
     return (weight + 1) / (static_cast<double>(characterWeights_.size()) + totalCharacterWeight_);
 }
 
-double ContextModel::bigramTotal(char32_t first) const {
-    const auto found = bigramTotals_.find(first);
-    return found == bigramTotals_.end() ? 0 : found->second;
-}
+double ContextModel::bigramTotal(char32_t first) const { return bigramTotals_.find(first); }
 
-double ContextModel::trigramTotal(std::uint64_t prefixKey) const {
-    const auto found = trigramTotals_.find(prefixKey);
-    return found == trigramTotals_.end() ? 0 : found->second;
-}
+double ContextModel::trigramTotal(std::uint64_t prefixKey) const { return trigramTotals_.find(prefixKey); }
 
 }  // namespace orvane::engine

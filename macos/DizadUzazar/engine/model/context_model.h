@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "macos/DizadUzazar/engine/model/context_model_loader.h"
 
@@ -56,8 +57,27 @@ private:
     std::unordered_map<std::uint32_t, double> characterWeights_;
     double totalCharacterWeight_ = 0;
     double lexicalLogNormalizer_ = 0;
-    std::unordered_map<std::uint64_t, double> bigramTotals_;   // by first character
-    std::unordered_map<std::uint64_t, double> trigramTotals_;  // by (first << 21) | second
+    // Count totals by prefix, open-addressed in one array: the trigram table
+    // has millions of prefixes, and a node map cost a bucket miss, a node miss
+    // and a division on every scored character.
+    class PrefixTotals {
+    public:
+        PrefixTotals() = default;
+        explicit PrefixTotals(const std::unordered_map<std::uint64_t, double>& totals);
+        double find(std::uint64_t prefix) const;  // 0 when absent
+
+    private:
+        // Prefixes are keys shifted right by a scalar's bits, so none is this.
+        static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+        std::size_t slotOf(std::uint64_t prefix) const;
+
+        std::vector<std::uint64_t> prefixes_;
+        std::vector<double> totals_;
+        int shift_ = 64;
+    };
+
+    PrefixTotals bigramTotals_;   // by first character
+    PrefixTotals trigramTotals_;  // by (first << 21) | second
 };
 
 }  // namespace orvane::engine

@@ -6,19 +6,7 @@ namespace {
 
 constexpr std::size_t kContextCharacters = 3;
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
-
-std::string_view lastCharacters(std::string_view text, std::size_t count) {
-    std::size_t start = text.size();
-    for (std::size_t found = 0; found < count && start > 0; ++found) {
-        do {
-            --start;
-        } while (start > 0 && isContinuationByte(text[start]));
-    }
-    return text.substr(start);
-}
 
 double ContextScoreCache::score(const ContextModel& model, std::string_view preceding, std::string_view text) {
     const std::string_view tail = lastCharacters(preceding, kContextCharacters);

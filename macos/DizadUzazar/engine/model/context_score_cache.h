@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "macos/DizadUzazar/engine/model/context_model.h"
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 
 namespace orvane::engine {
 
@@ -27,8 +28,5 @@ public:
 private:
     std::unordered_map<std::string, double> scores_;
 };
-
-// The last `count` characters of valid UTF-8 text (all of it when shorter).
-std::string_view lastCharacters(std::string_view text, std::size_t count);
 
 }  // namespace orvane::engine

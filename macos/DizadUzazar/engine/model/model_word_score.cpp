@@ -25,7 +25,7 @@ void ModelWordCache::store(std::string key, double score) {
 }
 
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) {
-    const std::u32string scalars = decodeScalars(previous);
+    const std::u32string scalars = decodeScalars(lastCharacters(previous, 2));
     std::string key = encodeUtf8(lastScalars(scalars, 2));
     key += ':';
     key += word.pinyin;
@@ -36,6 +36,7 @@ std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) 
 
 double modelWordScore(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,
                       std::string_view previous) {
+    previous = lastCharacters(previous, 2);  // all the key and the trigram read
     std::string key = modelWordCacheKey(previous, word);
     if (const auto cached = cache.find(key)) return *cached;
     const double lexical = std::log1p(std::max(word.weight, 0.0)) - model.lexicalLogNormalizer();

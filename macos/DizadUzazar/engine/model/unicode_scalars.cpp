@@ -19,6 +19,17 @@ std::u32string_view lastScalars(std::u32string_view scalars, std::size_t count) 
     return scalars.size() <= count ? scalars : scalars.substr(scalars.size() - count);
 }
 
+std::string_view lastCharacters(std::string_view text, std::size_t count) {
+    const auto isContinuationByte = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::size_t start = text.size();
+    for (std::size_t found = 0; found < count && start > 0; ++found) {
+        do {
+            --start;
+        } while (start > 0 && isContinuationByte(text[start]));
+    }
+    return text.substr(start);
+}
+
 std::string encodeUtf8(std::u32string_view scalars) {
     std::string text;
     text.reserve(scalars.size() * 3);

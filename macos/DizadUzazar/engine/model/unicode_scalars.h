@@ -13,6 +13,14 @@ std::u32string decodeScalars(std::string_view utf8);
 // The last `count` scalars of `scalars` (all of them when it is shorter).
 std::u32string_view lastScalars(std::u32string_view scalars, std::size_t count);
 
+// The shortest suffix of `text` holding its last `count` characters (all of
+// it when shorter). Decoding never lets a sequence swallow a byte that is
+// not a continuation byte, so each such byte starts a scalar however the
+// text before it decodes: the suffix's last `count` scalars are the whole
+// text's, malformed or not. Scorers that read only the last few characters
+// decode this instead of the whole preceding sentence.
+std::string_view lastCharacters(std::string_view text, std::size_t count);
+
 std::string encodeUtf8(std::u32string_view scalars);
 
 }  // namespace orvane::engine

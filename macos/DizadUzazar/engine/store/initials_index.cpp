@@ -52,6 +52,12 @@ InitialsIndexOpenResult InitialsIndex::openVerified(const std::filesystem::path&
     // primary key cannot use here anyway): most of a mixed lookup's time.
     // The rows and their order are fixed by the query, not by the plan.
     sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
+    // The index is built aside and renamed into place, never written where
+    // it lies, so the connection can keep its shared lock until it closes.
+    // Otherwise every lookup takes and drops the file lock and re-reads the
+    // header to see whether its page cache still holds: half of a mixed
+    // lookup's time. Only speed rides on it, so a refusal is ignored.
+    (void)connection->execute("PRAGMA locking_mode=EXCLUSIVE");
     return {InitialsIndex(std::move(*connection)), std::nullopt};
 }
 

@@ -130,10 +130,12 @@ RowLoopEnd LexiconDatabase::visitCorrectionSpanRows(std::span<const std::string>
                                                     const LexiconRowVisitor& visit,
                                                     const CancellationProbe& cancelled) const {
     if (readings.empty() || readings.size() > kMostBoundReadings) return RowLoopEnd::failed;
-    auto statement = connection_.prepare(correctionSpanSql(readings.size()));
-    if (!statement) return RowLoopEnd::failed;
+    SqliteStatement* statement = keptStatement(correctionSpanSql(readings.size()));
+    if (statement == nullptr) return RowLoopEnd::failed;
     bindReadings(*statement, readings);
-    return visitLexiconRows(*statement, visit, cancelled);
+    const RowLoopEnd end = visitLexiconRows(*statement, visit, cancelled);
+    statement->reset();
+    return end;
 }
 
 RowLoopEnd LexiconDatabase::visitCorrectionSpanReadings(const LexiconRowVisitor& visit,
@@ -158,12 +160,14 @@ RowLoopEnd LexiconDatabase::visitCorrectionRows(std::span<const std::string> rea
                                                 const LexiconRowVisitor& visit,
                                                 const CancellationProbe& cancelled) const {
     if (readings.empty()) return RowLoopEnd::done;
-    auto statement = connection_.prepare(correctionSql(readings.size(), preferred, limit));
-    if (!statement) return RowLoopEnd::failed;
+    SqliteStatement* statement = keptStatement(correctionSql(readings.size(), preferred, limit));
+    if (statement == nullptr) return RowLoopEnd::failed;
     bindReadings(*statement, readings);
     int index = static_cast<int>(readings.size()) + 1;
     for (const std::string& word : preferred) statement->bindText(index++, word);
-    return visitLexiconRows(*statement, visit, cancelled);
+    const RowLoopEnd end = visitLexiconRows(*statement, visit, cancelled);
+    statement->reset();
+    return end;
 }
 
 std::string LexiconDatabase::exactLookupSql() {
@@ -194,15 +198,31 @@ RowLoopEnd LexiconDatabase::visitExactRows(std::string_view reading, const Lexic
 RowLoopEnd LexiconDatabase::visitPrefixRows(std::string_view input, std::int64_t limit,
                                             std::span<const std::string> preferred, const LexiconRowVisitor& visit,
                                             const CancellationProbe& cancelled) const {
-    auto statement = connection_.prepare(prefixLookupSql(preferred));
-    if (!statement) return RowLoopEnd::failed;
+    SqliteStatement* statement = keptStatement(prefixLookupSql(preferred));
+    if (statement == nullptr) return RowLoopEnd::failed;
     statement->bindText(1, input);
     statement->bindInt64(2, limit);
     // "{" follows "z", so ?1 <= reading < ?3 selects the lower-case readings
     // that start with the input.
     statement->bindText(3, std::string(input) + "{");
     bindPreferredWords(*statement, preferred);
-    return visitLexiconRows(*statement, visit, cancelled);
+    const RowLoopEnd end = visitLexiconRows(*statement, visit, cancelled);
+    statement->reset();
+    return end;
+}
+
+SqliteStatement* LexiconDatabase::keptStatement(const std::string& sql) const {
+    auto kept = keptStatements_.find(sql);
+    if (kept == keptStatements_.end()) {
+        auto prepared = connection_.prepare(sql);
+        if (!prepared) return nullptr;
+        if (keptStatements_.size() >= kMostKeptStatements) keptStatements_.clear();
+        kept = keptStatements_.emplace(sql, std::move(*prepared)).first;
+    }
+    SqliteStatement& statement = kept->second;
+    statement.reset();
+    statement.clearBindings();
+    return &statement;
 }
 
 }  // namespace orvane::engine

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -97,13 +98,34 @@ public:
 
     const SqliteConnection& connection() const { return connection_; }
 
+    LexiconDatabase(LexiconDatabase&&) noexcept = default;
+    // Finalizes the kept statements before the connection they belong to goes.
+    LexiconDatabase& operator=(LexiconDatabase&& other) noexcept {
+        exactStatement_.reset();
+        keptStatements_.clear();
+        connection_ = std::move(other.connection_);
+        exactStatement_ = std::move(other.exactStatement_);
+        keptStatements_ = std::move(other.keptStatements_);
+        return *this;
+    }
+
 private:
     explicit LexiconDatabase(SqliteConnection connection) : connection_(std::move(connection)) {}
+
+    // The prepared statement for `sql`, reset and without bindings; null when
+    // it cannot be prepared. The caller resets it after its last step so no
+    // read stays open between lookups.
+    SqliteStatement* keptStatement(const std::string& sql) const;
 
     SqliteConnection connection_;
     // Every keystroke runs dozens of exact lookups; preparing the statement
     // once saves most of their cost. Reset after each use. Engine queue only.
     mutable std::optional<SqliteStatement> exactStatement_;
+    // Prefix and correction lookups by statement text: recovery runs dozens
+    // per keystroke and preparing one cost as much as its short scan. At most
+    // kMostKeptStatements, all dropped at the cap. Engine queue only.
+    static constexpr std::size_t kMostKeptStatements = 32;
+    mutable std::map<std::string, SqliteStatement> keptStatements_;
 };
 
 // Steps `statement` and hands every row (reading, lengths, word, weight in

@@ -27,5 +27,23 @@ TEST(UnicodeScalars, DecodesValidTextAndReplacesEachMalformedByte) {
     EXPECT_EQ(lastScalars(U"我", 2), U"我");
 }
 
+// Scorers decode only this suffix, so its last scalars must be the whole
+// text's even where stray or truncated bytes sit near the cut.
+TEST(UnicodeScalars, LastCharactersKeepTheWholeTextsLastScalars) {
+    const std::string texts[] = {
+        "我们在一起", "ab", "a", "", "你\x80好", "\x80\x80\x80", "我\xE4\xBD", "\xE4\xBD\xA0\xA0好",
+        "\xF0\x9F\x98", "\xF0\x9F\x98\x80\x80", "我\xC0\xAF", "\xED\xA0\x80们",
+    };
+    for (const std::string& text : texts) {
+        for (std::size_t count : {1U, 2U, 3U}) {
+            const std::u32string whole = decodeScalars(text);
+            const std::u32string suffix = decodeScalars(lastCharacters(text, count));
+            EXPECT_EQ(lastScalars(suffix, count), lastScalars(whole, count)) << text << " " << count;
+        }
+    }
+    EXPECT_EQ(lastCharacters("我们在一起", 2), "一起");
+    EXPECT_EQ(lastCharacters("你\x80好", 1), "好");
+}
+
 }  // namespace
 }  // namespace orvane::engine
