@@ -26,7 +26,7 @@
 #include "macos/DizadUzazar/engine/log/engine_log.h"
 #include "macos/DizadUzazar/engine/personal/macos_personal_lexicon.h"
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
-#include "macos/DizadUzazar/engine/lookup/correction_reading_filter.h"
+#include "macos/DizadUzazar/engine/lookup/reading_set.h"
 #include "macos/DizadUzazar/engine/lookup/correction_span_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/lookup/mixed_matcher.h"
@@ -221,7 +221,7 @@ private:
     void collectReadings();
     LookupSources lookupSources() const;
     SyllableSets syllableSets() const { return {standardSyllables_, syllablePrefixes_, syllableWeights_}; }
-    const CorrectionReadingFilter* readingFilter() const {
+    const ReadingSet* readingFilter() const {
         return correctionReadings_ ? &*correctionReadings_ : nullptr;
     }
 
@@ -253,7 +253,7 @@ private:
     mutable CorrectionSpanCache correctionSpanCache_;
     // A speed structure beside that state: which readings span matching can find, read
     // once at preparation so span lookups skip the strings no row has.
-    std::optional<CorrectionReadingFilter> correctionReadings_;
+    std::optional<ReadingSet> correctionReadings_;
     // The three count tables (mapped), with the character weights, the
     // lexical normaliser and the per-prefix totals derived at preparation.
     ContextModel contextModel_;

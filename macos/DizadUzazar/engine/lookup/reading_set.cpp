@@ -1,4 +1,4 @@
-// Reading set.
+// Sorted reading hashes behind a presence bitset and a bucket index.
 #include "macos/DizadUzazar/engine/lookup/reading_set.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 namespace orvane::engine {
 
 std::uint64_t ReadingSet::hash(std::string_view reading) {
+    // FNV-1a: fixed across runs and platforms, unlike std::hash.
     std::uint64_t value = 0xcbf29ce484222325ULL;
     for (const char c : reading) {
         value ^= static_cast<unsigned char>(c);
@@ -18,18 +19,24 @@ void ReadingSet::seal() {
     std::sort(hashes_.begin(), hashes_.end());
     hashes_.erase(std::unique(hashes_.begin(), hashes_.end()), hashes_.end());
     hashes_.shrink_to_fit();
-    slots_.assign((std::size_t{1} << kSlotBits) / 64, 0);
-    for (const std::uint64_t h : hashes_) {
-        const std::uint64_t slot = h >> (64 - kSlotBits);
-        slots_[slot / 64] |= std::uint64_t{1} << (slot % 64);
+    presence_.assign((std::size_t{1} << kPresenceBits) / 64, 0);
+    for (const std::uint64_t h : hashes_) presence_[presenceOf(h) / 64] |= std::uint64_t{1} << (presenceOf(h) % 64);
+    constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+    bucketStarts_.assign(kBuckets + 1, 0);
+    std::size_t next = 0;
+    for (std::size_t bucket = 0; bucket <= kBuckets; ++bucket) {
+        while (next < hashes_.size() && bucketOf(hashes_[next]) < bucket) ++next;
+        bucketStarts_[bucket] = static_cast<std::uint32_t>(next);
     }
 }
 
 bool ReadingSet::mayHold(std::string_view reading) const {
+    if (presence_.empty()) return false;  // not sealed: holds nothing yet
     const std::uint64_t h = hash(reading);
-    const std::uint64_t slot = h >> (64 - kSlotBits);
-    if (slots_.empty() || (slots_[slot / 64] & (std::uint64_t{1} << (slot % 64))) == 0) return false;
-    return std::binary_search(hashes_.begin(), hashes_.end(), h);
+    if ((presence_[presenceOf(h) / 64] >> (presenceOf(h) % 64) & 1) == 0) return false;
+    const auto first = hashes_.begin() + bucketStarts_[bucketOf(h)];
+    const auto last = hashes_.begin() + bucketStarts_[bucketOf(h) + 1];
+    return std::binary_search(first, last, h);
 }
 
 }  // namespace orvane::engine

@@ -138,15 +138,16 @@ std::optional<std::vector<ReadingMatch>> TypingCorrections::spanMatches(std::str
     return ranked(std::move(matches), kMatchesPerConsumed);
 }
 
-std::optional<CorrectionReadingFilter> TypingCorrections::loadReadingFilter(const LexiconDatabase& lexicon) {
-    std::vector<std::uint64_t> hashes;
+std::optional<ReadingSet> TypingCorrections::loadReadingFilter(const LexiconDatabase& lexicon) {
+    ReadingSet readings;
     const RowLoopEnd end = lexicon.visitCorrectionSpanReadings(
         [&](const LexiconRow& row) {
-            if (row.pinyin) hashes.push_back(CorrectionReadingFilter::hashOf(*row.pinyin));
+            if (row.pinyin) readings.add(*row.pinyin);
         },
         neverCancelled);
     if (end != RowLoopEnd::done) return std::nullopt;
-    return CorrectionReadingFilter(std::move(hashes));
+    readings.seal();
+    return readings;
 }
 
 std::vector<Entry> TypingCorrections::corrections(std::string_view input, int limit,
