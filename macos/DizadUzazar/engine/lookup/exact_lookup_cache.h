@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "macos/DizadUzazar/engine/lookup/string_view_hash.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
 
 namespace orvane::engine {
@@ -33,11 +34,7 @@ public:
 private:
     // Looked up by view: recovery asks for every front of every span, and
     // fronts past fifteen letters would otherwise allocate a string each.
-    struct ReadingHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view reading) const { return std::hash<std::string_view>{}(reading); }
-    };
-    std::unordered_map<std::string, Entries, ReadingHash, std::equal_to<>> entries_;
+    std::unordered_map<std::string, Entries, StringViewHash, std::equal_to<>> entries_;
 };
 
 // Per syllable, its exact lookup, kept for the life of the prepared engine.

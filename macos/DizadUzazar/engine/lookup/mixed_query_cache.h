@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "macos/DizadUzazar/engine/lookup/string_view_hash.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
 
 namespace orvane::engine {
@@ -38,11 +39,7 @@ public:
 private:
     // Looked up by view: a split asks far more often than it stores, and its
     // keys are too long for a string to hold without allocating.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-    };
-    std::unordered_map<std::string, std::vector<MixedRowMatch>, KeyHash, std::equal_to<>> rows_;
+    std::unordered_map<std::string, std::vector<MixedRowMatch>, StringViewHash, std::equal_to<>> rows_;
 };
 
 }  // namespace orvane::engine
