@@ -2,18 +2,12 @@
 #include "tools/context_models/context_model_builder.h"
 
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
-#include "tools/context_models/corpus_source.h"
-#include "tools/context_models/han_runs.h"
 #include "tools/context_models/lexicon_words.h"
+#include "tools/corpus/balanced_corpus.h"
+#include "tools/corpus/han_runs.h"
 
 namespace orvane::tools {
 namespace {
-
-double countHanCharacters(std::u32string_view text) {
-    double count = 0;
-    for (char32_t c : text) count += isHanCharacter(c) ? 1 : 0;
-    return count;
-}
 
 void countScalars(std::u32string_view text, double weight, NgramCounter& counter) {
     forEachHanRun(text, [&](std::u32string_view run) { counter.addRun(run, weight); });
@@ -27,21 +21,13 @@ void countText(std::string_view utf8, double weight, NgramCounter& counter) {
 
 BuiltCounts countCorpus(const std::filesystem::path& folder, const SourceBalance& balance,
                         const NormalisationOptions& normalisation) {
-    // Sizes must be known before any count, since the cap depends on all of them.
-    std::vector<std::u32string> texts;
-    std::vector<SourceSize> sizes;
-    for (const CorpusSource& source : listCorpusSources(folder)) {
-        texts.push_back(engine::decodeScalars(readCorpusSource(source)));
-        sizes.push_back({source.name, countHanCharacters(texts.back())});
-    }
-    const std::vector<double> factors = balanceFactors(sizes, balance);
-
+    std::vector<BalancedSource> sources = readBalancedCorpus(folder, balance);
     NgramCounter counter;
     BuiltCounts built;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        countScalars(texts[i], factors[i], counter);
-        std::u32string().swap(texts[i]);
-        built.sources.push_back({sizes[i].name, sizes[i].characters, factors[i]});
+    for (BalancedSource& source : sources) {
+        countScalars(source.text, source.factor, counter);
+        std::u32string().swap(source.text);
+        built.sources.push_back({source.name, source.hanCharacters, source.factor});
     }
     built.weightedCharacters = counter.characters();
     built.tables = std::move(counter).finish(normalisation);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/context_models/ngram_counter.h"
-#include "tools/context_models/source_weights.h"
+#include "tools/corpus/source_weights.h"
 
 namespace orvane::tools {
 

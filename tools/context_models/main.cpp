@@ -53,9 +53,7 @@ Arguments parseArguments(const std::vector<std::string>& args) {
         } else if (option == "--lexicon") {
             parsed.lexicon = value;
         } else if (option == "--source-weight") {
-            const auto equals = value.find('=');
-            if (equals == std::string::npos) throw std::invalid_argument("--source-weight needs NAME=FACTOR");
-            parsed.balance.weights[value.substr(0, equals)] = parseNumber(value.substr(equals + 1), option);
+            parsed.balance.addWeight(value);
         } else if (option == "--max-source-share") {
             parsed.balance.maximumShare = parseNumber(value, option);
         } else if (option == "--reference-characters") {

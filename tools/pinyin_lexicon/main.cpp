@@ -4,7 +4,8 @@
 //          --rime-dictionary <luna_pinyin.dict.yaml> --rime-essay <essay.txt>
 //          --jieba-dictionary <dict.txt> --opencc <program> --opencc-config <t2s.json>
 //          --work-folder <dir> --output-folder <dir> [--weight-divisor <number>]
-//          [--unsupported-ceiling <factor>]
+//          [--unsupported-ceiling <factor>] [--corpus <dir> [--corpus-weight <factor>]
+//          [--source-weight <name>=<factor>]... [--max-source-share <share>]]
 // Writes wanxiang_full_lexicon.db and wanxiang_full_lexicon.version into the output folder.
 #include <charconv>
 #include <cmath>
@@ -13,6 +14,9 @@
 #include <set>
 
 #include "tools/common/command_line.h"
+#include "tools/corpus/balanced_corpus.h"
+#include "tools/corpus/han_runs.h"
+#include "tools/pinyin_lexicon/corpus_word_counter.h"
 #include "tools/pinyin_lexicon/jieba_reader.h"
 #include "tools/pinyin_lexicon/language_model_scores.h"
 #include "tools/pinyin_lexicon/lexicon_assembler.h"
@@ -38,6 +42,12 @@ struct BuilderOptions {
     fs::path outputFolder;
     double weightDivisor = WeightScale::kDefaultDivisor;
     double unsupportedCeiling = AssemblyOptions{}.unsupportedCeiling;
+    fs::path corpus;  // empty: the sources' weights alone
+    SourceBalance corpusBalance;
+    // What the corpus's occurrences count against the sources'. On the whole development
+    // set, top-1 was 0.701 without the corpus and 0.715, 0.716, 0.717 and 0.717 with 1, 1.5,
+    // 2 and 3; on its usual sample 2 did best (0.714 without, 0.728 with).
+    double corpusWeight = 2.0;
 };
 
 double parsePositive(const std::string& name, const std::string& text) {
@@ -65,8 +75,27 @@ BuilderOptions parseOptions(int argc, char** argv) {
                                   [&options](const std::string& value) {
                                       options.weightDivisor = parsePositive("--weight-divisor", value);
                                   }},
-                                 {"--unsupported-ceiling", [&options](const std::string& value) {
+                                 {"--unsupported-ceiling",
+                                  [&options](const std::string& value) {
                                       options.unsupportedCeiling = parsePositive("--unsupported-ceiling", value);
+                                  }},
+                                 {"--corpus", [&options](const std::string& value) { options.corpus = value; }},
+                                 {"--corpus-weight",
+                                  [&options](const std::string& value) {
+                                      options.corpusWeight = parsePositive("--corpus-weight", value);
+                                  }},
+                                 {"--source-weight",
+                                  [&options](const std::string& value) {
+                                      try {
+                                          options.corpusBalance.addWeight(value);
+                                      } catch (const std::invalid_argument& error) {
+                                          throw UsageError(error.what());
+                                      }
+                                  }},
+                                 {"--max-source-share", [&options](const std::string& value) {
+                                      const double share = parsePositive("--max-source-share", value);
+                                      if (share > 1) throw UsageError("--max-source-share must not exceed 1");
+                                      options.corpusBalance.maximumShare = share;
                                   }}}});
     return options;
 }
@@ -109,6 +138,19 @@ SimplifiedForms simplifiedForms(const LexiconSources& sources, const SimplifiedC
     return forms;
 }
 
+// Counts the lexicon's words in the corpus and adds what they say to the rows' weights.
+void addCorpusEvidence(std::vector<LexiconRow>& rows, const BuilderOptions& options) {
+    CorpusWordCounter counter(rows);
+    for (BalancedSource& source : readBalancedCorpus(options.corpus, options.corpusBalance)) {
+        forEachHanRun(source.text, [&](std::u32string_view run) { counter.addRun(run, source.factor); });
+        std::cerr << "corpus source " << source.name << ": " << source.hanCharacters << " Han characters, factor "
+                  << source.factor << "\n";
+    }
+    addCorpusOccurrences(rows, counter, options.corpusWeight, options.weightDivisor);
+    std::cerr << "corpus: " << counter.totalWords() << " weighted words, counted " << options.corpusWeight
+              << " times against the sources\n";
+}
+
 void build(const BuilderOptions& options) {
     LexiconSources sources;
     sources.libime = readSource(options.libimeDictionary, readLibimeDictionary).readings;
@@ -126,7 +168,8 @@ void build(const BuilderOptions& options) {
     AssemblyOptions assemblyOptions;
     assemblyOptions.weightDivisor = options.weightDivisor;
     assemblyOptions.unsupportedCeiling = options.unsupportedCeiling;
-    const auto assembled = assembleLexicon(sources, forms, score, assemblyOptions);
+    auto assembled = assembleLexicon(sources, forms, score, assemblyOptions);
+    if (!options.corpus.empty()) addCorpusEvidence(assembled.rows, options);
     const auto& report = assembled.report;
     std::cerr << "lexicon: " << report.rows << " rows; " << report.inferredWords << " words spelt from their parts, "
               << report.uninferableWords << " left out as ambiguous or unspellable, " << report.rareWords

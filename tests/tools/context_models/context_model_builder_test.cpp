@@ -13,8 +13,8 @@
 #include "tests/support/test_environment.h"
 #include "tools/context_models/context_model_builder.h"
 #include "tools/context_models/context_model_writer.h"
-#include "tools/context_models/corpus_source.h"
-#include "tools/context_models/source_weights.h"
+#include "tools/corpus/corpus_source.h"
+#include "tools/corpus/source_weights.h"
 
 namespace orvane::tools {
 namespace {
@@ -113,6 +113,16 @@ TEST(SourceBalance, WeightsThenCapsAnyOneSourceShare) {
     EXPECT_THROW(balanceFactors(sizes, {{}, 0.0}), std::invalid_argument);
     EXPECT_THROW(balanceFactors(sizes, {{}, 1.5}), std::invalid_argument);
     EXPECT_THROW(balanceFactors(sizes, {{{"news", -1}}, std::nullopt}), std::invalid_argument);
+}
+
+TEST(SourceBalance, ReadsNameEqualsFactorAndRejectsTheRest) {
+    SourceBalance balance;
+    balance.addWeight("subtitles_dgk=8.5");
+    balance.addWeight("news=0");
+    EXPECT_EQ(balance.weights, (std::map<std::string, double>{{"news", 0}, {"subtitles_dgk", 8.5}}));
+    for (const char* bad : {"news", "=2", "news=", "news=2x", "news=-1", "news=nan"}) {
+        EXPECT_THROW(balance.addWeight(bad), std::invalid_argument) << bad;
+    }
 }
 
 TEST(LexiconCounting, EachWordCountsItsWeightInPseudoOccurrences) {

@@ -5,7 +5,7 @@
 
 #include "macos/DizadUzazar/engine/model/context_model_keys.h"
 #include "tools/context_models/context_model_builder.h"
-#include "tools/context_models/han_runs.h"
+#include "tools/corpus/han_runs.h"
 #include "tools/context_models/ngram_counter.h"
 
 namespace orvane::tools {

@@ -1,9 +1,26 @@
 // Per-source factors: explicit weights, then a cap on any one source's share.
-#include "tools/context_models/source_weights.h"
+#include "tools/corpus/source_weights.h"
 
 #include <stdexcept>
 
 namespace orvane::tools {
+
+void SourceBalance::addWeight(std::string_view assignment) {
+    const auto equals = assignment.find('=');
+    const std::string name(assignment.substr(0, equals));
+    const std::string factorText(equals == std::string_view::npos ? "" : assignment.substr(equals + 1));
+    std::size_t used = 0;
+    double factor = -1;
+    try {
+        factor = std::stod(factorText, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (name.empty() || factorText.empty() || used != factorText.size() || !(factor >= 0))
+        throw std::invalid_argument("--source-weight needs NAME=FACTOR with a factor of 0 or more, not \"" +
+                                    std::string(assignment) + "\"");
+    weights[name] = factor;
+}
 
 std::vector<double> balanceFactors(const std::vector<SourceSize>& sizes, const SourceBalance& balance) {
     std::vector<double> factors;

@@ -1,5 +1,5 @@
 // Listing and reading corpus sources, with xz decoding through liblzma.
-#include "tools/context_models/corpus_source.h"
+#include "tools/corpus/corpus_source.h"
 
 #include <lzma.h>
 

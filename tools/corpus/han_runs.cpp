@@ -1,5 +1,5 @@
 // Han character ranges and run splitting.
-#include "tools/context_models/han_runs.h"
+#include "tools/corpus/han_runs.h"
 
 namespace orvane::tools {
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane::tools {
@@ -15,6 +16,10 @@ struct SourceBalance {
     // Upper bound on any one source's share of the weighted characters, in
     // (0, 1]; a source above it is scaled down to exactly the bound.
     std::optional<double> maximumShare;
+
+    // Reads "NAME=FACTOR" (a --source-weight value) into `weights`. Throws
+    // std::invalid_argument for anything else or a factor below 0.
+    void addWeight(std::string_view assignment);
 };
 
 struct SourceSize {
