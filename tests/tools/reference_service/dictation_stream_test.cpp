@@ -144,8 +144,11 @@ TEST_F(DictationStreamTest, RefusedUpgradeIsAnHttp401NotARefusedConnection) {
     StreamClient refused;
     EXPECT_FALSE(refused.open(streamUrl(), demoToken()));
     EXPECT_TRUE(refused.errorString().contains("401")) << refused.errorString().toStdString();
+    // Qt reports the refused handshake as ConnectionRefusedError and, when the
+    // service's close arrives before the client stops waiting, as
+    // RemoteHostClosedError: the code alone cannot tell a refusal from a dead
+    // port, which is why the session checks that its request went out.
     ASSERT_TRUE(refused.error().has_value());
-    EXPECT_NE(*refused.error(), QAbstractSocket::ConnectionRefusedError);
     EXPECT_EQ(service->requestsTo("/v1/account/dictate/stream").size(), 1u) << "the handshake reached the service";
     EXPECT_TRUE(service->streams().empty());
 
