@@ -100,6 +100,7 @@ void writeAccuracyReport(std::ostream& out, const AccuracyRun& run, std::size_t 
     out << "measure\tvalue\t(count)\n";
     out << "segment top-1\t" << formatRate(f.top1, f.segments) << '\n';
     out << "segment top-5\t" << formatRate(f.top5, f.segments) << '\n';
+    out << "distinct-input top-1\t" << formatRate(f.distinctTop1, f.distinctInputs) << '\n';
     out << "character\t" << formatRate(f.charactersRight, f.characters) << '\n';
     out << "sentence\t" << formatRate(f.sentencesRight, f.sentences) << '\n';
     const auto typings = run.tally.byTyping();

@@ -27,10 +27,11 @@ std::vector<std::string> wholeRunTexts(const engine::MacOSPinyinSnapshot& snapsh
 
 bool AccuracyTally::addSegment(const SegmentOutcome& segment) {
     ++figures_.segments;
-    ++inputs_[segment.input];
+    const bool firstOfItsInput = ++inputs_[segment.input] == 1;
     const auto& texts = segment.wholeRunTexts;
     const bool right = !texts.empty() && texts.front() == segment.expected;
     if (right) ++figures_.top1;
+    if (right && firstOfItsInput) ++figures_.distinctTop1;
     const auto firstFive = texts.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(texts.size(), 5));
     const bool inFirstFive = std::find(texts.begin(), firstFive, segment.expected) != firstFive;
     if (inFirstFive) ++figures_.top5;

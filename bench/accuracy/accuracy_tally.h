@@ -28,6 +28,9 @@ struct AccuracyFigures {
     std::size_t distinctInputs = 0;
     std::size_t top1 = 0;        // the first whole-run candidate is the expected text
     std::size_t top5 = 0;        // the expected text is among the first five whole-run candidates
+    // top1 counting each input once, at its first segment: the open engines' figures count
+    // each distinct input once
+    std::size_t distinctTop1 = 0;
     std::size_t characters = 0;  // characters of the expected texts
     std::size_t charactersRight = 0;
     std::size_t sentences = 0;       // sentences whose every segment was typed

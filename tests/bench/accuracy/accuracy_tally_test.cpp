@@ -53,6 +53,7 @@ TEST(AccuracyTally, SegmentCharacterAndSentenceFigures) {
     EXPECT_EQ(f.segments, 7u);
     EXPECT_EQ(f.distinctInputs, 6u);  // nihao twice
     EXPECT_EQ(f.top1, 3u);            // 你好, 再见, 你好
+    EXPECT_EQ(f.distinctTop1, 2u);    // nihao's second segment is not counted again
     EXPECT_EQ(f.top5, 4u);            // + 他的 at rank 3
     EXPECT_EQ(f.characters, 2u + 2 + 2 + 3 + 1 + 2 + 2);
     EXPECT_EQ(f.charactersRight, 2u + 2 + 1 + 0 + 0 + 1 + 2);  // 他的 vs 她的: 的; 女人 vs 女: 女
@@ -137,6 +138,7 @@ TEST(AccuracyRun, DecodesEachDistinctInputOnceAndScoresEverySegment) {
               "measure\tvalue\t(count)\n"
               "segment top-1\t0.667\t(2 / 3)\n"
               "segment top-5\t1.000\t(3 / 3)\n"
+              "distinct-input top-1\t0.500\t(1 / 2)\n"
               "character\t0.667\t(4 / 6)\n"
               "sentence\t0.500\t(1 / 2)\n"
               "\nmost frequent errors\ncount\texpected\tgot\n"

@@ -30,7 +30,7 @@ namespace orvane::engine {
 namespace {
 
 // Every candidate covers at least one letter and no more than were typed.
-bool coversTypedLetters(const DecodeState& state) {
+[[maybe_unused]] bool coversTypedLetters(const DecodeState& state) {
     return std::all_of(state.candidates.begin(), state.candidates.end(),
                        [&](const auto& c) { return c.consumed >= 1 && c.consumed <= state.n(); });
 }
