@@ -97,6 +97,11 @@ BuilderOptions parseOptions(int argc, char** argv) {
                                       if (share > 1) throw UsageError("--max-source-share must not exceed 1");
                                       options.corpusBalance.maximumShare = share;
                                   }}}});
+    const bool corpusOptionsGiven = !options.corpusBalance.weights.empty() ||
+                                    options.corpusBalance.maximumShare.has_value() ||
+                                    options.corpusWeight != BuilderOptions{}.corpusWeight;
+    if (options.corpus.empty() && corpusOptionsGiven)
+        throw UsageError("--corpus-weight, --source-weight and --max-source-share need --corpus");
     return options;
 }
 
