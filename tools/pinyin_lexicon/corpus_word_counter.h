@@ -23,8 +23,9 @@ public:
     explicit CorpusWordCounter(const std::vector<LexiconRow>& rows);
 
     // Splits `run` (Han characters only) and counts each of its words `factor` times.
-    // Equal splits keep the one whose first word is longest, so the counts do not depend
-    // on the hash order. A character no word covers counts only towards the total.
+    // Of equally probable splits, the one whose last word is longest wins (then the same
+    // rule for the text before that word). A character no word covers counts only
+    // towards the total.
     void addRun(std::u32string_view run, double factor);
 
     // Weighted occurrences of `word` (UTF-8); 0 for a word never split out.
