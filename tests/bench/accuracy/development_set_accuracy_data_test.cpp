@@ -1,0 +1,36 @@
+// The whole road from resources to ranked candidates in three figures: the lexicon's
+// weights, the context models and decode on the development set's first 1,000 sentences.
+// A resource build that lost its corpus or a scoring change that costs accuracy shows
+// here. The engine is deterministic, so the figures only move when the code or the
+// resources do; a change that trades some top-1 on purpose lowers the floors with it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "bench/accuracy/accuracy_run.h"
+#include "bench/accuracy/eval_set.h"
+#include "tools/pinyin_decode/engine_session.h"
+
+namespace orvane::tools {
+namespace {
+
+TEST(DevelopmentSetAccuracy, FirstThousandSentencesStayAboveTheirFloors) {
+    if (!ORVANE_RESOURCES_COUNTED_FROM_CORPUS) GTEST_SKIP() << "the resources were built without a corpus";
+    std::ifstream file(ORVANE_DEVELOPMENT_SET, std::ios::binary);
+    if (!file) GTEST_SKIP() << "no development set at " << ORVANE_DEVELOPMENT_SET;
+    const auto sample = selectSample(readEvalSet(file).sentences, 1000);
+    ASSERT_EQ(sample.size(), 1000u);
+
+    EngineSession session(ORVANE_BUILT_RESOURCES_DIR);
+    ASSERT_EQ(session.prepare(), std::nullopt);
+    const AccuracyFigures f = runAccuracy(sample, session.decodeFunction(), {}).tally.figures();
+
+    // Measured when written: 0.731, 0.845 and 0.946; the best open engine's figures on
+    // the set are 0.714, 0.828 and 0.943.
+    EXPECT_GE(AccuracyFigures::rate(f.top1, f.segments), 0.72);
+    EXPECT_GE(AccuracyFigures::rate(f.top5, f.segments), 0.835);
+    EXPECT_GE(AccuracyFigures::rate(f.charactersRight, f.characters), 0.944);
+}
+
+}  // namespace
+}  // namespace orvane::tools
