@@ -9,6 +9,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
+
 namespace orvane::engine {
 namespace {
 
@@ -35,21 +37,26 @@ std::set<int> syllableEnds(const std::vector<std::string>& syllables) {
     return ends;
 }
 
-// The last `count` UTF-8 scalars of `text`: all that word scoring reads of
-// the preceding text (the context score looks back three characters, the
-// model two).
-std::string_view lastScalars(std::string_view text, int count) {
-    std::size_t start = text.size();
-    while (start > 0 && count > 0) {
-        --start;
-        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) --count;
-    }
-    return text.substr(start);
-}
-
 MacOSPinyinCandidate candidateOf(const RecoveryPath& path, int consumed, MacOSPinyinCandidate::Kind kind,
                                  double score) {
     return MacOSPinyinCandidate{path.text, path.reading, consumed, kind, 0, score, false, std::nullopt};
+}
+
+// Keeps what `compute` answers for `key` in this search's memo, taken from
+// the last search's when it holds the key.
+template <typename Compute>
+RecoveryCarry::Matches memoised(std::unordered_map<std::string, RecoveryCarry::Matches>& now,
+                                const std::unordered_map<std::string, RecoveryCarry::Matches>& before,
+                                std::string key, Compute&& compute) {
+    if (const auto known = now.find(key); known != now.end()) return known->second;
+    RecoveryCarry::Matches matches;
+    if (const auto carried = before.find(key); carried != before.end()) {
+        matches = carried->second;
+    } else {
+        matches = std::make_shared<const std::vector<ReadingMatch>>(compute());
+    }
+    now.emplace(std::move(key), matches);
+    return matches;
 }
 
 }  // namespace
@@ -352,15 +359,8 @@ RecoveryCarry::Matches RecoverySearch::spanMatches(Call& call, int offset) const
         relative.insert(boundary - offset);
         key += std::to_string(boundary - offset);
     }
-    if (const auto cached = call.now.spans.find(key); cached != call.now.spans.end()) return cached->second;
-    RecoveryCarry::Matches matches;
-    if (const auto carried = call.before.spans.find(key); carried != call.before.spans.end()) {
-        matches = carried->second;
-    } else {
-        matches = std::make_shared<const std::vector<ReadingMatch>>(gatherSpanMatches(call, span, relative));
-    }
-    call.now.spans.emplace(std::move(key), matches);
-    return matches;
+    return memoised(call.now.spans, call.before.spans, std::move(key),
+                    [&] { return gatherSpanMatches(call, span, relative); });
 }
 
 std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::string_view span,
@@ -403,27 +403,6 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
     if (matches.empty() && !span.empty()) matches = fallbackMatches(call, span.front());
     return matches;
 }
-
-namespace {
-
-// Keeps what `compute` answers for `key` in this search's memo, taken from
-// the last search's when it holds the key.
-template <typename Compute>
-RecoveryCarry::Matches memoised(std::unordered_map<std::string, RecoveryCarry::Matches>& now,
-                                const std::unordered_map<std::string, RecoveryCarry::Matches>& before,
-                                std::string key, Compute&& compute) {
-    if (const auto known = now.find(key); known != now.end()) return known->second;
-    RecoveryCarry::Matches matches;
-    if (const auto carried = before.find(key); carried != before.end()) {
-        matches = carried->second;
-    } else {
-        matches = std::make_shared<const std::vector<ReadingMatch>>(compute());
-    }
-    now.emplace(std::move(key), matches);
-    return matches;
-}
-
-}  // namespace
 
 RecoveryCarry::Matches RecoverySearch::completions(Call& call, std::string_view letters) const {
     return memoised(call.now.completions, call.before.completions, std::string(letters),
@@ -514,13 +493,14 @@ void RecoverySearch::prepareExpansion(Call& call, int offset) const {
     auto& scoresAfter = call.scoresAfter[at];
     previous.reserve(expanded);
     scoresAfter.reserve(expanded);
-    // The model reads two characters back, the context score three.
-    const int lookBack = usesModel(call) ? 2 : 3;
+    // Word scores read only this much of the preceding text: the model two
+    // characters back, the context score three.
+    const std::size_t lookBack = usesModel(call) ? 2 : 3;
     const auto scoring =
         usesModel(call) ? RecoveryWordScores::Scoring::probabilityModel : RecoveryWordScores::Scoring::lexical;
     for (std::size_t i = 0; i < expanded; ++i) {
         std::string before = std::string(call.context) + here[i].text;
-        scoresAfter.push_back(sources_.wordScores.after(scoring, lastScalars(before, lookBack)));
+        scoresAfter.push_back(sources_.wordScores.after(scoring, lastCharacters(before, lookBack)));
         previous.push_back(std::move(before));
     }
 }
