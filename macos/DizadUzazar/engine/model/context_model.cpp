@@ -18,28 +18,6 @@ constexpr double kTrigramPriorStrength = 12;
 constexpr double kContextMix = 0.9;  // the first character's n-gram share when context is given
 constexpr double kProbabilityFloor = 1e-12;
 
-// Sums each record's count under the key with its last character dropped.
-// Keys are sorted, so equal prefixes are adjacent and each is stored once.
-std::unordered_map<std::uint64_t, double> sumByPrefix(const ContextModelTable& table) {
-    const std::size_t records = table.recordCount();
-    std::size_t prefixes = 0;
-    for (std::size_t record = 0; record < records; ++record) {
-        prefixes += record == 0 || (table.keyAt(record) >> kScalarBits) != (table.keyAt(record - 1) >> kScalarBits);
-    }
-    std::unordered_map<std::uint64_t, double> totals;
-    totals.reserve(prefixes);
-    std::size_t record = 0;
-    while (record < records) {
-        const std::uint64_t prefix = table.keyAt(record) >> kScalarBits;
-        double total = 0;
-        for (; record < records && (table.keyAt(record) >> kScalarBits) == prefix; ++record) {
-            total += table.countAt(record);
-        }
-        totals[prefix] += total;  // += keeps an unsorted table correct, only slower
-    }
-    return totals;
-}
-
 // The last `contextLimit` scalars of context followed by all of text, and
 // how many came from context.
 struct ScoredSpan {
@@ -63,23 +41,33 @@ ContextModel::ContextModel(ContextModelTables tables, LexiconCharacterStatistics
     if (lexicon.weightSumPlusCount && *lexicon.weightSumPlusCount >= 2) {
         lexicalLogNormalizer_ = std::log(*lexicon.weightSumPlusCount);
     }
-    bigramTotals_ = PrefixTotals(sumByPrefix(tables_.bigram));
-    trigramTotals_ = PrefixTotals(sumByPrefix(tables_.trigram));
+    bigramTotals_ = PrefixTotals(tables_.bigram);
+    trigramTotals_ = PrefixTotals(tables_.trigram);
 }
 
-ContextModel::PrefixTotals::PrefixTotals(const std::unordered_map<std::uint64_t, double>& totals) {
-    if (totals.empty()) return;
+// Sums each record's count under the key with its last character dropped.
+// Keys are sorted, so equal prefixes are adjacent: counting the changes from
+// one record to the next bounds the number of prefixes without a map.
+ContextModel::PrefixTotals::PrefixTotals(const ContextModelTable& table) {
+    const std::size_t records = table.recordCount();
+    std::size_t prefixes = 0;
+    for (std::size_t record = 0; record < records; ++record) {
+        prefixes += record == 0 || (table.keyAt(record) >> kScalarBits) != (table.keyAt(record - 1) >> kScalarBits);
+    }
+    if (prefixes == 0) return;
     std::size_t slots = 2;
     int bits = 1;
-    while (slots < 2 * totals.size()) slots *= 2, ++bits;  // at most half full
+    while (slots < 2 * prefixes) slots *= 2, ++bits;  // at most half full
     shift_ = 64 - bits;
     prefixes_.assign(slots, kEmpty);
     totals_.assign(slots, 0);
-    for (const auto& [prefix, total] : totals) {
+    // Adding into the prefix's slot keeps an unsorted table correct, only slower.
+    for (std::size_t record = 0; record < records; ++record) {
+        const std::uint64_t prefix = table.keyAt(record) >> kScalarBits;
         std::size_t slot = slotOf(prefix);
-        while (prefixes_[slot] != kEmpty) slot = (slot + 1) & (slots - 1);
+        while (prefixes_[slot] != kEmpty && prefixes_[slot] != prefix) slot = (slot + 1) & (slots - 1);
         prefixes_[slot] = prefix;
-        totals_[slot] = total;
+        totals_[slot] += table.countAt(record);
     }
 }
 

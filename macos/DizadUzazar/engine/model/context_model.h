@@ -63,7 +63,7 @@ private:
     class PrefixTotals {
     public:
         PrefixTotals() = default;
-        explicit PrefixTotals(const std::unordered_map<std::uint64_t, double>& totals);
+        explicit PrefixTotals(const ContextModelTable& table);
         double find(std::uint64_t prefix) const;  // 0 when absent
 
     private:
