@@ -5,15 +5,10 @@
 #include <limits>
 #include <map>
 
-#include "tools/pinyin_lexicon/han_text.h"
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 
 namespace orvane::tools {
 namespace {
-
-std::u32string toScalars(std::string_view utf8) {
-    const auto points = codePoints(utf8);
-    return points ? std::u32string(points->begin(), points->end()) : std::u32string();
-}
 
 // Sums each word's weight over its readings.
 std::map<std::string_view, double> weightsByWord(const std::vector<LexiconRow>& rows) {
@@ -32,11 +27,11 @@ CorpusWordCounter::CorpusWordCounter(const std::vector<LexiconRow>& rows) {
     // nothing covers it.
     unknownLogProbability_ = std::log(0.5 / total);
     for (const auto& [word, weight] : weights) {
-        std::u32string scalars = toScalars(word);
+        std::u32string scalars = engine::decodeScalars(word);
         if (scalars.empty()) continue;
         longestWord_ = std::max(longestWord_, scalars.size());
         for (std::size_t length = 1; length < scalars.size(); ++length) prefixes_.emplace(scalars.substr(0, length));
-        words_.emplace(std::move(scalars), Word{std::log((weight + 1) / total), 0});
+        words_.emplace(std::move(scalars), Word{weight, std::log((weight + 1) / total), 0});
     }
 }
 
@@ -74,24 +69,29 @@ void CorpusWordCounter::addRun(std::u32string_view run, double factor) {
     }
 }
 
+const CorpusWordCounter::Word* CorpusWordCounter::find(std::string_view word) const {
+    const auto found = words_.find(std::u32string_view(engine::decodeScalars(word)));
+    return found == words_.end() ? nullptr : &found->second;
+}
+
 double CorpusWordCounter::occurrences(std::string_view word) const {
-    const auto found = words_.find(std::u32string_view(toScalars(word)));
-    return found == words_.end() ? 0 : found->second.occurrences;
+    const Word* found = find(word);
+    return found == nullptr ? 0 : found->occurrences;
+}
+
+double CorpusWordCounter::weight(std::string_view word) const {
+    const Word* found = find(word);
+    return found == nullptr ? 0 : found->weight;
 }
 
 void addCorpusOccurrences(std::vector<LexiconRow>& rows, const CorpusWordCounter& counter, double corpusWeight,
                           double divisor) {
     if (counter.totalWords() <= 0) return;
-    const auto weights = weightsByWord(rows);
     const double perWord = corpusWeight * 1e9 / counter.totalWords() / divisor;
-    std::map<std::string_view, double> added;
-    for (const auto& [word, weight] : weights) {
-        if (weight > 0) added.emplace(word, counter.occurrences(word) * perWord / weight);
-    }
     for (LexiconRow& row : rows) {
-        const auto found = added.find(row.word);
-        if (found == added.end() || row.weight <= 0) continue;
-        row.weight += std::llround(found->second * static_cast<double>(row.weight));
+        const double wordWeight = counter.weight(row.word);
+        if (wordWeight <= 0 || row.weight <= 0) continue;
+        row.weight += std::llround(counter.occurrences(row.word) * perWord / wordWeight * static_cast<double>(row.weight));
     }
 }
 

@@ -30,6 +30,8 @@ public:
 
     // Weighted occurrences of `word` (UTF-8); 0 for a word never split out.
     double occurrences(std::string_view word) const;
+    // The weight `word` is scored by (its rows' sum); 0 for a word outside the lexicon.
+    double weight(std::string_view word) const;
     // Weighted words counted, characters outside the lexicon included.
     double totalWords() const { return totalWords_; }
 
@@ -39,9 +41,11 @@ private:
         std::size_t operator()(std::u32string_view text) const { return std::hash<std::u32string_view>{}(text); }
     };
     struct Word {
+        double weight = 0;
         double logProbability = 0;
         double occurrences = 0;
     };
+    const Word* find(std::string_view word) const;
     using WordMap = std::unordered_map<std::u32string, Word, TextHash, std::equal_to<>>;
 
     WordMap words_;
