@@ -46,16 +46,15 @@ std::optional<TypedSegment> typeSegment(const EvalSegment& segment, TypingVarian
     return std::nullopt;
 }
 
-std::string formatRate(std::size_t part, std::size_t whole) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f\t(%zu / %zu)", AccuracyFigures::rate(part, whole), part, whole);
-    return buffer;
-}
-
 std::string formatShare(std::size_t part, std::size_t whole) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.3f", AccuracyFigures::rate(part, whole));
     return buffer;
+}
+
+// The share, then the counts it comes from.
+std::string formatRate(std::size_t part, std::size_t whole) {
+    return formatShare(part, whole) + "\t(" + std::to_string(part) + " / " + std::to_string(whole) + ")";
 }
 
 }  // namespace
