@@ -147,7 +147,9 @@ TEST_F(ToleranceTest, CorrectedSpansTable) {
                 return m.entry.text == c.word && m.consumed == c.consumed;
             })) << c.name;
         }
-        if (c.absent != nullptr) EXPECT_EQ(findText(matches, c.absent), nullptr) << c.name;
+        if (c.absent != nullptr) {
+            EXPECT_EQ(findText(matches, c.absent), nullptr) << c.name;
+        }
     }
 }
 

@@ -125,7 +125,9 @@ TEST_F(RealToleranceTest, RecoveryKeepsItsCapsAndOrder) {
         }
         EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.end()));
         for (const auto& c : found) {
-            if (c.kind != Kind::partial) EXPECT_EQ(c.consumed, 32);
+            if (c.kind != Kind::partial) {
+                EXPECT_EQ(c.consumed, 32);
+            }
         }
     }
 }
