@@ -34,12 +34,16 @@ std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) 
     return key;
 }
 
+double modelWordScoreCeiling(const ContextModel& model, const ModelWord& word) {
+    return std::log1p(std::max(word.weight, 0.0)) - model.lexicalLogNormalizer();
+}
+
 double modelWordScore(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,
                       std::string_view previous) {
     previous = lastCharacters(previous, 2);  // all the key and the trigram read
     std::string key = modelWordCacheKey(previous, word);
     if (const auto cached = cache.find(key)) return *cached;
-    const double lexical = std::log1p(std::max(word.weight, 0.0)) - model.lexicalLogNormalizer();
+    const double lexical = modelWordScoreCeiling(model, word);
     const double score = kProbabilityShare * model.languageLogProbability(previous, word.text) + lexical;
     cache.store(std::move(key), score);
     return score;

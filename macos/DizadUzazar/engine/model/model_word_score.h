@@ -37,6 +37,10 @@ struct ModelWord {
 // they alone key the cache: "<last two of previous>:<pinyin>:<text>".
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word);
 
+// The word's score after any preceding text is at most its lexical part:
+// the language model's log probability is never above 0.
+double modelWordScoreCeiling(const ContextModel& model, const ModelWord& word);
+
 // ln(1 + max(weight, 0)) - lexicalLogNormalizer
 //   + 0.6 x languageLogProbability(previous, text), cached in `cache`.
 double modelWordScore(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,

@@ -9,48 +9,56 @@ namespace {
 
 constexpr std::size_t kGroups = 4;
 
-// The repair group of a path, or none (more than one kind of repair).
-int groupOf(const RecoveryPath& path) {
-    if (path.mixedCorrections == 0 && path.edits >= 0 && path.edits <= 2) return path.edits;
-    if (path.mixedCorrections == 1 && path.edits == 0) return 3;
-    return -1;
+double baseScore(double score, double literalScore, PathRanking ranking) {
+    return ranking == PathRanking::literal ? literalScore : score;
 }
 
-double baseScore(const RecoveryPath& path, PathRanking ranking) {
-    return ranking == PathRanking::literal ? path.literalScore : path.score;
-}
+int descending(double a, double b) { return a > b ? -1 : a < b ? 1 : 0; }
 
 }  // namespace
 
+int repairGroup(int edits, int mixedCorrections) {
+    if (mixedCorrections == 0 && edits >= 0 && edits <= 2) return edits;
+    if (mixedCorrections == 1 && edits == 0) return 3;
+    return -1;
+}
+
+int compareRanks(const PathRank& a, const PathRank& b, PathRanking ranking, int group) {
+    if (a.corrections != b.corrections) return a.corrections < b.corrections ? -1 : 1;
+    if (ranking == PathRanking::mixedCorrection) return descending(a.score, b.score);
+    const double baseA = baseScore(a.score, a.literalScore, ranking);
+    const double baseB = baseScore(b.score, b.literalScore, ranking);
+    // The mixed-correction group ranks as a clean one (no multi-syllable edits).
+    if (group == 0 || group == 3) {
+        if (a.syllables != b.syllables) return a.syllables < b.syllables ? -1 : 1;
+        return descending(baseA, baseB);
+    }
+    return descending(baseA - a.abbreviationCost, baseB - b.abbreviationCost);
+}
+
 double correctedScore(const RecoveryPath& path, PathRanking ranking) {
-    return baseScore(path, ranking) - path.abbreviationCost;
+    return baseScore(path.score, path.literalScore, ranking) - path.abbreviationCost;
+}
+
+PathRank rankOf(const RecoveryPath& path, std::size_t syllables) {
+    return {path.corrections, syllables, path.score, path.literalScore, path.abbreviationCost};
 }
 
 std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, std::span<const std::size_t> syllables,
                                          PathRanking ranking, std::size_t groupCap) {
     std::array<std::vector<std::size_t>, kGroups> groups;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const int group = groupOf(paths[i]);
+        const int group = repairGroup(paths[i].edits, paths[i].mixedCorrections);
         if (group >= 0) groups[static_cast<std::size_t>(group)].push_back(i);
     }
     std::vector<std::size_t> kept;
     kept.reserve(std::min(paths.size(), kGroups * groupCap));
     for (std::size_t g = 0; g < kGroups; ++g) {
-        const int edits = g == 3 ? 0 : static_cast<int>(g);
         auto& group = groups[g];
         std::stable_sort(group.begin(), group.end(), [&](std::size_t ia, std::size_t ib) {
-            const RecoveryPath& a = paths[ia];
-            const RecoveryPath& b = paths[ib];
-            if (a.corrections != b.corrections) return a.corrections < b.corrections;
-            if (ranking == PathRanking::mixedCorrection) {
-                if (a.score != b.score) return a.score > b.score;
-            } else if (edits == 0) {
-                if (syllables[ia] != syllables[ib]) return syllables[ia] < syllables[ib];
-                if (baseScore(a, ranking) != baseScore(b, ranking)) return baseScore(a, ranking) > baseScore(b, ranking);
-            } else if (correctedScore(a, ranking) != correctedScore(b, ranking)) {
-                return correctedScore(a, ranking) > correctedScore(b, ranking);
-            }
-            return a.text < b.text;
+            const int order = compareRanks(rankOf(paths[ia], syllables[ia]), rankOf(paths[ib], syllables[ib]), ranking,
+                                           static_cast<int>(g));
+            return order != 0 ? order < 0 : paths[ia].text < paths[ib].text;
         });
         const std::size_t first = kept.size();
         for (const std::size_t i : group) {

@@ -30,6 +30,27 @@ enum class PathRanking {
     mixedCorrection,  // the score alone: mixed corrections are compared by the model
 };
 
+// The repair group of a path with these repairs: 0 to 2 for that many
+// multi-syllable corrections, 3 for one mixed correction, -1 for none (more
+// than one kind of repair).
+int repairGroup(int edits, int mixedCorrections);
+
+// Everything that orders two paths of one repair group but their text, the
+// last tie-break.
+struct PathRank {
+    int corrections = 0;
+    std::size_t syllables = 0;  // of the path's reading
+    double score = 0;
+    double literalScore = 0;
+    double abbreviationCost = 0;
+};
+
+PathRank rankOf(const RecoveryPath& path, std::size_t syllables);
+
+// Negative when `a` goes first in repair group `group`, positive when `b`
+// does, 0 when only their texts can tell.
+int compareRanks(const PathRank& a, const PathRank& b, PathRanking ranking, int group);
+
 // Keeps the paths of one offset in four repair groups, in this order: clean
 // (no edits, no mixed correction), one multi-syllable correction, two, and one
 // mixed correction; other paths are dropped. Each group is ordered, keeps the

@@ -3,10 +3,12 @@
 #include "macos/DizadUzazar/engine/recovery/recovery_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
@@ -100,6 +102,15 @@ struct RecoverySearch::Gathered {
     std::vector<RecoveryPath> paths;  // readings still empty
     std::vector<std::size_t> syllableCounts;
     std::vector<Origin> origins;
+    // Per repair group that the last pruning filled to its cap: the rank of
+    // its last kept path. Those paths stay until the next pruning, so a new
+    // path ranked after it cannot be kept and need not be built.
+    std::array<std::optional<PathRank>, 4> floors;
+
+    bool cutByFloor(int group, const PathRank& rank, PathRanking ranking) const {
+        const auto& floor = floors[static_cast<std::size_t>(group)];
+        return floor && compareRanks(*floor, rank, ranking, group) < 0;
+    }
 
     void add(RecoveryPath path, Origin origin) {
         syllableCounts.push_back(origin.before->reading.size() + (origin.syllables ? origin.syllables->size() : 0));
@@ -123,6 +134,17 @@ struct RecoverySearch::Gathered {
         paths = std::move(keptPaths);
         syllableCounts = std::move(keptCounts);
         origins = std::move(keptOrigins);
+        setFloors(groupCap);
+    }
+
+    // Kept paths come group by group, each group in rank order.
+    void setFloors(std::size_t groupCap) {
+        floors.fill(std::nullopt);
+        std::array<std::size_t, 4> kept{};
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const auto group = static_cast<std::size_t>(repairGroup(paths[i].edits, paths[i].mixedCorrections));
+            if (++kept[group] == groupCap) floors[group] = rankOf(paths[i], syllableCounts[i]);
+        }
     }
 
     std::vector<RecoveryPath> finish() {
@@ -524,6 +546,12 @@ bool RecoverySearch::usesModel(const Call& call) {
     return call.mixed || call.options.wordScores == Options::WordScores::probabilityModel;
 }
 
+std::optional<double> RecoverySearch::wordScoreCeiling(const Call& call, const Entry& entry) const {
+    if (!usesModel(call)) return std::nullopt;  // the context score has no useful bound
+    return modelWordScoreCeiling(sources_.model,
+                                 ModelWord{entry.pinyin, entry.text, static_cast<double>(entry.weight)});
+}
+
 double RecoverySearch::freshWordScore(const Call& call, const Entry& entry, const std::string& previous) const {
     if (usesModel(call)) {
         return modelWordScore(sources_.model, sources_.modelWordCache,
@@ -541,29 +569,41 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
     const std::size_t expanded = std::min(here.size(), call.beam);
     if (call.previous[static_cast<std::size_t>(offset)].size() != expanded) prepareExpansion(call, offset);
     const std::string key = wordKey(entry);
+    const std::optional<double> ceiling = wordScoreCeiling(call, entry);
+    const int untyped = multi ? 0 : std::max(static_cast<int>(entry.pinyin.size()) - match.consumed, 0);
     for (std::size_t i = 0; i < expanded; ++i) {
         const RecoveryPath& path = here[i];
         const int mixedCorrections = path.mixedCorrections + match.mixedCorrections;
         const int edits = path.edits + (multi ? 1 : 0);
         if (edits > 2 || mixedCorrections > 1 || (edits > 0 && mixedCorrections > 0)) continue;
-        double score = path.score + wordScore(call, offset, i, entry, key) - match.mixedPenalty;
-        if (multi) score -= call.correctionPenalty;
+        const int group = repairGroup(edits, mixedCorrections);
+        // The rank the path takes with a word score of `wordScore`: better
+        // for a better score, so a ceiling on the score bounds the rank.
+        const auto rankWith = [&](double wordScore) {
+            double score = path.score + wordScore - match.mixedPenalty;
+            if (multi) score -= call.correctionPenalty;
+            return PathRank{path.corrections + (match.isCorrection && !multi ? 1 : 0),
+                            path.reading.size() + entry.syllables.size(), score,
+                            path.literalScore + (score - path.score) + penalty - sources_.wordPenalty,
+                            path.abbreviationCost + kUntypedLetterCharge * untyped};
+        };
+        // Most grown paths fall to the pruning: skip scoring those that
+        // cannot pass it even at the best score the word may get.
+        if (ceiling && there.cutByFloor(group, rankWith(*ceiling), call.ranking)) continue;
+        const PathRank rank = rankWith(wordScore(call, offset, i, entry, key));
+        if (there.cutByFloor(group, rank, call.ranking)) continue;
 
         RecoveryPath next;
         next.text.reserve(path.text.size() + entry.text.size());
         next.text += path.text;
         next.text += entry.text;
-        next.score = score;
-        next.corrections = path.corrections + (match.isCorrection && !multi ? 1 : 0);
+        next.score = rank.score;
+        next.corrections = rank.corrections;
         next.repeatedKeys = path.repeatedKeys;
         next.edits = edits;
         next.mixedCorrections = mixedCorrections;
-        next.abbreviationCost = path.abbreviationCost;
-        if (!multi) {
-            const int untyped = std::max(static_cast<int>(entry.pinyin.size()) - match.consumed, 0);
-            next.abbreviationCost += kUntypedLetterCharge * untyped;
-        }
-        next.literalScore = path.literalScore + (score - path.score) + penalty - sources_.wordPenalty;
+        next.abbreviationCost = rank.abbreviationCost;
+        next.literalScore = rank.literalScore;
         there.add(std::move(next), {&path, &entry.syllables});
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -103,6 +104,8 @@ private:
     static bool usesModel(const Call& call);
     double wordScore(Call& call, int offset, std::size_t pathIndex, const Entry& entry, const std::string& key) const;
     double freshWordScore(const Call& call, const Entry& entry, const std::string& previous) const;
+    // No preceding text scores the word above this; none when unbounded.
+    std::optional<double> wordScoreCeiling(const Call& call, const Entry& entry) const;
     std::vector<MacOSPinyinCandidate> results(Call& call) const;
 
     const RecoverySources& sources_;

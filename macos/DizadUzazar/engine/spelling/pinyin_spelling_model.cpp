@@ -88,12 +88,13 @@ bool PinyinSpellingModel::prepare(const Weights& weights) {
     Weights table = weights;
     table.erase("m");
     table.erase("n");
+    auto shared = std::make_shared<const Weights>(std::move(table));
     std::lock_guard guard(stateLock_);
-    syllableWeights_ = std::move(table);
+    syllableWeights_ = std::move(shared);
     return true;
 }
 
-PinyinSpellingModel::Weights PinyinSpellingModel::table() const {
+std::shared_ptr<const PinyinSpellingModel::Weights> PinyinSpellingModel::current() const {
     std::lock_guard guard(stateLock_);
     return syllableWeights_;
 }
@@ -103,8 +104,8 @@ std::vector<PinyinSpellingModel::Segmentation> PinyinSpellingModel::segmentation
     if (letters.empty() || limit < 1) return {};
     std::vector<std::string> characters = splitGraphemes(letters);
     if (characters.size() > kMaxSegmentationLength) return {};
-    const Weights weights = table();
-    const SyllableTableView view(weights);
+    const std::shared_ptr<const Weights> weights = current();
+    const SyllableTableView view(*weights);
     if (view.empty()) return {};
     SegmentationSearch search(view, std::move(characters), limit);
     std::vector<Segmentation> result = search.best(0);
@@ -113,13 +114,12 @@ std::vector<PinyinSpellingModel::Segmentation> PinyinSpellingModel::segmentation
 }
 
 bool PinyinSpellingModel::isSyllablePrefix(std::string_view fragment) const {
-    std::lock_guard guard(stateLock_);
-    return SyllableTableView(syllableWeights_).hasKeyStartingWith(fragment);
+    return SyllableTableView(*current()).hasKeyStartingWith(fragment);
 }
 
 std::string PinyinSpellingModel::partialDisplaySpelling(std::string_view letters) const {
-    const Weights weights = table();
-    const SyllableTableView view(weights);
+    const std::shared_ptr<const Weights> weights = current();
+    const SyllableTableView view(*weights);
     const std::vector<std::string> characters = splitGraphemes(letters);
     const std::size_t length = characters.size();
     if (length == 0 || length > kMaxDisplayLength || view.empty()) return std::string(letters);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -14,8 +15,8 @@ namespace orvane::engine {
 // up exactly as written, without case folding.
 //
 // Thread rules: every member may be called from any thread. The table is
-// replaced under the lock; segmentation and the partial display spelling copy
-// it under the lock and work on the copy; isSyllablePrefix scans under it.
+// immutable once built and replaced whole under the lock; readers take the
+// current one under the lock and then work on it without it.
 class PinyinSpellingModel {
 public:
     using Weights = std::map<std::string, std::int64_t>;
@@ -55,11 +56,14 @@ public:
     std::string partialDisplaySpelling(std::string_view letters) const;
 
     // A copy of the table, for callers that ask several questions of one state.
-    Weights table() const;
+    Weights table() const { return *current(); }
 
 private:
+    // Segmentation runs on every keystroke: sharing the table beats copying it.
+    std::shared_ptr<const Weights> current() const;
+
     mutable std::mutex stateLock_;
-    Weights syllableWeights_;  // guarded by stateLock_
+    std::shared_ptr<const Weights> syllableWeights_ = std::make_shared<const Weights>();  // guarded by stateLock_
 };
 
 }  // namespace orvane::engine
