@@ -26,7 +26,7 @@
 #include "macos/DizadUzazar/engine/log/engine_log.h"
 #include "macos/DizadUzazar/engine/personal/macos_personal_lexicon.h"
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
-#include "macos/DizadUzazar/engine/lookup/reading_set.h"
+#include "macos/DizadUzazar/engine/store/reading_set.h"
 #include "macos/DizadUzazar/engine/lookup/correction_span_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/lookup/mixed_matcher.h"

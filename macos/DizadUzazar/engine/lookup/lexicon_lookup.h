@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
-#include "macos/DizadUzazar/engine/lookup/reading_set.h"
+#include "macos/DizadUzazar/engine/store/reading_set.h"
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
 #include "macos/DizadUzazar/engine/algo/read_entry.h"
 #include "macos/DizadUzazar/engine/records/entry.h"

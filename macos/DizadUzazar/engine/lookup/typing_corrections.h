@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "macos/DizadUzazar/engine/lookup/reading_set.h"
+#include "macos/DizadUzazar/engine/store/reading_set.h"
 #include "macos/DizadUzazar/engine/lookup/correction_span_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/records/entry.h"

@@ -58,8 +58,28 @@ InitialsIndexOpenResult InitialsIndex::openVerified(const std::filesystem::path&
     // header to see whether its page cache still holds: half of a mixed
     // lookup's time. Only speed rides on it, so a refusal is ignored.
     (void)connection->execute("PRAGMA locking_mode=EXCLUSIVE");
-    return {InitialsIndex(std::move(*connection)), std::nullopt};
+    InitialsIndex index(std::move(*connection));
+    index.keys_ = index.loadKeys();
+    return {std::move(index), std::nullopt};
 }
+
+std::optional<ReadingSet> InitialsIndex::loadKeys() const {
+    auto statement = connection_.prepare("SELECT DISTINCT key FROM initials");
+    if (!statement) return std::nullopt;
+    ReadingSet keys;
+    for (;;) {
+        switch (statement->step()) {
+            case StepResult::row:
+                if (const auto key = statement->columnText(0)) keys.add(*key);
+                break;
+            case StepResult::done: keys.seal(); return keys;
+            case StepResult::interrupted:
+            case StepResult::error: return std::nullopt;  // every lookup asks the index, as without the set
+        }
+    }
+}
+
+bool InitialsIndex::mayHoldKey(std::string_view key) const { return !keys_ || keys_->mayHold(key); }
 
 std::string InitialsIndex::lookupSql(std::span<const std::string> preferred) {
     return "SELECT pinyin,lengths,word,weight FROM initials WHERE key=?1 ORDER BY " +
@@ -75,6 +95,7 @@ RowLoopEnd InitialsIndex::visitPatternRows(std::string_view key, std::string_vie
                                            std::span<const std::string> preferred, const LexiconRowVisitor& visit,
                                            const RowLoopCondition& wantsMore,
                                            const CancellationProbe& cancelled) const {
+    if (!mayHoldKey(key)) return cancelled() ? RowLoopEnd::cancelled : RowLoopEnd::done;
     const std::string sql = patternLookupSql(preferred);
     auto kept = patternStatements_.find(sql);
     if (kept == patternStatements_.end()) {
@@ -97,6 +118,7 @@ RowLoopEnd InitialsIndex::visitPatternRows(std::string_view key, std::string_vie
 
 RowLoopEnd InitialsIndex::visitRows(std::string_view key, std::int64_t limit, std::span<const std::string> preferred,
                                     const LexiconRowVisitor& visit, const CancellationProbe& cancelled) const {
+    if (!mayHoldKey(key)) return cancelled() ? RowLoopEnd::cancelled : RowLoopEnd::done;
     auto statement = connection_.prepare(lookupSql(preferred));
     if (!statement) return RowLoopEnd::failed;
     statement->bindText(1, key);

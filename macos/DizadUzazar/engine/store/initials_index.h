@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "macos/DizadUzazar/engine/records/lexicon_row.h"
+#include "macos/DizadUzazar/engine/store/reading_set.h"
 #include "macos/DizadUzazar/engine/store/sqlite_connection.h"
 
 namespace orvane::engine {
@@ -67,6 +68,7 @@ public:
     InitialsIndex& operator=(InitialsIndex&& other) noexcept {
         patternStatements_.clear();
         connection_ = std::move(other.connection_);
+        keys_ = std::move(other.keys_);
         patternStatements_ = std::move(other.patternStatements_);
         return *this;
     }
@@ -79,7 +81,15 @@ public:
 private:
     explicit InitialsIndex(SqliteConnection connection) : connection_(std::move(connection)) {}
 
+    // Every key the index holds. Nearly all splits of a long input join
+    // initials that no word has (five and more syllables), so the set answers
+    // most lookups without running a statement.
+    std::optional<ReadingSet> loadKeys() const;
+    // False only when no row has `key`; true without the set.
+    bool mayHoldKey(std::string_view key) const;
+
     SqliteConnection connection_;
+    std::optional<ReadingSet> keys_;  // none when the keys could not be read
     // Prepared pattern lookups by statement text: one split search runs
     // dozens of them, and preparing costs as much as a short scan. Reset
     // before every use; at most kMostKeptStatements, all dropped at the cap.

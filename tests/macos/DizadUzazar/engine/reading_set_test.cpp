@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "macos/DizadUzazar/engine/lookup/reading_set.h"
+#include "macos/DizadUzazar/engine/store/reading_set.h"
 
 namespace orvane::engine {
 namespace {

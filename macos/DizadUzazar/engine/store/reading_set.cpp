@@ -1,5 +1,5 @@
 // Sorted reading hashes behind a presence bitset and a bucket index.
-#include "macos/DizadUzazar/engine/lookup/reading_set.h"
+#include "macos/DizadUzazar/engine/store/reading_set.h"
 
 #include <algorithm>
 

@@ -14,7 +14,8 @@ namespace orvane::engine {
 // reading the lexicon and vocabulary hold (about 206 000) and one of the
 // readings error-tolerant spans can find (about 200 000); span matching asks
 // it about some 4000 edited strings per keystroke, almost none of them
-// readings. About 8 bytes per distinct reading plus 512 KB.
+// readings. The initials index keeps one of its keys (about 84 000). About 8
+// bytes per distinct reading plus 512 KB.
 class ReadingSet {
 public:
     void add(std::string_view reading) { hashes_.push_back(hash(reading)); }
