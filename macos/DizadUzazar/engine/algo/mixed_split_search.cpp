@@ -22,6 +22,8 @@ struct MixedSplitSearch::Search {
     std::vector<Pattern> patterns;
     std::array<int, 2> visits{0, 0};
     std::array<int, 2> accepted{0, 0};
+    // Parts of the current split that are not standard syllables.
+    int abbreviatedParts = 0;
     // Per position and piece length (kLongestPiece + 1 slots): 0 unknown,
     // then 1 + the piece's kind bits.
     std::vector<unsigned char> kinds;
@@ -40,7 +42,7 @@ MixedSplitSearch::PieceKind MixedSplitSearch::pieceKind(Search& search, int posi
 
 std::vector<Pattern> MixedSplitSearch::patterns(std::string_view input, const std::set<int>& boundaries,
                                                 const CancellationProbe& cancelled) const {
-    Search search{input, boundaries, cancelled, {}, {0, 0}, {0, 0}, {}};
+    Search search{input, boundaries, cancelled, {}, {0, 0}, {0, 0}, 0, {}};
     search.kinds.assign((input.size() + 1) * (kLongestPiece + 1), 0);
     std::vector<std::string> parts;
     visit(search, 0, parts, 0, 0);
@@ -50,8 +52,7 @@ std::vector<Pattern> MixedSplitSearch::patterns(std::string_view input, const st
 bool MixedSplitSearch::recordable(const Search& search, int position, const std::vector<std::string>& parts) const {
     if (parts.size() < 2) return false;
     if (options_.coverage != MixedCoverage::prefix && position != static_cast<int>(search.input.size())) return false;
-    return std::any_of(parts.begin(), parts.end(),
-                       [&](const std::string& part) { return !standardSyllables_.contains(part); });
+    return search.abbreviatedParts > 0;
 }
 
 void MixedSplitSearch::visit(Search& search, int position, std::vector<std::string>& parts, int edits,
@@ -72,43 +73,43 @@ void MixedSplitSearch::visit(Search& search, int position, std::vector<std::stri
     if (const auto next = search.boundaries.upper_bound(position); next != search.boundaries.end()) {
         end = std::min(end, *next);
     }
-    std::vector<std::string> pieces;  // shortest first
-    for (int e = position + 1; e <= end; ++e) {
-        pieces.emplace_back(search.input.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(e - position)));
-    }
-
-    const auto step = [&](const std::string& part, int consumedLetters, int nextEdits, double nextPenalty) {
-        parts.push_back(part);
+    // The pieces run from `position` for 1 to `longest` letters.
+    const int longest = end - position;
+    const auto pieceOf = [&](int letters) {
+        return search.input.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(letters));
+    };
+    const auto step = [&](std::string_view part, bool standard, int consumedLetters, int nextEdits,
+                          double nextPenalty) {
+        parts.emplace_back(part);
+        search.abbreviatedParts += standard ? 0 : 1;
         visit(search, position + consumedLetters, parts, nextEdits, nextPenalty);
+        search.abbreviatedParts -= standard ? 0 : 1;
         parts.pop_back();
     };
 
     // A full syllable at this position shadows the shorter abbreviations of
     // it: at zhangs the search tries zhang, zhan and zha, never zh or z.
-    const auto kindOf = [&](const std::string& piece) {
-        return pieceKind(search, position, static_cast<int>(piece.size()));
-    };
-    const bool anyFull = std::any_of(pieces.begin(), pieces.end(), [&](const std::string& piece) {
-        const PieceKind kind = kindOf(piece);
-        return kind.prefix && kind.standard;
-    });
-    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-        const PieceKind kind = kindOf(*piece);
+    bool anyFull = false;
+    for (int letters = 1; letters <= longest && !anyFull; ++letters) {
+        const PieceKind kind = pieceKind(search, position, letters);
+        anyFull = kind.prefix && kind.standard;
+    }
+    for (int letters = longest; letters >= 1; --letters) {
+        const PieceKind kind = pieceKind(search, position, letters);
         if (!kind.prefix) continue;
         if (anyFull && !kind.standard) continue;
-        step(*piece, static_cast<int>(piece->size()), edits, penalty);
+        step(pieceOf(letters), kind.standard, letters, edits, penalty);
     }
 
-    if (options_.correction != MixedCorrection::oneSyllable || edits != 0 || pieces.empty()) return;
-    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-        if (piece->size() == 1 || kindOf(*piece).prefix) continue;
+    if (options_.correction != MixedCorrection::oneSyllable || edits != 0 || longest < 1) return;
+    for (int letters = longest; letters >= 1; --letters) {
+        if (letters == 1 || pieceKind(search, position, letters).prefix) continue;
         if (search.cancelled()) return;
-        const std::vector<std::string> corrected = edits_.edits(*piece);
-        const std::size_t tried = std::min(corrected.size(), kEditsTried);
-        // The position moves by the typed piece, not by the syllable put in its place.
-        for (std::size_t i = 0; i < tried; ++i) {
-            step(corrected[i], static_cast<int>(piece->size()), 1, kPieceCorrectionPenalty);
-        }
+        const SyllableEditCache::Edits corrected = edits_.sharedEdits(pieceOf(letters));
+        const std::size_t tried = std::min(corrected->size(), kEditsTried);
+        // The position moves by the typed piece, not by the syllable put in
+        // its place, which is always a standard syllable.
+        for (std::size_t i = 0; i < tried; ++i) step((*corrected)[i], true, letters, 1, kPieceCorrectionPenalty);
     }
 }
 

@@ -12,10 +12,12 @@ constexpr std::size_t kLongestSyllable = 6;
 
 }  // namespace
 
-std::vector<std::string> MixedSyllableEdits::edits(std::string_view syllable) const {
-    if (const auto* cached = cache_.find(syllable)) return *cached;
-    if (syllable.size() < kShortestSyllable || syllable.size() > kLongestSyllable) return {};
-    std::vector<std::string> found = computeEdits(syllable);
+SyllableEditCache::Edits MixedSyllableEdits::sharedEdits(std::string_view syllable) const {
+    if (auto cached = cache_.find(syllable)) return cached;
+    if (syllable.size() < kShortestSyllable || syllable.size() > kLongestSyllable) {
+        return std::make_shared<const std::vector<std::string>>();
+    }
+    auto found = std::make_shared<const std::vector<std::string>>(computeEdits(syllable));
     cache_.store(syllable, found);
     return found;
 }

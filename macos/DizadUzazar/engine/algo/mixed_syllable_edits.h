@@ -23,7 +23,9 @@ public:
     // keeps the initials key of a corrected split unchanged). Heavier
     // syllables first, then ascending. Empty, and not cached, for syllables of
     // fewer than 2 or more than 6 letters.
-    std::vector<std::string> edits(std::string_view syllable) const;
+    std::vector<std::string> edits(std::string_view syllable) const { return *sharedEdits(syllable); }
+    // The same list without copying it.
+    SyllableEditCache::Edits sharedEdits(std::string_view syllable) const;
 
 private:
     std::vector<std::string> computeEdits(std::string_view syllable) const;

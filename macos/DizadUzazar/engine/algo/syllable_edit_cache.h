@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,13 +17,17 @@ class SyllableEditCache {
 public:
     static constexpr std::size_t kCapacity = 512;
 
-    const std::vector<std::string>* find(std::string_view syllable) const;
-    void store(std::string_view syllable, std::vector<std::string> edits);
+    // Shared, so a list stays valid for whoever holds it when a later store
+    // empties the cache (the split search stores while it walks a list).
+    using Edits = std::shared_ptr<const std::vector<std::string>>;
+
+    Edits find(std::string_view syllable) const;  // null when not cached
+    void store(std::string_view syllable, Edits edits);
     void clear() { edits_.clear(); }
     std::size_t size() const { return edits_.size(); }
 
 private:
-    std::unordered_map<std::string, std::vector<std::string>> edits_;
+    std::unordered_map<std::string, Edits> edits_;
 };
 
 }  // namespace orvane::engine

@@ -27,10 +27,25 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.su
 
 }  // namespace
 
+// A query variant: the split itself, or the split with one full syllable
+// replaced by a syllable one edit away. It points into the split and into
+// the edit list, which outlive it.
 struct MixedMatcher::Variant {
-    std::vector<std::string> parts;
+    static constexpr std::size_t kNothingReplaced = static_cast<std::size_t>(-1);
+
+    const Pattern* pattern = nullptr;
+    std::size_t replaced = kNothingReplaced;  // the index of the replaced part
+    const std::string* edit = nullptr;        // what stands in its place
     int edits = 0;
     double penalty = 0;
+
+    std::size_t size() const { return pattern->parts.size(); }
+    const std::string& part(std::size_t i) const { return i == replaced ? *edit : pattern->parts[i]; }
+};
+
+struct MixedMatcher::Variants {
+    std::vector<SyllableEditCache::Edits> editLists;  // what the variants' edits point into
+    std::vector<Variant> variants;
 };
 
 struct MixedMatcher::Collector {
@@ -57,7 +72,8 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
     int correctedVariants = 0;
     for (const Pattern& pattern : patterns) {
         if (cancelled()) return {};
-        const std::vector<Variant> variants = variantsOf(pattern, options, edits);
+        const Variants found = variantsOf(pattern, options, edits);
+        const std::vector<Variant>& variants = found.variants;
         for (std::size_t i = 0; i < variants.size(); ++i) {
             if (cancelled()) return {};
             if (pattern.edits > 0) {
@@ -73,33 +89,34 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
     return std::move(collector.matches);
 }
 
-std::vector<MixedMatcher::Variant> MixedMatcher::variantsOf(const Pattern& pattern, const Options& options,
-                                                            const MixedSyllableEdits& edits) const {
-    std::vector<Variant> variants{{pattern.parts, pattern.edits, pattern.penalty}};
-    if (pattern.edits != 0 || options.correction != MixedCorrection::oneSyllable) return variants;
+MixedMatcher::Variants MixedMatcher::variantsOf(const Pattern& pattern, const Options& options,
+                                                const MixedSyllableEdits& edits) const {
+    Variants found;
+    found.variants.push_back(Variant{&pattern, Variant::kNothingReplaced, nullptr, pattern.edits, pattern.penalty});
+    if (pattern.edits != 0 || options.correction != MixedCorrection::oneSyllable) return found;
     for (std::size_t i = 0; i < pattern.parts.size(); ++i) {
         const std::string& part = pattern.parts[i];
         if (!syllables_.standard.contains(part)) continue;
         std::size_t taken = 0;
+        found.editLists.push_back(edits.sharedEdits(part));
         // An edit that only extends the part is left to the row check, which
         // prices it as an unfinished syllable.
-        for (const std::string& edit : edits.edits(part)) {
+        for (const std::string& edit : *found.editLists.back()) {
             if (taken == kEditsPerPart) break;
             if (startsWith(edit, part)) continue;
-            Variant variant{pattern.parts, 1, edit.size() < part.size() ? kShorterPartPenalty : kPartPenalty};
-            variant.parts[i] = edit;
-            variants.push_back(std::move(variant));
+            found.variants.push_back(
+                Variant{&pattern, i, &edit, 1, edit.size() < part.size() ? kShorterPartPenalty : kPartPenalty});
             ++taken;
         }
     }
-    return variants;
+    return found;
 }
 
 void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const Variant& variant,
                            const CancellationProbe& cancelled) const {
     std::string memoKey;
-    for (const std::string& part : variant.parts) {
-        memoKey += part;
+    for (std::size_t i = 0; i < variant.size(); ++i) {
+        memoKey += variant.part(i);
         memoKey += '\'';
     }
     // The shortest text that reads back as the same penalty: distinct
@@ -145,7 +162,8 @@ std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Colle
                                                                      const CancellationProbe& cancelled) const {
     std::string key;
     std::string glob;
-    for (const std::string& part : variant.parts) {
+    for (std::size_t i = 0; i < variant.size(); ++i) {
+        const std::string& part = variant.part(i);
         key += part.front();
         glob += part;
         glob += '*';
@@ -164,11 +182,11 @@ std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Colle
     const auto visit = [&](const LexiconRow& row) {
         ++rows;
         auto entry = readEntry(row, sources_.vocabularyWeights);
-        if (!entry || entry->syllables.size() != variant.parts.size()) return;
+        if (!entry || entry->syllables.size() != variant.size()) return;
         int corrected = variant.edits;
         double cost = variant.penalty;
-        for (std::size_t i = 0; i < variant.parts.size(); ++i) {
-            const std::string& part = variant.parts[i];
+        for (std::size_t i = 0; i < variant.size(); ++i) {
+            const std::string& part = variant.part(i);
             const std::string& syllable = entry->syllables[i];
             if (!syllables_.standard.contains(part)) {
                 if (!startsWith(syllable, part)) return;

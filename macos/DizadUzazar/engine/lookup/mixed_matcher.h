@@ -44,9 +44,9 @@ public:
 
 private:
     struct Variant;
+    struct Variants;
     struct Collector;
-    std::vector<Variant> variantsOf(const Pattern& pattern, const Options& options,
-                                    const MixedSyllableEdits& edits) const;
+    Variants variantsOf(const Pattern& pattern, const Options& options, const MixedSyllableEdits& edits) const;
     void collect(Collector& collector, const Pattern& pattern, const Variant& variant,
                  const CancellationProbe& cancelled) const;
     // The rows the variant's lookup accepts, in row order; none when cancelled.
