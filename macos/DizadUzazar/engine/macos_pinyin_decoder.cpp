@@ -310,6 +310,7 @@ std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::recover(std::string_view i
     const MixedMatcher mixed(sources, syllableSets(), mixedSyllableEditsCache_, mixedQueryCache_);
     const TypingCorrections typing(sources, correctionSpanCache_, readingFilter());
     const RecoverySources recoverySources{lookup,
+                                          syllableWords_,
                                           mixed,
                                           typing,
                                           contextModel_,
