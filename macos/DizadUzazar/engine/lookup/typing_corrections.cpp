@@ -2,6 +2,7 @@
 #include "macos/DizadUzazar/engine/lookup/typing_corrections.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -154,7 +155,12 @@ std::vector<Entry> TypingCorrections::corrections(std::string_view input, int li
                                                   const CancellationProbe& cancelled) const {
     if (input.empty() || input.size() > kLongestInput || cancelled() || !sources_.lexicon) return {};
     const std::set<std::string> edits = singleTypingEdits(input);
-    const std::vector<std::string> readings(edits.begin(), edits.end());
+    // Most edits are no reading at all; binding only those the lexicon may
+    // hold finds the same rows with a fraction of the index probes.
+    std::vector<std::string> readings;
+    std::copy_if(edits.begin(), edits.end(), std::back_inserter(readings), [&](const std::string& edited) {
+        return sources_.readings == nullptr || sources_.readings->mayHold(edited);
+    });
     const std::vector<std::string> preferred = preferredWords(input, sources_.learned, sources_.selectionHistory);
     std::vector<Entry> found;
     sources_.lexicon->visitCorrectionRows(
