@@ -25,8 +25,10 @@ void ModelWordCache::store(std::string key, double score) {
 }
 
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) {
-    const std::u32string scalars = decodeScalars(lastCharacters(previous, 2));
-    std::string key = encodeUtf8(lastScalars(scalars, 2));
+    const std::string_view lastTwo = lastCharacters(previous, 2);
+    std::string key;
+    key.reserve(lastTwo.size() + word.pinyin.size() + word.text.size() + 2);
+    key += lastTwo;
     key += ':';
     key += word.pinyin;
     key += ':';
