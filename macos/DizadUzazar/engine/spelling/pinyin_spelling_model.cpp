@@ -13,38 +13,51 @@ namespace {
 
 constexpr std::string_view kPrime = "\u2032";
 
-// best(from:) of the segmentation, memoised by start position.
+// best(from:) of the segmentation, memoised by start position. A candidate
+// is its first syllable and a link to the candidate it continues with, so
+// ranking a position copies no syllable lists; only the answer is spelled out.
 class SegmentationSearch {
 public:
     SegmentationSearch(const SyllableTableView& table, std::vector<std::string> characters, int limit)
         : table_(table), characters_(std::move(characters)), memo_(characters_.size() + 1),
           keep_(std::max<std::size_t>(24, 2 * static_cast<std::size_t>(limit))) {}
 
-    const std::vector<PinyinSpellingModel::Segmentation>& best(std::size_t position) {
+    std::vector<PinyinSpellingModel::Segmentation> best(std::size_t limit) {
+        const std::vector<Candidate>& ranked = rank(0);
+        std::vector<PinyinSpellingModel::Segmentation> out;
+        out.reserve(std::min(limit, ranked.size()));
+        for (std::size_t i = 0; i < ranked.size() && out.size() < limit; ++i) out.push_back(spell(0, i));
+        return out;
+    }
+
+private:
+    struct Candidate {
+        std::size_t end = 0;   // where the first syllable ends; the rest starts there
+        std::size_t rest = 0;  // the index of the rest among the candidates at `end`
+        std::size_t syllables = 0;
+        std::int64_t score = 0;
+    };
+
+    const std::vector<Candidate>& rank(std::size_t position) {
         const std::size_t length = characters_.size();
         if (memo_[position]) return *memo_[position];
-        std::vector<PinyinSpellingModel::Segmentation> candidates;
+        std::vector<Candidate> candidates;
         if (position == length) {
             candidates.emplace_back();
         } else {
             const std::size_t lastEnd = std::min(position + PinyinSpellingModel::kMaxSyllableLength, length);
             for (std::size_t end = position + 1; end <= lastEnd; ++end) {
-                const std::string piece = joinRange(characters_, position, end);
-                const auto weight = table_.weightOf(piece);
+                const auto weight = table_.weightOf(joinRange(characters_, position, end));
                 if (!weight) continue;
                 const std::int64_t score = PinyinSpellingModel::syllableScore(*weight);
-                for (const auto& rest : best(end)) {
-                    PinyinSpellingModel::Segmentation candidate;
-                    candidate.syllables.reserve(rest.syllables.size() + 1);
-                    candidate.syllables.push_back(piece);
-                    candidate.syllables.insert(candidate.syllables.end(), rest.syllables.begin(), rest.syllables.end());
-                    candidate.score = rest.score + score;
-                    candidates.push_back(std::move(candidate));
+                const std::vector<Candidate>& rests = rank(end);
+                for (std::size_t rest = 0; rest < rests.size(); ++rest) {
+                    candidates.push_back({end, rest, rests[rest].syllables + 1, rests[rest].score + score});
                 }
             }
             // The syllable count decides before the score: xian beats xi + an.
-            std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-                if (a.syllables.size() != b.syllables.size()) return a.syllables.size() < b.syllables.size();
+            std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+                if (a.syllables != b.syllables) return a.syllables < b.syllables;
                 return a.score > b.score;
             });
             if (candidates.size() > keep_) candidates.resize(keep_);
@@ -53,10 +66,21 @@ public:
         return *memo_[position];
     }
 
-private:
+    PinyinSpellingModel::Segmentation spell(std::size_t position, std::size_t index) const {
+        PinyinSpellingModel::Segmentation segmentation;
+        segmentation.score = (*memo_[position])[index].score;
+        while (position < characters_.size()) {
+            const Candidate& candidate = (*memo_[position])[index];
+            segmentation.syllables.push_back(joinRange(characters_, position, candidate.end));
+            position = candidate.end;
+            index = candidate.rest;
+        }
+        return segmentation;
+    }
+
     const SyllableTableView& table_;
     std::vector<std::string> characters_;
-    std::vector<std::optional<std::vector<PinyinSpellingModel::Segmentation>>> memo_;
+    std::vector<std::optional<std::vector<Candidate>>> memo_;
     std::size_t keep_;
 };
 
@@ -108,9 +132,7 @@ std::vector<PinyinSpellingModel::Segmentation> PinyinSpellingModel::segmentation
     const SyllableTableView view(*weights);
     if (view.empty()) return {};
     SegmentationSearch search(view, std::move(characters), limit);
-    std::vector<Segmentation> result = search.best(0);
-    if (result.size() > static_cast<std::size_t>(limit)) result.resize(static_cast<std::size_t>(limit));
-    return result;
+    return search.best(static_cast<std::size_t>(limit));
 }
 
 bool PinyinSpellingModel::isSyllablePrefix(std::string_view fragment) const {
