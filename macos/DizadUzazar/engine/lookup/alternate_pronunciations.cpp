@@ -47,7 +47,8 @@ std::vector<Entry> AlternatePronunciations::find(std::string_view input, const s
             // Reading -> the characters of this syllable that also read so.
             std::map<std::string, std::set<std::string>> charactersByReading;
             std::size_t characters = 0;
-            for (const Entry& entry : lookup_.entries(split[p], LookupMode::exact, 0, cancelled)) {
+            // The shared lists, not copies: a common syllable reads as hundreds of words.
+            for (const Entry& entry : *lookup_.exactEntries(split[p], cancelled)) {
                 if (characters == kCharactersPerSyllable) break;
                 if (entry.syllables.size() != 1 || splitGraphemes(entry.text).size() != 1) continue;
                 ++characters;
@@ -64,11 +65,11 @@ std::vector<Entry> AlternatePronunciations::find(std::string_view input, const s
                 std::vector<std::string> changed = split;
                 changed[p] = reading;
                 ++lookups;
-                for (Entry& entry : lookup_.entries(joined(changed), LookupMode::exact, 0, cancelled)) {
+                for (const Entry& entry : *lookup_.exactEntries(joined(changed), cancelled)) {
                     if (entry.syllables != changed) continue;
                     const std::vector<std::string> wordCharacters = splitGraphemes(entry.text);
                     if (wordCharacters.size() != changed.size() || !characterSet.contains(wordCharacters[p])) continue;
-                    if (taken.insert(entry.pinyin + ":" + entry.text).second) found.push_back(std::move(entry));
+                    if (taken.insert(entry.pinyin + ":" + entry.text).second) found.push_back(entry);
                 }
             }
         }
