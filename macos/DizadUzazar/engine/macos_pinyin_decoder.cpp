@@ -171,6 +171,7 @@ void MacOSPinyinDecoder::loadSyllableInventory() {
     if (syllableWeights_.empty()) throw DecodeError::invalid("词库没有有效音节");
     standardSyllables_ = SyllableInventory::standardSyllables(syllableWeights_);
     syllablePrefixes_ = SyllableInventory::syllablePrefixes(standardSyllables_);
+    syllableCodes_ = SyllableCodes(standardSyllables_, syllablePrefixes_);
 }
 
 void MacOSPinyinDecoder::prepareInitials() {
@@ -266,7 +267,7 @@ std::vector<std::string> MacOSPinyinDecoder::preferredWords(std::string_view inp
 }
 
 std::vector<std::string> MacOSPinyinDecoder::mixedSyllableEdits(std::string_view syllable) const {
-    return MixedSyllableEdits(standardSyllables_, syllableWeights_, mixedSyllableEditsCache_).edits(syllable);
+    return MixedSyllableEdits(syllableCodes_, syllableWeights_, mixedSyllableEditsCache_).edits(syllable);
 }
 
 std::vector<ReadingMatch> MacOSPinyinDecoder::mixedMatches(std::string_view input, const std::set<int>& boundaries,

@@ -31,6 +31,7 @@
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/lookup/mixed_matcher.h"
 #include "macos/DizadUzazar/engine/recovery/recovery_search.h"
+#include "macos/DizadUzazar/engine/algo/syllable_codes.h"
 #include "macos/DizadUzazar/engine/algo/syllable_edit_cache.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
 #include "macos/DizadUzazar/engine/model/context_score_cache.h"
@@ -220,7 +221,9 @@ private:
     void pinSyllableWords();
     void collectReadings();
     LookupSources lookupSources() const;
-    SyllableSets syllableSets() const { return {standardSyllables_, syllablePrefixes_, syllableWeights_}; }
+    SyllableSets syllableSets() const {
+        return {standardSyllables_, syllablePrefixes_, syllableWeights_, syllableCodes_};
+    }
     const ReadingSet* readingFilter() const {
         return correctionReadings_ ? &*correctionReadings_ : nullptr;
     }
@@ -242,6 +245,7 @@ private:
     SyllableWeights syllableWeights_;
     std::set<std::string> standardSyllables_;
     std::set<std::string> syllablePrefixes_;
+    SyllableCodes syllableCodes_;  // the two sets above, packed
     CharacterReadings characterReadings_;
     std::optional<LexiconDatabase> db_;       // set only while the engine is ready
     std::optional<InitialsIndex> initialDB_;  // closed together with db

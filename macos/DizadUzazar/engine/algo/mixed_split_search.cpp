@@ -32,9 +32,10 @@ struct MixedSplitSearch::Search {
 MixedSplitSearch::PieceKind MixedSplitSearch::pieceKind(Search& search, int position, int length) const {
     unsigned char& known = search.kinds[static_cast<std::size_t>(position * (kLongestPiece + 1) + length)];
     if (known == 0) {
-        const std::string piece(search.input.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(length)));
-        const bool prefix = syllablePrefixes_.contains(piece);
-        const bool standard = standardSyllables_.contains(piece);
+        const std::string_view piece =
+            search.input.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(length));
+        const bool prefix = syllables_.isPrefix(piece);
+        const bool standard = syllables_.isStandard(piece);
         known = static_cast<unsigned char>(1 + (prefix ? 1 : 0) + (standard ? 2 : 0));
     }
     return {((known - 1) & 1) != 0, ((known - 1) & 2) != 0};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "macos/DizadUzazar/engine/algo/mixed_syllable_edits.h"
+#include "macos/DizadUzazar/engine/algo/syllable_codes.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
 
 namespace orvane::engine {
@@ -45,10 +46,8 @@ public:
 
     static constexpr double kPieceCorrectionPenalty = 4.5;
 
-    MixedSplitSearch(const std::set<std::string>& standardSyllables, const std::set<std::string>& syllablePrefixes,
-                     const MixedSyllableEdits& edits, Options options)
-        : standardSyllables_(standardSyllables), syllablePrefixes_(syllablePrefixes), edits_(edits),
-          options_(options) {}
+    MixedSplitSearch(const SyllableCodes& syllables, const MixedSyllableEdits& edits, Options options)
+        : syllables_(syllables), edits_(edits), options_(options) {}
 
     // The patterns in the order found. Splits made only of full syllables are
     // left out (the exact lookups find those), as are one-part splits. No part
@@ -69,8 +68,7 @@ private:
     void visit(Search& search, int position, std::vector<std::string>& parts, int edits, double penalty) const;
     bool recordable(const Search& search, int position, const std::vector<std::string>& parts) const;
 
-    const std::set<std::string>& standardSyllables_;
-    const std::set<std::string>& syllablePrefixes_;
+    const SyllableCodes& syllables_;
     const MixedSyllableEdits& edits_;
     Options options_;
 };

@@ -25,8 +25,8 @@ SyllableEditCache::Edits MixedSyllableEdits::sharedEdits(std::string_view syllab
 std::vector<std::string> MixedSyllableEdits::computeEdits(std::string_view syllable) const {
     const std::string original(syllable);
     std::set<std::string> found;
-    const auto consider = [&](std::string candidate) {
-        if (candidate != original && standardSyllables_.contains(candidate)) found.insert(std::move(candidate));
+    const auto consider = [&](const std::string& candidate) {
+        if (candidate != original && syllables_.isStandard(candidate)) found.insert(candidate);
     };
     const std::size_t length = original.size();
     for (std::size_t i = 1; i < length; ++i) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "macos/DizadUzazar/engine/algo/syllable_codes.h"
 #include "macos/DizadUzazar/engine/algo/syllable_edit_cache.h"
 #include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
 
@@ -14,9 +15,9 @@ namespace orvane::engine {
 // Thread rules: engine queue only (it writes the cache).
 class MixedSyllableEdits {
 public:
-    MixedSyllableEdits(const std::set<std::string>& standardSyllables, const SyllableWeights& syllableWeights,
+    MixedSyllableEdits(const SyllableCodes& syllables, const SyllableWeights& syllableWeights,
                        SyllableEditCache& cache)
-        : standardSyllables_(standardSyllables), syllableWeights_(syllableWeights), cache_(cache) {}
+        : syllables_(syllables), syllableWeights_(syllableWeights), cache_(cache) {}
 
     // Deletions, replacements, swaps of neighbours and insertions that leave
     // the first letter in place (users rarely miss the initial, and keeping it
@@ -30,7 +31,7 @@ public:
 private:
     std::vector<std::string> computeEdits(std::string_view syllable) const;
 
-    const std::set<std::string>& standardSyllables_;
+    const SyllableCodes& syllables_;
     const SyllableWeights& syllableWeights_;
     SyllableEditCache& cache_;
 };

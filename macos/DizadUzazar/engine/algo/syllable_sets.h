@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "macos/DizadUzazar/engine/algo/syllable_codes.h"
 #include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
 
 namespace orvane::engine {
@@ -13,6 +14,7 @@ struct SyllableSets {
     const std::set<std::string>& standard;  // full syllables, without m, n, ng
     const std::set<std::string>& prefixes;  // every non-empty beginning of a full syllable
     const SyllableWeights& weights;         // every reading of a one-character word
+    const SyllableCodes& codes;             // standard and prefixes, for quick membership tests
 };
 
 }  // namespace orvane::engine

@@ -62,8 +62,8 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
     if (options.coverage == MixedCoverage::prefix && input.size() > kLongestInput) input = input.substr(0, kLongestInput);
     if (input.size() < kShortestInput || input.size() > kLongestInput || !sources_.initials) return {};
 
-    const MixedSyllableEdits edits(syllables_.standard, syllables_.weights, editCache_);
-    const MixedSplitSearch search(syllables_.standard, syllables_.prefixes, edits,
+    const MixedSyllableEdits edits(syllables_.codes, syllables_.weights, editCache_);
+    const MixedSplitSearch search(syllables_.codes, edits,
                                   {options.coverage, options.correction});
     const std::vector<Pattern> patterns = search.patterns(input, boundaries, cancelled);
 
@@ -96,7 +96,7 @@ MixedMatcher::Variants MixedMatcher::variantsOf(const Pattern& pattern, const Op
     if (pattern.edits != 0 || options.correction != MixedCorrection::oneSyllable) return found;
     for (std::size_t i = 0; i < pattern.parts.size(); ++i) {
         const std::string& part = pattern.parts[i];
-        if (!syllables_.standard.contains(part)) continue;
+        if (!syllables_.codes.isStandard(part)) continue;
         std::size_t taken = 0;
         found.editLists.push_back(edits.sharedEdits(part));
         // An edit that only extends the part is left to the row check, which
@@ -188,7 +188,7 @@ std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Colle
         for (std::size_t i = 0; i < variant.size(); ++i) {
             const std::string& part = variant.part(i);
             const std::string& syllable = entry->syllables[i];
-            if (!syllables_.standard.contains(part)) {
+            if (!syllables_.codes.isStandard(part)) {
                 if (!startsWith(syllable, part)) return;
             } else if (part != syllable) {
                 if (!correcting || corrected != 0 || !startsWith(syllable, part)) return;

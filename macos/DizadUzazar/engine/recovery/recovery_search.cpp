@@ -399,7 +399,7 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
         const std::size_t kept = std::min(found.size(), kExactPerLength);
         for (std::size_t i = 0; i < kept; ++i) {
             const Entry& entry = found[i];
-            if (entry.syllables.empty() || !syllables.standard.contains(entry.syllables.front())) continue;
+            if (entry.syllables.empty() || !syllables.codes.isStandard(entry.syllables.front())) continue;
             const std::set<int> ends = syllableEnds(entry.syllables);
             const bool agrees = std::all_of(relative.begin(), relative.lower_bound(static_cast<int>(length)),
                                             [&](int boundary) { return ends.contains(boundary); });
@@ -437,7 +437,7 @@ std::vector<ReadingMatch> RecoverySearch::gatherCompletions(Call& call, std::str
     std::vector<ReadingMatch> matches;
     for (int length = static_cast<int>(letters.size()); length >= 1; --length) {
         const std::string begun(letters.substr(0, static_cast<std::size_t>(length)));
-        if (!syllables.prefixes.contains(begun)) continue;
+        if (!syllables.codes.isPrefix(begun)) continue;
         // The best few of many: keep a short sorted list instead of copying
         // and sorting every one-syllable word of every syllable.
         const auto before = [](const Entry& a, const Entry& b) {
@@ -490,7 +490,7 @@ std::vector<ReadingMatch> RecoverySearch::fallbackMatches(Call& call, char lette
     std::size_t kept = 0;
     for (Entry& entry : sources_.corrections.corrections(std::string(1, letter), kFallbackLimit, call.cancelled)) {
         if (kept == kFallbackKept) break;
-        if (entry.pinyin.find(letter) == std::string::npos || !sources_.syllables.standard.contains(entry.pinyin)) {
+        if (entry.pinyin.find(letter) == std::string::npos || !sources_.syllables.codes.isStandard(entry.pinyin)) {
             continue;
         }
         matches.push_back(ReadingMatch{std::move(entry), 1, true, 0, 0});

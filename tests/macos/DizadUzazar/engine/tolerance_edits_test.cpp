@@ -89,8 +89,10 @@ protected:
     SyllableWeights weights{{"zhang", 300}, {"zhan", 200}, {"zha", 100}, {"zang", 50}, {"chang", 400},
                             {"shang", 500}, {"zhuang", 80}, {"zheng", 250}, {"ni", 500}, {"na", 10}, {"ge", 200}};
     std::set<std::string> standard = SyllableInventory::standardSyllables(weights);
+    std::set<std::string> prefixes = SyllableInventory::syllablePrefixes(standard);
+    SyllableCodes codes{standard, prefixes};
     SyllableEditCache cache;
-    MixedSyllableEdits edits{standard, weights, cache};
+    MixedSyllableEdits edits{codes, weights, cache};
 };
 
 TEST_F(SyllableEditsTest, KeepTheFirstLetterAndRankByWeight) {
@@ -121,10 +123,9 @@ TEST_F(SyllableEditsTest, TheCacheEmptiesCompletelyAtItsCap) {
 
 class SplitSearchTest : public SyllableEditsTest {
 protected:
-    std::set<std::string> prefixes = SyllableInventory::syllablePrefixes(standard);
     std::vector<Pattern> search(std::string_view input, const std::set<int>& boundaries,
                                 MixedSplitSearch::Options options) {
-        return MixedSplitSearch(standard, prefixes, edits, options).patterns(input, boundaries, neverCancelled);
+        return MixedSplitSearch(codes, edits, options).patterns(input, boundaries, neverCancelled);
     }
 };
 
@@ -176,7 +177,7 @@ TEST_F(SplitSearchTest, TheSearchStopsWhenCancelled) {
     int calls = 0;
     const CancellationProbe cancelAfterThree = [&] { return ++calls > 3; };
     const auto all = search("zhangszhangs", {}, {MixedCoverage::prefix, MixedCorrection::off});
-    const auto some = MixedSplitSearch(standard, prefixes, edits, {MixedCoverage::prefix, MixedCorrection::off})
+    const auto some = MixedSplitSearch(codes, edits, {MixedCoverage::prefix, MixedCorrection::off})
                           .patterns("zhangszhangs", {}, cancelAfterThree);
     EXPECT_LT(some.size(), all.size());
 }
