@@ -26,10 +26,15 @@ struct ScoredSpan {
 };
 
 ScoredSpan joinForScoring(std::string_view context, std::string_view text, std::size_t contextLimit) {
-    const std::u32string contextScalars = decodeScalars(lastCharacters(context, contextLimit));
-    const std::u32string_view tail = lastScalars(contextScalars, contextLimit);
-    ScoredSpan span{std::u32string(tail), tail.size()};
-    span.scalars += decodeScalars(text);
+    // One buffer for both: every word score decodes a few characters of each.
+    const std::string_view contextTail = lastCharacters(context, contextLimit);
+    ScoredSpan span{{}, 0};
+    span.scalars.reserve(contextTail.size() + text.size());
+    appendScalars(span.scalars, contextTail);
+    // A malformed byte decodes on its own, so the tail may hold more scalars.
+    if (span.scalars.size() > contextLimit) span.scalars.erase(0, span.scalars.size() - contextLimit);
+    span.contextLength = span.scalars.size();
+    appendScalars(span.scalars, text);
     return span;
 }
 

@@ -6,13 +6,17 @@
 namespace orvane::engine {
 std::u32string decodeScalars(std::string_view utf8) {
     std::u32string scalars;
-    scalars.reserve(utf8.size());
+    appendScalars(scalars, utf8);
+    return scalars;
+}
+
+void appendScalars(std::u32string& scalars, std::string_view utf8) {
+    scalars.reserve(scalars.size() + utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
         const base::DecodedCodePoint decoded = base::decodeUtf8AtOrReplacement(utf8, at);
         scalars.push_back(decoded.value);
         at += decoded.length;
     }
-    return scalars;
 }
 
 std::u32string_view lastScalars(std::u32string_view scalars, std::size_t count) {

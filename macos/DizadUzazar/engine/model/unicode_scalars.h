@@ -9,6 +9,8 @@ namespace orvane::engine {
 // Decodes UTF-8; each malformed byte becomes U+FFFD so that a broken
 // sequence never joins the characters around it into an n-gram.
 std::u32string decodeScalars(std::string_view utf8);
+// The same, added to the end of `scalars`.
+void appendScalars(std::u32string& scalars, std::string_view utf8);
 
 // The last `count` scalars of `scalars` (all of them when it is shorter).
 std::u32string_view lastScalars(std::u32string_view scalars, std::size_t count);
