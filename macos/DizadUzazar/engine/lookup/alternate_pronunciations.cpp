@@ -47,8 +47,10 @@ std::vector<Entry> AlternatePronunciations::find(std::string_view input, const s
             // Reading -> the characters of this syllable that also read so.
             std::map<std::string, std::set<std::string>> charactersByReading;
             std::size_t characters = 0;
-            // The shared lists, not copies: a common syllable reads as hundreds of words.
-            for (const Entry& entry : *lookup_.exactEntries(split[p], cancelled)) {
+            // The shared list, not a copy: a common syllable reads as hundreds
+            // of words. Held here, as a list made for this call dies with it.
+            const ExactLookupCache::Entries words = lookup_.exactEntries(split[p], cancelled);
+            for (const Entry& entry : *words) {
                 if (characters == kCharactersPerSyllable) break;
                 if (entry.syllables.size() != 1 || splitGraphemes(entry.text).size() != 1) continue;
                 ++characters;
@@ -65,7 +67,8 @@ std::vector<Entry> AlternatePronunciations::find(std::string_view input, const s
                 std::vector<std::string> changed = split;
                 changed[p] = reading;
                 ++lookups;
-                for (const Entry& entry : *lookup_.exactEntries(joined(changed), cancelled)) {
+                const ExactLookupCache::Entries alternates = lookup_.exactEntries(joined(changed), cancelled);
+                for (const Entry& entry : *alternates) {
                     if (entry.syllables != changed) continue;
                     const std::vector<std::string> wordCharacters = splitGraphemes(entry.text);
                     if (wordCharacters.size() != changed.size() || !characterSet.contains(wordCharacters[p])) continue;

@@ -106,6 +106,9 @@ TEST_F(ToleranceTest, AlternatePronunciationsFindThePolyphoneUnderItsOtherReadin
     EXPECT_TRUE(engine->alternatePronunciations("yinxing", {2}, neverCancelled).empty());
     EXPECT_TRUE(engine->alternatePronunciations("yin", {}, neverCancelled).empty()) << "fewer than 4 letters";
     EXPECT_TRUE(engine->alternatePronunciations("yinxing", {}, [] { return true; }).empty());
+    // hangxing and xinghang are no readings: their lookups answer with lists
+    // nothing else holds, which must live while they are read.
+    EXPECT_TRUE(engine->alternatePronunciations("xingxing", {}, neverCancelled).empty());
 }
 
 TEST_F(ToleranceTest, CorrectedSpansTable) {
