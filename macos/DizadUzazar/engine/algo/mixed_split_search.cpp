@@ -43,7 +43,7 @@ MixedSplitSearch::PieceKind MixedSplitSearch::pieceKind(Search& search, int posi
 
 std::vector<Pattern> MixedSplitSearch::patterns(std::string_view input, const std::set<int>& boundaries,
                                                 const CancellationProbe& cancelled) const {
-    Search search{input, boundaries, cancelled, {}, {0, 0}, {0, 0}, 0, {}};
+    Search search{.input = input, .boundaries = boundaries, .cancelled = cancelled};
     search.kinds.assign((input.size() + 1) * (kLongestPiece + 1), 0);
     std::vector<std::string> parts;
     visit(search, 0, parts, 0, 0);

@@ -35,19 +35,19 @@ std::vector<std::string> MixedSyllableEdits::computeEdits(std::string_view sylla
             if (letter == original[i]) continue;
             std::string replaced = original;
             replaced[i] = letter;
-            consider(std::move(replaced));
+            consider(replaced);
         }
         if (i + 1 < length) {
             std::string swapped = original;
             std::swap(swapped[i], swapped[i + 1]);
-            consider(std::move(swapped));
+            consider(swapped);
         }
     }
     for (std::size_t i = 1; i <= length; ++i) {
         for (const char letter : kLetters) {
             std::string inserted = original;
             inserted.insert(inserted.begin() + static_cast<std::ptrdiff_t>(i), letter);
-            consider(std::move(inserted));
+            consider(inserted);
         }
     }
 

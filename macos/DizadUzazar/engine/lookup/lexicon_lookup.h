@@ -40,8 +40,9 @@ struct LookupSources {
     const LearnedCounts& learned;
     const SelectionHistory& selectionHistory;
     // Every reading an exact lookup can find; an exact lookup of anything
-    // else answers empty at once, without a statement or a cache entry.
-    // Absent: every exact lookup asks the store.
+    // else answers empty at once, without a statement or a cache entry, and
+    // single-edit corrections bind only the edits it may hold. Absent: every
+    // lookup asks the store.
     const ReadingSet* readings = nullptr;
 };
 

@@ -34,7 +34,9 @@ struct ModelWord {
 };
 
 // Only the last two characters of the preceding text reach the trigram, so
-// they alone key the cache: "<last two of previous>:<pinyin>:<text>".
+// they alone key the cache: "<last two of previous>:<pinyin>:<text>", the
+// characters as lastCharacters cuts them (a malformed byte rides along with
+// the character before it).
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word);
 
 // The word's score after any preceding text is at most its lexical part:

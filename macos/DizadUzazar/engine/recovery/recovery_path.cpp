@@ -7,8 +7,6 @@
 namespace orvane::engine {
 namespace {
 
-constexpr std::size_t kGroups = 4;
-
 double baseScore(double score, double literalScore, PathRanking ranking) {
     return ranking == PathRanking::literal ? literalScore : score;
 }
@@ -46,14 +44,14 @@ PathRank rankOf(const RecoveryPath& path, std::size_t syllables) {
 
 std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, std::span<const std::size_t> syllables,
                                          PathRanking ranking, std::size_t groupCap) {
-    std::array<std::vector<std::size_t>, kGroups> groups;
+    std::array<std::vector<std::size_t>, kRepairGroups> groups;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const int group = repairGroup(paths[i].edits, paths[i].mixedCorrections);
         if (group >= 0) groups[static_cast<std::size_t>(group)].push_back(i);
     }
     std::vector<std::size_t> kept;
-    kept.reserve(std::min(paths.size(), kGroups * groupCap));
-    for (std::size_t g = 0; g < kGroups; ++g) {
+    kept.reserve(std::min(paths.size(), kRepairGroups * groupCap));
+    for (std::size_t g = 0; g < kRepairGroups; ++g) {
         auto& group = groups[g];
         std::stable_sort(group.begin(), group.end(), [&](std::size_t ia, std::size_t ib) {
             const int order = compareRanks(rankOf(paths[ia], syllables[ia]), rankOf(paths[ib], syllables[ib]), ranking,

@@ -30,6 +30,8 @@ enum class PathRanking {
     mixedCorrection,  // the score alone: mixed corrections are compared by the model
 };
 
+inline constexpr std::size_t kRepairGroups = 4;
+
 // The repair group of a path with these repairs: 0 to 2 for that many
 // multi-syllable corrections, 3 for one mixed correction, -1 for none (more
 // than one kind of repair).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -105,11 +106,12 @@ struct RecoverySearch::Gathered {
     // Per repair group that the last pruning filled to its cap: the rank of
     // its last kept path. Those paths stay until the next pruning, so a new
     // path ranked after it cannot be kept and need not be built.
-    std::array<std::optional<PathRank>, 4> floors;
+    std::array<std::optional<PathRank>, kRepairGroups> lastKept;
 
-    bool cutByFloor(int group, const PathRank& rank, PathRanking ranking) const {
-        const auto& floor = floors[static_cast<std::size_t>(group)];
-        return floor && compareRanks(*floor, rank, ranking, group) < 0;
+    bool surelyCut(int group, const PathRank& rank, PathRanking ranking) const {
+        assert(group >= 0 && group < static_cast<int>(kRepairGroups));
+        const auto& cutoff = lastKept[static_cast<std::size_t>(group)];
+        return cutoff && compareRanks(*cutoff, rank, ranking, group) < 0;
     }
 
     void add(RecoveryPath path, Origin origin) {
@@ -134,16 +136,19 @@ struct RecoverySearch::Gathered {
         paths = std::move(keptPaths);
         syllableCounts = std::move(keptCounts);
         origins = std::move(keptOrigins);
-        setFloors(groupCap);
+        noteLastKept(groupCap);
     }
 
-    // Kept paths come group by group, each group in rank order.
-    void setFloors(std::size_t groupCap) {
-        floors.fill(std::nullopt);
-        std::array<std::size_t, 4> kept{};
+    // Kept paths come group by group, each group in rank order, and none
+    // outside the groups.
+    void noteLastKept(std::size_t groupCap) {
+        lastKept.fill(std::nullopt);
+        std::array<std::size_t, kRepairGroups> kept{};
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            const auto group = static_cast<std::size_t>(repairGroup(paths[i].edits, paths[i].mixedCorrections));
-            if (++kept[group] == groupCap) floors[group] = rankOf(paths[i], syllableCounts[i]);
+            const int group = repairGroup(paths[i].edits, paths[i].mixedCorrections);
+            assert(group >= 0);
+            const auto at = static_cast<std::size_t>(group);
+            if (++kept[at] == groupCap) lastKept[at] = rankOf(paths[i], syllableCounts[i]);
         }
     }
 
@@ -580,10 +585,10 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
         const int edits = path.edits + (multi ? 1 : 0);
         if (edits > 2 || mixedCorrections > 1 || (edits > 0 && mixedCorrections > 0)) continue;
         const int group = repairGroup(edits, mixedCorrections);
-        // The rank the path takes with a word score of `wordScore`: better
-        // for a better score, so a ceiling on the score bounds the rank.
-        const auto rankWith = [&](double wordScore) {
-            double score = path.score + wordScore - match.mixedPenalty;
+        // The rank the path takes with a word score of `added`: better for a
+        // better score, so a ceiling on the score bounds the rank.
+        const auto rankWith = [&](double added) {
+            double score = path.score + added - match.mixedPenalty;
             if (multi) score -= call.correctionPenalty;
             return PathRank{path.corrections + (match.isCorrection && !multi ? 1 : 0),
                             path.reading.size() + entry.syllables.size(), score,
@@ -592,9 +597,9 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
         };
         // Most grown paths fall to the pruning: skip scoring those that
         // cannot pass it even at the best score the word may get.
-        if (ceiling && there.cutByFloor(group, rankWith(*ceiling), call.ranking)) continue;
+        if (ceiling && there.surelyCut(group, rankWith(*ceiling), call.ranking)) continue;
         const PathRank rank = rankWith(wordScore(call, offset, i, entry, key));
-        if (there.cutByFloor(group, rank, call.ranking)) continue;
+        if (there.surelyCut(group, rank, call.ranking)) continue;
 
         RecoveryPath next;
         next.text.reserve(path.text.size() + entry.text.size());

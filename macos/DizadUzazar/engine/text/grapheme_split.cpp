@@ -1,4 +1,5 @@
-// Grapheme clusters through ICU's character break iterator.
+// Grapheme clusters: plain letters and Han text directly, anything else
+// through ICU's character break iterator.
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
 
 #include <memory>
