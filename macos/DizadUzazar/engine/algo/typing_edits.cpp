@@ -12,37 +12,45 @@ std::set<int> shifted(const std::set<int>& boundaries, int from, int delta) {
     return moved;
 }
 
-// Calls `emit(edited, boundaries)` for every edit in a fixed order:
+// Calls `emit(edited, boundariesOf)` for every edit in a fixed order:
 // deletions, replacements and swaps position by position, then insertions.
+// The edit is a view of one reused buffer, and `boundariesOf()` gives its
+// separators: callers keep a handful of some 600 edits, so neither a string
+// nor a separator set is made for the others.
 template <typename Emit>
 void forEachEdit(std::string_view letters, const std::set<int>& boundaries, Emit&& emit) {
-    const std::string original(letters);
-    const int length = static_cast<int>(original.size());
+    const int length = static_cast<int>(letters.size());
+    const auto at = [](int k) { return static_cast<std::size_t>(k); };
+    const auto unchanged = [&] { return boundaries; };
+    std::string edited;
+    edited.reserve(letters.size() + 1);
     for (int k = 0; k < length; ++k) {
-        std::string deleted = original;
-        deleted.erase(static_cast<std::size_t>(k), 1);
-        emit(std::move(deleted), shifted(boundaries, k + 1, -1));
+        edited.assign(letters.substr(0, at(k)));
+        edited.append(letters.substr(at(k) + 1));
+        emit(std::string_view(edited), [&] { return shifted(boundaries, k + 1, -1); });
     }
     for (int k = 0; k < length; ++k) {
+        edited.assign(letters);
         for (const char letter : kLetters) {
-            if (letter == original[static_cast<std::size_t>(k)]) continue;
-            std::string replaced = original;
-            replaced[static_cast<std::size_t>(k)] = letter;
-            emit(std::move(replaced), boundaries);
+            if (letter == letters[at(k)]) continue;
+            edited[at(k)] = letter;
+            emit(std::string_view(edited), unchanged);
         }
     }
     for (int k = 0; k + 1 < length; ++k) {
         if (boundaries.contains(k + 1)) continue;  // the letters belong to different syllables
-        std::string swapped = original;
-        std::swap(swapped[static_cast<std::size_t>(k)], swapped[static_cast<std::size_t>(k) + 1]);
-        emit(std::move(swapped), boundaries);
+        edited.assign(letters);
+        std::swap(edited[at(k)], edited[at(k) + 1]);
+        emit(std::string_view(edited), unchanged);
     }
     for (int i = 0; i <= length; ++i) {
+        edited.assign(letters.substr(0, at(i)));
+        edited.push_back(' ');
+        edited.append(letters.substr(at(i)));
         for (const char letter : kLetters) {
-            std::string inserted = original;
-            inserted.insert(static_cast<std::size_t>(i), 1, letter);
-            emit(inserted, shifted(boundaries, i, 1));
-            if (boundaries.contains(i)) emit(std::move(inserted), shifted(boundaries, i + 1, 1));
+            edited[at(i)] = letter;
+            emit(std::string_view(edited), [&] { return shifted(boundaries, i, 1); });
+            if (boundaries.contains(i)) emit(std::string_view(edited), [&] { return shifted(boundaries, i + 1, 1); });
         }
     }
 }
@@ -51,26 +59,26 @@ void forEachEdit(std::string_view letters, const std::set<int>& boundaries, Emit
 
 std::set<std::string> singleTypingEdits(std::string_view letters) {
     std::set<std::string> edits;
-    forEachEdit(letters, {}, [&](std::string edited, const std::set<int>&) {
-        if (edited != letters) edits.insert(std::move(edited));
+    forEachEdit(letters, {}, [&](std::string_view edited, auto&&) {
+        if (edited != letters) edits.emplace(edited);
     });
     return edits;
 }
 
 void addSpanEdits(std::string_view span, const std::set<int>& boundaries, SpanTable& table) {
     const int consumed = static_cast<int>(span.size());
-    forEachEdit(span, boundaries, [&](std::string edited, std::set<int> moved) {
+    forEachEdit(span, boundaries, [&](std::string_view edited, auto&& boundariesOf) {
         if (edited == span) return;
-        table[std::move(edited)].push_back(Span{consumed, std::move(moved)});
+        table[std::string(edited)].push_back(Span{consumed, boundariesOf()});
     });
 }
 
 void addSpanEdits(std::string_view span, const std::set<int>& boundaries, SpanTable& table,
                   const std::function<bool(std::string_view)>& wanted) {
     const int consumed = static_cast<int>(span.size());
-    forEachEdit(span, boundaries, [&](std::string edited, std::set<int> moved) {
+    forEachEdit(span, boundaries, [&](std::string_view edited, auto&& boundariesOf) {
         if (edited == span || !wanted(edited)) return;
-        table[std::move(edited)].push_back(Span{consumed, std::move(moved)});
+        table[std::string(edited)].push_back(Span{consumed, boundariesOf()});
     });
 }
 
