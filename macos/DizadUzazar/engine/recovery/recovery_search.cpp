@@ -535,13 +535,13 @@ void RecoverySearch::prepareExpansion(Call& call, int offset) const {
     }
 }
 
-std::string RecoverySearch::wordKey(const Entry& entry) {
-    return entry.pinyin + '\x1f' + entry.text + '\x1f' + std::to_string(entry.weight) +
-           (entry.syllables.size() == 1 ? "\x1f" "1" : "\x1f" "n");
+RecoveryWordScores::WordKey RecoverySearch::wordKey(const Entry& entry) {
+    return RecoveryWordScores::WordKey(entry.pinyin + '\x1f' + entry.text + '\x1f' + std::to_string(entry.weight) +
+                                       (entry.syllables.size() == 1 ? "\x1f" "1" : "\x1f" "n"));
 }
 
 double RecoverySearch::wordScore(Call& call, int offset, std::size_t pathIndex, const Entry& entry,
-                                 const std::string& key) const {
+                                 const RecoveryWordScores::WordKey& key) const {
     const auto at = static_cast<std::size_t>(offset);
     const RecoveryWordScores::Tables& tables = call.scoresAfter[at][pathIndex];
     if (const auto known = sources_.wordScores.find(tables, key)) return *known;
@@ -576,7 +576,7 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
     const auto& here = call.now.offsets[static_cast<std::size_t>(offset)].paths;
     const std::size_t expanded = std::min(here.size(), call.beam);
     if (call.previous[static_cast<std::size_t>(offset)].size() != expanded) prepareExpansion(call, offset);
-    const std::string key = wordKey(entry);
+    const RecoveryWordScores::WordKey key = wordKey(entry);
     const std::optional<double> ceiling = wordScoreCeiling(call, entry);
     const int untyped = multi ? 0 : std::max(static_cast<int>(entry.pinyin.size()) - match.consumed, 0);
     for (std::size_t i = 0; i < expanded; ++i) {

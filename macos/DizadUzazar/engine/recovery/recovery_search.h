@@ -102,9 +102,10 @@ private:
     void expand(Call& call, int offset, const ReadingMatch& match, Gathered& there) const;
     // Fixes, for the paths the offset expands, the text before a new word.
     void prepareExpansion(Call& call, int offset) const;
-    static std::string wordKey(const Entry& entry);
+    static RecoveryWordScores::WordKey wordKey(const Entry& entry);
     static bool usesModel(const Call& call);
-    double wordScore(Call& call, int offset, std::size_t pathIndex, const Entry& entry, const std::string& key) const;
+    double wordScore(Call& call, int offset, std::size_t pathIndex, const Entry& entry,
+                     const RecoveryWordScores::WordKey& key) const;
     double freshWordScore(const Call& call, const Entry& entry, const std::string& previous) const;
     // No preceding text scores the word above this; none when unbounded.
     std::optional<double> wordScoreCeiling(const Call& call, const Entry& entry) const;

@@ -18,7 +18,7 @@ RecoveryWordScores::Tables RecoveryWordScores::after(Scoring scoring, std::strin
     return {&current_[std::move(key)], older == older_.end() ? nullptr : &older->second};
 }
 
-std::optional<double> RecoveryWordScores::find(const Tables& tables, const std::string& key) {
+std::optional<double> RecoveryWordScores::find(const Tables& tables, const WordKey& key) {
     if (const auto known = tables.current->find(key); known != tables.current->end()) return known->second;
     if (tables.older == nullptr) return std::nullopt;
     const auto kept = tables.older->find(key);

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace orvane::engine {
 
@@ -26,7 +28,25 @@ class RecoveryWordScores {
 public:
     static constexpr std::size_t kCapacity = 65536;
 
-    using Scores = std::unordered_map<std::string, double>;
+    // A word's key with its hash: a word is looked up after every path that
+    // grows by it, so the hash is taken once.
+    struct WordKey {
+        explicit WordKey(std::string key) : text(std::move(key)), hash(std::hash<std::string_view>{}(text)) {}
+        std::string text;
+        std::size_t hash;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const std::string& key) const { return std::hash<std::string_view>{}(key); }
+        std::size_t operator()(const WordKey& key) const { return key.hash; }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(const std::string& a, const std::string& b) const { return a == b; }
+        bool operator()(const WordKey& a, const std::string& b) const { return a.text == b; }
+        bool operator()(const std::string& a, const WordKey& b) const { return a == b.text; }
+    };
+    using Scores = std::unordered_map<std::string, double, KeyHash, KeyEqual>;
     enum class Scoring { lexical, probabilityModel };
 
     // The tables of one preceding text in both generations.
@@ -40,10 +60,10 @@ public:
     // The score tables for words after `before` (already cut to what the
     // scoring reads); valid until the next keepWithinCapacity() or clear().
     Tables after(Scoring scoring, std::string_view before);
-    std::optional<double> find(const Tables& tables, const std::string& key);
+    std::optional<double> find(const Tables& tables, const WordKey& key);
     // Adds a score to tables that after() gave.
-    void store(const Tables& tables, const std::string& key, double score) {
-        if (tables.current->emplace(key, score).second) ++size_;
+    void store(const Tables& tables, const WordKey& key, double score) {
+        if (tables.current->emplace(key.text, score).second) ++size_;
     }
     void clear() {
         current_.clear();
