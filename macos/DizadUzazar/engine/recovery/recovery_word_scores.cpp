@@ -6,9 +6,25 @@
 namespace orvane::engine {
 
 void RecoveryWordScores::keepWithinCapacity() {
+    freeSomeRetired();
     if (size_ < kCapacity / 2) return;
-    older_ = std::exchange(current_, {});
+    retired_.push_back(std::exchange(older_, std::exchange(current_, {})));
     size_ = 0;
+}
+
+void RecoveryWordScores::freeSomeRetired() {
+    while (retired_.size() > kMostRetired) retired_.erase(retired_.begin());
+    std::size_t freed = 0;
+    while (!retired_.empty() && freed < kFreedPerSearch) {
+        Generation& oldest = retired_.front();
+        if (oldest.empty()) {
+            retired_.erase(retired_.begin());
+            continue;
+        }
+        const auto table = oldest.begin();
+        freed += table->second.size() + 1;
+        oldest.erase(table);
+    }
 }
 
 RecoveryWordScores::Tables RecoveryWordScores::after(Scoring scoring, std::string_view before) {

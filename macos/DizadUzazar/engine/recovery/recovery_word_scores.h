@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace orvane::engine {
 
@@ -22,7 +23,9 @@ namespace orvane::engine {
 // one (dropping the one before), so at most about kCapacity scores are held
 // (a few megabytes) and the scores of the last keystrokes survive the cut;
 // the tables a search holds stay put while it runs. A score found only in
-// the older generation is copied into the current one.
+// the older generation is copied into the current one. A dropped generation
+// is freed a few thousand scores per search: freeing all of it at once
+// stalled the keystroke that made the cut by milliseconds.
 // Not thread-safe; the engine touches it only on its queue.
 class RecoveryWordScores {
 public:
@@ -68,13 +71,23 @@ public:
     void clear() {
         current_.clear();
         older_.clear();
+        retired_.clear();
         size_ = 0;
     }
     std::size_t size() const { return size_; }  // scores in the current generation
 
 private:
-    std::unordered_map<std::string, Scores> current_;
-    std::unordered_map<std::string, Scores> older_;
+    using Generation = std::unordered_map<std::string, Scores>;
+    static constexpr std::size_t kFreedPerSearch = kCapacity / 8;
+    // Beyond this many dropped generations the oldest goes at once, so memory
+    // stays bounded however fast searches fill the current one.
+    static constexpr std::size_t kMostRetired = 2;
+
+    void freeSomeRetired();
+
+    Generation current_;
+    Generation older_;
+    std::vector<Generation> retired_;  // dropped generations still being freed, oldest first
     std::size_t size_ = 0;  // counted as stored: summing the tables cost more than a small search
 };
 
