@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "macos/DizadUzazar/engine/lookup/string_view_hash.h"
 
 namespace orvane::engine {
 
@@ -34,13 +35,12 @@ public:
     // A word's key with its hash: a word is looked up after every path that
     // grows by it, so the hash is taken once.
     struct WordKey {
-        explicit WordKey(std::string key) : text(std::move(key)), hash(std::hash<std::string_view>{}(text)) {}
+        explicit WordKey(std::string key) : text(std::move(key)), hash(StringViewHash{}(text)) {}
         std::string text;
         std::size_t hash;
     };
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(const std::string& key) const { return std::hash<std::string_view>{}(key); }
+    struct KeyHash : StringViewHash {
+        using StringViewHash::operator();
         std::size_t operator()(const WordKey& key) const { return key.hash; }
     };
     struct KeyEqual {

@@ -67,16 +67,11 @@ std::optional<ReadingSet> InitialsIndex::loadKeys() const {
     auto statement = connection_.prepare("SELECT DISTINCT key FROM initials");
     if (!statement) return std::nullopt;
     ReadingSet keys;
-    for (;;) {
-        switch (statement->step()) {
-            case StepResult::row:
-                if (const auto key = statement->columnText(0)) keys.add(*key);
-                break;
-            case StepResult::done: keys.seal(); return keys;
-            case StepResult::interrupted:
-            case StepResult::error: return std::nullopt;  // every lookup asks the index, as without the set
-        }
+    if (visitFirstColumnText(*statement, [&](std::string_view key) { keys.add(key); }) != RowLoopEnd::done) {
+        return std::nullopt;  // every lookup asks the index, as without the set
     }
+    keys.seal();
+    return keys;
 }
 
 bool InitialsIndex::mayHoldKey(std::string_view key) const { return !keys_ || keys_->mayHold(key); }

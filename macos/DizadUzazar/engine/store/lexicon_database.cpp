@@ -51,6 +51,19 @@ RowLoopEnd visitLexiconRows(SqliteStatement& statement, const LexiconRowVisitor&
     }
 }
 
+RowLoopEnd visitFirstColumnText(SqliteStatement& statement, const std::function<void(std::string_view)>& visit) {
+    for (;;) {
+        switch (statement.step()) {
+            case StepResult::row:
+                if (const auto text = statement.columnText(0)) visit(*text);
+                break;
+            case StepResult::done: return RowLoopEnd::done;
+            case StepResult::interrupted: return RowLoopEnd::cancelled;
+            case StepResult::error: return RowLoopEnd::failed;
+        }
+    }
+}
+
 std::optional<LexiconDatabase> LexiconDatabase::openReadOnly(const std::filesystem::path& path) {
     auto connection = SqliteConnection::open(path, SqliteOpenMode::readOnlySerialized);
     if (!connection) return std::nullopt;
@@ -96,16 +109,7 @@ std::int64_t LexiconDatabase::weightSumPlusCount() const {
 RowLoopEnd LexiconDatabase::visitDistinctReadings(const std::function<void(std::string_view)>& visit) const {
     auto statement = connection_.prepare("SELECT DISTINCT pinyin FROM entries");
     if (!statement) return RowLoopEnd::failed;
-    for (;;) {
-        switch (statement->step()) {
-            case StepResult::row:
-                if (const auto reading = statement->columnText(0)) visit(*reading);
-                break;
-            case StepResult::done: return RowLoopEnd::done;
-            case StepResult::interrupted: return RowLoopEnd::cancelled;
-            case StepResult::error: return RowLoopEnd::failed;
-        }
-    }
+    return visitFirstColumnText(*statement, visit);
 }
 
 RowLoopEnd LexiconDatabase::visitAllRows(const LexiconRowVisitor& visit) const {

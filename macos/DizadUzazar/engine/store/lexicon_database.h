@@ -136,5 +136,8 @@ RowLoopEnd visitLexiconRows(SqliteStatement& statement, const LexiconRowVisitor&
 // before each step, after the probe).
 RowLoopEnd visitLexiconRows(SqliteStatement& statement, const LexiconRowVisitor& visit,
                             const RowLoopCondition& wantsMore, const CancellationProbe& cancelled);
+// Steps `statement` and hands the text in column 0 of every row (none for a
+// null) to `visit`.
+RowLoopEnd visitFirstColumnText(SqliteStatement& statement, const std::function<void(std::string_view)>& visit);
 
 }  // namespace orvane::engine
