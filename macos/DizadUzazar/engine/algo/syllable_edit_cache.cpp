@@ -4,13 +4,13 @@
 namespace orvane::engine {
 
 SyllableEditCache::Edits SyllableEditCache::find(std::string_view syllable) const {
-    const auto found = edits_.find(std::string(syllable));
-    return found == edits_.end() ? nullptr : found->second;
+    const Edits* found = edits_.find(syllable);
+    return found == nullptr ? nullptr : *found;
 }
 
 void SyllableEditCache::store(std::string_view syllable, Edits edits) {
-    if (edits_.size() >= kCapacity) edits_.clear();  // keeps the bucket storage
-    edits_.insert_or_assign(std::string(syllable), std::move(edits));
+    if (edits_.size() >= kCapacity) edits_.clear();  // keeps the storage
+    edits_.store(syllable, std::move(edits));
 }
 
 }  // namespace orvane::engine

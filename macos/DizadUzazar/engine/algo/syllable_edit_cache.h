@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
 
 namespace orvane::engine {
 
@@ -27,7 +28,7 @@ public:
     std::size_t size() const { return edits_.size(); }
 
 private:
-    std::unordered_map<std::string, Edits> edits_;
+    FlatStringMap<Edits> edits_;
 };
 
 }  // namespace orvane::engine

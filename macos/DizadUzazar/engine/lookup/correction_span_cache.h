@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
 #include "macos/DizadUzazar/engine/records/reading_match.h"
 
 namespace orvane::engine {
@@ -23,6 +23,7 @@ public:
     static constexpr std::size_t kCapacity = 512;
     static constexpr std::size_t kSpanCapacity = 4096;
 
+    // The lists find() and findSpan() answer stay valid until the next store.
     const std::vector<ReadingMatch>* find(std::string_view key) const;
     void store(std::string_view key, std::vector<ReadingMatch> matches);
     const std::vector<ReadingMatch>* findSpan(std::string_view key) const;
@@ -35,8 +36,8 @@ public:
     std::size_t spanCount() const { return spans_.size(); }
 
 private:
-    std::unordered_map<std::string, std::vector<ReadingMatch>> matches_;
-    std::unordered_map<std::string, std::vector<ReadingMatch>> spans_;
+    FlatStringMap<std::vector<ReadingMatch>> matches_;
+    FlatStringMap<std::vector<ReadingMatch>> spans_;
 };
 
 }  // namespace orvane::engine

@@ -4,14 +4,14 @@
 namespace orvane::engine {
 
 ExactLookupCache::Entries ExactLookupCache::find(std::string_view reading) const {
-    const auto found = entries_.find(reading);
-    return found == entries_.end() ? nullptr : found->second;
+    const Entries* found = entries_.find(reading);
+    return found == nullptr ? nullptr : *found;
 }
 
 ExactLookupCache::Entries ExactLookupCache::store(std::string_view reading, std::vector<Entry> entries) {
     if (entries_.size() >= kCapacity) entries_.clear();
     auto shared = std::make_shared<const std::vector<Entry>>(std::move(entries));
-    entries_.insert_or_assign(std::string(reading), shared);
+    entries_.store(reading, shared);
     return shared;
 }
 

@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
-#include "macos/DizadUzazar/engine/lookup/string_view_hash.h"
+#include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
 
 namespace orvane::engine {
@@ -34,7 +33,7 @@ public:
 private:
     // Looked up by view: recovery asks for every front of every span, and
     // fronts past fifteen letters would otherwise allocate a string each.
-    std::unordered_map<std::string, Entries, StringViewHash, std::equal_to<>> entries_;
+    FlatStringMap<Entries> entries_;
 };
 
 // Per syllable, its exact lookup, kept for the life of the prepared engine.

@@ -4,13 +4,12 @@
 namespace orvane::engine {
 
 const std::vector<MixedRowMatch>* MixedQueryCache::find(std::string_view key) const {
-    const auto found = rows_.find(key);
-    return found == rows_.end() ? nullptr : &found->second;
+    return rows_.find(key);
 }
 
 void MixedQueryCache::store(std::string_view key, std::vector<MixedRowMatch> rows) {
     if (rows_.size() >= kCapacity) rows_.clear();
-    rows_.insert_or_assign(std::string(key), std::move(rows));
+    rows_.store(key, std::move(rows));
 }
 
 }  // namespace orvane::engine

@@ -2,13 +2,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "macos/DizadUzazar/engine/lookup/string_view_hash.h"
+#include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
 
 namespace orvane::engine {
@@ -31,6 +29,7 @@ class MixedQueryCache {
 public:
     static constexpr std::size_t kCapacity = 32768;
 
+    // Valid until the next store.
     const std::vector<MixedRowMatch>* find(std::string_view key) const;
     void store(std::string_view key, std::vector<MixedRowMatch> rows);
     void clear() { rows_.clear(); }
@@ -39,7 +38,7 @@ public:
 private:
     // Looked up by view: a split asks far more often than it stores, and its
     // keys are too long for a string to hold without allocating.
-    std::unordered_map<std::string, std::vector<MixedRowMatch>, StringViewHash, std::equal_to<>> rows_;
+    FlatStringMap<std::vector<MixedRowMatch>> rows_;
 };
 
 }  // namespace orvane::engine

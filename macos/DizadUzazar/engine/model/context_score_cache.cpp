@@ -10,15 +10,14 @@ constexpr std::size_t kContextCharacters = 3;
 
 double ContextScoreCache::score(const ContextModel& model, std::string_view preceding, std::string_view text) {
     const std::string_view tail = lastCharacters(preceding, kContextCharacters);
-    std::string key;
-    key.reserve(1 + tail.size() + text.size());
-    key.push_back(static_cast<char>(tail.size()));  // keeps "ab"+"c" apart from "a"+"bc"
-    key.append(tail);
-    key.append(text);
-    if (const auto found = scores_.find(key); found != scores_.end()) return found->second;
+    key_.clear();
+    key_.push_back(static_cast<char>(tail.size()));  // keeps "ab"+"c" apart from "a"+"bc"
+    key_.append(tail);
+    key_.append(text);
+    if (const double* found = scores_.find(key_)) return *found;
     const double value = model.contextScore(tail, text);
     if (scores_.size() >= kCapacity) scores_.clear();
-    scores_.emplace(std::move(key), value);
+    scores_.store(key_, value);
     return value;
 }
 

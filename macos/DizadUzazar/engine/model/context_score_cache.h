@@ -3,8 +3,8 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 
@@ -26,7 +26,8 @@ public:
     std::size_t size() const { return scores_.size(); }
 
 private:
-    std::unordered_map<std::string, double> scores_;
+    FlatStringMap<double> scores_;
+    std::string key_;  // the key being looked up, built in place
 };
 
 }  // namespace orvane::engine

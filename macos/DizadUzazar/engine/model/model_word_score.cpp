@@ -13,15 +13,15 @@ constexpr double kProbabilityShare = 0.6;
 
 }  // namespace
 
-std::optional<double> ModelWordCache::find(const std::string& key) const {
-    const auto found = scores_.find(key);
-    if (found == scores_.end()) return std::nullopt;
-    return found->second;
+std::optional<double> ModelWordCache::find(std::string_view key) const {
+    const double* found = scores_.find(key);
+    if (found == nullptr) return std::nullopt;
+    return *found;
 }
 
-void ModelWordCache::store(std::string key, double score) {
+void ModelWordCache::store(std::string_view key, double score) {
     if (scores_.size() >= kCapacity) scores_.clear();
-    scores_.insert_or_assign(std::move(key), score);
+    scores_.store(key, score);
 }
 
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) {

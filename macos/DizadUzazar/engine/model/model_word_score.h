@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
 
 namespace orvane::engine {
@@ -17,13 +17,13 @@ class ModelWordCache {
 public:
     static constexpr std::size_t kCapacity = 2048;
 
-    std::optional<double> find(const std::string& key) const;
-    void store(std::string key, double score);
+    std::optional<double> find(std::string_view key) const;
+    void store(std::string_view key, double score);
     std::size_t size() const { return scores_.size(); }
     void clear() { scores_.clear(); }
 
 private:
-    std::unordered_map<std::string, double> scores_;
+    FlatStringMap<double> scores_;
 };
 
 // The lexicon word being scored: its reading letters, its text and weight.
