@@ -28,10 +28,12 @@ class FlatStringMap {
 public:
     const Value* find(std::string_view key) const { return findIn(*this, key, hashOf(key)); }
     Value* find(std::string_view key) { return findIn(*this, key, hashOf(key)); }
+    // With `hash` the Hash of `key`, taken once for a key asked of many maps.
+    const Value* find(std::string_view key, std::uint64_t hash) const { return findIn(*this, key, hash); }
 
     // Stores `value` under `key`, replacing any value the key had.
-    Value& store(std::string_view key, Value value) {
-        const std::uint64_t hash = hashOf(key);
+    Value& store(std::string_view key, Value value) { return store(key, hashOf(key), std::move(value)); }
+    Value& store(std::string_view key, std::uint64_t hash, Value value) {
         if (Value* known = findIn(*this, key, hash)) return *known = std::move(value);
         if (2 * (entries_.size() + 1) > slots_.size()) grow();
         const auto offset = static_cast<std::uint32_t>(keys_.size());

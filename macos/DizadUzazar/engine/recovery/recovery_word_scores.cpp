@@ -35,12 +35,13 @@ RecoveryWordScores::Tables RecoveryWordScores::after(Scoring scoring, std::strin
 }
 
 std::optional<double> RecoveryWordScores::find(const Tables& tables, const WordKey& key) {
-    if (const auto known = tables.current->find(key); known != tables.current->end()) return known->second;
+    if (const double* known = tables.current->find(key.text, key.hash)) return *known;
     if (tables.older == nullptr) return std::nullopt;
-    const auto kept = tables.older->find(key);
-    if (kept == tables.older->end()) return std::nullopt;
-    store(tables, key, kept->second);
-    return kept->second;
+    const double* kept = tables.older->find(key.text, key.hash);
+    if (kept == nullptr) return std::nullopt;
+    const double score = *kept;
+    store(tables, key, score);
+    return score;
 }
 
 }  // namespace orvane::engine

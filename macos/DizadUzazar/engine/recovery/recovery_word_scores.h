@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
 #include "macos/DizadUzazar/engine/lookup/string_view_hash.h"
 
 namespace orvane::engine {
@@ -32,6 +33,8 @@ class RecoveryWordScores {
 public:
     static constexpr std::size_t kCapacity = 65536;
 
+    // The scores after one preceding text, by word.
+    using Scores = FlatStringMap<double, StringViewHash>;
     // A word's key with its hash: a word is looked up after every path that
     // grows by it, so the hash is taken once.
     struct WordKey {
@@ -39,17 +42,6 @@ public:
         std::string text;
         std::size_t hash;
     };
-    struct KeyHash : StringViewHash {
-        using StringViewHash::operator();
-        std::size_t operator()(const WordKey& key) const { return key.hash; }
-    };
-    struct KeyEqual {
-        using is_transparent = void;
-        bool operator()(const std::string& a, const std::string& b) const { return a == b; }
-        bool operator()(const WordKey& a, const std::string& b) const { return a.text == b; }
-        bool operator()(const std::string& a, const WordKey& b) const { return a == b.text; }
-    };
-    using Scores = std::unordered_map<std::string, double, KeyHash, KeyEqual>;
     enum class Scoring { lexical, probabilityModel };
 
     // The tables of one preceding text in both generations.
@@ -66,7 +58,9 @@ public:
     std::optional<double> find(const Tables& tables, const WordKey& key);
     // Adds a score to tables that after() gave.
     void store(const Tables& tables, const WordKey& key, double score) {
-        if (tables.current->emplace(key.text, score).second) ++size_;
+        const std::size_t before = tables.current->size();
+        tables.current->store(key.text, key.hash, score);
+        size_ += tables.current->size() - before;
     }
     void clear() {
         current_.clear();
