@@ -67,6 +67,13 @@ RowLoopEnd visitFirstColumnText(SqliteStatement& statement, const std::function<
 std::optional<LexiconDatabase> LexiconDatabase::openReadOnly(const std::filesystem::path& path) {
     auto connection = SqliteConnection::open(path, SqliteOpenMode::readOnlySerialized);
     if (!connection) return std::nullopt;
+    // The lexicon is a shipped resource that nothing writes while the engine
+    // runs, so the connection may keep its shared lock until it closes.
+    // Otherwise every lookup takes and drops the file lock and re-reads the
+    // header to learn whether its page cache still holds: a quarter of a
+    // correction span lookup's time. Only speed rides on it, so a refusal is
+    // ignored.
+    (void)connection->execute("PRAGMA locking_mode=EXCLUSIVE");
     return LexiconDatabase(std::move(*connection));
 }
 
