@@ -190,7 +190,8 @@ void MacOSPinyinDecoder::loadContextModels() {
     LexiconCharacterStatistics lexicon{characterWeights_, std::nullopt};
     if (const std::int64_t sum = db_->weightSumPlusCount(); sum >= 0) lexicon.weightSumPlusCount = static_cast<double>(sum);
     contextModel_ = ContextModel(std::move(tables), std::move(lexicon));
-    modelWordCache_.clear();  // scored with the old model
+    modelWordCache_.clear();  // both scored with the old model
+    latticeContextScores_.clear();
     recoveryWordScores_.clear();
     recoveryCarry_.clear();
 }

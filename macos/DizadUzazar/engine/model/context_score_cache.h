@@ -24,6 +24,7 @@ public:
     double score(const ContextModel& model, std::string_view preceding, std::string_view text);
 
     std::size_t size() const { return scores_.size(); }
+    void clear() { scores_.clear(); }
 
 private:
     FlatStringMap<double> scores_;
