@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <map>
 
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
+#include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 
 namespace orvane::engine {
@@ -52,7 +52,11 @@ struct MixedMatcher::Collector {
     const Options& options;
     std::vector<std::string> preferred;
     std::vector<ReadingMatch> matches;
-    std::map<std::string, std::size_t> indexByKey;
+    // Where each consumed count, reading and word went in `matches`.
+    FlatStringMap<std::size_t> indexByKey;
+    // The keys being looked up, built in place: a split asks for dozens.
+    std::string memoKey;
+    std::string matchKey;
 };
 
 std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, const std::set<int>& boundaries,
@@ -67,7 +71,7 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
                                   {options.coverage, options.correction});
     const std::vector<Pattern> patterns = search.patterns(input, boundaries, cancelled);
 
-    Collector collector{options, preferredWords(whole, sources_.learned, sources_.selectionHistory), {}, {}};
+    Collector collector{options, preferredWords(whole, sources_.learned, sources_.selectionHistory), {}, {}, {}, {}};
     int variantsOfCorrected = 0;
     int correctedVariants = 0;
     for (const Pattern& pattern : patterns) {
@@ -114,7 +118,8 @@ MixedMatcher::Variants MixedMatcher::variantsOf(const Pattern& pattern, const Op
 
 void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const Variant& variant,
                            const CancellationProbe& cancelled) const {
-    std::string memoKey;
+    std::string& memoKey = collector.memoKey;
+    memoKey.clear();
     for (std::size_t i = 0; i < variant.size(); ++i) {
         memoKey += variant.part(i);
         memoKey += '\'';
@@ -144,15 +149,21 @@ void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const V
         queryCache_.store(memoKey, *fresh);
         rows = &*fresh;
     }
+    std::string& matchKey = collector.matchKey;
     for (const MixedRowMatch& row : *rows) {
-        std::string matchKey = std::to_string(pattern.consumed) + ":" + row.entry.pinyin + ":" + row.entry.text;
-        const auto known = collector.indexByKey.find(matchKey);
-        if (known == collector.indexByKey.end()) {
-            collector.indexByKey.emplace(std::move(matchKey), collector.matches.size());
+        matchKey.clear();
+        matchKey += std::to_string(pattern.consumed);
+        matchKey += ':';
+        matchKey += row.entry.pinyin;
+        matchKey += ':';
+        matchKey += row.entry.text;
+        const std::size_t* known = collector.indexByKey.find(matchKey);
+        if (known == nullptr) {
+            collector.indexByKey.store(matchKey, collector.matches.size());
             collector.matches.push_back(ReadingMatch{row.entry, pattern.consumed, false, row.corrected, row.cost});
-        } else if (collector.matches[known->second].mixedPenalty > row.cost) {
-            collector.matches[known->second].mixedCorrections = row.corrected;
-            collector.matches[known->second].mixedPenalty = row.cost;
+        } else if (collector.matches[*known].mixedPenalty > row.cost) {
+            collector.matches[*known].mixedCorrections = row.corrected;
+            collector.matches[*known].mixedPenalty = row.cost;
         }
     }
 }
