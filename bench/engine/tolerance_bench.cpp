@@ -118,6 +118,15 @@ void reportSlowest(std::vector<Keystroke> keystrokes, std::size_t count) {
     }
 }
 
+// The fastest time of each keystroke over iterations of `perIteration` samples each.
+std::vector<double> fastestPerKeystroke(const std::vector<double>& samples, std::size_t perIteration) {
+    std::vector<double> fastest(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(perIteration));
+    for (std::size_t i = perIteration; i < samples.size(); ++i) {
+        fastest[i % perIteration] = std::min(fastest[i % perIteration], samples[i]);
+    }
+    return fastest;
+}
+
 void typingBenchmark(benchmark::State& state, BenchContext& context, BenchContext::Tolerance tolerance) {
     std::vector<Keystroke> keystrokes;
     for (auto _ : state) {
@@ -144,6 +153,12 @@ void typingBenchmark(benchmark::State& state, BenchContext& context, BenchContex
     state.counters["p99_ms"] = figures.p99;
     state.counters["max_ms"] = figures.max;
     state.counters["keystrokes"] = static_cast<double>(figures.keystrokes);
+    // Every iteration types the same keystrokes into a fresh engine, and a
+    // shared machine only ever adds time: the fastest of each keystroke's
+    // runs is the steadiest figure to compare two builds by.
+    const Figures best = percentiles(fastestPerKeystroke(samples, samples.size() / state.iterations()));
+    state.counters["median_best_ms"] = best.median;
+    state.counters["p99_best_ms"] = best.p99;
 }
 
 void registerBenchmarks(BenchContext& context) {
