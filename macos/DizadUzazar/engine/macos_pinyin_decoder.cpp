@@ -194,6 +194,7 @@ void MacOSPinyinDecoder::loadContextModels() {
     latticeContextScores_.clear();
     recoveryWordScores_.clear();
     recoveryCarry_.clear();
+    latticeCarry_.clear();
 }
 
 void MacOSPinyinDecoder::collectReadings() {
@@ -242,11 +243,14 @@ MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::stri
         const CandidateScorer scorer(contextModel_, modelWordCache_, learning_.state().learned, [&](std::string_view reading) {
             return lookup.exactEntries(reading, cancelled);
         });
-        const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, latticeContextScores_, scorer,
+        const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, latticeContextScores_, latticeCarry_, scorer,
                                         learning_.state().learned, learning_.state().learnedPhrases, syllableWeights_, syllableWords_, spelling_,
                                         extensions_,
                                         EngineSettings{wordPenalty_, initialsContextWeight_, lexicalContextWeight_}};
-        if (auto ranked = DecodePipeline(resources).run(state)) candidates = std::move(*ranked);
+        if (auto ranked = DecodePipeline(resources).run(state)) {
+            candidates = std::move(*ranked);
+            latticeCarry_.keep(std::move(state.lattice));
+        }
     }
     return buildSnapshot({input, state.letters, spelling_, version_, storedLearningVersion()}, std::move(candidates));
 }
@@ -336,6 +340,7 @@ void MacOSPinyinDecoder::installVocabulary(TypingVocabulary vocabulary, std::str
     mixedQueryCache_.clear();
     correctionSpanCache_.clear();
     recoveryCarry_.clear();
+    latticeCarry_.clear();
     version_ += ':';
     version_ += fileSha256;
 }
@@ -347,6 +352,7 @@ LearningOutcome MacOSPinyinDecoder::recordSelection(std::string_view text, std::
     if (outcome == LearningOutcome::learned) {
         correctionSpanCache_.clear();
         recoveryCarry_.clear();
+        latticeCarry_.clear();
     }
     return outcome;
 }
@@ -364,6 +370,7 @@ void MacOSPinyinDecoder::clearLearning() {
     learning_.clearLearning();
     correctionSpanCache_.clear();
     recoveryCarry_.clear();
+    latticeCarry_.clear();
 }
 
 std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::preferLearnedCandidates(

@@ -23,6 +23,7 @@
 #include "macos/DizadUzazar/engine/learning/selection_learning.h"
 #include "macos/DizadUzazar/engine/decode/decode_extensions.h"
 #include "macos/DizadUzazar/engine/decode/decode_state.h"
+#include "macos/DizadUzazar/engine/decode/lattice_carry.h"
 #include "macos/DizadUzazar/engine/log/engine_log.h"
 #include "macos/DizadUzazar/engine/personal/macos_personal_lexicon.h"
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
@@ -267,6 +268,7 @@ private:
     mutable RecoveryWordScores recoveryWordScores_;
     // The last recovery search, which the next keystroke's search builds on; a memo only.
     mutable RecoveryCarry recoveryCarry_;
+    mutable LatticeCarry latticeCarry_;  // the last decode's lattice; a memo only
     mutable ContextScoreCache latticeContextScores_;  // lattice word context scores; a memo only
     // Learning: counts, times, history and phrases with the suite that
     // keeps them; the version under its lock (revisionLock).

@@ -56,6 +56,8 @@ void SentenceLattice::extend(int start, int end, std::span<const Entry* const> w
     prune(targets);
 }
 
+void SentenceLattice::keepThrough(int position) { paths_.erase(paths_.upper_bound(position), paths_.end()); }
+
 void SentenceLattice::prune(std::vector<LatticePath>& paths) const {
     std::stable_sort(paths.begin(), paths.end(), ranksBefore);
     std::vector<LatticePath> kept;

@@ -48,6 +48,9 @@ public:
     // paths at `end` and prunes that list.
     void extend(int start, int end, std::span<const Entry* const> words, const WordScore& score);
 
+    // Drops the lists after `position`.
+    void keepThrough(int position);
+
 private:
     void prune(std::vector<LatticePath>& paths) const;
     bool isPruned(const std::vector<LatticePath>& paths) const;

@@ -10,6 +10,7 @@
 #include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
 #include "macos/DizadUzazar/engine/decode/decode_extensions.h"
 #include "macos/DizadUzazar/engine/decode/decode_state.h"
+#include "macos/DizadUzazar/engine/decode/lattice_carry.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
 #include "macos/DizadUzazar/engine/model/context_score_cache.h"
@@ -30,6 +31,7 @@ struct DecodeResources {
     const ContextModel& model;
     ModelWordCache& modelWordCache;
     ContextScoreCache& latticeContextScores;
+    LatticeCarry& latticeCarry;
     const CandidateScorer& scorer;
     const LearnedCounts& learned;
     const LearnedPhrases& learnedPhrases;

@@ -2,6 +2,7 @@
 #include "macos/DizadUzazar/engine/decode/lattice_stage.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "macos/DizadUzazar/engine/decode/boundary_agreement.h"
@@ -71,6 +72,18 @@ private:
     std::vector<const Entry*> words_;
 };
 
+// How the stage scores words, beyond the lexicon and the models: what a kept
+// lattice must have been built with to be taken over.
+std::string scoringOf(const DecodeState& state, double wordPenalty) {
+    char penalty[32];
+    std::snprintf(penalty, sizeof penalty, "%a", wordPenalty);
+    std::string scoring(state.usesProbabilityModel() ? "m" : "l");
+    scoring += penalty;
+    scoring += '\x1f';
+    scoring += state.context;
+    return scoring;
+}
+
 bool completesLastSpan(const DecodeResources& resources, const DecodeState& state, int start, int end,
                        const std::string& span) {
     if (start < 1 || end != state.n() || !state.exactList.empty()) return false;
@@ -95,10 +108,17 @@ StageOutcome LatticeStage::run(DecodeState& state) const {
                kLatticeContextWeight * resources_.memoisedContextScore(preceding, word.text);
     };
 
+    // The lists the last keystroke's lattice holds as this one would build
+    // them; the spans that end there only still make the front words.
+    LatticeCarry::Taken carried =
+        resources_.latticeCarry.take({scoringOf(state, penalty), state.letters, state.boundaries});
+    if (carried.through > 0) state.lattice = std::move(carried.lattice);
+
     for (int start = 0; start < n; ++start) {
         if (state.cancelled()) return StageOutcome::cancelled;
         if (!state.lattice.hasPathsAt(start)) continue;
         for (int end = start + 1; end <= std::min(start + kLongestSpan, n); ++end) {
+            if (end <= carried.through && start > 0) continue;
             // No path reaches the end while exact words exist.
             if (end == n && !state.exactList.empty()) continue;
             const std::string span = state.letters.substr(start, end - start);
@@ -113,7 +133,7 @@ StageOutcome LatticeStage::run(DecodeState& state) const {
                 }
             }
             if (completes) words.addCompletions(span);
-            state.lattice.extend(start, end, words.words(), scoreWord);
+            if (end > carried.through) state.lattice.extend(start, end, words.words(), scoreWord);
         }
     }
     return StageOutcome::proceed;

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "macos/DizadUzazar/engine/decode/input_normalizer.h"
+#include "macos/DizadUzazar/engine/model/context_model_keys.h"
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 #include "macos/DizadUzazar/engine/worker/decode_job.h"
 #include "macos/DizadUzazar/engine/worker/macos_pinyin_worker.h"
@@ -282,6 +283,67 @@ TEST_F(DecodeTest, CandidateFilterRescoresAndFilters) {
 
 // Keystrokes typed faster than the queue drains: only the newest decode hands
 // back a snapshot, on the engine queue.
+// Each decode builds on the lattice the last one left; whatever was decoded
+// before (fewer letters, more, other letters, separators moved, another
+// context, the probability model, a cancelled decode), the answer is a fresh
+// engine's.
+TEST_F(DecodeTest, DecodingAsTypedAnswersAsAFreshEngine) {
+    // After 土, 泥 outscores 你: the context reorders the lists the lattice keeps.
+    testing::writeContextModels(resources.folder, {.bigram = {{bigramKey(U'土', U'泥'), 1000000}}});
+    auto typing = makeEngine();
+    auto fresh = makeEngine();
+    for (auto* prepared : {typing.get(), fresh.get()}) {
+        ASSERT_TRUE(prepared->prepare()) << prepared->failureReason().value_or("");
+    }
+    const CandidateFilter everything = [](const MacOSPinyinCandidate&) { return true; };
+    struct Step {
+        std::string input;
+        std::string context;
+        bool probabilityModel = false;
+    };
+    std::vector<Step> steps;
+    for (const bool probabilityModel : {false, true}) {
+        const std::string typed = "nihaozhongguoren";
+        for (std::size_t length = 1; length <= typed.size(); ++length) {
+            steps.push_back({typed.substr(0, length), "", probabilityModel});
+        }
+    }
+    const std::vector<Step> edits = {
+        {"nihaozhongguore", "", false},  // backspace
+        {"nihaozhong", "", false},
+        {"nihaoxian", "", false},  // other letters after the shared front
+        {"xianren", "", false},
+        {"xi'anre", "", false},  // a separator inside the shared front rules out 先 and 线
+        {"xianren", "", false},  // and gone again
+        {"nixianren", "", false},
+        {"nixianren", "土", false},  // another context
+        {"nixianren", "土", true},
+        {"nixianre", "", true},
+        {"n", "", false},  // a lone letter reads the bare nasals
+        {"ng", "", false},
+        {"ngni", "", false},
+    };
+    steps.insert(steps.end(), edits.begin(), edits.end());
+
+    const auto sameAsFresh = [&](const Step& step) {
+        fresh->clearLearning();  // drops what its last decode left
+        const CandidateFilter filter = step.probabilityModel ? everything : CandidateFilter{};
+        const auto expected = fresh->decode(step.input, step.context, 90, filter, {}, neverCancelled);
+        const auto actual = typing->decode(step.input, step.context, 90, filter, {}, neverCancelled);
+        EXPECT_EQ(actual.candidates, expected.candidates) << step.context << "|" << describe(actual) << "\nfresh: "
+                                                          << describe(expected);
+        EXPECT_EQ(actual.spelling, expected.spelling) << step.input;
+    };
+    for (const Step& step : steps) sameAsFresh(step);
+
+    // A decode cancelled half-way leaves nothing behind that the next one reads.
+    for (int probes : {2, 5, 9}) {
+        int calls = 0;
+        EXPECT_TRUE(typing->decode("nihaozhongguore", "", 90, {}, {}, [&] { return ++calls > probes; }).candidates.empty());
+        sameAsFresh({"nihaozhongguoren", "", false});
+    }
+}
+
 TEST_F(DecodeTest, WorkerDeliversOnlyTheNewestKeystroke) {
     SerialQueue queue("decode-test");
     std::mutex mutex;
