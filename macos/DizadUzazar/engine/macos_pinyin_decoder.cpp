@@ -249,7 +249,9 @@ MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::stri
                                         EngineSettings{wordPenalty_, initialsContextWeight_, lexicalContextWeight_}};
         if (auto ranked = DecodePipeline(resources).run(state)) {
             candidates = std::move(*ranked);
-            latticeCarry_.keep(std::move(state.lattice));
+            // Lookups stopped by cancellation answer short, and the probe
+            // answers true from then on: a lattice built after it is not kept.
+            if (!cancelled()) latticeCarry_.keep(std::move(state.lattice));
         }
     }
     return buildSnapshot({input, state.letters, spelling_, version_, storedLearningVersion()}, std::move(candidates));

@@ -281,8 +281,6 @@ TEST_F(DecodeTest, CandidateFilterRescoresAndFilters) {
     }
 }
 
-// Keystrokes typed faster than the queue drains: only the newest decode hands
-// back a snapshot, on the engine queue.
 // Each decode builds on the lattice the last one left; whatever was decoded
 // before (fewer letters, more, other letters, separators moved, another
 // context, the probability model, a cancelled decode), the answer is a fresh
@@ -309,7 +307,9 @@ TEST_F(DecodeTest, DecodingAsTypedAnswersAsAFreshEngine) {
         }
     }
     const std::vector<Step> edits = {
+        {"nihaozhongguoren", "", false},
         {"nihaozhongguore", "", false},  // backspace
+        {"nihaozhongg", "", false},
         {"nihaozhong", "", false},
         {"nihaoxian", "", false},  // other letters after the shared front
         {"xianren", "", false},
@@ -344,6 +344,8 @@ TEST_F(DecodeTest, DecodingAsTypedAnswersAsAFreshEngine) {
     }
 }
 
+// Keystrokes typed faster than the queue drains: only the newest decode hands
+// back a snapshot, on the engine queue.
 TEST_F(DecodeTest, WorkerDeliversOnlyTheNewestKeystroke) {
     SerialQueue queue("decode-test");
     std::mutex mutex;
