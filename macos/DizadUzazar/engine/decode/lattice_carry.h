@@ -4,7 +4,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 
 #include "macos/DizadUzazar/engine/algo/sentence_lattice.h"
 
