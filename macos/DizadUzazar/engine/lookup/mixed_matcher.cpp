@@ -76,7 +76,10 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
     int correctedVariants = 0;
     for (const Pattern& pattern : patterns) {
         if (cancelled()) return {};
-        const Variants found = variantsOf(pattern, options, edits);
+        // Corrected variants past the budget are never looked up: only as
+        // many are made as the budget still allows.
+        const auto corrected = static_cast<std::size_t>(kCorrectedVariantBudget - correctedVariants);
+        const Variants found = variantsOf(pattern, options, edits, corrected);
         const std::vector<Variant>& variants = found.variants;
         for (std::size_t i = 0; i < variants.size(); ++i) {
             if (cancelled()) return {};
@@ -94,11 +97,11 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
 }
 
 MixedMatcher::Variants MixedMatcher::variantsOf(const Pattern& pattern, const Options& options,
-                                                const MixedSyllableEdits& edits) const {
+                                                const MixedSyllableEdits& edits, std::size_t mostCorrected) const {
     Variants found;
     found.variants.push_back(Variant{&pattern, Variant::kNothingReplaced, nullptr, pattern.edits, pattern.penalty});
     if (pattern.edits != 0 || options.correction != MixedCorrection::oneSyllable) return found;
-    for (std::size_t i = 0; i < pattern.parts.size(); ++i) {
+    for (std::size_t i = 0; i < pattern.parts.size() && found.variants.size() <= mostCorrected; ++i) {
         const std::string& part = pattern.parts[i];
         if (!syllables_.codes.isStandard(part)) continue;
         std::size_t taken = 0;
@@ -106,7 +109,7 @@ MixedMatcher::Variants MixedMatcher::variantsOf(const Pattern& pattern, const Op
         // An edit that only extends the part is left to the row check, which
         // prices it as an unfinished syllable.
         for (const std::string& edit : *found.editLists.back()) {
-            if (taken == kEditsPerPart) break;
+            if (taken == kEditsPerPart || found.variants.size() > mostCorrected) break;
             if (startsWith(edit, part)) continue;
             found.variants.push_back(
                 Variant{&pattern, i, &edit, 1, edit.size() < part.size() ? kShorterPartPenalty : kPartPenalty});

@@ -46,7 +46,9 @@ private:
     struct Variant;
     struct Variants;
     struct Collector;
-    Variants variantsOf(const Pattern& pattern, const Options& options, const MixedSyllableEdits& edits) const;
+    // The split itself, then at most `mostCorrected` variants with one part corrected.
+    Variants variantsOf(const Pattern& pattern, const Options& options, const MixedSyllableEdits& edits,
+                        std::size_t mostCorrected) const;
     void collect(Collector& collector, const Pattern& pattern, const Variant& variant,
                  const CancellationProbe& cancelled) const;
     // The rows the variant's lookup accepts, in row order; none when cancelled.
