@@ -44,30 +44,47 @@ PathRank rankOf(const RecoveryPath& path, std::size_t syllables) {
 
 std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, std::span<const std::size_t> syllables,
                                          PathRanking ranking, std::size_t groupCap) {
-    std::array<std::vector<std::size_t>, kRepairGroups> groups;
+    // The ranks sit beside the indices, so sorting reads a compact array
+    // instead of the paths.
+    struct Ranked {
+        PathRank rank;
+        std::size_t index;
+    };
+    std::array<std::vector<Ranked>, kRepairGroups> groups;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const int group = repairGroup(paths[i].edits, paths[i].mixedCorrections);
-        if (group >= 0) groups[static_cast<std::size_t>(group)].push_back(i);
+        if (group >= 0) groups[static_cast<std::size_t>(group)].push_back({rankOf(paths[i], syllables[i]), i});
     }
     std::vector<std::size_t> kept;
     kept.reserve(std::min(paths.size(), kRepairGroups * groupCap));
     for (std::size_t g = 0; g < kRepairGroups; ++g) {
         auto& group = groups[g];
-        std::stable_sort(group.begin(), group.end(), [&](std::size_t ia, std::size_t ib) {
-            const int order = compareRanks(rankOf(paths[ia], syllables[ia]), rankOf(paths[ib], syllables[ib]), ranking,
-                                           static_cast<int>(g));
-            return order != 0 ? order < 0 : paths[ia].text < paths[ib].text;
-        });
+        // Rank, then text, then the order added: a total order, so sorting
+        // only the front gives the front a stable sort of all would.
+        const auto before = [&](const Ranked& a, const Ranked& b) {
+            const int order = compareRanks(a.rank, b.rank, ranking, static_cast<int>(g));
+            if (order != 0) return order < 0;
+            const std::string& textA = paths[a.index].text;
+            const std::string& textB = paths[b.index].text;
+            if (textA != textB) return textA < textB;
+            return a.index < b.index;
+        };
+        // A cap's worth plus as many again for duplicates is nearly always enough.
+        std::size_t sorted = std::min(group.size(), 2 * groupCap);
+        std::partial_sort(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(sorted), group.end(), before);
         const std::size_t first = kept.size();
-        for (const std::size_t i : group) {
-            if (kept.size() - first == groupCap) break;
+        for (std::size_t at = 0; at < group.size() && kept.size() - first < groupCap; ++at) {
+            if (at == sorted) {
+                std::sort(group.begin() + static_cast<std::ptrdiff_t>(sorted), group.end(), before);
+                sorted = group.size();
+            }
             // Only kept paths count as seen, and a group keeps at most a cap's worth.
-            const RecoveryPath& path = paths[i];
+            const RecoveryPath& path = paths[group[at].index];
             const bool seen =
                 std::any_of(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end(), [&](std::size_t k) {
                     return paths[k].repeatedKeys == path.repeatedKeys && paths[k].text == path.text;
                 });
-            if (!seen) kept.push_back(i);
+            if (!seen) kept.push_back(group[at].index);
         }
     }
     return kept;

@@ -103,5 +103,19 @@ TEST(RecoveryPruningTest, TheCapCountsDistinctTexts) {
     EXPECT_EQ(texts(paths), (std::vector<std::string>{"a", "g", "f", "e"}));
 }
 
+// Many copies of the best text push the other texts far down the order: the
+// cap still fills with the next distinct texts in rank order. Of equal paths
+// (same rank, same text), the first added stays.
+TEST(RecoveryPruningTest, DuplicatesPastTheFrontStillLeaveTheNextTextsInOrder) {
+    std::vector<RecoveryPath> paths;
+    for (int i = 0; i < 5; ++i) paths.push_back(path(std::string(1, static_cast<char>('p' + i)), i));  // p0 .. t4
+    for (int i = 0; i < 12; ++i) paths.push_back(path("a", 20));
+    paths[5].reading = {"first"};
+    for (int i = 0; i < 5; ++i) paths.push_back(path(std::string(1, static_cast<char>('k' + i)), 0.5 + i));  // k.5 .. o4.5
+    retainPaths(paths, PathRanking::lexical, 4);
+    EXPECT_EQ(texts(paths), (std::vector<std::string>{"a", "o", "t", "n"}));
+    EXPECT_EQ(paths[0].reading, (std::vector<std::string>{"first"}));
+}
+
 }  // namespace
 }  // namespace orvane::engine
