@@ -83,6 +83,34 @@ TEST_F(ToleranceTest, AFullSyllableTheReadingExtendsCostsTwoAndNeedsCorrections)
               nullptr);
 }
 
+// "zhangxianrenzhongguo" splits into more one-syllable corrections than the
+// budget of twelve looks up: the twelfth is zhang for zhong in
+// zha'n'g'xian'ren'zhong'guo, the thirteenth would be a for an in
+// zha'n'g'xi'an'ren'zhong'guo.
+class VariantBudgetTest : public EngineTestFixture {
+public:
+    void SetUp() override {
+        EngineTestFixture::SetUp();
+        std::vector<FixtureRow> rows = toleranceRows();
+        rows.push_back({"zhanigexianrenzhangguo", {"zha", "ni", "ge", "xian", "ren", "zhang", "guo"}, "扎泥哥先人张国", 50});
+        rows.push_back({"zhanigexiarenzhongguo", {"zha", "ni", "ge", "xi", "a", "ren", "zhong", "guo"}, "扎泥哥西啊人中国", 50});
+        resources = FixtureResources::write(root / "Resources", rows);
+        engine = makeEngine(withTolerantStages());
+        ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+    }
+
+    std::unique_ptr<MacOSPinyinDecoder> engine;
+};
+
+TEST_F(VariantBudgetTest, TheTwelfthCorrectedVariantIsLookedUpAndTheThirteenthIsNot) {
+    const auto matches =
+        engine->mixedMatches("zhangxianrenzhongguo", {}, mixedOptions(MixedCorrection::oneSyllable), neverCancelled);
+    const ReadingMatch* twelfth = findText(matches, "扎泥哥先人张国");
+    ASSERT_NE(twelfth, nullptr);
+    EXPECT_EQ(twelfth->mixedCorrections, 1);
+    EXPECT_EQ(findText(matches, "扎泥哥西啊人中国"), nullptr);
+}
+
 TEST_F(ToleranceTest, MixedMatchingBoundsItsInput) {
     EXPECT_TRUE(engine->mixedMatches("z", {}, mixedOptions(MixedCorrection::off), neverCancelled).empty());
     const std::string longInput = "zhongg" + std::string(19, 'a');  // 25 letters
