@@ -223,7 +223,7 @@ private:
     void collectReadings();
     LookupSources lookupSources() const;
     SyllableSets syllableSets() const {
-        return {standardSyllables_, syllablePrefixes_, syllableWeights_, syllableCodes_};
+        return {standardSyllables_, syllableWeights_, syllableCodes_};
     }
     const ReadingSet* readingFilter() const {
         return correctionReadings_ ? &*correctionReadings_ : nullptr;

@@ -12,9 +12,9 @@ namespace orvane::engine {
 // References to the engine's prepared sets; fixed after preparation.
 struct SyllableSets {
     const std::set<std::string>& standard;  // full syllables, without m, n, ng
-    const std::set<std::string>& prefixes;  // every non-empty beginning of a full syllable
     const SyllableWeights& weights;         // every reading of a one-character word
-    const SyllableCodes& codes;             // standard and prefixes, for quick membership tests
+    // Membership in the full syllables and in their non-empty beginnings.
+    const SyllableCodes& codes;
 };
 
 }  // namespace orvane::engine
