@@ -193,6 +193,10 @@ void MacOSPinyinDecoder::loadContextModels() {
     modelWordCache_.clear();  // both scored with the old model
     latticeContextScores_.clear();
     recoveryWordScores_.clear();
+    forgetLastDecode();
+}
+
+void MacOSPinyinDecoder::forgetLastDecode() {
     recoveryCarry_.clear();
     latticeCarry_.clear();
 }
@@ -341,8 +345,7 @@ void MacOSPinyinDecoder::installVocabulary(TypingVocabulary vocabulary, std::str
     // The memos of mixed and corrected lookups hold rows weighted by the old maps.
     mixedQueryCache_.clear();
     correctionSpanCache_.clear();
-    recoveryCarry_.clear();
-    latticeCarry_.clear();
+    forgetLastDecode();
     version_ += ':';
     version_ += fileSha256;
 }
@@ -353,8 +356,7 @@ LearningOutcome MacOSPinyinDecoder::recordSelection(std::string_view text, std::
     const LearningOutcome outcome = learning_.recordSelection(text, input, candidate, action, recordedAt);
     if (outcome == LearningOutcome::learned) {
         correctionSpanCache_.clear();
-        recoveryCarry_.clear();
-        latticeCarry_.clear();
+        forgetLastDecode();
     }
     return outcome;
 }
@@ -371,8 +373,7 @@ std::optional<ContributionOutbox::Outcome> MacOSPinyinDecoder::recordConstructed
 void MacOSPinyinDecoder::clearLearning() {
     learning_.clearLearning();
     correctionSpanCache_.clear();
-    recoveryCarry_.clear();
-    latticeCarry_.clear();
+    forgetLastDecode();
 }
 
 std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::preferLearnedCandidates(

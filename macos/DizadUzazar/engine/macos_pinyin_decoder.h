@@ -221,6 +221,9 @@ private:
     void loadContextModels();
     void pinSyllableWords();
     void collectReadings();
+    // Drops what the next decode would build on (the last recovery search and
+    // lattice), for a change they were built without.
+    void forgetLastDecode();
     LookupSources lookupSources() const;
     SyllableSets syllableSets() const {
         return {standardSyllables_, syllableWeights_, syllableCodes_};
