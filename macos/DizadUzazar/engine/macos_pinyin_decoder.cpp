@@ -215,7 +215,8 @@ void MacOSPinyinDecoder::collectReadings() {
 void MacOSPinyinDecoder::pinSyllableWords() {
     // A scratch cache, so the engine's own starts as the preparation left it.
     ExactLookupCache scratch;
-    const LookupSources sources = lookupSources();
+    LookupSources sources = lookupSources();
+    sources.syllableWords = nullptr;  // they are what is being taken
     const LexiconLookup lookup(sources, scratch);
     syllableWords_.clear();
     for (const auto& [syllable, weight] : syllableWeights_) {
@@ -248,7 +249,7 @@ MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::stri
             return lookup.exactEntries(reading, cancelled);
         });
         const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, latticeContextScores_, latticeCarry_, scorer,
-                                        learning_.state().learned, learning_.state().learnedPhrases, syllableWeights_, syllableWords_, spelling_,
+                                        learning_.state().learned, learning_.state().learnedPhrases, syllableWeights_, spelling_,
                                         extensions_,
                                         EngineSettings{wordPenalty_, initialsContextWeight_, lexicalContextWeight_}};
         if (auto ranked = DecodePipeline(resources).run(state)) {
@@ -264,7 +265,8 @@ MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::stri
 LookupSources MacOSPinyinDecoder::lookupSources() const {
     return LookupSources{lexiconDatabase(), initialsIndex(), vocabularyWeights_, vocabularyExact_,
                          vocabularyInitials_, vocabularyPrefixes_, learning_.state().learned,
-                         learning_.state().selectionHistory, readings_ ? &*readings_ : nullptr};
+                         learning_.state().selectionHistory, readings_ ? &*readings_ : nullptr,
+                         &syllableWords_};
 }
 
 std::vector<MacOSPinyinDecoder::Entry> MacOSPinyinDecoder::entries(std::string_view input, LookupMode mode,
@@ -323,7 +325,6 @@ std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::recover(std::string_view i
     const MixedMatcher mixed(sources, syllableSets(), mixedSyllableEditsCache_, mixedQueryCache_);
     const TypingCorrections typing(sources, correctionSpanCache_, readingFilter());
     const RecoverySources recoverySources{lookup,
-                                          syllableWords_,
                                           mixed,
                                           typing,
                                           contextModel_,

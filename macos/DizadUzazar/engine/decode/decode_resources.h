@@ -36,7 +36,6 @@ struct DecodeResources {
     const LearnedCounts& learned;
     const LearnedPhrases& learnedPhrases;
     const SyllableWeights& syllableWeights;
-    const SyllableWords& syllableWords;
     const PinyinSpellingModel& spellingModel;
     const DecodeExtensions& extensions;
     EngineSettings settings;
@@ -44,11 +43,6 @@ struct DecodeResources {
     std::vector<Entry> entries(std::string_view input, LookupMode mode, int limit,
                                const CancellationProbe& cancelled) const {
         return lookup.entries(input, mode, limit, cancelled);
-    }
-    // The exact lookup of a syllable key, from the lists taken at preparation.
-    ExactLookupCache::Entries syllableEntries(std::string_view syllable, const CancellationProbe& cancelled) const {
-        if (const auto found = syllableWords.find(syllable); found != syllableWords.end()) return found->second;
-        return lookup.exactEntries(syllable, cancelled);
     }
     // The exact lookup's cached list, without copying it.
     ExactLookupCache::Entries exactEntries(std::string_view reading, const CancellationProbe& cancelled) const {

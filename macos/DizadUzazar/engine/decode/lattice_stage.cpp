@@ -61,7 +61,7 @@ public:
 private:
     // The exact lookup of a reading, kept alive while the span's words point into it.
     const std::vector<Entry>& holdSyllable(std::string_view syllable) {
-        held_.push_back(resources_.syllableEntries(syllable, state_.cancelled));
+        held_.push_back(resources_.exactEntries(syllable, state_.cancelled));
         return *held_.back();
     }
 

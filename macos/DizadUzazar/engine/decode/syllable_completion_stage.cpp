@@ -19,7 +19,7 @@ StageOutcome SyllableCompletionStage::run(DecodeState& state) const {
         const std::string& syllable = it->first;
         const bool whole = state.n() >= 2 && syllable == state.letters;
         const auto kind = whole ? MacOSPinyinCandidate::Kind::exact : MacOSPinyinCandidate::Kind::completion;
-        const auto entries = resources_.syllableEntries(syllable, state.cancelled);
+        const auto entries = resources_.exactEntries(syllable, state.cancelled);
         for (const Entry& entry : *entries) {
             if (entry.syllables.size() != 1 || !agreesWithBoundaries(entry.syllables, 0, state.boundaries)) continue;
             state.candidates.push_back(

@@ -40,6 +40,13 @@ ExactLookupCache::Entries LexiconLookup::exactEntries(std::string_view reading,
     const auto none = [] { return std::make_shared<const std::vector<Entry>>(); };
     if (cancelled() || reading.empty()) return none();
     if (auto cached = exactCache_.find(reading)) return cached;
+    // A syllable's list is long (every character read so), and the scorer
+    // and span matching ask for syllables the cache may have let go.
+    if (sources_.syllableWords) {
+        if (const auto pinned = sources_.syllableWords->find(reading); pinned != sources_.syllableWords->end()) {
+            return pinned->second;
+        }
+    }
     // Most spans the lattice tries are no reading at all; they would fill the
     // capped cache with empty lists and push the real ones out.
     if (sources_.readings && !sources_.readings->mayHold(reading)) return none();

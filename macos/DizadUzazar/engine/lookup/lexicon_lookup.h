@@ -44,6 +44,10 @@ struct LookupSources {
     // single-edit corrections bind only the edits it may hold. Absent: every
     // lookup asks the store.
     const ReadingSet* readings = nullptr;
+    // The exact lists of every syllable, taken at preparation: answered from
+    // here rather than the store, and kept out of the capped cache. Absent
+    // while they are being taken.
+    const SyllableWords* syllableWords = nullptr;
 };
 
 // Thread rules: engine queue only (it writes the exact cache).

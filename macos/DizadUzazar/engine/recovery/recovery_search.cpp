@@ -452,10 +452,7 @@ std::vector<ReadingMatch> RecoverySearch::gatherCompletions(Call& call, std::str
         std::vector<Entry> completions;
         for (auto syllable = syllables.standard.lower_bound(begun);
              syllable != syllables.standard.end() && syllable->starts_with(begun); ++syllable) {
-            const auto pinned = sources_.syllableWords.find(*syllable);
-            const ExactLookupCache::Entries words = pinned != sources_.syllableWords.end()
-                                                        ? pinned->second
-                                                        : sources_.lookup.exactEntries(*syllable, cancelled);
+            const ExactLookupCache::Entries words = sources_.lookup.exactEntries(*syllable, cancelled);
             for (const Entry& entry : *words) {
                 if (entry.syllables.size() != 1) continue;
                 if (completions.size() == kCompletionsKept && !before(entry, completions.back())) continue;

@@ -27,8 +27,6 @@ namespace orvane::engine {
 // What the search reads of the engine; references valid for one call.
 struct RecoverySources {
     const LexiconLookup& lookup;
-    // The exact lookup of every syllable, taken at preparation.
-    const SyllableWords& syllableWords;
     const MixedMatcher& mixed;
     const TypingCorrections& corrections;
     const ContextModel& model;

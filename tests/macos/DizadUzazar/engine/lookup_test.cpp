@@ -85,10 +85,12 @@ TEST_F(LookupTest, EmptyOrAlreadyCancelledLookupsAnswerNothing) {
 }
 
 TEST_F(LookupTest, ALookupCancelledMidwayIsEmptyAndNotCached) {
+    // A word's reading: a syllable's list was taken whole at preparation.
     ProbeThatTurns turning(2);  // the opening check and the first row pass, then it turns
-    EXPECT_TRUE(engine->entries("xian", LookupMode::exact, 0, turning.probe()).empty());
+    EXPECT_TRUE(engine->entries("zhongguo", LookupMode::exact, 0, turning.probe()).empty());
     EXPECT_EQ(engine->exactCacheSize(), 0u);
-    EXPECT_EQ(engine->entries("xian", LookupMode::exact, 0, neverCancelled).size(), 3u);
+    EXPECT_EQ(texts(engine->entries("zhongguo", LookupMode::exact, 0, neverCancelled)),
+              std::vector<std::string>{"中国"});
     EXPECT_EQ(engine->exactCacheSize(), 1u);
 }
 
@@ -103,6 +105,10 @@ TEST_F(LookupTest, ExactCacheHoldsAtMost1024ReadingsAndEmptiesWhenFull) {
     for (const auto& row : filler) engine->entries(row.pinyin, LookupMode::exact, 0, neverCancelled);
     EXPECT_EQ(engine->exactCacheSize(), 1024u);
     engine->entries(filler[1].pinyin, LookupMode::exact, 0, neverCancelled);  // served from the cache
+    EXPECT_EQ(engine->exactCacheSize(), 1024u);
+    // A syllable's list is kept apart for the engine's life: it pushes no reading out.
+    EXPECT_EQ(texts(engine->entries("xian", LookupMode::exact, 0, neverCancelled)),
+              (std::vector<std::string>{"先", "西安", "线"}));
     EXPECT_EQ(engine->exactCacheSize(), 1024u);
     engine->entries("nihao", LookupMode::exact, 0, neverCancelled);  // the 1025th reading
     EXPECT_EQ(engine->exactCacheSize(), 1u);
