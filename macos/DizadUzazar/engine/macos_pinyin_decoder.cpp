@@ -343,6 +343,10 @@ void MacOSPinyinDecoder::installVocabulary(TypingVocabulary vocabulary, std::str
     vocabularyPrefixes_ = std::move(vocabulary.prefixes);
     vocabularyWeights_ = std::move(vocabulary.weights);
     exactCache_.clear();
+    // Both taken with the old vocabulary: until the next preparation takes
+    // them again, the store answers syllables and every reading is looked up.
+    syllableWords_.clear();
+    readings_.reset();
     // The memos of mixed and corrected lookups hold rows weighted by the old maps.
     mixedQueryCache_.clear();
     correctionSpanCache_.clear();

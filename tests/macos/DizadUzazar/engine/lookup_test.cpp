@@ -9,6 +9,7 @@
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 #include "macos/DizadUzazar/engine/store/preference_order_sql.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
+#include "macos/DizadUzazar/engine/store/typing_vocabulary_parser.h"
 #include "tests/macos/DizadUzazar/engine/support/engine_test_fixture.h"
 
 namespace orvane::engine {
@@ -112,6 +113,17 @@ TEST_F(LookupTest, ExactCacheHoldsAtMost1024ReadingsAndEmptiesWhenFull) {
     EXPECT_EQ(engine->exactCacheSize(), 1024u);
     engine->entries("nihao", LookupMode::exact, 0, neverCancelled);  // the 1025th reading
     EXPECT_EQ(engine->exactCacheSize(), 1u);
+}
+
+TEST_F(LookupTest, AVocabularyInstalledAfterPreparationReachesEveryExactLookup) {
+    auto parsed = parseTypingVocabulary("尼\tni\t700\n你你\tni ni\t50\n", {"ni"});
+    ASSERT_TRUE(std::holds_alternative<TypingVocabulary>(parsed));
+    engine->installVocabulary(std::get<TypingVocabulary>(std::move(parsed)), "sha");
+    EXPECT_EQ(texts(engine->entries("ni", LookupMode::exact, 0, neverCancelled)),
+              (std::vector<std::string>{"尼", "你", "泥"}));
+    // A reading only the new vocabulary holds.
+    EXPECT_EQ(texts(engine->entries("nini", LookupMode::exact, 0, neverCancelled)),
+              std::vector<std::string>{"你你"});
 }
 
 // A reading neither the lexicon nor the vocabulary holds is answered empty
