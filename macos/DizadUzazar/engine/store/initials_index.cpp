@@ -3,7 +3,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "macos/DizadUzazar/engine/store/preference_order_sql.h"
+#include "macos/DizadUzazar/engine/store/reading_glob.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
 
 namespace orvane::engine {
@@ -11,6 +16,48 @@ namespace {
 
 constexpr int kFirstPreferredBinding = 4;
 constexpr int kFirstPatternPreferredBinding = 3;
+// Every row of a key in the order of the pattern lookup without preferred
+// words: the primary key's.
+constexpr const char* kKeyRowsSql =
+    "SELECT pinyin,lengths,word,weight FROM initials WHERE key=?1 ORDER BY weight DESC,pinyin,word";
+
+// The rows the pattern lookup's statement would step through, in its order:
+// the preferred words first (by their place in `preferred`, as its CASE
+// ranks them), then the key's order. Like a statement's loop, it asks the
+// probe and `wantsMore` before every row and the probe once after the last.
+RowLoopEnd visitMatchingRows(const KeyRowCache::Rows& rows, const ReadingGlob& glob,
+                             std::span<const std::string> preferred, const LexiconRowVisitor& visit,
+                             const RowLoopCondition& wantsMore, const CancellationProbe& cancelled) {
+    const auto visitInOrder = [&](auto&& rowAt, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::optional<LexiconRow> row = rowAt(i);
+            if (!row) continue;
+            if (cancelled()) return RowLoopEnd::cancelled;
+            if (!wantsMore()) return RowLoopEnd::done;
+            visit(*row);
+        }
+        return cancelled() ? RowLoopEnd::cancelled : RowLoopEnd::done;
+    };
+    const auto matching = [&](std::size_t index) -> std::optional<LexiconRow> {
+        const std::optional<std::string_view> pinyin = rows.pinyin(index);
+        if (!pinyin || !glob.matches(*pinyin)) return std::nullopt;
+        return rows.row(index);
+    };
+    if (preferred.empty()) return visitInOrder(matching, rows.size());
+
+    const auto rankOf = [&](const LexiconRow& row) {
+        if (!row.word) return preferred.size();
+        const auto found = std::find(preferred.begin(), preferred.end(), *row.word);
+        return static_cast<std::size_t>(found - preferred.begin());
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> ranked;  // rank, row index
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (const auto row = matching(i)) ranked.emplace_back(rankOf(*row), i);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return visitInOrder([&](std::size_t i) { return std::optional(rows.row(ranked[i].second)); }, ranked.size());
+}
 
 std::optional<std::string> infoValue(const SqliteConnection& connection, std::string_view name) {
     auto statement = connection.prepare("SELECT value FROM index_info WHERE name=?1");
@@ -91,6 +138,42 @@ RowLoopEnd InitialsIndex::visitPatternRows(std::string_view key, std::string_vie
                                            const RowLoopCondition& wantsMore,
                                            const CancellationProbe& cancelled) const {
     if (!mayHoldKey(key)) return cancelled() ? RowLoopEnd::cancelled : RowLoopEnd::done;
+    const std::optional<ReadingGlob> glob = ReadingGlob::parse(readingPattern);
+    if (!glob) return visitStatementRows(key, readingPattern, preferred, visit, wantsMore, cancelled);
+    RowLoopEnd end = RowLoopEnd::done;
+    const KeyRowCache::Rows* rows = keyRows(key, cancelled, end);
+    if (rows == nullptr) {
+        if (end == RowLoopEnd::cancelled) return end;
+        return visitStatementRows(key, readingPattern, preferred, visit, wantsMore, cancelled);
+    }
+    return visitMatchingRows(*rows, *glob, preferred, visit, wantsMore, cancelled);
+}
+
+const KeyRowCache::Rows* InitialsIndex::keyRows(std::string_view key, const CancellationProbe& cancelled,
+                                                RowLoopEnd& end) const {
+    if (const KeyRowCache::Rows* known = keyRows_.find(key)) return known;
+    if (!keyRowsStatement_) {
+        keyRowsStatement_ = connection_.prepare(kKeyRowsSql);
+        if (!keyRowsStatement_) {
+            end = RowLoopEnd::failed;
+            return nullptr;
+        }
+    }
+    SqliteStatement& statement = *keyRowsStatement_;
+    statement.reset();
+    statement.clearBindings();
+    statement.bindText(1, key);
+    KeyRowCache::Rows rows;
+    end = visitLexiconRows(statement, [&](const LexiconRow& row) { rows.add(row); }, cancelled);
+    statement.reset();
+    if (end != RowLoopEnd::done) return nullptr;  // a partial list would answer short later
+    return &keyRows_.store(key, std::move(rows));
+}
+
+RowLoopEnd InitialsIndex::visitStatementRows(std::string_view key, std::string_view readingPattern,
+                                             std::span<const std::string> preferred, const LexiconRowVisitor& visit,
+                                             const RowLoopCondition& wantsMore,
+                                             const CancellationProbe& cancelled) const {
     const std::string sql = patternLookupSql(preferred);
     auto kept = patternStatements_.find(sql);
     if (kept == patternStatements_.end()) {

@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "macos/DizadUzazar/engine/records/lexicon_row.h"
+#include "macos/DizadUzazar/engine/store/key_row_cache.h"
 #include "macos/DizadUzazar/engine/store/reading_set.h"
 #include "macos/DizadUzazar/engine/store/sqlite_connection.h"
 
@@ -58,7 +59,9 @@ public:
 
     // Rows under `key` whose reading matches the GLOB `readingPattern` (for
     // mixed splits: every part followed by "*"), in the order of visitRows,
-    // read while `wantsMore` answers true.
+    // read while `wantsMore` answers true. A pattern of letters and stars is
+    // matched against the key's rows read once and kept; any other pattern
+    // runs as a statement.
     RowLoopEnd visitPatternRows(std::string_view key, std::string_view readingPattern,
                                 std::span<const std::string> preferred, const LexiconRowVisitor& visit,
                                 const RowLoopCondition& wantsMore, const CancellationProbe& cancelled) const;
@@ -67,9 +70,12 @@ public:
     // Finalizes the kept statements before the connection they belong to goes.
     InitialsIndex& operator=(InitialsIndex&& other) noexcept {
         patternStatements_.clear();
+        keyRowsStatement_.reset();
         connection_ = std::move(other.connection_);
         keys_ = std::move(other.keys_);
         patternStatements_ = std::move(other.patternStatements_);
+        keyRowsStatement_ = std::move(other.keyRowsStatement_);
+        keyRows_ = std::move(other.keyRows_);
         return *this;
     }
 
@@ -87,6 +93,12 @@ private:
     std::optional<ReadingSet> loadKeys() const;
     // False only when no row has `key`; true without the set.
     bool mayHoldKey(std::string_view key) const;
+    // The rows under `key` in lookup order, read on the first call; null when
+    // the read was cancelled (`end` says so) or failed.
+    const KeyRowCache::Rows* keyRows(std::string_view key, const CancellationProbe& cancelled, RowLoopEnd& end) const;
+    RowLoopEnd visitStatementRows(std::string_view key, std::string_view readingPattern,
+                                  std::span<const std::string> preferred, const LexiconRowVisitor& visit,
+                                  const RowLoopCondition& wantsMore, const CancellationProbe& cancelled) const;
 
     SqliteConnection connection_;
     std::optional<ReadingSet> keys_;  // none when the keys could not be read
@@ -95,6 +107,8 @@ private:
     // before every use; at most kMostKeptStatements, all dropped at the cap.
     static constexpr std::size_t kMostKeptStatements = 16;
     mutable std::map<std::string, SqliteStatement> patternStatements_;
+    mutable std::optional<SqliteStatement> keyRowsStatement_;
+    mutable KeyRowCache keyRows_;
 };
 
 struct InitialsIndexOpenResult {

@@ -172,5 +172,102 @@ TEST_F(InitialsIndexTest, ABuildWhoseLexiconScanFailsKeepsNoIndex) {
     EXPECT_TRUE(indexFolderContents().empty());
 }
 
+
+// A pattern lookup, row for row, as its statement run on the index file answers it.
+class PatternRowsTest : public InitialsIndexTest {
+protected:
+    struct Row {
+        std::string pinyin, lengths, word;
+        std::int64_t weight;
+        friend bool operator==(const Row&, const Row&) = default;
+    };
+
+    void SetUp() override {
+        InitialsIndexTest::SetUp();
+        auto rows = testing::standardRows();
+        // Many readings under zg, three of them of equal weight.
+        const std::vector<testing::FixtureRow> zg{
+            {"zhengguo", {"zheng", "guo"}, "郑国", 300}, {"zhonggong", {"zhong", "gong"}, "中共", 900},
+            {"zigou", {"zi", "gou"}, "自购", 300},       {"zhonggu", {"zhong", "gu"}, "中古", 300},
+            {"zaogao", {"zao", "gao"}, "糟糕", 700},     {"zhuangge", {"zhuang", "ge"}, "壮哥", 5},
+        };
+        rows.insert(rows.end(), zg.begin(), zg.end());
+        resources = testing::FixtureResources::write(resources.folder, rows);
+        auto engine = makeEngine();
+        ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+    }
+
+    std::optional<InitialsIndex> open() const { return InitialsIndex::openVerified(indexPath(), digest()).index; }
+
+    static std::vector<Row> visited(const InitialsIndex& index, std::string_view pattern,
+                                    const std::vector<std::string>& preferred, std::size_t most,
+                                    const CancellationProbe& cancelled = neverCancelled) {
+        std::vector<Row> rows;
+        index.visitPatternRows(
+            "zg", pattern, preferred,
+            [&](const LexiconRow& row) {
+                rows.push_back({std::string(row.pinyin.value_or("-")), std::string(row.syllableLengths.value_or("-")),
+                                std::string(row.word.value_or("-")), row.weight});
+            },
+            [&] { return rows.size() < most; }, cancelled);
+        return rows;
+    }
+
+    // The lookup's own statement, run directly on the file.
+    std::vector<Row> statementRows(std::string_view pattern, const std::vector<std::string>& preferred,
+                                   std::size_t most) const {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(indexPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, InitialsIndex::patternLookupSql(preferred).c_str(), -1, &statement, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(statement, 1, "zg", -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 2, pattern.data(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
+        for (std::size_t i = 0; i < preferred.size(); ++i) {
+            sqlite3_bind_text(statement, static_cast<int>(3 + i), preferred[i].c_str(), -1, SQLITE_TRANSIENT);
+        }
+        std::vector<Row> rows;
+        const auto text = [&](int column) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+            return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                         : std::string("-");
+        };
+        while (rows.size() < most && sqlite3_step(statement) == SQLITE_ROW) {
+            rows.push_back({text(0), text(1), text(2), sqlite3_column_int64(statement, 3)});
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return rows;
+    }
+};
+
+TEST_F(PatternRowsTest, AnswersAsTheStatementDoes) {
+    const auto index = open();
+    ASSERT_TRUE(index);
+    const std::vector<std::vector<std::string>> preferences{
+        {}, {"中古", "糟糕"}, {"糟糕", "中古", "糟糕"}, {"不在"}, {"张哥", "中国"}};
+    const std::vector<std::string> patterns{"zh*g*",   "z*g*",   "zhong*g*", "zhong*gu*", "zh*guo*",
+                                            "zi*g*",   "zhong*", "x*y*",     "zh?ng*g*",  "z*[gh]*"};
+    for (const auto& preferred : preferences) {
+        for (const std::string& pattern : patterns) {
+            for (const std::size_t most : {std::size_t{100}, std::size_t{2}}) {
+                const auto expected = statementRows(pattern, preferred, most);
+                EXPECT_EQ(visited(*index, pattern, preferred, most), expected)
+                    << pattern << " with " << preferred.size() << " preferred, at most " << most;
+                if (pattern == "z*g*" && most == 100) EXPECT_GE(expected.size(), 8u);  // the case has rows to order
+            }
+        }
+    }
+}
+
+TEST_F(PatternRowsTest, AReadCancelledMidwayKeepsNothingShort) {
+    const auto index = open();
+    ASSERT_TRUE(index);
+    int live = 3;  // two rows of the key are read, then the probe turns
+    const CancellationProbe turning = [&] { return live-- <= 0; };
+    EXPECT_TRUE(visited(*index, "z*g*", {}, 100, turning).empty());
+    EXPECT_EQ(visited(*index, "z*g*", {}, 100), statementRows("z*g*", {}, 100));
+}
+
 }  // namespace
 }  // namespace orvane::engine
