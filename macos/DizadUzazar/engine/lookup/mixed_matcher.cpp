@@ -171,6 +171,36 @@ void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const V
     }
 }
 
+// The check in acceptedRows, asked of the reading cut by the lengths as they
+// stand. An entry's syllable is its cut with broken bytes repaired, which
+// leaves ASCII alone: so the cut answers for the syllable where the part is
+// ASCII and so is what is compared of the cut (its front for a beginning,
+// all of it for equality). Anywhere else the entry decides.
+int MixedMatcher::classOfRow(const LexiconRow& row, const Variant& variant, bool correcting) const {
+    if (!row.pinyin || !row.syllableLengths || row.syllableLengths->size() != variant.size()) return kRejected;
+    const auto ascii = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    int corrected = variant.edits;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < variant.size(); ++i) {
+        const auto length = static_cast<unsigned char>((*row.syllableLengths)[i]);
+        if (offset + length > row.pinyin->size()) return kUndecided;
+        const std::string_view syllable = row.pinyin->substr(offset, length);
+        offset += length;
+        const std::string& part = variant.part(i);
+        const bool standard = syllables_.codes.isStandard(part);
+        if (!ascii(part) || !ascii(standard ? syllable : syllable.substr(0, part.size()))) return kUndecided;
+        if (!standard) {
+            if (!startsWith(syllable, part)) return kRejected;
+        } else if (part != syllable) {
+            if (!correcting || corrected != 0 || !startsWith(syllable, part)) return kRejected;
+            corrected = 1;
+        }
+    }
+    return corrected;
+}
+
 std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Collector& collector,
                                                                      const Variant& variant,
                                                                      const CancellationProbe& cancelled) const {
@@ -195,6 +225,10 @@ std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Colle
     };
     const auto visit = [&](const LexiconRow& row) {
         ++rows;
+        // Most rows go to a class already full: find those before the row
+        // becomes an entry.
+        const int known = classOfRow(row, variant, correcting);
+        if (known == kRejected || (known != kUndecided && perClass[known] >= options.limit)) return;
         auto entry = readEntry(row, sources_.vocabularyWeights);
         if (!entry || entry->syllables.size() != variant.size()) return;
         int corrected = variant.edits;

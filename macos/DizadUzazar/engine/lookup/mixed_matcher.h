@@ -51,6 +51,12 @@ private:
                         std::size_t mostCorrected) const;
     void collect(Collector& collector, const Pattern& pattern, const Variant& variant,
                  const CancellationProbe& cancelled) const;
+    // The class (0 plain, 1 corrected) acceptedRows gives the row if it
+    // accepts it, kRejected when it cannot, kUndecided when only the entry
+    // can tell; read without making the entry.
+    static constexpr int kRejected = -1;
+    static constexpr int kUndecided = -2;
+    int classOfRow(const LexiconRow& row, const Variant& variant, bool correcting) const;
     // The rows the variant's lookup accepts, in row order; none when cancelled.
     std::optional<std::vector<MixedRowMatch>> acceptedRows(const Collector& collector, const Variant& variant,
                                                            const CancellationProbe& cancelled) const;

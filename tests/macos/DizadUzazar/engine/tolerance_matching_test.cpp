@@ -111,6 +111,43 @@ TEST_F(VariantBudgetTest, TheTwelfthCorrectedVariantIsLookedUpAndTheThirteenthIs
     EXPECT_EQ(findText(matches, "扎泥哥西啊人中国"), nullptr);
 }
 
+// zhan + g: rows whose first syllable is zhan are plain, those whose first
+// syllable is zhang only extend the typed syllable and are corrected. Each
+// class stops at the limit on its own, in row order (heaviest first): the
+// plain rows come first and fill their class before any corrected row.
+class ClassLimitTest : public EngineTestFixture {
+public:
+    void SetUp() override {
+        EngineTestFixture::SetUp();
+        std::vector<FixtureRow> rows = toleranceRows();
+        const std::vector<FixtureRow> zg = {
+            {"zhangou", {"zhan", "gou"}, "占狗", 600},     {"zhangong", {"zhan", "gong"}, "战功", 550},
+            {"zhangui", {"zhan", "gui"}, "展柜", 500},     {"zhanggui", {"zhang", "gui"}, "掌柜", 450},
+            {"zhanggong", {"zhang", "gong"}, "长工", 400},
+        };
+        rows.insert(rows.end(), zg.begin(), zg.end());
+        resources = FixtureResources::write(root / "Resources", rows);
+        engine = makeEngine(withTolerantStages());
+        ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+    }
+
+    std::unique_ptr<MacOSPinyinDecoder> engine;
+};
+
+TEST_F(ClassLimitTest, EachCorrectionClassStopsAtTheLimitOnItsOwn) {
+    const auto matches = engine->mixedMatches("zhang", {}, {2, MixedCoverage::wholeInput, MixedCorrection::oneSyllable},
+                                              neverCancelled);
+    std::map<std::string, int> found;  // word -> corrected syllables
+    for (const ReadingMatch& match : matches) {
+        if (match.entry.syllables.size() == 2 && match.entry.syllables.back().front() == 'g') {
+            found[match.entry.text] = match.mixedCorrections;
+        }
+    }
+    // 展柜 finds the plain class full; 张哥 (zhang ge, weight 10) comes after
+    // both classes are full.
+    EXPECT_EQ(found, (std::map<std::string, int>{{"占狗", 0}, {"战功", 0}, {"掌柜", 1}, {"长工", 1}}));
+}
+
 TEST_F(ToleranceTest, MixedMatchingBoundsItsInput) {
     EXPECT_TRUE(engine->mixedMatches("z", {}, mixedOptions(MixedCorrection::off), neverCancelled).empty());
     const std::string longInput = "zhongg" + std::string(19, 'a');  // 25 letters
