@@ -119,6 +119,10 @@ void MacOSPinyinDecoder::fillTolerantStages() {
 
 bool MacOSPinyinDecoder::prepare() {
     if (db_) return true;
+    // Lookups made before, or by a preparation that failed, read no lexicon
+    // or another one.
+    exactCache_.clear();
+    syllableWords_.clear();
     try {
         readings_.reset();  // taken again once the vocabulary is in
         prepareLexicon();
@@ -137,6 +141,8 @@ bool MacOSPinyinDecoder::prepare() {
         db_.reset();
         correctionReadings_.reset();
         initialDB_.reset();
+        readings_.reset();
+        syllableWords_.clear();
         return false;
     }
 }
@@ -343,8 +349,9 @@ void MacOSPinyinDecoder::installVocabulary(TypingVocabulary vocabulary, std::str
     vocabularyPrefixes_ = std::move(vocabulary.prefixes);
     vocabularyWeights_ = std::move(vocabulary.weights);
     exactCache_.clear();
-    // Both taken with the old vocabulary: until the next preparation takes
-    // them again, the store answers syllables and every reading is looked up.
+    // Both are taken with the vocabulary in, later in preparation. One
+    // installed after that drops them: from then on the store answers
+    // syllables and every reading is looked up, which is slower, not wrong.
     syllableWords_.clear();
     readings_.reset();
     // The memos of mixed and corrected lookups hold rows weighted by the old maps.

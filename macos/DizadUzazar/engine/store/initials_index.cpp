@@ -17,9 +17,13 @@ namespace {
 constexpr int kFirstPreferredBinding = 4;
 constexpr int kFirstPatternPreferredBinding = 3;
 // Every row of a key in the order of the pattern lookup without preferred
-// words: the primary key's.
+// words: the primary key's. The last column says whether the reading and
+// the word are TEXT, as the index writes them: GLOB and the preferred
+// words' CASE treat other values their own way, which only the lookup's
+// statement answers for.
 constexpr const char* kKeyRowsSql =
-    "SELECT pinyin,lengths,word,weight FROM initials WHERE key=?1 ORDER BY weight DESC,pinyin,word";
+    "SELECT pinyin,lengths,word,weight,typeof(pinyin)='text' AND typeof(word)='text' FROM initials WHERE key=?1 "
+    "ORDER BY weight DESC,pinyin,word";
 
 // The rows the pattern lookup's statement would step through, in its order:
 // the preferred words first (by their place in `preferred`, as its CASE
@@ -164,9 +168,20 @@ const KeyRowCache::Rows* InitialsIndex::keyRows(std::string_view key, const Canc
     statement.clearBindings();
     statement.bindText(1, key);
     KeyRowCache::Rows rows;
-    end = visitLexiconRows(statement, [&](const LexiconRow& row) { rows.add(row); }, cancelled);
+    bool allText = true;
+    end = visitLexiconRows(
+        statement,
+        [&](const LexiconRow& row) {
+            rows.add(row);
+            allText = allText && statement.columnInt64(4) != 0;
+        },
+        cancelled);
     statement.reset();
     if (end != RowLoopEnd::done) return nullptr;  // a partial list would answer short later
+    if (!allText) {
+        end = RowLoopEnd::failed;
+        return nullptr;
+    }
     return &keyRows_.store(key, std::move(rows));
 }
 

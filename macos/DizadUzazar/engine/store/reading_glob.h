@@ -15,7 +15,7 @@ public:
     // None for any other pattern: its meaning is left to SQLite.
     static std::optional<ReadingGlob> parse(std::string_view pattern);
 
-    // What SQLite's GLOB answers for a row whose text is `text`.
+    // What SQLite's GLOB answers for a TEXT value `text`.
     bool matches(std::string_view text) const;
 
 private:

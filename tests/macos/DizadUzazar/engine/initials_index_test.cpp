@@ -192,6 +192,12 @@ protected:
             {"zaogao", {"zao", "gao"}, "糟糕", 700},     {"zhuangge", {"zhuang", "ge"}, "壮哥", 5},
         };
         rows.insert(rows.end(), zg.begin(), zg.end());
+        // Enough rows of one weight that only a stable order keeps them in
+        // key order behind the preferred words.
+        for (char c = 'a'; c <= 't'; ++c) {
+            const std::string first = std::string("zo") + c;
+            rows.push_back({first + "ge", {first, "ge"}, "词" + std::string(1, c), 7});
+        }
         resources = testing::FixtureResources::write(resources.folder, rows);
         auto engine = makeEngine();
         ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
@@ -245,7 +251,7 @@ TEST_F(PatternRowsTest, AnswersAsTheStatementDoes) {
     const auto index = open();
     ASSERT_TRUE(index);
     const std::vector<std::vector<std::string>> preferences{
-        {}, {"中古", "糟糕"}, {"糟糕", "中古", "糟糕"}, {"不在"}, {"张哥", "中国"}};
+        {}, {"中古", "糟糕"}, {"糟糕", "中古", "糟糕"}, {"不在"}, {"张哥", "中国"}, {"词k", "中古"}};
     const std::vector<std::string> patterns{"zh*g*",   "z*g*",   "zhong*g*", "zhong*gu*", "zh*guo*",
                                             "zi*g*",   "zhong*", "x*y*",     "zh?ng*g*",  "z*[gh]*"};
     for (const auto& preferred : preferences) {
@@ -256,6 +262,22 @@ TEST_F(PatternRowsTest, AnswersAsTheStatementDoes) {
                     << pattern << " with " << preferred.size() << " preferred, at most " << most;
                 if (pattern == "z*g*" && most == 100) EXPECT_GE(expected.size(), 8u);  // the case has rows to order
             }
+        }
+    }
+}
+
+// The index writes TEXT readings and words; a file with other values is
+// answered by the statement itself.
+TEST_F(PatternRowsTest, ValuesThatAreNotTextAnswerAsTheStatementDoes) {
+    runSql(indexPath(),
+           "UPDATE initials SET pinyin=CAST(pinyin AS BLOB) WHERE word='郑国';"
+           "UPDATE initials SET word=CAST(word AS BLOB) WHERE word='中古';");
+    const auto index = open();
+    ASSERT_TRUE(index);
+    for (const std::vector<std::string>& preferred : {std::vector<std::string>{}, {"中古", "郑国"}}) {
+        for (const std::string& pattern : {"zh*g*", "zheng*guo*"}) {
+            EXPECT_EQ(visited(*index, pattern, preferred, 100), statementRows(pattern, preferred, 100))
+                << pattern << " with " << preferred.size() << " preferred";
         }
     }
 }

@@ -126,6 +126,18 @@ TEST_F(LookupTest, AVocabularyInstalledAfterPreparationReachesEveryExactLookup) 
               std::vector<std::string>{"你你"});
 }
 
+// Before preparation a lookup reads no lexicon: what it answered must not
+// stand for the syllable once there is one.
+TEST_F(LookupTest, ALookupBeforePreparationLeavesNothingBehind) {
+    auto fresh = makeEngine();
+    EXPECT_TRUE(fresh->entries("zhong", LookupMode::exact, 0, neverCancelled).empty());
+    ASSERT_TRUE(fresh->prepare()) << fresh->failureReason().value_or("");
+    EXPECT_EQ(texts(fresh->entries("zhong", LookupMode::exact, 0, neverCancelled)), std::vector<std::string>{"中"});
+    const auto snapshot = fresh->decode("zhong", "", 9, {}, {}, neverCancelled);
+    EXPECT_TRUE(std::any_of(snapshot.candidates.begin(), snapshot.candidates.end(),
+                            [](const MacOSPinyinCandidate& candidate) { return candidate.text == "中"; }));
+}
+
 // A reading neither the lexicon nor the vocabulary holds is answered empty
 // without a statement and takes no place in the cache.
 TEST_F(LookupTest, ReadingsTheLexiconLacksAreNotCached) {
