@@ -17,13 +17,28 @@ namespace {
 constexpr int kFirstPreferredBinding = 4;
 constexpr int kFirstPatternPreferredBinding = 3;
 // Every row of a key in the order of the pattern lookup without preferred
-// words: the primary key's. The last column says whether the reading and
-// the word are TEXT, as the index writes them: GLOB and the preferred
-// words' CASE treat other values their own way, which only the lookup's
-// statement answers for.
+// words: the primary key's.
 constexpr const char* kKeyRowsSql =
-    "SELECT pinyin,lengths,word,weight,typeof(pinyin)='text' AND typeof(word)='text' FROM initials WHERE key=?1 "
-    "ORDER BY weight DESC,pinyin,word";
+    "SELECT pinyin,lengths,word,weight FROM initials WHERE key=?1 ORDER BY weight DESC,pinyin,word";
+
+// Reads every row the statement gives; fails at a reading or word that is
+// not TEXT. The index writes only TEXT there, and GLOB and the preferred
+// words' CASE treat other values their own way, which only the lookup's own
+// statement answers for.
+RowLoopEnd readKeyRows(SqliteStatement& statement, KeyRowCache::Rows& rows, const CancellationProbe& cancelled) {
+    for (;;) {
+        if (cancelled()) return RowLoopEnd::cancelled;
+        switch (statement.step()) {
+            case StepResult::row: break;
+            case StepResult::done: return RowLoopEnd::done;
+            case StepResult::interrupted: return RowLoopEnd::cancelled;
+            case StepResult::error: return RowLoopEnd::failed;
+        }
+        if (!statement.columnIsText(0) || !statement.columnIsText(2)) return RowLoopEnd::failed;
+        rows.add(LexiconRow{statement.columnText(0), statement.columnBlob(1), statement.columnText(2),
+                            statement.columnInt64(3)});
+    }
+}
 
 // The rows the pattern lookup's statement would step through, in its order:
 // the preferred words first (by their place in `preferred`, as its CASE
@@ -168,20 +183,9 @@ const KeyRowCache::Rows* InitialsIndex::keyRows(std::string_view key, const Canc
     statement.clearBindings();
     statement.bindText(1, key);
     KeyRowCache::Rows rows;
-    bool allText = true;
-    end = visitLexiconRows(
-        statement,
-        [&](const LexiconRow& row) {
-            rows.add(row);
-            allText = allText && statement.columnInt64(4) != 0;
-        },
-        cancelled);
+    end = readKeyRows(statement, rows, cancelled);
     statement.reset();
     if (end != RowLoopEnd::done) return nullptr;  // a partial list would answer short later
-    if (!allText) {
-        end = RowLoopEnd::failed;
-        return nullptr;
-    }
     return &keyRows_.store(key, std::move(rows));
 }
 

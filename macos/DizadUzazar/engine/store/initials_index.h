@@ -94,8 +94,8 @@ private:
     // False only when no row has `key`; true without the set.
     bool mayHoldKey(std::string_view key) const;
     // The rows under `key` in lookup order, read on the first call; null when
-    // the read was cancelled (`end` says so), failed or met a reading or word
-    // that is not TEXT.
+    // the read was cancelled (`end` says so) or failed (also at a reading or
+    // word that is not TEXT).
     const KeyRowCache::Rows* keyRows(std::string_view key, const CancellationProbe& cancelled, RowLoopEnd& end) const;
     RowLoopEnd visitStatementRows(std::string_view key, std::string_view readingPattern,
                                   std::span<const std::string> preferred, const LexiconRowVisitor& visit,

@@ -63,4 +63,6 @@ std::optional<std::string_view> SqliteStatement::columnBlob(int column) const {
 
 std::int64_t SqliteStatement::columnInt64(int column) const { return sqlite3_column_int64(statement_, column); }
 
+bool SqliteStatement::columnIsText(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_TEXT; }
+
 }  // namespace orvane::engine

@@ -42,6 +42,9 @@ public:
     std::optional<std::string_view> columnText(int column) const;
     std::optional<std::string_view> columnBlob(int column) const;
     std::int64_t columnInt64(int column) const;
+    // The column's storage class; ask before reading it as anything else,
+    // which may convert it.
+    bool columnIsText(int column) const;
 
 private:
     sqlite3_stmt* statement_;
