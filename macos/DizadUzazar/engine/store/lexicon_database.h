@@ -123,8 +123,10 @@ private:
     mutable std::optional<SqliteStatement> exactStatement_;
     // Prefix and correction lookups by statement text: recovery runs dozens
     // per keystroke and preparing one cost as much as its short scan. At most
-    // kMostKeptStatements, all dropped at the cap. Engine queue only.
-    static constexpr std::size_t kMostKeptStatements = 32;
+    // kMostKeptStatements, all dropped at the cap: correction lookups bind
+    // lists of many lengths, and a cap of 32 dropped them again and again
+    // while typing. Engine queue only.
+    static constexpr std::size_t kMostKeptStatements = 128;
     mutable std::map<std::string, SqliteStatement> keptStatements_;
 };
 
