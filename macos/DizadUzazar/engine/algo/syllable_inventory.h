@@ -13,7 +13,10 @@ namespace orvane::engine {
 
 using SyllableWeights = std::map<std::string, std::int64_t>;
 
-using CharacterReadings = std::map<std::string, std::set<std::string>>;
+// Hashed: alternate pronunciations ask it for every character of a split,
+// and a walk down a tree of some 38,000 characters missed the cache at every
+// step.
+using CharacterReadings = std::unordered_map<std::string, std::set<std::string>>;
 using CharacterWeights = std::unordered_map<std::uint32_t, double>;
 
 // Merges rows into the engine's maps it was given (a repeated preparation adds
