@@ -126,7 +126,7 @@ bool MacOSPinyinDecoder::prepare() {
     try {
         readings_.reset();  // taken again once the vocabulary is in
         prepareLexicon();
-        correctionReadings_ = TypingCorrections::loadReadingFilter(*db_);
+        correctionReadings_ = CorrectionReadings::load(*db_);
         loadContextModels();
         for (const auto& step : laterSteps_) step->run(*this);
         learning_.load();

@@ -228,7 +228,7 @@ private:
     SyllableSets syllableSets() const {
         return {standardSyllables_, syllableWeights_, syllableCodes_};
     }
-    const ReadingSet* readingFilter() const {
+    const CorrectionReadings* readingFilter() const {
         return correctionReadings_ ? &*correctionReadings_ : nullptr;
     }
 
@@ -261,7 +261,7 @@ private:
     mutable CorrectionSpanCache correctionSpanCache_;
     // A speed structure beside that state: which readings span matching can find, read
     // once at preparation so span lookups skip the strings no row has.
-    std::optional<ReadingSet> correctionReadings_;
+    std::optional<CorrectionReadings> correctionReadings_;
     // The three count tables (mapped), with the character weights, the
     // lexical normaliser and the per-prefix totals derived at preparation.
     ContextModel contextModel_;

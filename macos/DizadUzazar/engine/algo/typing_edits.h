@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -36,10 +37,18 @@ using SpanTable = std::map<std::string, std::vector<Span>>;
 // start the one after), so it is recorded both ways.
 void addSpanEdits(std::string_view span, const std::set<int>& boundaries, SpanTable& table);
 
-// The same, keeping only the edited strings `wanted` accepts: of some 600
-// edits a lookup can find a handful, and filling the table with the rest
-// cost more than the lookup.
+// How long the letters an edit leaves unchanged may be, before it and after
+// it, for the edited string to be one a caller wants: its front must begin
+// such a string and its back end one.
+struct EditReach {
+    int front = std::numeric_limits<int>::max();
+    int back = std::numeric_limits<int>::max();
+};
+
+// The same, keeping only the edited strings `wanted` accepts, and making
+// none outside `reach`: of some 600 edits a lookup can find a handful, and
+// filling the table with the rest cost more than the lookup.
 void addSpanEdits(std::string_view span, const std::set<int>& boundaries, SpanTable& table,
-                  const std::function<bool(std::string_view)>& wanted);
+                  const std::function<bool(std::string_view)>& wanted, const EditReach& reach = {});
 
 }  // namespace orvane::engine

@@ -101,7 +101,9 @@ std::optional<std::vector<ReadingMatch>> TypingCorrections::spanMatches(std::str
     }
     SpanTable table;
     if (readings_ != nullptr) {
-        addSpanEdits(span, spanBoundaries, table, [&](std::string_view edited) { return readings_->mayHold(edited); });
+        addSpanEdits(
+            span, spanBoundaries, table, [&](std::string_view edited) { return readings_->mayHold(edited); },
+            readings_->reachIn(span));
     } else {
         addSpanEdits(span, spanBoundaries, table);
     }
@@ -137,18 +139,6 @@ std::optional<std::vector<ReadingMatch>> TypingCorrections::spanMatches(std::str
     if (!batch.empty()) flush();
     if (cancelled()) return std::nullopt;
     return ranked(std::move(matches), kMatchesPerConsumed);
-}
-
-std::optional<ReadingSet> TypingCorrections::loadReadingFilter(const LexiconDatabase& lexicon) {
-    ReadingSet readings;
-    const RowLoopEnd end = lexicon.visitCorrectionSpanReadings(
-        [&](const LexiconRow& row) {
-            if (row.pinyin) readings.add(*row.pinyin);
-        },
-        neverCancelled);
-    if (end != RowLoopEnd::done) return std::nullopt;
-    readings.seal();
-    return readings;
 }
 
 std::vector<Entry> TypingCorrections::corrections(std::string_view input, int limit,

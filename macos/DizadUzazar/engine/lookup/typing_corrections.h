@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "macos/DizadUzazar/engine/store/reading_set.h"
+#include "macos/DizadUzazar/engine/lookup/correction_readings.h"
 #include "macos/DizadUzazar/engine/lookup/correction_span_cache.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
@@ -26,11 +26,8 @@ public:
     // `readings`, when given, lets span matching skip edited strings that no
     // row can have; the answers are the same without it.
     TypingCorrections(const LookupSources& sources, CorrectionSpanCache& spanCache,
-                      const ReadingSet* readings = nullptr)
+                      const CorrectionReadings* readings = nullptr)
         : sources_(sources), spanCache_(spanCache), readings_(readings) {}
-
-    // The filter for `lexicon`; none when the readings cannot be read.
-    static std::optional<ReadingSet> loadReadingFilter(const LexiconDatabase& lexicon);
 
     // Common words (two or more characters and syllables, weight 100 or more)
     // whose reading is one edit away from a front span of 3 to 12 of the
@@ -53,7 +50,7 @@ private:
 
     const LookupSources& sources_;
     CorrectionSpanCache& spanCache_;
-    const ReadingSet* readings_;
+    const CorrectionReadings* readings_;
 };
 
 }  // namespace orvane::engine

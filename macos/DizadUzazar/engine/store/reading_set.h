@@ -11,11 +11,12 @@ namespace orvane::engine {
 // The 64-bit FNV-1a hashes of every reading, sorted. No false negatives; a
 // false positive (two readings sharing a hash) only costs the lookup it would
 // have run anyway, so answers never change. The decoder keeps one of every
-// reading the lexicon and vocabulary hold (about 206 000) and one of the
-// readings error-tolerant spans can find (about 200 000); span matching asks
-// it about some 4000 edited strings per keystroke, almost none of them
-// readings. The initials index keeps one of its keys (about 84 000). About 8
-// bytes per distinct reading plus 512 KB.
+// reading the lexicon and vocabulary hold (about 206 000), and for
+// error-tolerant spans one of the readings they can find (about 76 000) and
+// one each of those readings' fronts and backs (about 230 000 and 210 000);
+// span matching asks about edited strings, almost none of them readings.
+// The initials index keeps one of its keys (about 84 000). About 8 bytes per
+// distinct string plus 512 KB.
 class ReadingSet {
 public:
     void add(std::string_view reading) { hashes_.push_back(hash(reading)); }

@@ -10,6 +10,7 @@
 #include "macos/DizadUzazar/engine/algo/mixed_syllable_edits.h"
 #include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
 #include "macos/DizadUzazar/engine/algo/typing_edits.h"
+#include "macos/DizadUzazar/engine/lookup/correction_readings.h"
 
 namespace orvane::engine {
 namespace {
@@ -82,6 +83,57 @@ TEST(TypingEditsTest, AFilteredSpanTableIsTheWholeTableCutToTheWantedStrings) {
     }
     EXPECT_EQ(filtered, expected);
     EXPECT_EQ(spansOf(filtered, "xigan"), (std::vector<Span>{{4, {3}}, {4, {2}}}));
+}
+
+// An edit is made only where the letters it leaves in front and behind fit
+// the reach: a swap keeps one letter before and one after it in "abcd", a
+// deletion or replacement keeps one before and two after.
+TEST(TypingEditsTest, AReachKeepsOnlyTheEditsWhoseUnchangedLettersFitIt) {
+    const auto everything = [](std::string_view) { return true; };
+    const auto keys = [](const SpanTable& table) {
+        std::set<std::string> found;
+        for (const auto& [edited, spans] : table) found.insert(edited);
+        return found;
+    };
+    SpanTable swapOnly;
+    addSpanEdits("abcd", {}, swapOnly, everything, EditReach{1, 1});
+    EXPECT_EQ(keys(swapOnly), std::set<std::string>{"acbd"});
+
+    SpanTable lastPlace;
+    addSpanEdits("abcd", {}, lastPlace, everything, EditReach{4, 0});
+    std::set<std::string> expected{"abc", "abdc"};  // the last letter dropped; the last two swapped
+    for (char c = 'a'; c <= 'z'; ++c) {
+        if (c != 'd') expected.insert(std::string("abc") + c);
+        expected.insert(std::string("abcd") + c);
+    }
+    EXPECT_EQ(keys(lastPlace), expected);
+
+    SpanTable unbounded;
+    addSpanEdits("abcd", {}, unbounded, everything);
+    SpanTable whole;
+    addSpanEdits("abcd", {}, whole);
+    EXPECT_EQ(unbounded, whole);
+}
+
+TEST(CorrectionReadingsTest, TheReachEndsAtTheFirstFrontOrBackNoReadingHas) {
+    CorrectionReadings readings;
+    readings.add("nihao");
+    readings.add("zhongguo");
+    readings.seal();
+    const auto reach = [&](std::string_view span) {
+        const EditReach found = readings.reachIn(span);
+        return std::pair{found.front, found.back};
+    };
+    EXPECT_EQ(reach("nihoa"), std::pair(3, 0));       // nih begins nihao; no reading ends in a
+    EXPECT_EQ(reach("zhognguo"), std::pair(3, 3));    // zho begins zhongguo, guo ends it
+    EXPECT_EQ(reach("nihao"), std::pair(5, 5));
+    EXPECT_EQ(reach("xyz"), std::pair(0, 0));
+    // The swap that mends nihoa lies within its reach.
+    SpanTable table;
+    addSpanEdits("nihoa", {}, table, [&](std::string_view edited) { return readings.mayHold(edited); },
+                 readings.reachIn("nihoa"));
+    EXPECT_EQ(table.count("nihao"), 1u);
+    EXPECT_EQ(table.size(), 1u);
 }
 
 class SyllableEditsTest : public ::testing::Test {

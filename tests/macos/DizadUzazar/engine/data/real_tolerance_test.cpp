@@ -132,7 +132,8 @@ TEST_F(RealToleranceTest, RecoveryKeepsItsCapsAndOrder) {
     }
 }
 
-// The reading filter only spares SQLite strings no row has.
+// The reading filter and the edit places it rules out only spare SQLite
+// strings no row has.
 TEST_F(RealToleranceTest, TheReadingFilterChangesNoSpanMatch) {
     ASSERT_TRUE(prepared_);
     const VocabularyWeights weights;
@@ -141,7 +142,7 @@ TEST_F(RealToleranceTest, TheReadingFilterChangesNoSpanMatch) {
     const SelectionHistory history;
     const LookupSources sources{engine_->lexiconDatabase(), engine_->initialsIndex(), weights, none, none, none,
                                 learned, history};
-    const auto filter = TypingCorrections::loadReadingFilter(*engine_->lexiconDatabase());
+    const auto filter = CorrectionReadings::load(*engine_->lexiconDatabase());
     ASSERT_TRUE(filter.has_value());
     CorrectionSpanCache plainCache;
     CorrectionSpanCache filteredCache;
