@@ -2,6 +2,7 @@
 #include "macos/DizadUzazar/engine/store/reading_set.h"
 
 #include <algorithm>
+#include <array>
 
 namespace orvane::engine {
 
@@ -15,8 +16,22 @@ std::uint64_t ReadingSet::hash(std::string_view reading) {
     return value;
 }
 
+// Least significant byte first, a byte per pass: the sets are built at
+// preparation from up to 700 000 hashes each, where a comparison sort took
+// most of their time.
+void ReadingSet::sortHashes(std::vector<std::uint64_t>& hashes) {
+    std::vector<std::uint64_t> sorted(hashes.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> starts{};
+        for (const std::uint64_t h : hashes) ++starts[((h >> shift) & 0xff) + 1];
+        for (std::size_t byte = 0; byte < 256; ++byte) starts[byte + 1] += starts[byte];
+        for (const std::uint64_t h : hashes) sorted[starts[(h >> shift) & 0xff]++] = h;
+        hashes.swap(sorted);
+    }
+}
+
 void ReadingSet::seal() {
-    std::sort(hashes_.begin(), hashes_.end());
+    sortHashes(hashes_);
     hashes_.erase(std::unique(hashes_.begin(), hashes_.end()), hashes_.end());
     hashes_.shrink_to_fit();
     presence_.assign((std::size_t{1} << kPresenceBits) / 64, 0);

@@ -29,6 +29,7 @@ public:
 
 private:
     static std::uint64_t hash(std::string_view reading);
+    static void sortHashes(std::vector<std::uint64_t>& hashes);
 
     // A search over the whole list would miss the cache at nearly every step.
     // A bit per low-bits value of the hashes (256 KB) turns most strings away
