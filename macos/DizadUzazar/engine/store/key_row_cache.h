@@ -13,10 +13,11 @@
 
 namespace orvane::engine {
 
-// A mixed split's lookup reads every row of its key in order and takes the
-// few its pattern and parts accept; a keystroke asks hundreds of patterns of
-// a few hundred keys. Reading a key's rows once and matching the patterns
-// here costs a fraction of a statement's step per row. The index is fixed
+// A mixed split's lookup reads the rows of its key in order, often all of
+// them, and takes the few its pattern and parts accept; a keystroke asks
+// hundreds of patterns, many under keys asked before. Reading a key's rows
+// once and matching the patterns here costs a fraction of a statement's
+// step per row. The index is fixed
 // once opened, so nothing but the cap empties it: at most kMostRows rows,
 // emptied completely when a key's rows would pass it. Thread rules: the
 // engine queue only.
