@@ -171,6 +171,17 @@ void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const V
     }
 }
 
+// A part that is no full syllable must begin its syllable. A full syllable
+// must be it, or, while correcting with nothing corrected yet, begin it: the
+// one correction a row may have.
+MixedMatcher::PartFit MixedMatcher::fitOf(std::string_view part, bool standard, std::string_view syllable,
+                                          bool correcting, int corrected) {
+    if (!standard) return startsWith(syllable, part) ? PartFit::fits : PartFit::none;
+    if (part == syllable) return PartFit::fits;
+    if (!correcting || corrected != 0 || !startsWith(syllable, part)) return PartFit::none;
+    return PartFit::extends;
+}
+
 // The check in acceptedRows, asked of the reading cut by the lengths as they
 // stand. An entry's syllable is its cut with broken bytes repaired, which
 // leaves ASCII alone: so the cut answers for the syllable where the part is
@@ -191,12 +202,9 @@ int MixedMatcher::classOfRow(const LexiconRow& row, const Variant& variant, bool
         const std::string& part = variant.part(i);
         const bool standard = syllables_.codes.isStandard(part);
         if (!ascii(part) || !ascii(standard ? syllable : syllable.substr(0, part.size()))) return kUndecided;
-        if (!standard) {
-            if (!startsWith(syllable, part)) return kRejected;
-        } else if (part != syllable) {
-            if (!correcting || corrected != 0 || !startsWith(syllable, part)) return kRejected;
-            corrected = 1;
-        }
+        const PartFit fit = fitOf(part, standard, syllable, correcting, corrected);
+        if (fit == PartFit::none) return kRejected;
+        if (fit == PartFit::extends) corrected = 1;
     }
     return corrected;
 }
@@ -236,10 +244,9 @@ std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Colle
         for (std::size_t i = 0; i < variant.size(); ++i) {
             const std::string& part = variant.part(i);
             const std::string& syllable = entry->syllables[i];
-            if (!syllables_.codes.isStandard(part)) {
-                if (!startsWith(syllable, part)) return;
-            } else if (part != syllable) {
-                if (!correcting || corrected != 0 || !startsWith(syllable, part)) return;
+            const PartFit fit = fitOf(part, syllables_.codes.isStandard(part), syllable, correcting, corrected);
+            if (fit == PartFit::none) return;
+            if (fit == PartFit::extends) {
                 cost += static_cast<double>(syllable.size() - part.size()) * kExtensionPerLetter + kExtensionBase;
                 corrected = 1;
             }

@@ -51,6 +51,14 @@ private:
                         std::size_t mostCorrected) const;
     void collect(Collector& collector, const Pattern& pattern, const Variant& variant,
                  const CancellationProbe& cancelled) const;
+    // How one part of a variant fits its syllable in a row.
+    enum class PartFit {
+        none,     // the row cannot be taken
+        fits,     // as typed
+        extends,  // a full syllable the row's syllable only extends: a correction
+    };
+    static PartFit fitOf(std::string_view part, bool standard, std::string_view syllable, bool correcting,
+                         int corrected);
     // The class (0 plain, 1 corrected) acceptedRows gives the row if it
     // accepts it, kRejected when it cannot, kUndecided when only the entry
     // can tell; read without making the entry.
