@@ -130,8 +130,8 @@ std::optional<std::vector<ReadingMatch>> TypingCorrections::spanMatches(std::str
         sources_.lexicon->visitCorrectionSpanRows(batch, visit, cancelled);
         batch.clear();
     };
-    for (const auto& [edited, spans] : table) {  // ascending
-        if (readings_ != nullptr && !readings_->mayHold(edited)) continue;
+    // Ascending; with the readings, the table holds only the edits they may hold.
+    for (const auto& [edited, spans] : table) {
         if (batch.empty() && cancelled()) return std::nullopt;
         batch.push_back(edited);
         if (batch.size() == LexiconDatabase::kMostBoundReadings) flush();
