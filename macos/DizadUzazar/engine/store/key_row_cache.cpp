@@ -1,6 +1,8 @@
 // Rows of initials keys, kept per key under a cap.
 #include "macos/DizadUzazar/engine/store/key_row_cache.h"
 
+#include <cassert>
+
 namespace orvane::engine {
 
 KeyRowCache::Rows::Column KeyRowCache::Rows::keep(const std::optional<std::string_view>& column) {
@@ -40,10 +42,9 @@ const KeyRowCache::Rows& KeyRowCache::store(std::string_view key, Rows rows) {
         rowCount_ = 0;
     }
     rowCount_ += rows.size();
-    auto& kept = rowsByKey_[std::string(key)];
-    rowCount_ -= kept.size();  // a key stored again replaces its rows
-    kept = std::move(rows);
-    return kept;
+    const auto [kept, added] = rowsByKey_.emplace(std::string(key), std::move(rows));
+    assert(added);
+    return kept->second;
 }
 
 }  // namespace orvane::engine

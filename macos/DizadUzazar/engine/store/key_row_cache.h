@@ -17,10 +17,9 @@ namespace orvane::engine {
 // them, and takes the few its pattern and parts accept; a keystroke asks
 // hundreds of patterns, many under keys asked before. Reading a key's rows
 // once and matching the patterns here costs a fraction of a statement's
-// step per row. The index is fixed
-// once opened, so nothing but the cap empties it: at most kMostRows rows,
-// emptied completely when a key's rows would pass it. Thread rules: the
-// engine queue only.
+// step per row. The index is fixed once opened, so nothing but the cap
+// empties it: at most kMostRows rows, emptied completely when a key's rows
+// would pass it. Thread rules: the engine queue only.
 class KeyRowCache {
 public:
     static constexpr std::size_t kMostRows = std::size_t{1} << 16;
@@ -54,7 +53,7 @@ public:
     };
 
     const Rows* find(std::string_view key) const;
-    // Valid until the next store.
+    // The rows of a key not held yet; valid until the next store.
     const Rows& store(std::string_view key, Rows rows);
     std::size_t rowCount() const { return rowCount_; }
 
