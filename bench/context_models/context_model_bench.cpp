@@ -2,9 +2,15 @@
 // the built context models.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "macos/DizadUzazar/engine/model/context_model.h"
+#include "macos/DizadUzazar/engine/model/context_model_keys.h"
 #include "macos/DizadUzazar/engine/model/context_model_loader.h"
 #include "macos/DizadUzazar/engine/model/model_word_score.h"
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 
 namespace {
 
@@ -51,6 +57,39 @@ void BM_LanguageLogProbability(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LanguageLogProbability);
+
+// Decoding scores thousands of distinct words after distinct contexts, so
+// their counts lie all over the tables: the same call out of the cache, over
+// contexts and first characters the trigram table has seen, each word's
+// second character drawn at random from the table.
+void BM_LanguageLogProbabilitySpread(benchmark::State& state) {
+    const ContextModel model(loadContextModels(ORVANE_RESOURCE_DIR), someCharacters());
+    const ContextModelTable& trigrams = model.tables().trigram;
+    if (trigrams.recordCount() == 0) {
+        state.SkipWithError("no trigram records");
+        return;
+    }
+    const auto character = [](std::uint64_t key, int field) {
+        const auto scalar = static_cast<char32_t>((key >> (field * kScalarBits)) & ((1u << kScalarBits) - 1));
+        return encodeUtf8(std::u32string(1, scalar));
+    };
+    std::vector<std::pair<std::string, std::string>> calls;
+    std::uint64_t seed = 12345;
+    const auto someKey = [&] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return trigrams.keyAt((seed >> 33) % trigrams.recordCount());
+    };
+    for (int i = 0; i < 16384; ++i) {
+        const std::uint64_t seen = someKey();
+        calls.emplace_back(character(seen, 2) + character(seen, 1), character(seen, 0) + character(someKey(), 0));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [context, word] = calls[i++ % calls.size()];
+        benchmark::DoNotOptimize(model.languageLogProbability(context, word));
+    }
+}
+BENCHMARK(BM_LanguageLogProbabilitySpread);
 
 void BM_ModelWordScoreCached(benchmark::State& state) {
     const ContextModel model(loadContextModels(ORVANE_RESOURCE_DIR), someCharacters());

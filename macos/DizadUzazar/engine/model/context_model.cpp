@@ -46,47 +46,8 @@ ContextModel::ContextModel(ContextModelTables tables, LexiconCharacterStatistics
     if (lexicon.weightSumPlusCount && *lexicon.weightSumPlusCount >= 2) {
         lexicalLogNormalizer_ = std::log(*lexicon.weightSumPlusCount);
     }
-    bigramTotals_ = PrefixTotals(tables_.bigram);
-    trigramTotals_ = PrefixTotals(tables_.trigram);
-}
-
-// Sums each record's count under the key with its last character dropped.
-// Keys are sorted, so equal prefixes are adjacent: counting the changes from
-// one record to the next bounds the number of prefixes without a map.
-ContextModel::PrefixTotals::PrefixTotals(const ContextModelTable& table) {
-    const std::size_t records = table.recordCount();
-    std::size_t prefixes = 0;
-    for (std::size_t record = 0; record < records; ++record) {
-        prefixes += record == 0 || (table.keyAt(record) >> kScalarBits) != (table.keyAt(record - 1) >> kScalarBits);
-    }
-    if (prefixes == 0) return;
-    std::size_t slots = 2;
-    int bits = 1;
-    while (slots < 2 * prefixes) slots *= 2, ++bits;  // at most half full
-    shift_ = 64 - bits;
-    prefixes_.assign(slots, kEmpty);
-    totals_.assign(slots, 0);
-    // Adding into the prefix's slot keeps an unsorted table correct, only slower.
-    for (std::size_t record = 0; record < records; ++record) {
-        const std::uint64_t prefix = table.keyAt(record) >> kScalarBits;
-        std::size_t slot = slotOf(prefix);
-        while (prefixes_[slot] != kEmpty && prefixes_[slot] != prefix) slot = (slot + 1) & (slots - 1);
-        prefixes_[slot] = prefix;
-        totals_[slot] += table.countAt(record);
-    }
-}
-
-std::size_t ContextModel::PrefixTotals::slotOf(std::uint64_t prefix) const {
-    return static_cast<std::size_t>((prefix * 0x9E3779B97F4A7C15ULL) >> shift_);
-}
-
-double ContextModel::PrefixTotals::find(std::uint64_t prefix) const {
-    if (prefixes_.empty()) return 0;
-    const std::size_t mask = prefixes_.size() - 1;
-    for (std::size_t slot = slotOf(prefix);; slot = (slot + 1) & mask) {
-        if (prefixes_[slot] == prefix) return totals_[slot];
-        if (prefixes_[slot] == kEmpty) return 0;
-    }
+    bigrams_ = ContextPrefixIndex(tables_.bigram);
+    trigrams_ = ContextPrefixIndex(tables_.trigram);
 }
 
 double ContextModel::contextScore(std::string_view context, std::string_view text) const {
@@ -95,9 +56,9 @@ double ContextModel::contextScore(std::string_view context, std::string_view tex
     double score = 0;
     for (std::size_t i = span.contextLength; i < s.size(); ++i) {
         const char32_t previous = i > 0 ? s[i - 1] : 0;
-        score += std::log1p(tables_.bigram.count(bigramKey(previous, s[i]), KeyOrder::unsignedKeys));
+        score += std::log1p(bigrams_.countAndTotal(bigramKey(previous, s[i])).count);
         if (i >= 2) {
-            const double c3 = tables_.trigram.count(trigramKey(s[i - 2], s[i - 1], s[i]), KeyOrder::unsignedKeys);
+            const double c3 = trigrams_.countAndTotal(trigramKey(s[i - 2], s[i - 1], s[i])).count;
             score += kTrigramWeight * std::log1p(c3);
         }
         if (i >= 3) {
@@ -128,14 +89,13 @@ double ContextModel::characterProbability(std::u32string_view s, std::size_t j, 
     double p = u;
     double pb = u;
     if (j >= 1) {
-        const double b = tables_.bigram.count(bigramKey(s[j - 1], c), KeyOrder::unsignedKeys);
-        pb = (kBigramPriorStrength * u + b) / (bigramTotal(s[j - 1]) + kBigramPriorStrength);
+        const auto bigram = bigrams_.countAndTotal(bigramKey(s[j - 1], c));
+        pb = (kBigramPriorStrength * u + bigram.count) / (bigram.total + kBigramPriorStrength);
         p = pb;
     }
     if (j >= 2) {
-        const std::uint64_t prefix = bigramKey(s[j - 2], s[j - 1]);
-        const double t = tables_.trigram.count((prefix << kScalarBits) | c, KeyOrder::unsignedKeys);
-        p = (kTrigramPriorStrength * pb + t) / (trigramTotal(prefix) + kTrigramPriorStrength);
+        const auto trigram = trigrams_.countAndTotal(trigramKey(s[j - 2], s[j - 1], c));
+        p = (kTrigramPriorStrength * pb + trigram.count) / (trigram.total + kTrigramPriorStrength);
     }
     if (j == contextLength && contextLength > 0) p = kContextMix * p + (1 - kContextMix) * u;
     return p;
@@ -146,9 +106,5 @@ double ContextModel::unigramProbability(char32_t scalar) const {
     const double weight = found == characterWeights_.end() ? 0 : found->second;
     return (weight + 1) / (static_cast<double>(characterWeights_.size()) + totalCharacterWeight_);
 }
-
-double ContextModel::bigramTotal(char32_t first) const { return bigramTotals_.find(first); }
-
-double ContextModel::trigramTotal(std::uint64_t prefixKey) const { return trigramTotals_.find(prefixKey); }
 
 }  // namespace orvane::engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "macos/DizadUzazar/engine/model/context_model_loader.h"
+#include "macos/DizadUzazar/engine/model/context_prefix_index.h"
 
 namespace orvane::engine {
 
@@ -48,8 +49,6 @@ public:
     const ContextModelTables& tables() const { return tables_; }
 
 private:
-    double bigramTotal(char32_t first) const;
-    double trigramTotal(std::uint64_t prefixKey) const;
     double unigramProbability(char32_t scalar) const;
     double characterProbability(std::u32string_view scalars, std::size_t position, std::size_t contextLength) const;
 
@@ -57,27 +56,10 @@ private:
     std::unordered_map<std::uint32_t, double> characterWeights_;
     double totalCharacterWeight_ = 0;
     double lexicalLogNormalizer_ = 0;
-    // Count totals by prefix, open-addressed in one array: the trigram table
-    // has millions of prefixes, and a node map cost a bucket miss, a node miss
-    // and a division on every scored character.
-    class PrefixTotals {
-    public:
-        PrefixTotals() = default;
-        explicit PrefixTotals(const ContextModelTable& table);
-        double find(std::uint64_t prefix) const;  // 0 when absent
-
-    private:
-        // Prefixes are keys shifted right by a scalar's bits, so none is this.
-        static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
-        std::size_t slotOf(std::uint64_t prefix) const;
-
-        std::vector<std::uint64_t> prefixes_;
-        std::vector<double> totals_;
-        int shift_ = 64;
-    };
-
-    PrefixTotals bigramTotals_;   // by first character
-    PrefixTotals trigramTotals_;  // by (first << 21) | second
+    // The bigram and trigram tables again, with counts by prefix: totals by
+    // first character, and by (first << 21) | second.
+    ContextPrefixIndex bigrams_;
+    ContextPrefixIndex trigrams_;
 };
 
 }  // namespace orvane::engine

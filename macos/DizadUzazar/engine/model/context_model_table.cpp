@@ -53,10 +53,13 @@ std::shared_ptr<const ContextModelTable::Samples> ContextModelTable::sampled(con
     return samples;
 }
 
+bool ContextModelTable::isSortedIn(KeyOrder order) const {
+    return samples_ && (order == KeyOrder::signedKeys ? samples_->sortedSigned : samples_->sortedUnsigned);
+}
+
 std::pair<std::size_t, std::size_t> ContextModelTable::searchRange(std::uint64_t key, KeyOrder order) const {
     const std::size_t records = recordCount();
-    const bool sorted = samples_ && (order == KeyOrder::signedKeys ? samples_->sortedSigned : samples_->sortedUnsigned);
-    if (!sorted) return {0, records};
+    if (!isSortedIn(order)) return {0, records};
     const std::vector<std::uint64_t>& keys = samples_->keys;
     // The first sample not below the key: the records before the one before
     // it are all below the key, and the record it samples is not.

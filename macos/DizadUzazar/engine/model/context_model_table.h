@@ -60,6 +60,8 @@ public:
 
     // The count stored for `key`, or 0 when no record has it.
     double count(std::uint64_t key, KeyOrder order) const;
+    // Whether no record's key is below the one before it in that order.
+    bool isSortedIn(KeyOrder order) const;
 
 private:
     // Every kSampleStride-th key, in record order, and the orders the records

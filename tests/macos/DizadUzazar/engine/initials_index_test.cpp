@@ -260,7 +260,9 @@ TEST_F(PatternRowsTest, AnswersAsTheStatementDoes) {
                 const auto expected = statementRows(pattern, preferred, most);
                 EXPECT_EQ(visited(*index, pattern, preferred, most), expected)
                     << pattern << " with " << preferred.size() << " preferred, at most " << most;
-                if (pattern == "z*g*" && most == 100) EXPECT_GE(expected.size(), 8u);  // the case has rows to order
+                if (pattern == "z*g*" && most == 100) {
+                    EXPECT_GE(expected.size(), 8u);  // the case has rows to order
+                }
             }
         }
     }
@@ -275,7 +277,7 @@ TEST_F(PatternRowsTest, ValuesThatAreNotTextAnswerAsTheStatementDoes) {
     const auto index = open();
     ASSERT_TRUE(index);
     for (const std::vector<std::string>& preferred : {std::vector<std::string>{}, {"中古", "郑国"}}) {
-        for (const std::string& pattern : {"zh*g*", "zheng*guo*"}) {
+        for (const std::string_view pattern : {"zh*g*", "zheng*guo*"}) {
             EXPECT_EQ(visited(*index, pattern, preferred, 100), statementRows(pattern, preferred, 100))
                 << pattern << " with " << preferred.size() << " preferred";
         }

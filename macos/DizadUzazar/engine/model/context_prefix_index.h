@@ -1,0 +1,51 @@
+// A count table with its records grouped by prefix.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "macos/DizadUzazar/engine/model/context_model_table.h"
+
+namespace orvane::engine {
+
+// A bigram or trigram table plus, for every prefix of its keys (the key
+// with its last character dropped), the sum of that prefix's counts and,
+// when the records are sorted, the run of records that carry it. Scoring a
+// character asks for a count and its prefix's total together: one probe here
+// and a search over a run of a few records, where searching the whole table
+// missed the cache at nearly every step. Immutable once built.
+class ContextPrefixIndex {
+public:
+    ContextPrefixIndex() = default;
+    explicit ContextPrefixIndex(ContextModelTable table);
+
+    struct Counts {
+        double count = 0;  // the key's own count, as the table's search finds it
+        double total = 0;  // the sum over every record that shares the key's prefix
+    };
+    Counts countAndTotal(std::uint64_t key) const;
+    const ContextModelTable& table() const { return table_; }
+
+private:
+    // Prefixes are keys shifted right by a scalar's bits, so none is this.
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    struct Slot {
+        std::uint64_t prefix = kEmpty;
+        double total = 0;
+        std::uint32_t first = 0;  // the prefix's records are [first, end) when ranged_
+        std::uint32_t end = 0;
+    };
+
+    std::size_t slotOf(std::uint64_t prefix) const;
+    const Slot* find(std::uint64_t prefix) const;
+    double countInRun(std::uint64_t key, const Slot& slot) const;
+
+    ContextModelTable table_;
+    std::vector<Slot> slots_;
+    int shift_ = 64;
+    // Only a table sorted in unsigned order keeps each prefix's records
+    // adjacent; any other table is searched whole, as before.
+    bool ranged_ = false;
+};
+
+}  // namespace orvane::engine
