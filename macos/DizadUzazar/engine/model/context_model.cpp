@@ -2,8 +2,11 @@
 #include "macos/DizadUzazar/engine/model/context_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+
+#include "base/utf8_decoder.h"
 
 #include "macos/DizadUzazar/engine/model/context_model_keys.h"
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
@@ -19,24 +22,49 @@ constexpr double kContextMix = 0.9;  // the first character's n-gram share when 
 constexpr double kProbabilityFloor = 1e-12;
 
 // The last `contextLimit` scalars of context followed by all of text, and
-// how many came from context.
-struct ScoredSpan {
-    std::u32string scalars;
-    std::size_t contextLength;
-};
+// how many came from context. Every word score decodes a few characters, so
+// they go to a buffer on the stack unless the text is long.
+class ScoredSpan {
+public:
+    ScoredSpan(std::string_view context, std::string_view text, std::size_t contextLimit) {
+        const std::string_view contextTail = lastCharacters(context, contextLimit);
+        // A scalar takes at least one byte, so the bytes bound the scalars.
+        if (contextTail.size() + text.size() > kInline) {
+            heap_.resize(contextTail.size() + text.size());
+            data_ = heap_.data();
+        }
+        append(contextTail);
+        // A malformed byte decodes on its own, so the tail may hold more scalars.
+        if (size_ > contextLimit) {
+            std::copy(data_ + size_ - contextLimit, data_ + size_, data_);
+            size_ = contextLimit;
+        }
+        contextLength_ = size_;
+        append(text);
+    }
+    ScoredSpan(const ScoredSpan&) = delete;
+    ScoredSpan& operator=(const ScoredSpan&) = delete;
 
-ScoredSpan joinForScoring(std::string_view context, std::string_view text, std::size_t contextLimit) {
-    // One buffer for both: every word score decodes a few characters of each.
-    const std::string_view contextTail = lastCharacters(context, contextLimit);
-    ScoredSpan span{{}, 0};
-    span.scalars.reserve(contextTail.size() + text.size());
-    appendScalars(span.scalars, contextTail);
-    // A malformed byte decodes on its own, so the tail may hold more scalars.
-    if (span.scalars.size() > contextLimit) span.scalars.erase(0, span.scalars.size() - contextLimit);
-    span.contextLength = span.scalars.size();
-    appendScalars(span.scalars, text);
-    return span;
-}
+    std::u32string_view scalars() const { return {data_, size_}; }
+    std::size_t contextLength() const { return contextLength_; }
+
+private:
+    static constexpr std::size_t kInline = 32;
+
+    void append(std::string_view utf8) {
+        for (std::size_t at = 0; at < utf8.size();) {
+            const base::DecodedCodePoint decoded = base::decodeUtf8AtOrReplacement(utf8, at);
+            data_[size_++] = decoded.value;
+            at += decoded.length;
+        }
+    }
+
+    std::array<char32_t, kInline> inline_;
+    std::u32string heap_;
+    char32_t* data_ = inline_.data();
+    std::size_t size_ = 0;
+    std::size_t contextLength_ = 0;
+};
 
 }  // namespace
 
@@ -51,10 +79,10 @@ ContextModel::ContextModel(ContextModelTables tables, LexiconCharacterStatistics
 }
 
 double ContextModel::contextScore(std::string_view context, std::string_view text) const {
-    const ScoredSpan span = joinForScoring(context, text, 3);
-    const std::u32string& s = span.scalars;
+    const ScoredSpan span(context, text, 3);
+    const std::u32string_view s = span.scalars();
     double score = 0;
-    for (std::size_t i = span.contextLength; i < s.size(); ++i) {
+    for (std::size_t i = span.contextLength(); i < s.size(); ++i) {
         const char32_t previous = i > 0 ? s[i - 1] : 0;
         score += std::log1p(bigrams_.countAndTotal(bigramKey(previous, s[i])).count);
         if (i >= 2) {
@@ -62,8 +90,7 @@ double ContextModel::contextScore(std::string_view context, std::string_view tex
             score += kTrigramWeight * std::log1p(c3);
         }
         if (i >= 3) {
-            const double c4 = tables_.fourgram.count(fourgramKey(std::u32string_view(s).substr(i - 3, 4)),
-                                                     KeyOrder::signedKeys);
+            const double c4 = tables_.fourgram.count(fourgramKey(s.substr(i - 3, 4)), KeyOrder::signedKeys);
             score += kFourgramWeight * std::log1p(c4);
         }
     }
@@ -74,10 +101,10 @@ double ContextModel::languageLogProbability(std::string_view context, std::strin
     // Without any character weight the unigram denominator is 0; every
     // probability would be infinite and add nothing, so say so directly.
     if (characterWeights_.empty()) return 0;
-    const ScoredSpan span = joinForScoring(context, text, 2);
+    const ScoredSpan span(context, text, 2);
     double total = 0;
-    for (std::size_t j = span.contextLength; j < span.scalars.size(); ++j) {
-        const double p = characterProbability(span.scalars, j, span.contextLength);
+    for (std::size_t j = span.contextLength(); j < span.scalars().size(); ++j) {
+        const double p = characterProbability(span.scalars(), j, span.contextLength());
         if (p < 1) total += std::log(std::max(p, kProbabilityFloor));
     }
     return total;

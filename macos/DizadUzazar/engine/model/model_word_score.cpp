@@ -25,15 +25,20 @@ void ModelWordCache::store(std::string_view key, double score) {
 }
 
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) {
-    const std::string_view lastTwo = lastCharacters(previous, 2);
     std::string key;
+    assignModelWordCacheKey(key, previous, word);
+    return key;
+}
+
+void assignModelWordCacheKey(std::string& key, std::string_view previous, const ModelWord& word) {
+    const std::string_view lastTwo = lastCharacters(previous, 2);
+    key.clear();
     key.reserve(lastTwo.size() + word.pinyin.size() + word.text.size() + 2);
     key += lastTwo;
     key += ':';
     key += word.pinyin;
     key += ':';
     key += word.text;
-    return key;
 }
 
 double modelWordScoreCeiling(const ContextModel& model, const ModelWord& word) {
@@ -43,11 +48,12 @@ double modelWordScoreCeiling(const ContextModel& model, const ModelWord& word) {
 double modelWordScore(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,
                       std::string_view previous) {
     previous = lastCharacters(previous, 2);  // all the key and the trigram read
-    std::string key = modelWordCacheKey(previous, word);
+    std::string& key = cache.keyBuffer();
+    assignModelWordCacheKey(key, previous, word);
     if (const auto cached = cache.find(key)) return *cached;
     const double lexical = modelWordScoreCeiling(model, word);
     const double score = kProbabilityShare * model.languageLogProbability(previous, word.text) + lexical;
-    cache.store(std::move(key), score);
+    cache.store(key, score);
     return score;
 }
 

@@ -22,8 +22,13 @@ public:
     std::size_t size() const { return scores_.size(); }
     void clear() { scores_.clear(); }
 
+    // Scoring builds thousands of keys a keystroke; one buffer, kept here,
+    // means a key allocates only when it is the longest yet.
+    std::string& keyBuffer() { return keyBuffer_; }
+
 private:
     FlatStringMap<double> scores_;
+    std::string keyBuffer_;
 };
 
 // The lexicon word being scored: its reading letters, its text and weight.
@@ -38,6 +43,8 @@ struct ModelWord {
 // characters as lastCharacters cuts them (a malformed byte rides along with
 // the character before it).
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word);
+// The same key, written over `key`.
+void assignModelWordCacheKey(std::string& key, std::string_view previous, const ModelWord& word);
 
 // The word's score after any preceding text is at most its lexical part:
 // the language model's log probability is never above 0.
