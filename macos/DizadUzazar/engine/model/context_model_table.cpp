@@ -5,12 +5,19 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <limits>
 
 namespace orvane::engine {
 namespace {
 
 std::uint64_t byteSwap(std::uint64_t value) { return __builtin_bswap64(value); }
 std::uint32_t byteSwap(std::uint32_t value) { return __builtin_bswap32(value); }
+
+// Keys as unsigned numbers that sort in `order`: flipping the sign bit maps
+// two's-complement order onto unsigned order.
+std::uint64_t ordered(std::uint64_t key, KeyOrder order) {
+    return order == KeyOrder::signedKeys ? key ^ (std::uint64_t{1} << 63) : key;
+}
 
 }  // namespace
 
@@ -34,47 +41,67 @@ ContextModelTable ContextModelTable::fromOwnedBytes(std::shared_ptr<const void> 
     ContextModelTable table;
     table.owner_ = std::move(owner);
     table.bytes_ = bytes;
-    table.samples_ = sampled(table);
+    table.slices_ = sliced(table);
     return table;
 }
 
-std::shared_ptr<const ContextModelTable::Samples> ContextModelTable::sampled(const ContextModelTable& table) {
-    auto samples = std::make_shared<Samples>();
+// One pass over the records checks both orders and slices the records for
+// the order they can be sorted in: only a table sorted signed and not
+// unsigned ends with a key below its first as unsigned numbers.
+std::shared_ptr<const ContextModelTable::Slices> ContextModelTable::sliced(const ContextModelTable& table) {
+    auto slices = std::make_shared<Slices>();
     const std::size_t records = table.recordCount();
-    samples->keys.reserve(records / kSampleStride + 1);
+    if (records == 0) return slices;
+    const std::uint64_t first = table.keyAt(0);
+    const std::uint64_t last = table.keyAt(records - 1);
+    slices->order = first <= last ? KeyOrder::unsignedKeys : KeyOrder::signedKeys;
+    slices->lowest = ordered(first, slices->order);
+    slices->highest = ordered(last, slices->order);
+    const bool sliceable = slices->lowest <= slices->highest && records <= std::numeric_limits<std::uint32_t>::max();
+    std::size_t count = 1;
+    while (count * kRecordsPerSlice < records) count *= 2;
+    const std::uint64_t span = slices->highest - slices->lowest;
+    while (slices->shift < 63 && (span >> slices->shift) >= count) ++slices->shift;
+    const auto used = static_cast<std::size_t>(span >> slices->shift) + 1;
+    if (sliceable) slices->firsts.reserve(used + 1);
+
+    std::uint64_t before = first;
     for (std::size_t record = 0; record < records; ++record) {
         const std::uint64_t key = table.keyAt(record);
-        if (record % kSampleStride == 0) samples->keys.push_back(key);
-        if (record == 0) continue;
-        const std::uint64_t before = table.keyAt(record - 1);
-        if (key < before) samples->sortedUnsigned = false;
-        if (static_cast<std::int64_t>(key) < static_cast<std::int64_t>(before)) samples->sortedSigned = false;
+        if (key < before) slices->sortedUnsigned = false;
+        if (static_cast<std::int64_t>(key) < static_cast<std::int64_t>(before)) slices->sortedSigned = false;
+        before = key;
+        if (!sliceable) continue;
+        // An unsorted key may lie outside the first and last: clamped, it
+        // cannot write out of bounds, and the slices are dropped below.
+        const std::uint64_t at = std::clamp(ordered(key, slices->order), slices->lowest, slices->highest);
+        const std::uint64_t slice = (at - slices->lowest) >> slices->shift;
+        while (slices->firsts.size() <= slice) slices->firsts.push_back(static_cast<std::uint32_t>(record));
     }
-    return samples;
+    const bool sorted = slices->order == KeyOrder::signedKeys ? slices->sortedSigned : slices->sortedUnsigned;
+    if (!sliceable || !sorted) {
+        slices->firsts.clear();
+        return slices;
+    }
+    while (slices->firsts.size() <= used) slices->firsts.push_back(static_cast<std::uint32_t>(records));
+    return slices;
 }
 
 bool ContextModelTable::isSortedIn(KeyOrder order) const {
-    return samples_ && (order == KeyOrder::signedKeys ? samples_->sortedSigned : samples_->sortedUnsigned);
+    return slices_ && (order == KeyOrder::signedKeys ? slices_->sortedSigned : slices_->sortedUnsigned);
 }
 
 std::pair<std::size_t, std::size_t> ContextModelTable::searchRange(std::uint64_t key, KeyOrder order) const {
     const std::size_t records = recordCount();
     if (!isSortedIn(order)) return {0, records};
-    const std::vector<std::uint64_t>& keys = samples_->keys;
-    // The first sample not below the key: the records before the one before
-    // it are all below the key, and the record it samples is not.
-    const auto first = order == KeyOrder::signedKeys
-                           ? std::partition_point(keys.begin(), keys.end(),
-                                                  [key](std::uint64_t sample) {
-                                                      return static_cast<std::int64_t>(sample) <
-                                                             static_cast<std::int64_t>(key);
-                                                  })
-                           : std::partition_point(keys.begin(), keys.end(),
-                                                  [key](std::uint64_t sample) { return sample < key; });
-    const auto index = static_cast<std::size_t>(first - keys.begin());
-    const std::size_t low = index == 0 ? 0 : (index - 1) * kSampleStride + 1;
-    const std::size_t high = index == keys.size() ? records : std::min(records, index * kSampleStride);
-    return {low, high};
+    if (slices_->firsts.empty() || order != slices_->order) return {0, records};
+    // Outside the records' keys: the first record not below the key is the
+    // first or none, and neither holds it.
+    const std::uint64_t at = ordered(key, order);
+    if (at < slices_->lowest) return {0, 0};
+    if (at > slices_->highest) return {records, records};
+    const auto slice = static_cast<std::size_t>((at - slices_->lowest) >> slices_->shift);
+    return {slices_->firsts[slice], slices_->firsts[slice + 1]};
 }
 
 std::size_t ContextModelTable::recordCount() const {

@@ -64,24 +64,29 @@ public:
     bool isSortedIn(KeyOrder order) const;
 
 private:
-    // Every kSampleStride-th key, in record order, and the orders the records
-    // are sorted in. A search over the whole mapping misses the cache at
-    // nearly every step; one over the samples stays in a compact array and
-    // leaves a single stride of records to search. Used only for an order
-    // the records are sorted in, where it finds what the whole search finds.
-    struct Samples {
-        std::vector<std::uint64_t> keys;
+    // Where each slice of the key range starts, for the order the records
+    // are sorted in. A search over the whole mapping missed the cache at
+    // nearly every step; the slice of a key holds a few records, so one read
+    // here leaves a short search. Fourgram keys are hashes and spread evenly
+    // over the range; bigram and trigram keys crowd into the slices of common
+    // characters, but they are counted through their prefix index instead.
+    struct Slices {
+        std::vector<std::uint32_t> firsts;  // per slice, then the record count
+        std::uint64_t lowest = 0;           // the first record's key, as ordered
+        std::uint64_t highest = 0;          // the last record's key, as ordered
+        int shift = 0;                      // slice of a key: (ordered - lowest) >> shift
+        KeyOrder order = KeyOrder::unsignedKeys;
         bool sortedUnsigned = true;
         bool sortedSigned = true;
     };
-    static constexpr std::size_t kSampleStride = 64;
-    static std::shared_ptr<const Samples> sampled(const ContextModelTable& table);
+    static constexpr std::size_t kRecordsPerSlice = 8;
+    static std::shared_ptr<const Slices> sliced(const ContextModelTable& table);
     // The record range the key's first record not below it must lie in.
     std::pair<std::size_t, std::size_t> searchRange(std::uint64_t key, KeyOrder order) const;
 
     std::shared_ptr<const void> owner_;
     std::span<const std::byte> bytes_;
-    std::shared_ptr<const Samples> samples_;
+    std::shared_ptr<const Slices> slices_;
 };
 
 // The `size` bytes at `offset` as a big-endian unsigned number. The caller

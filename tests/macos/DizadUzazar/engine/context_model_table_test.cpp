@@ -1,7 +1,9 @@
 // Key packing, FNV-1a keys and the binary search of the count tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "context_model_fixture.h"
 #include "macos/DizadUzazar/engine/model/context_model_keys.h"
@@ -80,6 +82,52 @@ TEST(ContextModelTable, CountFindsEveryKeyOfALargeTableAndNothingBetween) {
             EXPECT_EQ(table.count(o.first + 2 * i + 1, o.order), 0) << o.name << " after key " << i;
         }
         EXPECT_EQ(table.count(o.first - 1, o.order), 0) << o.name << " before the first";
+    }
+}
+
+// Hash keys spread over the whole range, as fourgram keys do, sorted in
+// either order; a table whose keys all share the top bit is sorted in both,
+// and is searched in both.
+TEST(ContextModelTable, CountFindsSpreadKeysInTheOrderTheyAreSortedIn) {
+    std::vector<std::uint64_t> keys;
+    std::uint64_t state = 7;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        keys.push_back(state);
+    }
+    const auto signedLess = [](std::uint64_t a, std::uint64_t b) {
+        return static_cast<std::int64_t>(a) < static_cast<std::int64_t>(b);
+    };
+    std::vector<std::uint64_t> lowHalf;
+    for (const std::uint64_t key : keys) lowHalf.push_back(key >> 1);
+    struct SpreadCase {
+        const char* name;
+        std::vector<std::uint64_t> keys;
+        std::vector<KeyOrder> orders;
+    };
+    std::vector<SpreadCase> cases{{"unsigned", keys, {KeyOrder::unsignedKeys}},
+                                  {"signed", keys, {KeyOrder::signedKeys}},
+                                  {"both", lowHalf, {KeyOrder::unsignedKeys, KeyOrder::signedKeys}}};
+    std::sort(cases[0].keys.begin(), cases[0].keys.end());
+    std::sort(cases[1].keys.begin(), cases[1].keys.end(), signedLess);
+    std::sort(cases[2].keys.begin(), cases[2].keys.end());
+    for (const SpreadCase& c : cases) {
+        Records records;
+        for (std::size_t i = 0; i < c.keys.size(); ++i) records.push_back({c.keys[i], static_cast<std::uint32_t>(i + 1)});
+        const auto table = ContextModelTable::fromBytes(tableBytes("T9QG01", records));
+        const auto held = [&c](std::uint64_t key) { return std::find(c.keys.begin(), c.keys.end(), key) != c.keys.end(); };
+        for (const KeyOrder order : c.orders) {
+            std::vector<std::uint64_t> absent{0, ~std::uint64_t{0}, std::uint64_t{1} << 63};
+            for (std::size_t i = 0; i < c.keys.size(); ++i) {
+                EXPECT_EQ(table.count(c.keys[i], order), static_cast<double>(i + 1)) << c.name << " key " << i;
+                absent.insert(absent.end(), {c.keys[i] - 1, c.keys[i] + 1});
+            }
+            for (const std::uint64_t key : absent) {
+                if (!held(key)) {
+                    EXPECT_EQ(table.count(key, order), 0) << c.name << " absent " << key;
+                }
+            }
+        }
     }
 }
 
