@@ -78,13 +78,22 @@ ContextModel::ContextModel(ContextModelTables tables, LexiconCharacterStatistics
     trigrams_ = ContextPrefixIndex(tables_.trigram);
 }
 
-double ContextModel::contextScore(std::string_view context, std::string_view text) const {
+ContextPrefixIndex::Counts ContextModel::bigramCounts(char32_t first, char32_t second, BigramMemo* memo) const {
+    const std::uint64_t key = bigramKey(first, second);
+    if (memo == nullptr) return bigrams_.countAndTotal(key);
+    if (const ContextPrefixIndex::Counts* known = memo->find(key)) return *known;
+    const ContextPrefixIndex::Counts counts = bigrams_.countAndTotal(key);
+    memo->store(key, counts);
+    return counts;
+}
+
+double ContextModel::contextScore(std::string_view context, std::string_view text, BigramMemo* memo) const {
     const ScoredSpan span(context, text, 3);
     const std::u32string_view s = span.scalars();
     double score = 0;
     for (std::size_t i = span.contextLength(); i < s.size(); ++i) {
         const char32_t previous = i > 0 ? s[i - 1] : 0;
-        score += std::log1p(bigrams_.countAndTotal(bigramKey(previous, s[i])).count);
+        score += std::log1p(bigramCounts(previous, s[i], memo).count);
         if (i >= 2) {
             const double c3 = trigrams_.countAndTotal(trigramKey(s[i - 2], s[i - 1], s[i])).count;
             score += kTrigramWeight * std::log1p(c3);
@@ -97,26 +106,28 @@ double ContextModel::contextScore(std::string_view context, std::string_view tex
     return score;
 }
 
-double ContextModel::languageLogProbability(std::string_view context, std::string_view text) const {
+double ContextModel::languageLogProbability(std::string_view context, std::string_view text,
+                                            BigramMemo* memo) const {
     // Without any character weight the unigram denominator is 0; every
     // probability would be infinite and add nothing, so say so directly.
     if (characterWeights_.empty()) return 0;
     const ScoredSpan span(context, text, 2);
     double total = 0;
     for (std::size_t j = span.contextLength(); j < span.scalars().size(); ++j) {
-        const double p = characterProbability(span.scalars(), j, span.contextLength());
+        const double p = characterProbability(span.scalars(), j, span.contextLength(), memo);
         if (p < 1) total += std::log(std::max(p, kProbabilityFloor));
     }
     return total;
 }
 
-double ContextModel::characterProbability(std::u32string_view s, std::size_t j, std::size_t contextLength) const {
+double ContextModel::characterProbability(std::u32string_view s, std::size_t j, std::size_t contextLength,
+                                          BigramMemo* memo) const {
     const char32_t c = s[j];
     const double u = unigramProbability(c);
     double p = u;
     double pb = u;
     if (j >= 1) {
-        const auto bigram = bigrams_.countAndTotal(bigramKey(s[j - 1], c));
+        const auto bigram = bigramCounts(s[j - 1], c, memo);
         pb = (kBigramPriorStrength * u + bigram.count) / (bigram.total + kBigramPriorStrength);
         p = pb;
     }

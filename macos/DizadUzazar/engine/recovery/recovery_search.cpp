@@ -563,7 +563,8 @@ double RecoverySearch::freshWordScore(const Call& call, const Entry& entry, cons
                               ModelWord{entry.pinyin, entry.text, static_cast<double>(entry.weight)}, previous);
     }
     const double penalty = entry.syllables.size() == 1 ? sources_.wordPenalty : 0.5 * sources_.wordPenalty;
-    return logWeight(entry.weight) - penalty + kContextWeight * sources_.model.contextScore(previous, entry.text);
+    return logWeight(entry.weight) - penalty +
+           kContextWeight * sources_.model.contextScore(previous, entry.text, &sources_.modelWordCache.bigramMemo());
 }
 
 void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, Gathered& there) const {

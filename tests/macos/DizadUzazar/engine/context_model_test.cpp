@@ -42,7 +42,7 @@ ContextModel tinyModel() {
 struct ScoreCase {
     const char* context;
     const char* text;
-    double expected;
+    double expected = 0;
 };
 
 TEST(ContextScore, SumsLogCountsOverBigramTrigramAndFourgram) {
@@ -89,6 +89,43 @@ TEST(LanguageLogProbability, CertainAndUndefinedProbabilitiesAddNothing) {
     const ContextModel empty(tinyTables(), {});
     EXPECT_EQ(empty.languageLogProbability("我", "你好"), 0);
     EXPECT_EQ(ContextModel().contextScore("我们", "你好"), 0);
+}
+
+// Scores read through a memo equal the ones read without, whether the memo
+// is being filled or answering.
+TEST(BigramMemo, ScoresAreTheSameWithAndWithoutIt) {
+    const ContextModel model = tinyModel();
+    const ScoreCase cases[] = {{"", "你好"}, {"我们", "你好"}, {"他说我们", "你好"}, {"我", "们"},
+                               {"我你", "好"},  {"", "好你"},   {"。", "好"},        {"我们", ""}};
+    BigramMemo memo;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(model.contextScore(c.context, c.text, &memo), model.contextScore(c.context, c.text))
+                << c.context << "|" << c.text << " pass " << pass;
+            EXPECT_EQ(model.languageLogProbability(c.context, c.text, &memo),
+                      model.languageLogProbability(c.context, c.text))
+                << c.context << "|" << c.text << " pass " << pass;
+        }
+    }
+}
+
+// Keys share slots: whatever a key finds is what was stored for that key.
+TEST(BigramMemo, AnswersOnlyTheKeyItHolds) {
+    BigramMemo memo;
+    EXPECT_EQ(memo.find(bigramKey(U'你', U'好')), nullptr);
+    for (std::uint64_t i = 0; i < 20000; ++i) memo.store(i * 7919, {static_cast<double>(i), static_cast<double>(2 * i)});
+    int held = 0;
+    for (std::uint64_t i = 0; i < 20000; ++i) {
+        const ContextPrefixIndex::Counts* counts = memo.find(i * 7919);
+        if (counts == nullptr) continue;
+        ++held;
+        EXPECT_EQ(counts->count, static_cast<double>(i));
+        EXPECT_EQ(counts->total, static_cast<double>(2 * i));
+    }
+    EXPECT_GT(held, 1000);
+    EXPECT_LT(held, 20000);  // more keys than slots: some were pushed out
+    memo.clear();
+    EXPECT_EQ(memo.find(19999 * 7919), nullptr);
 }
 
 TEST(ContextModel, LexicalNormalizerIsTheLogOfTheLexiconTotal) {
