@@ -66,6 +66,16 @@ private:
     std::size_t contextLength_ = 0;
 };
 
+// The counts `lookUp` finds for `key`, through the memo when there is one.
+template <typename LookUp>
+ContextPrefixIndex::Counts remembered(CountMemo* memo, CountMemo::Table table, std::uint64_t key, LookUp lookUp) {
+    if (memo == nullptr) return lookUp();
+    if (const ContextPrefixIndex::Counts* known = memo->find(table, key)) return *known;
+    const ContextPrefixIndex::Counts counts = lookUp();
+    memo->store(table, key, counts);
+    return counts;
+}
+
 }  // namespace
 
 ContextModel::ContextModel(ContextModelTables tables, LexiconCharacterStatistics lexicon)
@@ -78,16 +88,25 @@ ContextModel::ContextModel(ContextModelTables tables, LexiconCharacterStatistics
     trigrams_ = ContextPrefixIndex(tables_.trigram);
 }
 
-ContextPrefixIndex::Counts ContextModel::bigramCounts(char32_t first, char32_t second, BigramMemo* memo) const {
+ContextPrefixIndex::Counts ContextModel::bigramCounts(char32_t first, char32_t second, CountMemo* memo) const {
     const std::uint64_t key = bigramKey(first, second);
-    if (memo == nullptr) return bigrams_.countAndTotal(key);
-    if (const ContextPrefixIndex::Counts* known = memo->find(key)) return *known;
-    const ContextPrefixIndex::Counts counts = bigrams_.countAndTotal(key);
-    memo->store(key, counts);
-    return counts;
+    return remembered(memo, CountMemo::Table::bigram, key, [&] { return bigrams_.countAndTotal(key); });
 }
 
-double ContextModel::contextScore(std::string_view context, std::string_view text, BigramMemo* memo) const {
+ContextPrefixIndex::Counts ContextModel::trigramCounts(char32_t first, char32_t second, char32_t third,
+                                                       CountMemo* memo) const {
+    const std::uint64_t key = trigramKey(first, second, third);
+    return remembered(memo, CountMemo::Table::trigram, key, [&] { return trigrams_.countAndTotal(key); });
+}
+
+double ContextModel::fourgramCount(std::u32string_view fourCharacters, CountMemo* memo) const {
+    const std::uint64_t key = fourgramKey(fourCharacters);
+    return remembered(memo, CountMemo::Table::fourgram, key, [&] {
+               return ContextPrefixIndex::Counts{tables_.fourgram.count(key, KeyOrder::signedKeys), 0};
+           }).count;
+}
+
+double ContextModel::contextScore(std::string_view context, std::string_view text, CountMemo* memo) const {
     const ScoredSpan span(context, text, 3);
     const std::u32string_view s = span.scalars();
     double score = 0;
@@ -95,11 +114,11 @@ double ContextModel::contextScore(std::string_view context, std::string_view tex
         const char32_t previous = i > 0 ? s[i - 1] : 0;
         score += std::log1p(bigramCounts(previous, s[i], memo).count);
         if (i >= 2) {
-            const double c3 = trigrams_.countAndTotal(trigramKey(s[i - 2], s[i - 1], s[i])).count;
+            const double c3 = trigramCounts(s[i - 2], s[i - 1], s[i], memo).count;
             score += kTrigramWeight * std::log1p(c3);
         }
         if (i >= 3) {
-            const double c4 = tables_.fourgram.count(fourgramKey(s.substr(i - 3, 4)), KeyOrder::signedKeys);
+            const double c4 = fourgramCount(s.substr(i - 3, 4), memo);
             score += kFourgramWeight * std::log1p(c4);
         }
     }
@@ -107,7 +126,7 @@ double ContextModel::contextScore(std::string_view context, std::string_view tex
 }
 
 double ContextModel::languageLogProbability(std::string_view context, std::string_view text,
-                                            BigramMemo* memo) const {
+                                            CountMemo* memo) const {
     // Without any character weight the unigram denominator is 0; every
     // probability would be infinite and add nothing, so say so directly.
     if (characterWeights_.empty()) return 0;
@@ -121,7 +140,7 @@ double ContextModel::languageLogProbability(std::string_view context, std::strin
 }
 
 double ContextModel::characterProbability(std::u32string_view s, std::size_t j, std::size_t contextLength,
-                                          BigramMemo* memo) const {
+                                          CountMemo* memo) const {
     const char32_t c = s[j];
     const double u = unigramProbability(c);
     double p = u;
@@ -132,7 +151,7 @@ double ContextModel::characterProbability(std::u32string_view s, std::size_t j, 
         p = pb;
     }
     if (j >= 2) {
-        const auto trigram = trigrams_.countAndTotal(trigramKey(s[j - 2], s[j - 1], c));
+        const auto trigram = trigramCounts(s[j - 2], s[j - 1], c, memo);
         p = (kTrigramPriorStrength * pb + trigram.count) / (trigram.total + kTrigramPriorStrength);
     }
     if (j == contextLength && contextLength > 0) p = kContextMix * p + (1 - kContextMix) * u;

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "macos/DizadUzazar/engine/model/bigram_memo.h"
+#include "macos/DizadUzazar/engine/model/count_memo.h"
 #include "macos/DizadUzazar/engine/model/context_model_loader.h"
 #include "macos/DizadUzazar/engine/model/context_prefix_index.h"
 
@@ -36,15 +36,15 @@ public:
     // 0.3 x fourgram terms where enough characters precede it (up to three
     // from `context`). Counts are per 10^8 characters, so the scale stays
     // put when the corpus grows.
-    // A memo, when given, answers the bigram counts it holds and keeps the
-    // ones looked up; the scores are the same with or without it.
-    double contextScore(std::string_view context, std::string_view text, BigramMemo* memo = nullptr) const;
+    // A memo, when given, answers the counts it holds and keeps the ones
+    // looked up; the scores are the same with or without it.
+    double contextScore(std::string_view context, std::string_view text, CountMemo* memo = nullptr) const;
 
     // Smoothed ln P(text | last two characters of context): unigram from the
     // lexicon's character weights, interpolated with the bigram (strength
     // 32) and trigram (strength 12) counts.
     double languageLogProbability(std::string_view context, std::string_view text,
-                                  BigramMemo* memo = nullptr) const;
+                                  CountMemo* memo = nullptr) const;
 
     // ln(sum(weight) + count(*)) of the lexicon, or 0 when that is below 2.
     double lexicalLogNormalizer() const { return lexicalLogNormalizer_; }
@@ -55,8 +55,10 @@ public:
 private:
     double unigramProbability(char32_t scalar) const;
     double characterProbability(std::u32string_view scalars, std::size_t position, std::size_t contextLength,
-                                BigramMemo* memo) const;
-    ContextPrefixIndex::Counts bigramCounts(char32_t first, char32_t second, BigramMemo* memo) const;
+                                CountMemo* memo) const;
+    ContextPrefixIndex::Counts bigramCounts(char32_t first, char32_t second, CountMemo* memo) const;
+    ContextPrefixIndex::Counts trigramCounts(char32_t first, char32_t second, char32_t third, CountMemo* memo) const;
+    double fourgramCount(std::u32string_view fourCharacters, CountMemo* memo) const;
 
     ContextModelTables tables_;
     std::unordered_map<std::uint32_t, double> characterWeights_;

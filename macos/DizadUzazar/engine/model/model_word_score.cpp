@@ -52,7 +52,7 @@ double modelWordScore(const ContextModel& model, ModelWordCache& cache, const Mo
     assignModelWordCacheKey(key, previous, word);
     if (const auto cached = cache.find(key)) return *cached;
     const double lexical = modelWordScoreCeiling(model, word);
-    const double score = kProbabilityShare * model.languageLogProbability(previous, word.text, &cache.bigramMemo()) + lexical;
+    const double score = kProbabilityShare * model.languageLogProbability(previous, word.text, &cache.countMemo()) + lexical;
     cache.store(key, score);
     return score;
 }

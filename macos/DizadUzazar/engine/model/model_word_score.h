@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
-#include "macos/DizadUzazar/engine/model/bigram_memo.h"
+#include "macos/DizadUzazar/engine/model/count_memo.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
 
 namespace orvane::engine {
@@ -21,23 +21,23 @@ public:
     std::optional<double> find(std::string_view key) const;
     void store(std::string_view key, double score);
     std::size_t size() const { return scores_.size(); }
-    // Also forgets the bigram counts: for when the model changes.
+    // Also forgets the n-gram counts: for when the model changes.
     void clear() {
         scores_.clear();
-        bigrams_.clear();
+        counts_.clear();
     }
 
     // Scoring builds thousands of keys a keystroke; one buffer, kept here,
     // means a key allocates only when it is the longest yet.
     std::string& keyBuffer() { return keyBuffer_; }
-    // The counts fresh scores read, kept past the emptying at the cap: they
-    // depend on the model alone.
-    BigramMemo& bigramMemo() { return bigrams_; }
+    // The n-gram counts fresh scores read, kept past the emptying at the
+    // cap: they depend on the model alone.
+    CountMemo& countMemo() { return counts_; }
 
 private:
     FlatStringMap<double> scores_;
     std::string keyBuffer_;
-    BigramMemo bigrams_;
+    CountMemo counts_;
 };
 
 // The lexicon word being scored: its reading letters, its text and weight.

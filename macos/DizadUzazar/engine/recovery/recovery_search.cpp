@@ -564,7 +564,7 @@ double RecoverySearch::freshWordScore(const Call& call, const Entry& entry, cons
     }
     const double penalty = entry.syllables.size() == 1 ? sources_.wordPenalty : 0.5 * sources_.wordPenalty;
     return logWeight(entry.weight) - penalty +
-           kContextWeight * sources_.model.contextScore(previous, entry.text, &sources_.modelWordCache.bigramMemo());
+           kContextWeight * sources_.model.contextScore(previous, entry.text, &sources_.modelWordCache.countMemo());
 }
 
 void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, Gathered& there) const {

@@ -93,11 +93,11 @@ TEST(LanguageLogProbability, CertainAndUndefinedProbabilitiesAddNothing) {
 
 // Scores read through a memo equal the ones read without, whether the memo
 // is being filled or answering.
-TEST(BigramMemo, ScoresAreTheSameWithAndWithoutIt) {
+TEST(CountMemo, ScoresAreTheSameWithAndWithoutIt) {
     const ContextModel model = tinyModel();
     const ScoreCase cases[] = {{"", "你好"}, {"我们", "你好"}, {"他说我们", "你好"}, {"我", "们"},
                                {"我你", "好"},  {"", "好你"},   {"。", "好"},        {"我们", ""}};
-    BigramMemo memo;
+    CountMemo memo;
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& c : cases) {
             EXPECT_EQ(model.contextScore(c.context, c.text, &memo), model.contextScore(c.context, c.text))
@@ -109,14 +109,20 @@ TEST(BigramMemo, ScoresAreTheSameWithAndWithoutIt) {
     }
 }
 
-// Keys share slots: whatever a key finds is what was stored for that key.
-TEST(BigramMemo, AnswersOnlyTheKeyItHolds) {
-    BigramMemo memo;
-    EXPECT_EQ(memo.find(bigramKey(U'你', U'好')), nullptr);
-    for (std::uint64_t i = 0; i < 20000; ++i) memo.store(i * 7919, {static_cast<double>(i), static_cast<double>(2 * i)});
+// Keys share slots: whatever a key finds is what was stored for that key in
+// that table.
+TEST(CountMemo, AnswersOnlyTheKeyItHoldsInItsTable) {
+    using Table = CountMemo::Table;
+    CountMemo memo;
+    EXPECT_EQ(memo.find(Table::bigram, bigramKey(U'你', U'好')), nullptr);
+    EXPECT_EQ(memo.find(Table::fourgram, 0), nullptr);  // 0 is a key like any other
+    for (std::uint64_t i = 0; i < 20000; ++i) {
+        memo.store(Table::bigram, i * 7919, {static_cast<double>(i), static_cast<double>(2 * i)});
+    }
+    memo.store(Table::fourgram, 7919, {-1, 0});
     int held = 0;
     for (std::uint64_t i = 0; i < 20000; ++i) {
-        const ContextPrefixIndex::Counts* counts = memo.find(i * 7919);
+        const ContextPrefixIndex::Counts* counts = memo.find(Table::bigram, i * 7919);
         if (counts == nullptr) continue;
         ++held;
         EXPECT_EQ(counts->count, static_cast<double>(i));
@@ -124,8 +130,12 @@ TEST(BigramMemo, AnswersOnlyTheKeyItHolds) {
     }
     EXPECT_GT(held, 1000);
     EXPECT_LT(held, 20000);  // more keys than slots: some were pushed out
+    ASSERT_NE(memo.find(Table::fourgram, 7919), nullptr);
+    EXPECT_EQ(memo.find(Table::fourgram, 7919)->count, -1);
+    EXPECT_EQ(memo.find(Table::trigram, 7919), nullptr);
+    EXPECT_EQ(memo.find(Table::trigram, 0), nullptr);  // an empty slot holds no key, not key 0
     memo.clear();
-    EXPECT_EQ(memo.find(19999 * 7919), nullptr);
+    EXPECT_EQ(memo.find(Table::fourgram, 7919), nullptr);
 }
 
 TEST(ContextModel, LexicalNormalizerIsTheLogOfTheLexiconTotal) {
