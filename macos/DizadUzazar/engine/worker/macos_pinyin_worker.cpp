@@ -1,6 +1,7 @@
 // Latest-wins job scheduling on the engine's serial queue.
 #include "macos/DizadUzazar/engine/worker/macos_pinyin_worker.h"
 
+#include <atomic>
 #include <cassert>
 #include <mutex>
 #include <optional>
@@ -8,23 +9,17 @@
 
 namespace orvane::engine {
 
-// One per submitted job; the probe reads the flag under the token's own lock so
-// it is safe from the queue (and SQLite's progress callback) while another
-// thread cancels.
+// One per submitted job. The flag is atomic, so the probe is safe from the
+// queue (and SQLite's progress callback) while another thread cancels; a
+// decode polls it some ten thousand times, where a lock per poll showed in
+// its profile.
 class MacOSPinyinWorker::Token {
 public:
-    void cancel() {
-        std::lock_guard guard(lock_);
-        canceled_ = true;
-    }
-    bool isCanceled() const {
-        std::lock_guard guard(lock_);
-        return canceled_;
-    }
+    void cancel() { canceled_.store(true, std::memory_order_release); }
+    bool isCanceled() const { return canceled_.load(std::memory_order_acquire); }
 
 private:
-    mutable std::mutex lock_;
-    bool canceled_ = false;
+    std::atomic<bool> canceled_{false};
 };
 
 struct MacOSPinyinWorker::State {

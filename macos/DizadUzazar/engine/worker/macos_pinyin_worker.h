@@ -15,8 +15,7 @@ namespace orvane::engine {
 //
 // Thread rules: submit, cancel and the destructor may be called from any thread
 // and never wait for a job. Jobs run only on the worker's queue, one at a time.
-// Lock order: the worker's lock may be held while a token's lock is taken,
-// never the reverse.
+// The worker's lock is the only lock; a token's flag is atomic.
 class MacOSPinyinWorker {
 public:
     // The engine's one serial queue, shared by every worker and by the
