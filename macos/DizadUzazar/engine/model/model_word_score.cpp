@@ -50,11 +50,10 @@ double modelWordScore(const ContextModel& model, ModelWordCache& cache, const Mo
     previous = lastCharacters(previous, 2);  // all the key and the trigram read
     std::string& key = cache.keyBuffer();
     assignModelWordCacheKey(key, previous, word);
-    if (const auto cached = cache.find(key)) return *cached;
-    const double lexical = modelWordScoreCeiling(model, word);
-    const double score = kProbabilityShare * model.languageLogProbability(previous, word.text, &cache.countMemo()) + lexical;
-    cache.store(key, score);
-    return score;
+    return cache.findOrStore(key, [&] {
+        return kProbabilityShare * model.languageLogProbability(previous, word.text, &cache.countMemo()) +
+               modelWordScoreCeiling(model, word);
+    });
 }
 
 }  // namespace orvane::engine

@@ -1,6 +1,8 @@
 // The cached mix of a lexicon word's weight and its probability after the preceding text.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,17 @@ public:
 
     std::optional<double> find(std::string_view key) const;
     void store(std::string_view key, double score);
+    // The score stored under `key`, or else what `score()` answers, stored as
+    // store() would: the key is hashed once for both.
+    template <typename Score>
+    double findOrStore(std::string_view key, Score&& score) {
+        const std::uint64_t hash = std::hash<std::string_view>{}(key);
+        if (const double* known = scores_.find(key, hash)) return *known;
+        const double value = score();
+        if (scores_.size() >= kCapacity) scores_.clear();
+        scores_.store(key, hash, value);
+        return value;
+    }
     std::size_t size() const { return scores_.size(); }
     // Also forgets the n-gram counts: for when the model changes.
     void clear() {
