@@ -1,4 +1,4 @@
-// The rows of initials keys read so far, kept in the order lookups read them.
+// Rows read so far by key, kept in the order lookups read them.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +13,12 @@
 
 namespace orvane::engine {
 
-// A mixed split's lookup reads the rows of its key in order, often all of
-// them, and takes the few its pattern and parts accept; a keystroke asks
-// hundreds of patterns, many under keys asked before. Reading a key's rows
-// once and matching the patterns here costs a fraction of a statement's
-// step per row. The index is fixed once opened, so nothing but the cap
+// A mixed split's lookup reads the rows of its initials key in order, often
+// all of them, and takes the few its pattern and parts accept; a keystroke
+// asks hundreds of patterns, many under keys asked before. Reading a key's
+// rows once and matching the patterns here costs a fraction of a
+// statement's step per row; correction spans keep their rows by reading the
+// same way. The stores are fixed once opened, so nothing but the cap
 // empties it: at most kMostRows rows, emptied completely when a key's rows
 // would pass it. Thread rules: the engine queue only.
 class KeyRowCache {

@@ -1,6 +1,9 @@
 // Verification and row queries of the read-only lexicon database.
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "macos/DizadUzazar/engine/store/preference_order_sql.h"
 
 namespace orvane::engine {
@@ -137,16 +140,64 @@ std::string LexiconDatabase::correctionSql(std::size_t readingCount, std::span<c
            "weight DESC,pinyin,word LIMIT " + std::to_string(limit);
 }
 
-RowLoopEnd LexiconDatabase::visitCorrectionSpanRows(std::span<const std::string> readings,
-                                                    const LexiconRowVisitor& visit,
-                                                    const CancellationProbe& cancelled) const {
-    if (readings.empty() || readings.size() > kMostBoundReadings) return RowLoopEnd::failed;
+RowLoopEnd LexiconDatabase::visitCorrectionSpanStatement(std::span<const std::string> readings,
+                                                         const LexiconRowVisitor& visit,
+                                                         const CancellationProbe& cancelled) const {
     SqliteStatement* statement = keptStatement(correctionSpanSql(readings.size()));
     if (statement == nullptr) return RowLoopEnd::failed;
     bindReadings(*statement, readings);
     const RowLoopEnd end = visitLexiconRows(*statement, visit, cancelled);
     statement->reset();
     return end;
+}
+
+// The statement reads the readings in ascending order, each one's rows
+// together: the rows of the readings not held yet are read once, kept per
+// reading, and every reading's rows then come from memory in that order.
+RowLoopEnd LexiconDatabase::visitCorrectionSpanRows(std::span<const std::string> readings,
+                                                    const LexiconRowVisitor& visit,
+                                                    const CancellationProbe& cancelled) const {
+    if (readings.empty() || readings.size() > kMostBoundReadings) return RowLoopEnd::failed;
+    std::vector<std::string_view> ordered(readings.begin(), readings.end());
+    if (!std::is_sorted(ordered.begin(), ordered.end()) ||
+        std::adjacent_find(ordered.begin(), ordered.end()) != ordered.end()) {
+        std::sort(ordered.begin(), ordered.end());
+        ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
+    }
+    std::vector<std::string> missing;
+    for (const std::string_view reading : ordered) {
+        if (spanRows_.find(reading) == nullptr) missing.emplace_back(reading);
+    }
+
+    std::map<std::string_view, KeyRowCache::Rows> fresh;
+    for (const std::string& reading : missing) fresh[reading];
+    bool grouped = true;  // every row came under one of the readings bound
+    if (!missing.empty()) {
+        const RowLoopEnd end = visitCorrectionSpanStatement(
+            missing,
+            [&](const LexiconRow& row) {
+                const auto rows = row.pinyin ? fresh.find(*row.pinyin) : fresh.end();
+                if (rows == fresh.end()) {
+                    grouped = false;
+                    return;
+                }
+                rows->second.add(row);
+            },
+            cancelled);
+        if (end != RowLoopEnd::done) return end;
+        if (!grouped) return visitCorrectionSpanStatement(readings, visit, cancelled);
+    }
+
+    for (const std::string_view reading : ordered) {
+        const auto known = fresh.find(reading);
+        const KeyRowCache::Rows* rows = known != fresh.end() ? &known->second : spanRows_.find(reading);
+        for (std::size_t i = 0; i < rows->size(); ++i) {
+            if (cancelled()) return RowLoopEnd::cancelled;
+            visit(rows->row(i));
+        }
+    }
+    for (auto& [reading, rows] : fresh) spanRows_.store(reading, std::move(rows));
+    return cancelled() ? RowLoopEnd::cancelled : RowLoopEnd::done;
 }
 
 RowLoopEnd LexiconDatabase::visitCorrectionSpanReadings(const LexiconRowVisitor& visit,

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "macos/DizadUzazar/engine/records/lexicon_row.h"
+#include "macos/DizadUzazar/engine/store/key_row_cache.h"
 #include "macos/DizadUzazar/engine/store/sqlite_connection.h"
 
 namespace orvane::engine {
@@ -71,8 +72,8 @@ public:
                                const LexiconRowVisitor& visit, const CancellationProbe& cancelled) const;
 
     // Rows of words of two or more characters and weight 100 or more whose
-    // reading is one of `readings`, in no particular order. At most
-    // kMostBoundReadings readings per call.
+    // reading is one of `readings`, by reading, then as the statement reads
+    // them. At most kMostBoundReadings readings per call.
     RowLoopEnd visitCorrectionSpanRows(std::span<const std::string> readings, const LexiconRowVisitor& visit,
                                        const CancellationProbe& cancelled) const;
 
@@ -106,6 +107,7 @@ public:
         connection_ = std::move(other.connection_);
         exactStatement_ = std::move(other.exactStatement_);
         keptStatements_ = std::move(other.keptStatements_);
+        spanRows_ = std::move(other.spanRows_);
         return *this;
     }
 
@@ -116,6 +118,9 @@ private:
     // it cannot be prepared. The caller resets it after its last step so no
     // read stays open between lookups.
     SqliteStatement* keptStatement(const std::string& sql) const;
+    // The correction-span statement's rows for `readings`, visited as it reads them.
+    RowLoopEnd visitCorrectionSpanStatement(std::span<const std::string> readings, const LexiconRowVisitor& visit,
+                                            const CancellationProbe& cancelled) const;
 
     SqliteConnection connection_;
     // Every keystroke runs dozens of exact lookups; preparing the statement
@@ -128,6 +133,10 @@ private:
     // while typing. Engine queue only.
     static constexpr std::size_t kMostKeptStatements = 128;
     mutable std::map<std::string, SqliteStatement> keptStatements_;
+    // The correction-span rows of each reading read so far: recovery binds
+    // the edits of every new span, and many of them were edits of an earlier
+    // one. The lexicon never changes once open. Engine queue only.
+    mutable KeyRowCache spanRows_;
 };
 
 // Steps `statement` and hands every row (reading, lengths, word, weight in
