@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "macos/DizadUzazar/engine/model/count_memo.h"
 #include "macos/DizadUzazar/engine/model/context_model_loader.h"
 #include "macos/DizadUzazar/engine/model/context_prefix_index.h"
+#include "macos/DizadUzazar/engine/model/count_memo.h"
 
 namespace orvane::engine {
 

@@ -20,8 +20,12 @@ std::optional<double> ModelWordCache::find(std::string_view key) const {
 }
 
 void ModelWordCache::store(std::string_view key, double score) {
+    store(key, std::hash<std::string_view>{}(key), score);
+}
+
+void ModelWordCache::store(std::string_view key, std::uint64_t hash, double score) {
     if (scores_.size() >= kCapacity) scores_.clear();
-    scores_.store(key, score);
+    scores_.store(key, hash, score);
 }
 
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) {

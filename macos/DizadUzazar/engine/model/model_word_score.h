@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
-#include "macos/DizadUzazar/engine/model/count_memo.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
+#include "macos/DizadUzazar/engine/model/count_memo.h"
 
 namespace orvane::engine {
 
@@ -29,8 +29,7 @@ public:
         const std::uint64_t hash = std::hash<std::string_view>{}(key);
         if (const double* known = scores_.find(key, hash)) return *known;
         const double value = score();
-        if (scores_.size() >= kCapacity) scores_.clear();
-        scores_.store(key, hash, value);
+        store(key, hash, value);
         return value;
     }
     std::size_t size() const { return scores_.size(); }
@@ -48,6 +47,8 @@ public:
     CountMemo& countMemo() { return counts_; }
 
 private:
+    void store(std::string_view key, std::uint64_t hash, double score);
+
     FlatStringMap<double> scores_;
     std::string keyBuffer_;
     CountMemo counts_;
