@@ -2,9 +2,10 @@
 #include "macos/DizadUzazar/engine/decode/candidate_arrangement.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <functional>
+#include <string_view>
 
-#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
+#include "base/utf8_decoder.h"
 
 namespace orvane::engine {
 namespace {
@@ -12,27 +13,6 @@ namespace {
 using Kind = MacOSPinyinCandidate::Kind;
 
 constexpr int kSentencesKept = 2;
-
-// Keeps the first candidate of each consumed count and text.
-void removeDuplicates(std::vector<MacOSPinyinCandidate>& candidates) {
-    struct KeyHash {
-        std::size_t operator()(const std::pair<int, std::string_view>& key) const {
-            return std::hash<std::string_view>{}(key.second) * 31 + static_cast<std::size_t>(key.first);
-        }
-    };
-    std::unordered_set<std::pair<int, std::string_view>, KeyHash> seen;
-    seen.reserve(candidates.size());
-    std::vector<bool> duplicate(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        duplicate[i] = !seen.emplace(candidates[i].consumed, candidates[i].text).second;
-    }
-    std::vector<MacOSPinyinCandidate> kept;
-    kept.reserve(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (!duplicate[i]) kept.push_back(std::move(candidates[i]));
-    }
-    candidates = std::move(kept);
-}
 
 void capSentences(std::vector<MacOSPinyinCandidate>& candidates) {
     int sentences = 0;
@@ -50,23 +30,64 @@ bool keepsCharactersInPlace(const DecodeResources& resources, const DecodeState&
            (state.boundaries.empty() && resources.syllableWeights.contains(state.letters));
 }
 
-// Personal words first; within each part, words of two or more characters
-// before single characters. A stable partition per group keeps every other order.
-void bringWordsForward(std::vector<MacOSPinyinCandidate>& candidates) {
-    const auto group = [](const MacOSPinyinCandidate& c) {
-        const int personal = c.kind == Kind::user ? 0 : 2;
-        const int singleCharacter = decodeScalars(c.text).size() >= 2 ? 0 : 1;
-        return personal + singleCharacter;
-    };
-    std::vector<std::vector<MacOSPinyinCandidate>> groups(4);
-    for (MacOSPinyinCandidate& c : candidates) groups[group(c)].push_back(std::move(c));
-    candidates.clear();
-    for (auto& members : groups) {
-        for (MacOSPinyinCandidate& c : members) candidates.push_back(std::move(c));
-    }
+// Whether `text` holds two characters or more. Each byte after the first
+// scalar's begins another, so no decoding past the first is needed.
+bool holdsTwoCharacters(std::string_view text) {
+    return !text.empty() && base::decodeUtf8AtOrReplacement(text, 0).length < text.size();
 }
 
 }  // namespace
+
+// Decoding arranges hundreds of candidates every keystroke: an
+// open-addressed table of indices finds the repeats without a node per
+// candidate.
+void CandidateArrangement::removeDuplicates(std::vector<MacOSPinyinCandidate>& candidates) {
+    const auto hashOf = [](const MacOSPinyinCandidate& c) {
+        return std::hash<std::string_view>{}(c.text) * 31 + static_cast<std::size_t>(c.consumed);
+    };
+    std::size_t slots = 16;
+    while (slots < 2 * candidates.size()) slots *= 2;
+    constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> firstOf(slots, kFree);  // the first candidate seen with a slot's key
+    std::vector<MacOSPinyinCandidate> kept;
+    kept.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const MacOSPinyinCandidate& candidate = candidates[i];
+        std::size_t at = hashOf(candidate) & (slots - 1);
+        bool repeated = false;
+        for (; firstOf[at] != kFree; at = (at + 1) & (slots - 1)) {
+            const MacOSPinyinCandidate& first = kept[firstOf[at]];
+            if (first.consumed == candidate.consumed && first.text == candidate.text) {
+                repeated = true;
+                break;
+            }
+        }
+        if (repeated) continue;
+        firstOf[at] = kept.size();
+        kept.push_back(std::move(candidates[i]));
+    }
+    candidates = std::move(kept);
+}
+
+// Taking each group in turn keeps every other order.
+void CandidateArrangement::bringWordsForward(std::vector<MacOSPinyinCandidate>& candidates) {
+    constexpr int kGroups = 4;
+    std::vector<unsigned char> groupOf(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const MacOSPinyinCandidate& c = candidates[i];
+        const int personal = c.kind == Kind::user ? 0 : 2;
+        const int singleCharacter = holdsTwoCharacters(c.text) ? 0 : 1;
+        groupOf[i] = static_cast<unsigned char>(personal + singleCharacter);
+    }
+    std::vector<MacOSPinyinCandidate> arranged;
+    arranged.reserve(candidates.size());
+    for (int group = 0; group < kGroups; ++group) {
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (groupOf[i] == group) arranged.push_back(std::move(candidates[i]));
+        }
+    }
+    candidates = std::move(arranged);
+}
 
 StageOutcome CandidateArrangement::run(DecodeState& state) const {
     removeDuplicates(state.candidates);
