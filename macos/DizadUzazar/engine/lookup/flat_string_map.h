@@ -26,6 +26,9 @@ namespace orvane::engine {
 template <typename Value, typename Hash = std::hash<std::string_view>>
 class FlatStringMap {
 public:
+    // The hash the map takes of `key`, for the calls that take one.
+    static std::uint64_t hashOf(std::string_view key) { return Hash{}(key); }
+
     const Value* find(std::string_view key) const { return findIn(*this, key, hashOf(key)); }
     Value* find(std::string_view key) { return findIn(*this, key, hashOf(key)); }
     // With `hash` the Hash of `key`, taken once for a key asked of many maps.
@@ -72,7 +75,6 @@ private:
     };
     static constexpr std::size_t kFirstSlots = 64;
 
-    static std::uint64_t hashOf(std::string_view key) { return Hash{}(key); }
     // The slot index takes the low bits, the tag the high ones, so a tag
     // match within one probe run says something the index did not.
     static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }

@@ -58,12 +58,15 @@ std::shared_ptr<const ContextModelTable::Slices> ContextModelTable::sliced(const
     slices->lowest = ordered(first, slices->order);
     slices->highest = ordered(last, slices->order);
     const bool sliceable = slices->lowest <= slices->highest && records <= std::numeric_limits<std::uint32_t>::max();
-    std::size_t count = 1;
-    while (count * kRecordsPerSlice < records) count *= 2;
-    const std::uint64_t span = slices->highest - slices->lowest;
-    while (slices->shift < 63 && (span >> slices->shift) >= count) ++slices->shift;
-    const auto used = static_cast<std::size_t>(span >> slices->shift) + 1;
-    if (sliceable) slices->firsts.reserve(used + 1);
+    std::size_t used = 0;
+    if (sliceable) {
+        std::size_t count = 1;
+        while (count * kRecordsPerSlice < records) count *= 2;
+        const std::uint64_t span = slices->highest - slices->lowest;
+        while (slices->shift < 63 && (span >> slices->shift) >= count) ++slices->shift;
+        used = static_cast<std::size_t>(span >> slices->shift) + 1;
+        slices->firsts.reserve(used + 1);
+    }
 
     std::uint64_t before = first;
     for (std::size_t record = 0; record < records; ++record) {

@@ -20,7 +20,7 @@ std::optional<double> ModelWordCache::find(std::string_view key) const {
 }
 
 void ModelWordCache::store(std::string_view key, double score) {
-    store(key, std::hash<std::string_view>{}(key), score);
+    store(key, decltype(scores_)::hashOf(key), score);
 }
 
 void ModelWordCache::store(std::string_view key, std::uint64_t hash, double score) {

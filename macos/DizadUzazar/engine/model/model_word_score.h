@@ -26,7 +26,7 @@ public:
     // store() would: the key is hashed once for both.
     template <typename Score>
     double findOrStore(std::string_view key, Score&& score) {
-        const std::uint64_t hash = std::hash<std::string_view>{}(key);
+        const std::uint64_t hash = decltype(scores_)::hashOf(key);
         if (const double* known = scores_.find(key, hash)) return *known;
         const double value = score();
         store(key, hash, value);

@@ -32,7 +32,7 @@ LexiconRow KeyRowCache::Rows::row(std::size_t index) const {
 }
 
 const KeyRowCache::Rows* KeyRowCache::find(std::string_view key) const {
-    const auto found = rowsByKey_.find(std::string(key));
+    const auto found = rowsByKey_.find(key);
     return found == rowsByKey_.end() ? nullptr : &found->second;
 }
 

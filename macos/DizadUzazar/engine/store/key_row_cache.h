@@ -3,12 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "macos/DizadUzazar/engine/lookup/string_view_hash.h"
 #include "macos/DizadUzazar/engine/records/lexicon_row.h"
 
 namespace orvane::engine {
@@ -59,7 +61,7 @@ public:
     std::size_t rowCount() const { return rowCount_; }
 
 private:
-    std::unordered_map<std::string, Rows> rowsByKey_;
+    std::unordered_map<std::string, Rows, StringViewHash, std::equal_to<>> rowsByKey_;
     std::size_t rowCount_ = 0;
 };
 

@@ -73,7 +73,8 @@ public:
 
     // Rows of words of two or more characters and weight 100 or more whose
     // reading is one of `readings`, by reading, then as the statement reads
-    // them. At most kMostBoundReadings readings per call.
+    // them. At most kMostBoundReadings readings per call. `visit` must not
+    // call back into this database: the rows it sees are kept here.
     RowLoopEnd visitCorrectionSpanRows(std::span<const std::string> readings, const LexiconRowVisitor& visit,
                                        const CancellationProbe& cancelled) const;
 
