@@ -26,20 +26,45 @@ std::optional<std::uint32_t> SyllableCodes::codeOf(std::string_view text) {
 
 SyllableCodes::Members SyllableCodes::membersOf(const std::set<std::string>& texts) {
     Members members;
+    std::vector<std::uint32_t> codes;
     for (const std::string& text : texts) {
         if (const auto code = codeOf(text)) {
-            members.codes.push_back(*code);
+            if (*code == 0) {
+                members.holdsEmpty = true;
+            } else {
+                codes.push_back(*code);
+            }
         } else {
             members.uncoded.insert(text);
         }
     }
-    std::sort(members.codes.begin(), members.codes.end());
+    // At most a quarter full, so a code that is no member meets a free slot
+    // within a probe or two.
+    std::size_t slots = 1;
+    while (slots < 4 * codes.size()) slots *= 2, --members.shift;
+    members.slots.assign(slots, 0);
+    for (const std::uint32_t code : codes) {
+        std::size_t at = slotOf(members, code);
+        while (members.slots[at] != 0 && members.slots[at] != code) at = (at + 1) & (slots - 1);
+        members.slots[at] = code;
+    }
     return members;
 }
 
+std::size_t SyllableCodes::slotOf(const Members& members, std::uint32_t code) {
+    if (members.shift == 32) return 0;  // one slot
+    return static_cast<std::size_t>((code * 0x9E3779B1u) >> members.shift);
+}
+
 bool SyllableCodes::holds(const Members& members, std::string_view text) {
-    if (const auto code = codeOf(text)) return std::binary_search(members.codes.begin(), members.codes.end(), *code);
-    return members.uncoded.contains(text);
+    const auto code = codeOf(text);
+    if (!code) return members.uncoded.contains(text);
+    if (*code == 0) return members.holdsEmpty;
+    const std::size_t mask = members.slots.size() - 1;
+    for (std::size_t at = slotOf(members, *code);; at = (at + 1) & mask) {
+        if (members.slots[at] == *code) return true;
+        if (members.slots[at] == 0) return false;
+    }
 }
 
 }  // namespace orvane::engine

@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "macos/DizadUzazar/engine/algo/syllable_codes.h"
 
@@ -27,6 +28,31 @@ TEST(SyllableCodes, AnswersAsTheSetsDo) {
     for (const auto& c : cases) {
         EXPECT_EQ(codes.isStandard(c.text), c.standard) << c.text;
         EXPECT_EQ(codes.isPrefix(c.text), c.prefix) << c.text;
+    }
+}
+
+// Hundreds of members share the table's slots; every text of up to three
+// letters from a to h, the empty one among them, answers as the sets do.
+TEST(SyllableCodes, ManyMembersAnswerAsTheSetsDo) {
+    std::vector<std::string> texts{""};
+    for (std::size_t length = 1; length <= 3; ++length) {
+        const std::size_t shorter = texts.size();
+        for (std::size_t i = 0; i < shorter; ++i) {
+            if (texts[i].size() != length - 1) continue;
+            for (char letter = 'a'; letter <= 'h'; ++letter) texts.push_back(texts[i] + letter);
+        }
+    }
+    std::set<std::string> standard;
+    std::set<std::string> prefixes{""};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i % 3 == 1) standard.insert(texts[i]);
+        if (i % 5 == 2) prefixes.insert(texts[i]);
+    }
+    ASSERT_GT(standard.size(), 150u);
+    const SyllableCodes codes(standard, prefixes);
+    for (const std::string& text : texts) {
+        EXPECT_EQ(codes.isStandard(text), standard.contains(text)) << text;
+        EXPECT_EQ(codes.isPrefix(text), prefixes.contains(text)) << text;
     }
 }
 
