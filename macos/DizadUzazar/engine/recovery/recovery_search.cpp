@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -533,8 +534,19 @@ void RecoverySearch::prepareExpansion(Call& call, int offset) const {
 }
 
 RecoveryWordScores::WordKey RecoverySearch::wordKey(const Entry& entry) {
-    return RecoveryWordScores::WordKey(entry.pinyin + '\x1f' + entry.text + '\x1f' + std::to_string(entry.weight) +
-                                       (entry.syllables.size() == 1 ? "\x1f" "1" : "\x1f" "n"));
+    // Built in one buffer: a word is keyed once per expansion, and the
+    // concatenated temporaries allocated at every step.
+    char weight[24];
+    const auto written = std::to_chars(weight, weight + sizeof weight, entry.weight);
+    std::string key;
+    key.reserve(entry.pinyin.size() + entry.text.size() + static_cast<std::size_t>(written.ptr - weight) + 4);
+    key += entry.pinyin;
+    key += '\x1f';
+    key += entry.text;
+    key += '\x1f';
+    key.append(weight, written.ptr);
+    key += entry.syllables.size() == 1 ? "\x1f" "1" : "\x1f" "n";
+    return RecoveryWordScores::WordKey(std::move(key));
 }
 
 double RecoverySearch::wordScore(Call& call, int offset, std::size_t pathIndex, const Entry& entry,
