@@ -12,12 +12,7 @@ namespace {
 using Kind = MacOSPinyinCandidate::Kind;
 
 MacOSPinyinCandidate candidate(std::string text, int consumed, Kind kind = Kind::exact, double score = 0) {
-    MacOSPinyinCandidate c;
-    c.text = std::move(text);
-    c.consumed = consumed;
-    c.kind = kind;
-    c.score = score;
-    return c;
+    return {.text = std::move(text), .consumed = consumed, .kind = kind, .score = score};
 }
 
 std::vector<std::string> texts(const std::vector<MacOSPinyinCandidate>& candidates) {
