@@ -133,12 +133,17 @@ std::uint32_t ContextModelTable::countAt(std::size_t record) const {
 }
 
 double ContextModelTable::count(std::uint64_t key, KeyOrder order) const {
+    const auto [first, end] = searchRange(key, order);
+    return countWithin(key, order, first, end);
+}
+
+double ContextModelTable::countWithin(std::uint64_t key, KeyOrder order, std::size_t first, std::size_t end) const {
     const auto less = [order](std::uint64_t a, std::uint64_t b) {
         return order == KeyOrder::signedKeys ? static_cast<std::int64_t>(a) < static_cast<std::int64_t>(b)
                                              : a < b;
     };
-    const std::size_t records = recordCount();
-    auto [low, high] = searchRange(key, order);
+    std::size_t low = first;
+    std::size_t high = end;
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (less(keyAt(middle), key)) {
@@ -147,7 +152,7 @@ double ContextModelTable::count(std::uint64_t key, KeyOrder order) const {
             high = middle;
         }
     }
-    if (low < records && keyAt(low) == key) return static_cast<double>(countAt(low));
+    if (low < recordCount() && keyAt(low) == key) return static_cast<double>(countAt(low));
     return 0;
 }
 

@@ -60,6 +60,9 @@ public:
 
     // The count stored for `key`, or 0 when no record has it.
     double count(std::uint64_t key, KeyOrder order) const;
+    // The same, searching only records [first, end): the caller knows the
+    // key's first record not below it lies there if the key is held.
+    double countWithin(std::uint64_t key, KeyOrder order, std::size_t first, std::size_t end) const;
     // Whether no record's key is below the one before it in that order.
     bool isSortedIn(KeyOrder order) const;
 

@@ -52,28 +52,12 @@ const ContextPrefixIndex::Slot* ContextPrefixIndex::find(std::uint64_t prefix) c
     }
 }
 
-// The first record of the run not below the key, as the whole table's
-// search would find it.
-double ContextPrefixIndex::countInRun(std::uint64_t key, const Slot& slot) const {
-    std::size_t low = slot.first;
-    std::size_t high = slot.end;
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (table_.keyAt(middle) < key) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return low < slot.end && table_.keyAt(low) == key ? static_cast<double>(table_.countAt(low)) : 0;
-}
-
 ContextPrefixIndex::Counts ContextPrefixIndex::countAndTotal(std::uint64_t key) const {
     const Slot* slot = find(key >> kScalarBits);
     if (!ranged_) return {table_.count(key, KeyOrder::unsignedKeys), slot ? slot->total : 0};
     // A sorted table with no record under the prefix has none for the key.
     if (slot == nullptr) return {};
-    return {countInRun(key, *slot), slot->total};
+    return {table_.countWithin(key, KeyOrder::unsignedKeys, slot->first, slot->end), slot->total};
 }
 
 }  // namespace orvane::engine

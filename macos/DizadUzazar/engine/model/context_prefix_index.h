@@ -38,7 +38,6 @@ private:
 
     std::size_t slotOf(std::uint64_t prefix) const;
     const Slot* find(std::uint64_t prefix) const;
-    double countInRun(std::uint64_t key, const Slot& slot) const;
 
     ContextModelTable table_;
     std::vector<Slot> slots_;
