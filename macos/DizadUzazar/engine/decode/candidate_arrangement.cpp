@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "base/utf8_decoder.h"
+#include "base/unicode_text.h"
 
 namespace orvane::engine {
 namespace {
@@ -28,12 +28,6 @@ void capSentences(std::vector<MacOSPinyinCandidate>& candidates) {
 bool keepsCharactersInPlace(const DecodeResources& resources, const DecodeState& state) {
     return state.n() == 1 || state.flags.zhChSh ||
            (state.boundaries.empty() && resources.syllableWeights.contains(state.letters));
-}
-
-// Whether `text` holds two characters or more. Each byte after the first
-// scalar's begins another, so no decoding past the first is needed.
-bool holdsTwoCharacters(std::string_view text) {
-    return !text.empty() && base::decodeUtf8AtOrReplacement(text, 0).length < text.size();
 }
 
 }  // namespace
@@ -76,7 +70,7 @@ void CandidateArrangement::bringWordsForward(std::vector<MacOSPinyinCandidate>& 
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const MacOSPinyinCandidate& c = candidates[i];
         const int personal = c.kind == Kind::user ? 0 : 2;
-        const int singleCharacter = holdsTwoCharacters(c.text) ? 0 : 1;
+        const int singleCharacter = base::countCodePoints(c.text) >= 2 ? 0 : 1;
         groupOf[i] = static_cast<unsigned char>(personal + singleCharacter);
     }
     std::vector<MacOSPinyinCandidate> arranged;

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "base/utf8_decoder.h"
-
 #include "macos/DizadUzazar/engine/model/context_model_keys.h"
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 
@@ -52,11 +50,7 @@ private:
     static constexpr std::size_t kInline = 32;
 
     void append(std::string_view utf8) {
-        for (std::size_t at = 0; at < utf8.size();) {
-            const base::DecodedCodePoint decoded = base::decodeUtf8AtOrReplacement(utf8, at);
-            data_[size_++] = decoded.value;
-            at += decoded.length;
-        }
+        forEachScalar(utf8, [this](char32_t scalar) { data_[size_++] = scalar; });
     }
 
     std::array<char32_t, kInline> inline_;

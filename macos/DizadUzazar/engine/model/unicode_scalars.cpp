@@ -1,8 +1,6 @@
 // Scalar decoding (through the shared strict decoder) and UTF-8 encoding.
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 
-#include "base/utf8_decoder.h"
-
 namespace orvane::engine {
 std::u32string decodeScalars(std::string_view utf8) {
     std::u32string scalars;
@@ -12,11 +10,7 @@ std::u32string decodeScalars(std::string_view utf8) {
 
 void appendScalars(std::u32string& scalars, std::string_view utf8) {
     scalars.reserve(scalars.size() + utf8.size());
-    for (std::size_t at = 0; at < utf8.size();) {
-        const base::DecodedCodePoint decoded = base::decodeUtf8AtOrReplacement(utf8, at);
-        scalars.push_back(decoded.value);
-        at += decoded.length;
-    }
+    forEachScalar(utf8, [&scalars](char32_t scalar) { scalars.push_back(scalar); });
 }
 
 std::u32string_view lastScalars(std::u32string_view scalars, std::size_t count) {

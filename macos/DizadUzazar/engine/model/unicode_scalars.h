@@ -4,10 +4,23 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8_decoder.h"
+
 namespace orvane::engine {
 
-// Decodes UTF-8; each malformed byte becomes U+FFFD so that a broken
-// sequence never joins the characters around it into an n-gram.
+// Calls `visit` with each scalar of `utf8` in turn; each malformed byte
+// becomes U+FFFD so that a broken sequence never joins the characters around
+// it into an n-gram.
+template <typename Visit>
+void forEachScalar(std::string_view utf8, Visit&& visit) {
+    for (std::size_t at = 0; at < utf8.size();) {
+        const base::DecodedCodePoint decoded = base::decodeUtf8AtOrReplacement(utf8, at);
+        visit(decoded.value);
+        at += decoded.length;
+    }
+}
+
+// The scalars forEachScalar visits.
 std::u32string decodeScalars(std::string_view utf8);
 // The same, added to the end of `scalars`.
 void appendScalars(std::u32string& scalars, std::string_view utf8);
