@@ -38,12 +38,32 @@ double correctedScore(const RecoveryPath& path, PathRanking ranking) {
     return baseScore(path.score, path.literalScore, ranking) - path.abbreviationCost;
 }
 
+int PathText::compare(const PathText& other) const {
+    // Walk both joined texts piece by piece; a piece ends no sooner than
+    // the shorter of the two pieces it is compared with.
+    const std::array<std::string_view, 2> mine{before, word};
+    const std::array<std::string_view, 2> theirs{other.before, other.word};
+    std::size_t i = 0;
+    std::size_t j = 0;
+    std::string_view a = mine[0];
+    std::string_view b = theirs[0];
+    for (;;) {
+        if (a.empty() && i == 0) a = mine[++i];
+        if (b.empty() && j == 0) b = theirs[++j];
+        if (a.empty() || b.empty()) return (a.empty() ? 0 : 1) - (b.empty() ? 0 : 1);
+        const std::size_t common = std::min(a.size(), b.size());
+        if (const int order = a.substr(0, common).compare(b.substr(0, common)); order != 0) return order;
+        a.remove_prefix(common);
+        b.remove_prefix(common);
+    }
+}
+
 PathRank rankOf(const RecoveryPath& path, std::size_t syllables) {
     return {path.corrections, syllables, path.score, path.literalScore, path.abbreviationCost};
 }
 
 std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, std::span<const std::size_t> syllables,
-                                         PathRanking ranking, std::size_t groupCap) {
+                                         std::span<const PathText> texts, PathRanking ranking, std::size_t groupCap) {
     // The ranks sit beside the indices, so sorting reads a compact array
     // instead of the paths.
     struct Ranked {
@@ -64,9 +84,7 @@ std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, st
         const auto before = [&](const Ranked& a, const Ranked& b) {
             const int order = compareRanks(a.rank, b.rank, ranking, static_cast<int>(g));
             if (order != 0) return order < 0;
-            const std::string& textA = paths[a.index].text;
-            const std::string& textB = paths[b.index].text;
-            if (textA != textB) return textA < textB;
+            if (const int text = texts[a.index].compare(texts[b.index]); text != 0) return text < 0;
             return a.index < b.index;
         };
         // A cap's worth plus as many again for duplicates is nearly always enough.
@@ -79,12 +97,12 @@ std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, st
                 sorted = group.size();
             }
             // Only kept paths count as seen, and a group keeps at most a cap's worth.
-            const RecoveryPath& path = paths[group[at].index];
+            const std::size_t index = group[at].index;
             const bool seen =
                 std::any_of(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end(), [&](std::size_t k) {
-                    return paths[k].repeatedKeys == path.repeatedKeys && paths[k].text == path.text;
+                    return paths[k].repeatedKeys == paths[index].repeatedKeys && texts[k] == texts[index];
                 });
-            if (!seen) kept.push_back(group[at].index);
+            if (!seen) kept.push_back(index);
         }
     }
     return kept;
@@ -92,10 +110,17 @@ std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, st
 
 void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::size_t groupCap) {
     std::vector<std::size_t> syllables;
+    std::vector<PathText> texts;
     syllables.reserve(paths.size());
-    for (const RecoveryPath& path : paths) syllables.push_back(path.reading.size());
+    texts.reserve(paths.size());
+    for (const RecoveryPath& path : paths) {
+        syllables.push_back(path.reading.size());
+        texts.push_back({path.text, {}});
+    }
     std::vector<RecoveryPath> kept;
-    for (const std::size_t i : retainedIndices(paths, syllables, ranking, groupCap)) kept.push_back(std::move(paths[i]));
+    for (const std::size_t i : retainedIndices(paths, syllables, texts, ranking, groupCap)) {
+        kept.push_back(std::move(paths[i]));
+    }
     paths = std::move(kept);
 }
 

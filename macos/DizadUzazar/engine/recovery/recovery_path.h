@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane::engine {
@@ -53,6 +54,19 @@ PathRank rankOf(const RecoveryPath& path, std::size_t syllables);
 // does, 0 when only their texts can tell.
 int compareRanks(const PathRank& a, const PathRank& b, PathRanking ranking, int group);
 
+// A path's text as the text it grew from and the word it added, ordered and
+// compared as the two joined: a path being built can be ranked before its
+// text is joined, which pruning then spares most of them.
+struct PathText {
+    std::string_view before;
+    std::string_view word;
+
+    std::size_t size() const { return before.size() + word.size(); }
+    // Negative, 0 or positive as the joined texts compare as strings.
+    int compare(const PathText& other) const;
+    friend bool operator==(const PathText& a, const PathText& b) { return a.size() == b.size() && a.compare(b) == 0; }
+};
+
 // Keeps the paths of one offset in four repair groups, in this order: clean
 // (no edits, no mixed correction), one multi-syllable correction, two, and one
 // mixed correction; other paths are dropped. Each group is ordered, keeps the
@@ -62,10 +76,10 @@ int compareRanks(const PathRank& a, const PathRank& b, PathRanking ranking, int 
 void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::size_t groupCap);
 
 // The same pruning as indices into `paths`, kept paths in their new order;
-// `syllables[i]` stands for the length of paths[i].reading, so paths being
-// built need not carry their reading yet.
+// `syllables[i]` stands for the length of paths[i].reading and `texts[i]` for
+// paths[i].text, so paths being built need carry neither yet.
 std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, std::span<const std::size_t> syllables,
-                                         PathRanking ranking, std::size_t groupCap);
+                                         std::span<const PathText> texts, PathRanking ranking, std::size_t groupCap);
 
 // The base score of a path for `ranking` less its abbreviation charge: the
 // order of corrected paths and the score of a corrected sentence.

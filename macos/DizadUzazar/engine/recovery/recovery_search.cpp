@@ -94,14 +94,15 @@ struct RecoverySearch::Call {
 };
 
 // The paths of one offset while they are gathered. Pruning keeps few of
-// them, so each takes its reading (the syllables before it and those of its
-// last word) only once the last pruning has kept it.
+// them, so each takes its text and reading (what it grew from and what its
+// last word adds) only once the last pruning has kept it.
 struct RecoverySearch::Gathered {
     struct Origin {
         const RecoveryPath* before;                // the path it grew from
         const std::vector<std::string>* syllables;  // of the word it added; null for a skipped key
+        std::string_view word;                      // the word it added; empty for a skipped key
     };
-    std::vector<RecoveryPath> paths;  // readings still empty
+    std::vector<RecoveryPath> paths;  // texts and readings still empty
     std::vector<std::size_t> syllableCounts;
     std::vector<Origin> origins;
     // Per repair group that the last pruning filled to its cap: the rank of
@@ -122,21 +123,22 @@ struct RecoverySearch::Gathered {
     }
 
     void prune(PathRanking ranking, std::size_t groupCap) {
-        const std::vector<std::size_t> kept = retainedIndices(paths, syllableCounts, ranking, groupCap);
-        std::vector<RecoveryPath> keptPaths;
-        std::vector<std::size_t> keptCounts;
-        std::vector<Origin> keptOrigins;
-        keptPaths.reserve(kept.size());
-        keptCounts.reserve(kept.size());
-        keptOrigins.reserve(kept.size());
+        texts.clear();
+        for (const Origin& origin : origins) texts.push_back({origin.before->text, origin.word});
+        const std::vector<std::size_t> kept = retainedIndices(paths, syllableCounts, texts, ranking, groupCap);
+        // Kept paths go to the spare lists, which then trade places with
+        // these: every pruning reuses the same few buffers.
+        spare.paths.clear();
+        spare.syllableCounts.clear();
+        spare.origins.clear();
         for (const std::size_t i : kept) {
-            keptPaths.push_back(std::move(paths[i]));
-            keptCounts.push_back(syllableCounts[i]);
-            keptOrigins.push_back(origins[i]);
+            spare.paths.push_back(std::move(paths[i]));
+            spare.syllableCounts.push_back(syllableCounts[i]);
+            spare.origins.push_back(origins[i]);
         }
-        paths = std::move(keptPaths);
-        syllableCounts = std::move(keptCounts);
-        origins = std::move(keptOrigins);
+        paths.swap(spare.paths);
+        syllableCounts.swap(spare.syllableCounts);
+        origins.swap(spare.origins);
         noteLastKept(groupCap);
     }
 
@@ -155,23 +157,33 @@ struct RecoverySearch::Gathered {
 
     std::vector<RecoveryPath> finish() {
         for (std::size_t i = 0; i < paths.size(); ++i) {
+            const Origin& origin = origins[i];
+            std::string& text = paths[i].text;
+            text.reserve(origin.before->text.size() + origin.word.size());
+            text += origin.before->text;
+            text += origin.word;
             std::vector<std::string>& reading = paths[i].reading;
             reading.reserve(syllableCounts[i]);
-            reading = origins[i].before->reading;
-            if (origins[i].syllables) {
-                reading.insert(reading.end(), origins[i].syllables->begin(), origins[i].syllables->end());
-            }
+            reading = origin.before->reading;
+            if (origin.syllables) reading.insert(reading.end(), origin.syllables->begin(), origin.syllables->end());
         }
         return std::move(paths);
     }
+
+private:
+    std::vector<PathText> texts;  // the joined texts pruning ranks by, rebuilt at each pruning
+    struct Lists {
+        std::vector<RecoveryPath> paths;
+        std::vector<std::size_t> syllableCounts;
+        std::vector<Origin> origins;
+    } spare;
 };
 
 namespace {
 
-// A path's fields but its reading.
-RecoveryPath withoutReading(const RecoveryPath& path) {
+// A path's fields but its text and reading.
+RecoveryPath withoutTextOrReading(const RecoveryPath& path) {
     RecoveryPath copy;
-    copy.text = path.text;
     copy.score = path.score;
     copy.corrections = path.corrections;
     copy.repeatedKeys = path.repeatedKeys;
@@ -366,11 +378,11 @@ void RecoverySearch::readSpan(Call& call, int offset) const {
 void RecoverySearch::skipDoubledKey(Call& call, int from, Gathered& there) const {
     for (const RecoveryPath& path : call.now.offsets[static_cast<std::size_t>(from)].paths) {
         if (path.corrections != 0 || path.repeatedKeys != 0) continue;
-        RecoveryPath copy = withoutReading(path);
+        RecoveryPath copy = withoutTextOrReading(path);
         copy.score -= kDoubledKeyPenalty;
         copy.literalScore -= kDoubledKeyPenalty;
         copy.repeatedKeys = 1;
-        there.add(std::move(copy), {&path, nullptr});
+        there.add(std::move(copy), {&path, nullptr, {}});
     }
 }
 
@@ -612,9 +624,6 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
         if (there.surelyCut(group, rank, call.ranking)) continue;
 
         RecoveryPath next;
-        next.text.reserve(path.text.size() + entry.text.size());
-        next.text += path.text;
-        next.text += entry.text;
         next.score = rank.score;
         next.corrections = rank.corrections;
         next.repeatedKeys = path.repeatedKeys;
@@ -622,7 +631,7 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
         next.mixedCorrections = mixedCorrections;
         next.abbreviationCost = rank.abbreviationCost;
         next.literalScore = rank.literalScore;
-        there.add(std::move(next), {&path, &entry.syllables});
+        there.add(std::move(next), {&path, &entry.syllables, entry.text});
     }
 }
 

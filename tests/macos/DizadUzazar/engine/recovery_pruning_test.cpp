@@ -117,5 +117,27 @@ TEST(RecoveryPruningTest, DuplicatesPastTheFrontStillLeaveTheNextTextsInOrder) {
     EXPECT_EQ(paths[0].reading, (std::vector<std::string>{"first"}));
 }
 
+// Pruning ranks paths still being built by their text as two pieces: every
+// way of cutting two texts must order and equate them as the joined strings.
+TEST(RecoveryPruningTest, TextsInTwoPiecesCompareAsTheJoinedTexts) {
+    const std::vector<std::string> texts = {"", "a", "ab", "abc", "abd", "b", "ba", "z", "你", "你好", "你们", "\x7f\x80"};
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            const int expected = sign(a.compare(b));
+            for (std::size_t i = 0; i <= a.size(); ++i) {
+                for (std::size_t j = 0; j <= b.size(); ++j) {
+                    const std::string_view left(a);
+                    const std::string_view right(b);
+                    const PathText x{left.substr(0, i), left.substr(i)};
+                    const PathText y{right.substr(0, j), right.substr(j)};
+                    EXPECT_EQ(sign(x.compare(y)), expected) << a << " cut at " << i << ", " << b << " cut at " << j;
+                    EXPECT_EQ(x == y, a == b) << a << " cut at " << i << ", " << b << " cut at " << j;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvane::engine
