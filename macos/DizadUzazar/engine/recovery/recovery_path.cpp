@@ -1,8 +1,10 @@
-// Pruning of recovery paths by repair group.
+// How recovery paths rank, and pruning a list of them in place.
 #include "macos/DizadUzazar/engine/recovery/recovery_path.h"
 
 #include <algorithm>
 #include <array>
+
+#include "macos/DizadUzazar/engine/recovery/path_pruner.h"
 
 namespace orvane::engine {
 namespace {
@@ -62,52 +64,6 @@ PathRank rankOf(const RecoveryPath& path, std::size_t syllables) {
     return {path.corrections, syllables, path.score, path.literalScore, path.abbreviationCost};
 }
 
-std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, std::span<const std::size_t> syllables,
-                                         std::span<const PathText> texts, PathRanking ranking, std::size_t groupCap) {
-    // The ranks sit beside the indices, so sorting reads a compact array
-    // instead of the paths.
-    struct Ranked {
-        PathRank rank;
-        std::size_t index;
-    };
-    std::array<std::vector<Ranked>, kRepairGroups> groups;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const int group = repairGroup(paths[i].edits, paths[i].mixedCorrections);
-        if (group >= 0) groups[static_cast<std::size_t>(group)].push_back({rankOf(paths[i], syllables[i]), i});
-    }
-    std::vector<std::size_t> kept;
-    kept.reserve(std::min(paths.size(), kRepairGroups * groupCap));
-    for (std::size_t g = 0; g < kRepairGroups; ++g) {
-        auto& group = groups[g];
-        // Rank, then text, then the order added: a total order, so sorting
-        // only the front gives the front a stable sort of all would.
-        const auto before = [&](const Ranked& a, const Ranked& b) {
-            const int order = compareRanks(a.rank, b.rank, ranking, static_cast<int>(g));
-            if (order != 0) return order < 0;
-            if (const int text = texts[a.index].compare(texts[b.index]); text != 0) return text < 0;
-            return a.index < b.index;
-        };
-        // A cap's worth plus as many again for duplicates is nearly always enough.
-        std::size_t sorted = std::min(group.size(), 2 * groupCap);
-        std::partial_sort(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(sorted), group.end(), before);
-        const std::size_t first = kept.size();
-        for (std::size_t at = 0; at < group.size() && kept.size() - first < groupCap; ++at) {
-            if (at == sorted) {
-                std::sort(group.begin() + static_cast<std::ptrdiff_t>(sorted), group.end(), before);
-                sorted = group.size();
-            }
-            // Only kept paths count as seen, and a group keeps at most a cap's worth.
-            const std::size_t index = group[at].index;
-            const bool seen =
-                std::any_of(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end(), [&](std::size_t k) {
-                    return paths[k].repeatedKeys == paths[index].repeatedKeys && texts[k] == texts[index];
-                });
-            if (!seen) kept.push_back(index);
-        }
-    }
-    return kept;
-}
-
 void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::size_t groupCap) {
     std::vector<std::size_t> syllables;
     std::vector<PathText> texts;
@@ -118,7 +74,8 @@ void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::siz
         texts.push_back({path.text, {}});
     }
     std::vector<RecoveryPath> kept;
-    for (const std::size_t i : retainedIndices(paths, syllables, texts, ranking, groupCap)) {
+    PathPruner pruner;
+    for (const std::size_t i : pruner.retained(paths, syllables, texts, ranking, groupCap)) {
         kept.push_back(std::move(paths[i]));
     }
     paths = std::move(kept);

@@ -75,12 +75,6 @@ struct PathText {
 // clean one.
 void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::size_t groupCap);
 
-// The same pruning as indices into `paths`, kept paths in their new order;
-// `syllables[i]` stands for the length of paths[i].reading and `texts[i]` for
-// paths[i].text, so paths being built need carry neither yet.
-std::vector<std::size_t> retainedIndices(std::span<const RecoveryPath> paths, std::span<const std::size_t> syllables,
-                                         std::span<const PathText> texts, PathRanking ranking, std::size_t groupCap);
-
 // The base score of a path for `ranking` less its abbreviation charge: the
 // order of corrected paths and the score of a corrected sentence.
 double correctedScore(const RecoveryPath& path, PathRanking ranking);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
+#include "macos/DizadUzazar/engine/recovery/path_pruner.h"
 
 namespace orvane::engine {
 namespace {
@@ -125,7 +126,7 @@ struct RecoverySearch::Gathered {
     void prune(PathRanking ranking, std::size_t groupCap) {
         texts.clear();
         for (const Origin& origin : origins) texts.push_back({origin.before->text, origin.word});
-        const std::vector<std::size_t> kept = retainedIndices(paths, syllableCounts, texts, ranking, groupCap);
+        const std::span<const std::size_t> kept = pruner.retained(paths, syllableCounts, texts, ranking, groupCap);
         // Kept paths go to the spare lists, which then trade places with
         // these: every pruning reuses the same few buffers.
         spare.paths.clear();
@@ -171,6 +172,7 @@ struct RecoverySearch::Gathered {
     }
 
 private:
+    PathPruner pruner;
     std::vector<PathText> texts;  // the joined texts pruning ranks by, rebuilt at each pruning
     struct Lists {
         std::vector<RecoveryPath> paths;
