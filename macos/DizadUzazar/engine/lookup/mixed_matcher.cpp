@@ -74,12 +74,13 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
     Collector collector{options, preferredWords(whole, sources_.learned, sources_.selectionHistory), {}, {}, {}, {}};
     int variantsOfCorrected = 0;
     int correctedVariants = 0;
+    Variants found;  // refilled for every split
     for (const Pattern& pattern : patterns) {
         if (cancelled()) return {};
         // Corrected variants past the budget are never looked up: only as
         // many are made as the budget still allows.
         const auto corrected = static_cast<std::size_t>(kCorrectedVariantBudget - correctedVariants);
-        const Variants found = variantsOf(pattern, options, edits, corrected);
+        variantsOf(found, pattern, options, edits, corrected);
         const std::vector<Variant>& variants = found.variants;
         for (std::size_t i = 0; i < variants.size(); ++i) {
             if (cancelled()) return {};
@@ -96,11 +97,12 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
     return std::move(collector.matches);
 }
 
-MixedMatcher::Variants MixedMatcher::variantsOf(const Pattern& pattern, const Options& options,
-                                                const MixedSyllableEdits& edits, std::size_t mostCorrected) const {
-    Variants found;
+void MixedMatcher::variantsOf(Variants& found, const Pattern& pattern, const Options& options,
+                              const MixedSyllableEdits& edits, std::size_t mostCorrected) const {
+    found.editLists.clear();
+    found.variants.clear();
     found.variants.push_back(Variant{&pattern, Variant::kNothingReplaced, nullptr, pattern.edits, pattern.penalty});
-    if (pattern.edits != 0 || options.correction != MixedCorrection::oneSyllable) return found;
+    if (pattern.edits != 0 || options.correction != MixedCorrection::oneSyllable) return;
     for (std::size_t i = 0; i < pattern.parts.size() && found.variants.size() <= mostCorrected; ++i) {
         const std::string& part = pattern.parts[i];
         if (!syllables_.codes.isStandard(part)) continue;
@@ -116,7 +118,6 @@ MixedMatcher::Variants MixedMatcher::variantsOf(const Pattern& pattern, const Op
             ++taken;
         }
     }
-    return found;
 }
 
 void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const Variant& variant,
@@ -144,13 +145,11 @@ void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const V
         memoKey += word;
     }
 
-    std::optional<std::vector<MixedRowMatch>> fresh;
     const std::vector<MixedRowMatch>* rows = queryCache_.find(memoKey);
     if (rows == nullptr) {
-        fresh = acceptedRows(collector, variant, cancelled);
+        std::optional<std::vector<MixedRowMatch>> fresh = acceptedRows(collector, variant, cancelled);
         if (!fresh) return;
-        queryCache_.store(memoKey, *fresh);
-        rows = &*fresh;
+        rows = &queryCache_.store(memoKey, std::move(*fresh));
     }
     std::string& matchKey = collector.matchKey;
     for (const MixedRowMatch& row : *rows) {

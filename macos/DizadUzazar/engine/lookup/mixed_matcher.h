@@ -46,9 +46,10 @@ private:
     struct Variant;
     struct Variants;
     struct Collector;
-    // The split itself, then at most `mostCorrected` variants with one part corrected.
-    Variants variantsOf(const Pattern& pattern, const Options& options, const MixedSyllableEdits& edits,
-                        std::size_t mostCorrected) const;
+    // Fills `found` with the split itself, then at most `mostCorrected`
+    // variants with one part corrected.
+    void variantsOf(Variants& found, const Pattern& pattern, const Options& options, const MixedSyllableEdits& edits,
+                    std::size_t mostCorrected) const;
     void collect(Collector& collector, const Pattern& pattern, const Variant& variant,
                  const CancellationProbe& cancelled) const;
     // How one part of a variant fits its syllable in a row.

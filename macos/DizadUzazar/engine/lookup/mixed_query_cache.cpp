@@ -7,9 +7,9 @@ const std::vector<MixedRowMatch>* MixedQueryCache::find(std::string_view key) co
     return rows_.find(key);
 }
 
-void MixedQueryCache::store(std::string_view key, std::vector<MixedRowMatch> rows) {
+const std::vector<MixedRowMatch>& MixedQueryCache::store(std::string_view key, std::vector<MixedRowMatch> rows) {
     if (rows_.size() >= kCapacity) rows_.clear();
-    rows_.store(key, std::move(rows));
+    return rows_.store(key, std::move(rows));
 }
 
 }  // namespace orvane::engine

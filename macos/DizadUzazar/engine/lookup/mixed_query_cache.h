@@ -29,9 +29,9 @@ class MixedQueryCache {
 public:
     static constexpr std::size_t kCapacity = 32768;
 
-    // Valid until the next store.
+    // Both answers stay valid until the next store.
     const std::vector<MixedRowMatch>* find(std::string_view key) const;
-    void store(std::string_view key, std::vector<MixedRowMatch> rows);
+    const std::vector<MixedRowMatch>& store(std::string_view key, std::vector<MixedRowMatch> rows);
     void clear() { rows_.clear(); }
     std::size_t size() const { return rows_.size(); }
 
