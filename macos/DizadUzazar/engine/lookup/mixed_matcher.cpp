@@ -213,6 +213,9 @@ std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Colle
                                                                      const CancellationProbe& cancelled) const {
     std::string key;
     std::string glob;
+    std::size_t globSize = 0;
+    for (std::size_t i = 0; i < variant.size(); ++i) globSize += variant.part(i).size() + 1;
+    glob.reserve(globSize);
     for (std::size_t i = 0; i < variant.size(); ++i) {
         const std::string& part = variant.part(i);
         key += part.front();

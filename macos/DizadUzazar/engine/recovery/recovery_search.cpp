@@ -66,34 +66,6 @@ RecoveryCarry::Matches memoised(std::unordered_map<std::string, RecoveryCarry::M
 
 }  // namespace
 
-struct RecoverySearch::Call {
-    std::string_view input;
-    const std::set<int>& boundaries;
-    std::string_view context;
-    const Options& options;
-    const CancellationProbe& cancelled;
-    bool mixed = false;
-    std::size_t beam = kBeam;
-    std::size_t groupCap = kGroupCap;
-    double correctionPenalty = kCorrectionPenalty;
-    PathRanking ranking = PathRanking::lexical;
-    int n = 0;
-    // This search, kept for the next one as it is built.
-    RecoveryCarry::Search now;
-    // The last search; its lists are moved out as they are carried over.
-    RecoveryCarry::Search before;
-    // Per offset: whether the finished list equals the last search's, and
-    // which consumed lengths (bits) of its span matches differ from the last
-    // search's matches there.
-    std::vector<char> unchanged;
-    std::vector<std::uint32_t> changedLengths;
-    std::vector<MacOSPinyinCandidate> firstWords;
-    // Per offset, for the paths it expands: the text before a word and its
-    // score table; filled when the offset first grows a path.
-    std::vector<std::vector<std::string>> previous;
-    std::vector<std::vector<RecoveryWordScores::Tables>> scoresAfter;
-};
-
 // The paths of one offset while they are gathered. Pruning keeps few of
 // them, so each takes its text and reading (what it grew from and what its
 // last word adds) only once the last pruning has kept it.
@@ -115,6 +87,14 @@ struct RecoverySearch::Gathered {
         assert(group >= 0 && group < static_cast<int>(kRepairGroups));
         const auto& cutoff = lastKept[static_cast<std::size_t>(group)];
         return cutoff && compareRanks(*cutoff, rank, ranking, group) < 0;
+    }
+
+    // Ready for the next offset, keeping every buffer.
+    void restart() {
+        paths.clear();
+        syllableCounts.clear();
+        origins.clear();
+        lastKept.fill(std::nullopt);
     }
 
     void add(RecoveryPath path, Origin origin) {
@@ -179,6 +159,36 @@ private:
         std::vector<std::size_t> syllableCounts;
         std::vector<Origin> origins;
     } spare;
+};
+
+struct RecoverySearch::Call {
+    std::string_view input;
+    const std::set<int>& boundaries;
+    std::string_view context;
+    const Options& options;
+    const CancellationProbe& cancelled;
+    bool mixed = false;
+    std::size_t beam = kBeam;
+    std::size_t groupCap = kGroupCap;
+    double correctionPenalty = kCorrectionPenalty;
+    PathRanking ranking = PathRanking::lexical;
+    int n = 0;
+    // This search, kept for the next one as it is built.
+    RecoveryCarry::Search now;
+    // The last search; its lists are moved out as they are carried over.
+    RecoveryCarry::Search before;
+    // Per offset: whether the finished list equals the last search's, and
+    // which consumed lengths (bits) of its span matches differ from the last
+    // search's matches there.
+    std::vector<char> unchanged;
+    std::vector<std::uint32_t> changedLengths;
+    std::vector<MacOSPinyinCandidate> firstWords;
+    // Per offset, for the paths it expands: the text before a word and its
+    // score table; filled when the offset first grows a path.
+    std::vector<std::vector<std::string>> previous;
+    std::vector<std::vector<RecoveryWordScores::Tables>> scoresAfter;
+    // Each offset's paths are gathered in these same buffers in turn.
+    Gathered gathered;
 };
 
 namespace {
@@ -337,7 +347,8 @@ bool RecoverySearch::builtAsBefore(const Call& call, int offset) const {
 }
 
 void RecoverySearch::gather(Call& call, int offset) const {
-    Gathered there;
+    Gathered& there = call.gathered;
+    there.restart();
     for (int from = std::max(0, offset - kLongestSpan); from < offset; ++from) {
         const auto& source = call.now.offsets[static_cast<std::size_t>(from)];
         if (source.paths.empty()) continue;
@@ -541,7 +552,10 @@ void RecoverySearch::prepareExpansion(Call& call, int offset) const {
     const auto scoring =
         usesModel(call) ? RecoveryWordScores::Scoring::probabilityModel : RecoveryWordScores::Scoring::lexical;
     for (std::size_t i = 0; i < expanded; ++i) {
-        std::string before = std::string(call.context) + here[i].text;
+        std::string before;
+        before.reserve(call.context.size() + here[i].text.size());
+        before += call.context;
+        before += here[i].text;
         scoresAfter.push_back(sources_.wordScores.after(scoring, lastCharacters(before, lookBack)));
         previous.push_back(std::move(before));
     }
