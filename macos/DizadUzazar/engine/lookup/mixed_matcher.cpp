@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
 #include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
@@ -24,6 +25,12 @@ constexpr double kExtensionBase = 1.5;
 constexpr double kExtensionPerLetter = 0.5;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// The memo keys are built per split and row: no temporary string per number.
+void appendNumber(std::string& to, int value) {
+    char digits[16];
+    to.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
 
 }  // namespace
 
@@ -128,16 +135,17 @@ void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const V
         memoKey += variant.part(i);
         memoKey += '\'';
     }
-    // The shortest text that reads back as the same penalty: distinct
-    // penalties never share a key, and no formatting runs per split.
-    char penalty[32];
-    const auto written = std::to_chars(penalty, penalty + sizeof penalty, variant.penalty);
+    // The penalty's bytes rather than its text, of fixed length so the key
+    // stays unambiguous: distinct penalties never share a key, and no
+    // floating-point number is formatted per split.
+    char penalty[sizeof(double)];
+    std::memcpy(penalty, &variant.penalty, sizeof penalty);
     memoKey += '|';
-    memoKey += std::to_string(variant.edits);
+    appendNumber(memoKey, variant.edits);
     memoKey += '|';
-    memoKey.append(penalty, written.ptr);
+    memoKey.append(penalty, sizeof penalty);
     memoKey += '|';
-    memoKey += std::to_string(collector.options.limit);
+    appendNumber(memoKey, collector.options.limit);
     memoKey += '|';
     memoKey += collector.options.correction == MixedCorrection::oneSyllable ? 'c' : 'p';
     for (const std::string& word : collector.preferred) {
@@ -154,7 +162,7 @@ void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const V
     std::string& matchKey = collector.matchKey;
     for (const MixedRowMatch& row : *rows) {
         matchKey.clear();
-        matchKey += std::to_string(pattern.consumed);
+        appendNumber(matchKey, pattern.consumed);
         matchKey += ':';
         matchKey += row.entry.pinyin;
         matchKey += ':';
