@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +21,38 @@ struct DecodedCodePoint {
 // bytes there are not a well-formed sequence: overlong forms, surrogates,
 // values past U+10FFFF, stray continuation bytes and truncated sequences are
 // all refused. Callers that stop or reject at bad input use this form.
-std::optional<DecodedCodePoint> decodeUtf8At(std::string_view text, std::size_t offset);
+// Defined here so the walks that call it once per character inline it.
+inline std::optional<DecodedCodePoint> decodeUtf8At(std::string_view text, std::size_t offset) {
+    const auto lead = static_cast<std::uint8_t>(text[offset]);
+    if (lead < 0x80) return DecodedCodePoint{lead, 1};
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, value = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, value = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, value = lead & 0x07, minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - offset < length) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto continuation = static_cast<std::uint8_t>(text[offset + i]);
+        if ((continuation & 0xC0) != 0x80) return std::nullopt;
+        value = (value << 6) | (continuation & 0x3F);
+    }
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    if (value < minimum || value > 0x10FFFF || surrogate) return std::nullopt;
+    return DecodedCodePoint{value, length};
+}
 
 // As decodeUtf8At, but a malformed sequence yields U+FFFD and consumes one
 // byte, so every byte is accounted for and a walk always makes progress.
-DecodedCodePoint decodeUtf8AtOrReplacement(std::string_view text, std::size_t offset);
+inline DecodedCodePoint decodeUtf8AtOrReplacement(std::string_view text, std::size_t offset) {
+    return decodeUtf8At(text, offset).value_or(DecodedCodePoint{kReplacementCharacter, 1});
+}
 
 // Offset of the first byte that starts no well-formed sequence; nothing when
 // all of `text` is valid UTF-8.
