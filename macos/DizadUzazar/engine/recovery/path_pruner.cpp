@@ -12,7 +12,9 @@ std::span<const std::size_t> PathPruner::retained(std::span<const RecoveryPath> 
     for (auto& group : groups_) group.clear();
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const int group = repairGroup(paths[i].edits, paths[i].mixedCorrections);
-        if (group >= 0) groups_[static_cast<std::size_t>(group)].push_back({rankOf(paths[i], syllables[i]), i});
+        if (group < 0) continue;
+        const RankKey key = rankKey(rankOf(paths[i], syllables[i]), ranking, group);
+        groups_[static_cast<std::size_t>(group)].push_back({key, i});
     }
     std::vector<std::size_t>& kept = kept_;
     kept.clear();
@@ -21,8 +23,7 @@ std::span<const std::size_t> PathPruner::retained(std::span<const RecoveryPath> 
         // Rank, then text, then the order added: a total order, so sorting
         // only the front gives the front a stable sort of all would.
         const auto before = [&](const Ranked& a, const Ranked& b) {
-            const int order = compareRanks(a.rank, b.rank, ranking, static_cast<int>(g));
-            if (order != 0) return order < 0;
+            if (const int order = compareRankKeys(a.key, b.key); order != 0) return order < 0;
             if (const int text = texts[a.index].compare(texts[b.index]); text != 0) return text < 0;
             return a.index < b.index;
         };

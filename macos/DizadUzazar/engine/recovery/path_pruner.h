@@ -25,7 +25,7 @@ private:
     // The ranks sit beside the indices, so sorting reads a compact array
     // instead of the paths.
     struct Ranked {
-        PathRank rank;
+        RankKey key;
         std::size_t index;
     };
     std::array<std::vector<Ranked>, kRepairGroups> groups_;

@@ -13,27 +13,12 @@ double baseScore(double score, double literalScore, PathRanking ranking) {
     return ranking == PathRanking::literal ? literalScore : score;
 }
 
-int descending(double a, double b) { return a > b ? -1 : a < b ? 1 : 0; }
-
 }  // namespace
 
 int repairGroup(int edits, int mixedCorrections) {
     if (mixedCorrections == 0 && edits >= 0 && edits <= 2) return edits;
     if (mixedCorrections == 1 && edits == 0) return 3;
     return -1;
-}
-
-int compareRanks(const PathRank& a, const PathRank& b, PathRanking ranking, int group) {
-    if (a.corrections != b.corrections) return a.corrections < b.corrections ? -1 : 1;
-    if (ranking == PathRanking::mixedCorrection) return descending(a.score, b.score);
-    const double baseA = baseScore(a.score, a.literalScore, ranking);
-    const double baseB = baseScore(b.score, b.literalScore, ranking);
-    // The mixed-correction group ranks as a clean one (no multi-syllable edits).
-    if (group == 0 || group == 3) {
-        if (a.syllables != b.syllables) return a.syllables < b.syllables ? -1 : 1;
-        return descending(baseA, baseB);
-    }
-    return descending(baseA - a.abbreviationCost, baseB - b.abbreviationCost);
 }
 
 double correctedScore(const RecoveryPath& path, PathRanking ranking) {

@@ -50,9 +50,31 @@ struct PathRank {
 
 PathRank rankOf(const RecoveryPath& path, std::size_t syllables);
 
-// Negative when `a` goes first in repair group `group`, positive when `b`
-// does, 0 when only their texts can tell.
-int compareRanks(const PathRank& a, const PathRank& b, PathRanking ranking, int group);
+// A rank reduced to what `ranking` reads of it in one repair group: paths
+// with fewer corrections go first, then those with fewer syllables, then the
+// higher value. Pruning sorts by these, worked out once per path.
+struct RankKey {
+    int corrections = 0;
+    std::size_t syllables = 0;  // 0 where the group does not count syllables
+    double value = 0;
+};
+
+inline RankKey rankKey(const PathRank& rank, PathRanking ranking, int group) {
+    // Mixed corrections are compared by the model's score alone.
+    if (ranking == PathRanking::mixedCorrection) return {rank.corrections, 0, rank.score};
+    const double base = ranking == PathRanking::literal ? rank.literalScore : rank.score;
+    // The mixed-correction group ranks as a clean one (no multi-syllable edits).
+    if (group == 0 || group == 3) return {rank.corrections, rank.syllables, base};
+    return {rank.corrections, 0, base - rank.abbreviationCost};
+}
+
+// Negative when `a` goes first, positive when `b` does, 0 when only their
+// texts can tell; both keys of one ranking and group.
+inline int compareRankKeys(const RankKey& a, const RankKey& b) {
+    if (a.corrections != b.corrections) return a.corrections < b.corrections ? -1 : 1;
+    if (a.syllables != b.syllables) return a.syllables < b.syllables ? -1 : 1;
+    return a.value > b.value ? -1 : a.value < b.value ? 1 : 0;
+}
 
 // A path's text as the text it grew from and the word it added, ordered and
 // compared as the two joined: a path being built can be ranked before its

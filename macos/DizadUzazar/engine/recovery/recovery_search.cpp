@@ -81,12 +81,12 @@ struct RecoverySearch::Gathered {
     // Per repair group that the last pruning filled to its cap: the rank of
     // its last kept path. Those paths stay until the next pruning, so a new
     // path ranked after it cannot be kept and need not be built.
-    std::array<std::optional<PathRank>, kRepairGroups> lastKept;
+    std::array<std::optional<RankKey>, kRepairGroups> lastKept;
 
     bool surelyCut(int group, const PathRank& rank, PathRanking ranking) const {
         assert(group >= 0 && group < static_cast<int>(kRepairGroups));
         const auto& cutoff = lastKept[static_cast<std::size_t>(group)];
-        return cutoff && compareRanks(*cutoff, rank, ranking, group) < 0;
+        return cutoff && compareRankKeys(*cutoff, rankKey(rank, ranking, group)) < 0;
     }
 
     // Ready for the next offset, keeping every buffer.
@@ -120,19 +120,19 @@ struct RecoverySearch::Gathered {
         paths.swap(spare.paths);
         syllableCounts.swap(spare.syllableCounts);
         origins.swap(spare.origins);
-        noteLastKept(groupCap);
+        noteLastKept(ranking, groupCap);
     }
 
     // Kept paths come group by group, each group in rank order, and none
     // outside the groups.
-    void noteLastKept(std::size_t groupCap) {
+    void noteLastKept(PathRanking ranking, std::size_t groupCap) {
         lastKept.fill(std::nullopt);
         std::array<std::size_t, kRepairGroups> kept{};
         for (std::size_t i = 0; i < paths.size(); ++i) {
             const int group = repairGroup(paths[i].edits, paths[i].mixedCorrections);
             assert(group >= 0);
             const auto at = static_cast<std::size_t>(group);
-            if (++kept[at] == groupCap) lastKept[at] = rankOf(paths[i], syllableCounts[i]);
+            if (++kept[at] == groupCap) lastKept[at] = rankKey(rankOf(paths[i], syllableCounts[i]), ranking, group);
         }
     }
 
