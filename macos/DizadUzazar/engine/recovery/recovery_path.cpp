@@ -15,12 +15,6 @@ double baseScore(double score, double literalScore, PathRanking ranking) {
 
 }  // namespace
 
-int repairGroup(int edits, int mixedCorrections) {
-    if (mixedCorrections == 0 && edits >= 0 && edits <= 2) return edits;
-    if (mixedCorrections == 1 && edits == 0) return 3;
-    return -1;
-}
-
 double correctedScore(const RecoveryPath& path, PathRanking ranking) {
     return baseScore(path.score, path.literalScore, ranking) - path.abbreviationCost;
 }
@@ -43,10 +37,6 @@ int PathText::compare(const PathText& other) const {
         a.remove_prefix(common);
         b.remove_prefix(common);
     }
-}
-
-PathRank rankOf(const RecoveryPath& path, std::size_t syllables) {
-    return {path.corrections, syllables, path.score, path.literalScore, path.abbreviationCost};
 }
 
 void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::size_t groupCap) {

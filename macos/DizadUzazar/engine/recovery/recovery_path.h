@@ -36,7 +36,11 @@ inline constexpr std::size_t kRepairGroups = 4;
 // The repair group of a path with these repairs: 0 to 2 for that many
 // multi-syllable corrections, 3 for one mixed correction, -1 for none (more
 // than one kind of repair).
-int repairGroup(int edits, int mixedCorrections);
+inline int repairGroup(int edits, int mixedCorrections) {
+    if (mixedCorrections == 0 && edits >= 0 && edits <= 2) return edits;
+    if (mixedCorrections == 1 && edits == 0) return 3;
+    return -1;
+}
 
 // Everything that orders two paths of one repair group but their text, the
 // last tie-break.
@@ -48,7 +52,9 @@ struct PathRank {
     double abbreviationCost = 0;
 };
 
-PathRank rankOf(const RecoveryPath& path, std::size_t syllables);
+inline PathRank rankOf(const RecoveryPath& path, std::size_t syllables) {
+    return {path.corrections, syllables, path.score, path.literalScore, path.abbreviationCost};
+}
 
 // A rank reduced to what `ranking` reads of it in one repair group: paths
 // with fewer corrections go first, then those with fewer syllables, then the
