@@ -45,6 +45,7 @@ std::vector<Pattern> MixedSplitSearch::patterns(std::string_view input, const st
                                                 const CancellationProbe& cancelled) const {
     Search search{.input = input, .boundaries = boundaries, .cancelled = cancelled};
     search.kinds.assign((input.size() + 1) * (kLongestPiece + 1), 0);
+    search.patterns.reserve(static_cast<std::size_t>(kPatternBudget[0] + kPatternBudget[1]));
     std::vector<std::string> parts;
     visit(search, 0, parts, 0, 0);
     return std::move(search.patterns);
