@@ -104,9 +104,12 @@ private:
         slots_[at] = Slot{tagOf(hash), entry};
     }
 
-    // At most half the slots are taken, so probe runs stay short.
+    // At most half the slots are taken, so probe runs stay short, and the
+    // entries get room for that half at once rather than growing one
+    // doubling at a time: most memos are small.
     void grow() {
         slots_.assign(slots_.empty() ? kFirstSlots : 2 * slots_.size(), Slot{});
+        entries_.reserve(slots_.size() / 2);
         for (std::size_t i = 0; i < entries_.size(); ++i) place(entries_[i].hash, static_cast<std::uint32_t>(i + 1));
     }
 
