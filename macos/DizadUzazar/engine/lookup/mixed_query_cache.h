@@ -29,7 +29,7 @@ class MixedQueryCache {
 public:
     static constexpr std::size_t kCapacity = 32768;
 
-    // Both answers stay valid until the next store.
+    // Both answers stay valid until the next store or clear().
     const std::vector<MixedRowMatch>* find(std::string_view key) const;
     const std::vector<MixedRowMatch>& store(std::string_view key, std::vector<MixedRowMatch> rows);
     void clear() { rows_.clear(); }

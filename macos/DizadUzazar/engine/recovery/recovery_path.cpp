@@ -20,8 +20,8 @@ double correctedScore(const RecoveryPath& path, PathRanking ranking) {
 }
 
 int PathText::compare(const PathText& other) const {
-    // Walk both joined texts piece by piece; a piece ends no sooner than
-    // the shorter of the two pieces it is compared with.
+    // Compare what the current pieces of both sides have in common, then
+    // move on to the next piece of whichever side ran out.
     const std::array<std::string_view, 2> mine{before, word};
     const std::array<std::string_view, 2> theirs{other.before, other.word};
     std::size_t i = 0;

@@ -68,7 +68,8 @@ RecoveryCarry::Matches memoised(std::unordered_map<std::string, RecoveryCarry::M
 
 // The paths of one offset while they are gathered. Pruning keeps few of
 // them, so each takes its text and reading (what it grew from and what its
-// last word adds) only once the last pruning has kept it.
+// last word adds) only once the last pruning has kept it: until finish(),
+// the paths it grew from and the matches that gave their words must stay put.
 struct RecoverySearch::Gathered {
     struct Origin {
         const RecoveryPath* before;                // the path it grew from
@@ -89,7 +90,7 @@ struct RecoverySearch::Gathered {
         return cutoff && compareRankKeys(*cutoff, rankKey(rank, ranking, group)) < 0;
     }
 
-    // Ready for the next offset, keeping every buffer.
+    // Ready for the next offset, keeping the buffers finish() leaves.
     void restart() {
         paths.clear();
         syllableCounts.clear();
