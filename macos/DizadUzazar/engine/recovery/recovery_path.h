@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,8 +82,8 @@ inline int compareRankKeys(const RankKey& a, const RankKey& b) {
 }
 
 // A path's text as the text it grew from and the word it added, ordered and
-// compared as the two joined: a path being built can be ranked before its
-// text is joined, which pruning then spares most of them.
+// compared as the two joined. Paths being built are ranked by these, so only
+// the few that pruning keeps ever have their text joined.
 struct PathText {
     std::string_view before;
     std::string_view word;

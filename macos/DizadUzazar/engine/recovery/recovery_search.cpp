@@ -154,7 +154,7 @@ struct RecoverySearch::Gathered {
 
 private:
     PathPruner pruner;
-    std::vector<PathText> texts;  // the joined texts pruning ranks by, rebuilt at each pruning
+    std::vector<PathText> texts;  // the paths' texts in two pieces, rebuilt at each pruning
     struct Lists {
         std::vector<RecoveryPath> paths;
         std::vector<std::size_t> syllableCounts;
