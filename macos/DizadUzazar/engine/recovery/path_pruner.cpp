@@ -18,6 +18,7 @@ std::span<const std::size_t> PathPruner::retained(std::span<const RecoveryPath> 
     }
     std::vector<std::size_t>& kept = kept_;
     kept.clear();
+    lastKept_.fill(std::nullopt);
     for (std::size_t g = 0; g < kRepairGroups; ++g) {
         auto& group = groups_[g];
         // Rank, then text, then the order added: a total order, so sorting
@@ -42,7 +43,9 @@ std::span<const std::size_t> PathPruner::retained(std::span<const RecoveryPath> 
                 std::any_of(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end(), [&](std::size_t k) {
                     return paths[k].repeatedKeys == paths[index].repeatedKeys && texts[k] == texts[index];
                 });
-            if (!seen) kept.push_back(index);
+            if (seen) continue;
+            kept.push_back(index);
+            if (kept.size() - first == groupCap) lastKept_[g] = group[at].key;
         }
     }
     return kept;

@@ -79,9 +79,9 @@ struct RecoverySearch::Gathered {
     std::vector<RecoveryPath> paths;  // texts and readings still empty
     std::vector<std::size_t> syllableCounts;
     std::vector<Origin> origins;
-    // Per repair group that the last pruning filled to its cap: the rank of
-    // its last kept path. Those paths stay until the next pruning, so a new
-    // path ranked after it cannot be kept and need not be built.
+    // Per repair group that the last pruning filled to its cap: the rank key
+    // of its last kept path. Those paths stay until the next pruning, so a
+    // new path ranked after it cannot be kept and need not be built.
     std::array<std::optional<RankKey>, kRepairGroups> lastKept;
 
     bool surelyCut(int group, const PathRank& rank, PathRanking ranking) const {
@@ -121,20 +121,7 @@ struct RecoverySearch::Gathered {
         paths.swap(spare.paths);
         syllableCounts.swap(spare.syllableCounts);
         origins.swap(spare.origins);
-        noteLastKept(ranking, groupCap);
-    }
-
-    // Kept paths come group by group, each group in rank order, and none
-    // outside the groups.
-    void noteLastKept(PathRanking ranking, std::size_t groupCap) {
-        lastKept.fill(std::nullopt);
-        std::array<std::size_t, kRepairGroups> kept{};
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            const int group = repairGroup(paths[i].edits, paths[i].mixedCorrections);
-            assert(group >= 0);
-            const auto at = static_cast<std::size_t>(group);
-            if (++kept[at] == groupCap) lastKept[at] = rankKey(rankOf(paths[i], syllableCounts[i]), ranking, group);
-        }
+        lastKept = pruner.lastKept();
     }
 
     std::vector<RecoveryPath> finish() {

@@ -1,9 +1,11 @@
 // Pruning of recovery paths: repair groups, their order, caps and duplicates.
+#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "macos/DizadUzazar/engine/recovery/path_pruner.h"
 #include "macos/DizadUzazar/engine/recovery/recovery_path.h"
 
 namespace orvane::engine {
@@ -115,6 +117,25 @@ TEST(RecoveryPruningTest, DuplicatesPastTheFrontStillLeaveTheNextTextsInOrder) {
     retainPaths(paths, PathRanking::lexical, 4);
     EXPECT_EQ(texts(paths), (std::vector<std::string>{"a", "o", "t", "n"}));
     EXPECT_EQ(paths[0].reading, (std::vector<std::string>{"first"}));
+}
+
+// The cut-off a full group leaves is the rank of the last path it kept, after
+// duplicates are skipped; a group short of its cap leaves none.
+TEST(RecoveryPruningTest, AFullGroupLeavesTheRankOfItsLastKeptPath) {
+    const std::vector<RecoveryPath> paths = {path("a", 9), path("a", 8), path("b", 7), path("c", 6),
+                                             path("d", 5), path("e", 1, 1)};
+    std::vector<std::size_t> syllables(paths.size(), 1);
+    std::vector<PathText> texts;
+    for (const RecoveryPath& p : paths) texts.push_back({p.text, {}});
+    PathPruner pruner;
+    const std::span<const std::size_t> kept = pruner.retained(paths, syllables, texts, PathRanking::lexical, 3);
+    EXPECT_EQ(std::vector<std::size_t>(kept.begin(), kept.end()), (std::vector<std::size_t>{0, 2, 3, 5}));
+    const auto& lastKept = pruner.lastKept();
+    ASSERT_TRUE(lastKept[0].has_value());
+    EXPECT_EQ(lastKept[0]->value, 6);  // "c": the second "a" was skipped, not counted
+    EXPECT_FALSE(lastKept[1].has_value());
+    EXPECT_FALSE(lastKept[2].has_value());
+    EXPECT_FALSE(lastKept[3].has_value());
 }
 
 // Pruning ranks paths still being built by their text as two pieces: every
