@@ -25,6 +25,17 @@ struct DecodedCodePoint {
 inline std::optional<DecodedCodePoint> decodeUtf8At(std::string_view text, std::size_t offset) {
     const auto lead = static_cast<std::uint8_t>(text[offset]);
     if (lead < 0x80) return DecodedCodePoint{lead, 1};
+    // Chinese text is nearly all three-byte sequences, and leads other than
+    // E0 and ED begin neither overlong forms nor surrogates: such a sequence
+    // is well formed as soon as two continuation bytes follow.
+    if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED) {
+        if (text.size() - offset < 3) return std::nullopt;
+        const auto second = static_cast<std::uint8_t>(text[offset + 1]);
+        const auto third = static_cast<std::uint8_t>(text[offset + 2]);
+        if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return std::nullopt;
+        return DecodedCodePoint{static_cast<char32_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F)),
+                                3};
+    }
     std::size_t length = 0;
     char32_t value = 0;
     char32_t minimum = 0;

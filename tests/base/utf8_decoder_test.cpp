@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace orvane::base {
 namespace {
@@ -48,6 +52,69 @@ TEST(Utf8Decoder, DecodesWellFormedAndRefusesEveryMalformedKind) {
             EXPECT_EQ(lenient.length, c.length);
         }
     }
+}
+
+// The well-formed sequences as the standard tables them: per lead byte, the
+// range its second byte must fall in (every later byte is 80..BF).
+struct WellFormed {
+    std::size_t length;
+    std::uint8_t secondLow;
+    std::uint8_t secondHigh;
+};
+
+std::optional<WellFormed> wellFormedAfter(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return WellFormed{2, 0x80, 0xBF};
+    if (lead == 0xE0) return WellFormed{3, 0xA0, 0xBF};
+    if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) return WellFormed{3, 0x80, 0xBF};
+    if (lead == 0xED) return WellFormed{3, 0x80, 0x9F};
+    if (lead == 0xF0) return WellFormed{4, 0x90, 0xBF};
+    if (lead >= 0xF1 && lead <= 0xF3) return WellFormed{4, 0x80, 0xBF};
+    if (lead == 0xF4) return WellFormed{4, 0x80, 0x8F};
+    return std::nullopt;
+}
+
+std::optional<DecodedCodePoint> referenceDecode(std::string_view bytes) {
+    const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    if (at(0) < 0x80) return DecodedCodePoint{at(0), 1};
+    const std::optional<WellFormed> form = wellFormedAfter(at(0));
+    if (!form || bytes.size() < form->length) return std::nullopt;
+    if (at(1) < form->secondLow || at(1) > form->secondHigh) return std::nullopt;
+    char32_t value = at(0) & (0x7F >> form->length);
+    for (std::size_t i = 1; i < form->length; ++i) {
+        if (at(i) < 0x80 || at(i) > 0xBF) return std::nullopt;
+        value = value << 6 | (at(i) & 0x3F);
+    }
+    return DecodedCodePoint{value, form->length};
+}
+
+// Every lead byte with every second and third byte, whole and cut short:
+// the decoder must agree with the table on each.
+TEST(Utf8Decoder, AgreesWithTheStandardTableOnEveryThreeByteString) {
+    int disagreements = 0;
+    int wellFormed = 0;
+    std::string bytes(3, '\0');
+    for (int lead = 0; lead < 0x100; ++lead) {
+        for (int second = 0; second < 0x100; ++second) {
+            for (int third = 0; third < 0x100; ++third) {
+                bytes[0] = static_cast<char>(lead);
+                bytes[1] = static_cast<char>(second);
+                bytes[2] = static_cast<char>(third);
+                // Cut short only once per lead and second byte.
+                const std::size_t shortest = third == 0 ? 1 : 3;
+                for (std::size_t length = shortest; length <= 3; ++length) {
+                    const std::string_view text = std::string_view(bytes).substr(0, length);
+                    const auto expected = referenceDecode(text);
+                    const auto actual = decodeUtf8At(text, 0);
+                    const bool same = expected.has_value() == actual.has_value() &&
+                                      (!expected || (expected->value == actual->value && expected->length == actual->length));
+                    if (!same && ++disagreements <= 5) ADD_FAILURE() << testing::PrintToString(text);
+                    wellFormed += expected && expected->length == 3 ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+    EXPECT_EQ(wellFormed, 0xFFFF - 0x800 + 1 - 0x800) << "every three-byte scalar, surrogates excluded";
 }
 
 TEST(Utf8Decoder, DecodesAtAnOffsetWithoutReadingPastTheEnd) {
