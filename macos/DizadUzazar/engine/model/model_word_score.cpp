@@ -11,6 +11,18 @@ namespace {
 
 constexpr double kProbabilityShare = 0.6;
 
+// The key of a word after `lastTwo`, the preceding text already cut to the
+// characters the key reads.
+void assignKeyAfter(std::string& key, std::string_view lastTwo, const ModelWord& word) {
+    key.clear();
+    key.reserve(lastTwo.size() + word.pinyin.size() + word.text.size() + 2);
+    key += lastTwo;
+    key += ':';
+    key += word.pinyin;
+    key += ':';
+    key += word.text;
+}
+
 }  // namespace
 
 std::optional<double> ModelWordCache::find(std::string_view key) const {
@@ -35,14 +47,7 @@ std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) 
 }
 
 void assignModelWordCacheKey(std::string& key, std::string_view previous, const ModelWord& word) {
-    const std::string_view lastTwo = lastCharacters(previous, 2);
-    key.clear();
-    key.reserve(lastTwo.size() + word.pinyin.size() + word.text.size() + 2);
-    key += lastTwo;
-    key += ':';
-    key += word.pinyin;
-    key += ':';
-    key += word.text;
+    assignKeyAfter(key, lastCharacters(previous, 2), word);
 }
 
 double modelWordScoreCeiling(const ContextModel& model, const ModelWord& word) {
@@ -53,7 +58,7 @@ double modelWordScore(const ContextModel& model, ModelWordCache& cache, const Mo
                       std::string_view previous) {
     previous = lastCharacters(previous, 2);  // all the key and the trigram read
     std::string& key = cache.keyBuffer();
-    assignModelWordCacheKey(key, previous, word);
+    assignKeyAfter(key, previous, word);
     return cache.findOrStore(key, [&] {
         return kProbabilityShare * model.languageLogProbability(previous, word.text, &cache.countMemo()) +
                modelWordScoreCeiling(model, word);
