@@ -21,20 +21,40 @@ std::optional<ReadingGlob> ReadingGlob::parse(std::string_view pattern) {
     return ReadingGlob(std::move(pieces));
 }
 
+namespace {
+
+bool sameBytes(const char* at, std::string_view piece) {
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        if (at[i] != piece[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // The first piece is anchored at the start and the last star takes any end,
 // so each later piece may match at its leftmost place after the one before:
 // any later place leaves less room for the pieces after it.
+//
+// SQLite reads a value's text up to its first NUL. No piece holds a NUL, so
+// a piece found before it is found in the cut text too, and one found only
+// after it ends the match past it: matching the whole text and then asking
+// whether the matched part holds a NUL answers for the cut text. Most rows
+// fail a piece, so most never scan for the NUL. Pieces and readings are a
+// few letters: plain loops beat the library's searches here.
 bool ReadingGlob::matches(std::string_view text) const {
-    // SQLite reads a value's text up to its first NUL.
-    text = text.substr(0, text.find('\0'));
-    if (!text.starts_with(pieces_.front())) return false;
-    std::size_t at = pieces_.front().size();
+    const std::string_view first = pieces_.front();
+    if (text.size() < first.size() || !sameBytes(text.data(), first)) return false;
+    std::size_t at = first.size();
     for (std::size_t i = 1; i < pieces_.size(); ++i) {
-        const std::size_t found = text.find(pieces_[i], at);
-        if (found == std::string_view::npos) return false;
-        at = found + pieces_[i].size();
+        const std::string_view piece = pieces_[i];
+        if (text.size() < piece.size()) return false;
+        const std::size_t last = text.size() - piece.size();  // the last place the piece may start
+        while (at <= last && !(text[at] == piece.front() && sameBytes(text.data() + at + 1, piece.substr(1)))) ++at;
+        if (at > last) return false;
+        at += piece.size();
     }
-    return true;
+    return text.substr(0, at).find('\0') == std::string_view::npos;
 }
 
 }  // namespace orvane::engine
