@@ -220,14 +220,19 @@ std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Colle
                                                                      const Variant& variant,
                                                                      const CancellationProbe& cancelled) const {
     std::string key;
+    for (std::size_t i = 0; i < variant.size(); ++i) key += variant.part(i).front();
+    // Most splits of a long input join initials no word has: those need
+    // neither a pattern nor a row visitor.
+    if (!sources_.initials->mayHoldKey(key)) {
+        if (cancelled()) return std::nullopt;
+        return std::vector<MixedRowMatch>{};
+    }
     std::string glob;
     std::size_t globSize = 0;
     for (std::size_t i = 0; i < variant.size(); ++i) globSize += variant.part(i).size() + 1;
     glob.reserve(globSize);
     for (std::size_t i = 0; i < variant.size(); ++i) {
-        const std::string& part = variant.part(i);
-        key += part.front();
-        glob += part;
+        glob += variant.part(i);
         glob += '*';
     }
     const Options& options = collector.options;

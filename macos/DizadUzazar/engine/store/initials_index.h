@@ -66,6 +66,10 @@ public:
                                 std::span<const std::string> preferred, const LexiconRowVisitor& visit,
                                 const RowLoopCondition& wantsMore, const CancellationProbe& cancelled) const;
 
+    // False only when no row has `key`; true without the set. A lookup
+    // under such a key visits nothing.
+    bool mayHoldKey(std::string_view key) const;
+
     InitialsIndex(InitialsIndex&&) noexcept = default;
     // Finalizes the kept statements before the connection they belong to goes.
     InitialsIndex& operator=(InitialsIndex&& other) noexcept {
@@ -91,8 +95,6 @@ private:
     // initials that no word has (five and more syllables), so the set answers
     // most lookups without running a statement.
     std::optional<ReadingSet> loadKeys() const;
-    // False only when no row has `key`; true without the set.
-    bool mayHoldKey(std::string_view key) const;
     // The rows under `key` in lookup order, read on the first call; null when
     // the read was cancelled (`end` says so) or failed (also at a reading or
     // word that is not TEXT).
