@@ -22,43 +22,48 @@ SyllableEditCache::Edits MixedSyllableEdits::sharedEdits(std::string_view syllab
     return found;
 }
 
+// Some two hundred edits for one syllable, few of them syllables: each is
+// made in one buffer and only the syllables become strings.
 std::vector<std::string> MixedSyllableEdits::computeEdits(std::string_view syllable) const {
-    const std::string original(syllable);
-    std::set<std::string> found;
-    const auto consider = [&](const std::string& candidate) {
-        if (candidate != original && syllables_.isStandard(candidate)) found.insert(candidate);
+    std::vector<std::string> found;
+    std::string edited;
+    edited.reserve(syllable.size() + 1);
+    const auto consider = [&] {
+        if (edited != syllable && syllables_.isStandard(edited)) found.push_back(edited);
     };
-    const std::size_t length = original.size();
+    const std::size_t length = syllable.size();
     for (std::size_t i = 1; i < length; ++i) {
-        consider(original.substr(0, i) + original.substr(i + 1));
+        edited.assign(syllable.substr(0, i)).append(syllable.substr(i + 1));
+        consider();
+        edited.assign(syllable);
         for (const char letter : kLetters) {
-            if (letter == original[i]) continue;
-            std::string replaced = original;
-            replaced[i] = letter;
-            consider(replaced);
+            if (letter == syllable[i]) continue;
+            edited[i] = letter;
+            consider();
         }
         if (i + 1 < length) {
-            std::string swapped = original;
-            std::swap(swapped[i], swapped[i + 1]);
-            consider(swapped);
+            edited.assign(syllable);
+            std::swap(edited[i], edited[i + 1]);
+            consider();
         }
     }
     for (std::size_t i = 1; i <= length; ++i) {
+        edited.assign(syllable.substr(0, i)).append(1, ' ').append(syllable.substr(i));
         for (const char letter : kLetters) {
-            std::string inserted = original;
-            inserted.insert(inserted.begin() + static_cast<std::ptrdiff_t>(i), letter);
-            consider(inserted);
+            edited[i] = letter;
+            consider();
         }
     }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
 
     const auto weightOf = [&](const std::string& candidate) -> std::int64_t {
         const auto weight = syllableWeights_.find(candidate);
         return weight == syllableWeights_.end() ? 0 : weight->second;
     };
-    std::vector<std::string> sorted(found.begin(), found.end());  // ascending already
-    std::stable_sort(sorted.begin(), sorted.end(),
+    std::stable_sort(found.begin(), found.end(),
                      [&](const std::string& a, const std::string& b) { return weightOf(a) > weightOf(b); });
-    return sorted;
+    return found;
 }
 
 }  // namespace orvane::engine

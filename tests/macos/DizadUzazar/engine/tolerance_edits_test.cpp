@@ -173,6 +173,56 @@ TEST_F(SyllableEditsTest, TheCacheEmptiesCompletelyAtItsCap) {
     ASSERT_NE(cache.find("zhagn"), nullptr);
 }
 
+// Every single edit behind the first letter, by the definition: kept when it
+// is another standard syllable, heaviest first, ties in letter order.
+std::vector<std::string> referenceEdits(const std::string& syllable, const std::set<std::string>& standard,
+                                        const SyllableWeights& weights) {
+    std::set<std::string> found;
+    const auto consider = [&](const std::string& edited) {
+        if (edited != syllable && standard.contains(edited)) found.insert(edited);
+    };
+    for (std::size_t i = 1; i <= syllable.size(); ++i) {
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+            consider(syllable.substr(0, i) + letter + syllable.substr(i));
+            if (i < syllable.size()) consider(syllable.substr(0, i) + letter + syllable.substr(i + 1));
+        }
+        if (i < syllable.size()) consider(syllable.substr(0, i) + syllable.substr(i + 1));
+        if (i + 1 < syllable.size()) {
+            std::string swapped = syllable;
+            std::swap(swapped[i], swapped[i + 1]);
+            consider(swapped);
+        }
+    }
+    std::vector<std::string> ranked(found.begin(), found.end());
+    const auto weightOf = [&](const std::string& s) { return weights.contains(s) ? weights.at(s) : 0; };
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [&](const std::string& a, const std::string& b) { return weightOf(a) > weightOf(b); });
+    return ranked;
+}
+
+// Syllables close to one another with tied weights, so both the edits found
+// and their order are put to the test.
+TEST(SyllableEdits, AgreeWithEveryEditByDefinition) {
+    const SyllableWeights weights{
+        {"zhang", 300}, {"zhan", 200}, {"zha", 100},  {"zang", 50},  {"zhuang", 80}, {"zheng", 250}, {"zhen", 250},
+        {"zhe", 250},   {"zhao", 200}, {"zhai", 200}, {"zhou", 90},  {"zhu", 90},    {"ni", 500},    {"na", 10},
+        {"nu", 10},     {"ne", 10},    {"nie", 10},   {"nin", 10},   {"xian", 300},  {"xiang", 300}, {"xia", 300},
+        {"xin", 5},     {"xing", 5},   {"qi", 1},     {"qiu", 1},    {"an", 1},      {"ang", 1},     {"ao", 1}};
+    const std::set<std::string> standard = SyllableInventory::standardSyllables(weights);
+    const SyllableCodes codes{standard, SyllableInventory::syllablePrefixes(standard)};
+    SyllableEditCache cache;
+    const MixedSyllableEdits edits{codes, weights, cache};
+    std::vector<std::string> inputs(standard.begin(), standard.end());
+    inputs.insert(inputs.end(), {"zhagn", "xainag", "nii", "qiiu", "zhnag", "nn", "aon", "xxian"});
+    int nonEmpty = 0;
+    for (const std::string& input : inputs) {
+        const std::vector<std::string> expected = referenceEdits(input, standard, weights);
+        EXPECT_EQ(edits.edits(input), expected) << input;
+        nonEmpty += expected.empty() ? 0 : 1;
+    }
+    EXPECT_GT(nonEmpty, 20);
+}
+
 class SplitSearchTest : public SyllableEditsTest {
 protected:
     std::vector<Pattern> search(std::string_view input, const std::set<int>& boundaries,
