@@ -32,6 +32,9 @@ private:
         std::set<std::string, std::less<>> uncoded;  // usually empty
     };
 
+    static constexpr std::size_t kMostCodedLetters = 6;
+    static constexpr int kBitsPerLetter = 5;
+
     // Five bits a letter, a to z as 1 to 26: distinct texts get distinct codes.
     static std::optional<std::uint32_t> codeOf(std::string_view text);
     static Members membersOf(const std::set<std::string>& texts);
@@ -41,5 +44,33 @@ private:
     Members standard_;
     Members prefixes_;
 };
+
+// Defined here: every split and edit asks them, and the calls cost as much
+// as the work.
+inline std::optional<std::uint32_t> SyllableCodes::codeOf(std::string_view text) {
+    if (text.size() > kMostCodedLetters) return std::nullopt;
+    std::uint32_t code = 0;
+    for (const char letter : text) {
+        if (letter < 'a' || letter > 'z') return std::nullopt;
+        code = (code << kBitsPerLetter) | static_cast<std::uint32_t>(letter - 'a' + 1);
+    }
+    return code;
+}
+
+inline std::size_t SyllableCodes::slotOf(const Members& members, std::uint32_t code) {
+    if (members.shift == 32) return 0;  // one slot
+    return static_cast<std::size_t>((code * 0x9E3779B1u) >> members.shift);
+}
+
+inline bool SyllableCodes::holds(const Members& members, std::string_view text) {
+    const auto code = codeOf(text);
+    if (!code) return members.uncoded.contains(text);
+    if (*code == 0) return members.holdsEmpty;
+    const std::size_t mask = members.slots.size() - 1;
+    for (std::size_t at = slotOf(members, *code);; at = (at + 1) & mask) {
+        if (members.slots[at] == *code) return true;
+        if (members.slots[at] == 0) return false;
+    }
+}
 
 }  // namespace orvane::engine
