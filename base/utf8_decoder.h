@@ -25,9 +25,9 @@ struct DecodedCodePoint {
 inline std::optional<DecodedCodePoint> decodeUtf8At(std::string_view text, std::size_t offset) {
     const auto lead = static_cast<std::uint8_t>(text[offset]);
     if (lead < 0x80) return DecodedCodePoint{lead, 1};
-    // Chinese text is nearly all three-byte sequences, and leads other than
-    // E0 and ED begin neither overlong forms nor surrogates: such a sequence
-    // is well formed as soon as two continuation bytes follow.
+    // Chinese text is nearly all three-byte sequences. Of their leads (E0 to
+    // EF), all but E0 and ED begin neither overlong forms nor surrogates:
+    // such a sequence is well formed as soon as two continuation bytes follow.
     if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED) {
         if (text.size() - offset < 3) return std::nullopt;
         const auto second = static_cast<std::uint8_t>(text[offset + 1]);

@@ -99,7 +99,7 @@ TEST(Utf8Decoder, AgreesWithTheStandardTableOnEveryThreeByteString) {
                 bytes[0] = static_cast<char>(lead);
                 bytes[1] = static_cast<char>(second);
                 bytes[2] = static_cast<char>(third);
-                // Cut short only once per lead and second byte.
+                // The one- and two-byte cuts once per lead and second byte: when the third is 0.
                 const std::size_t shortest = third == 0 ? 1 : 3;
                 for (std::size_t length = shortest; length <= 3; ++length) {
                     const std::string_view text = std::string_view(bytes).substr(0, length);

@@ -48,6 +48,7 @@ std::vector<std::string> MixedSyllableEdits::computeEdits(std::string_view sylla
         }
     }
     for (std::size_t i = 1; i <= length; ++i) {
+        // A space holds the place of the inserted letter, which each turn overwrites.
         edited.assign(syllable.substr(0, i)).append(1, ' ').append(syllable.substr(i));
         for (const char letter : kLetters) {
             edited[i] = letter;

@@ -222,7 +222,8 @@ std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Colle
     std::string key;
     for (std::size_t i = 0; i < variant.size(); ++i) key += variant.part(i).front();
     // Most splits of a long input join initials no word has: those need
-    // neither a pattern nor a row visitor.
+    // neither a pattern nor a row visitor. The answer is the one the index's
+    // lookup gives for such a key: nothing, or cancelled if the probe says so.
     if (!sources_.initials->mayHoldKey(key)) {
         if (cancelled()) return std::nullopt;
         return std::vector<MixedRowMatch>{};

@@ -66,8 +66,8 @@ public:
                                 std::span<const std::string> preferred, const LexiconRowVisitor& visit,
                                 const RowLoopCondition& wantsMore, const CancellationProbe& cancelled) const;
 
-    // False only when no row has `key`; true without the set. A lookup
-    // under such a key visits nothing.
+    // False only when no row has `key` (a lookup under it visits nothing);
+    // always true when the key set could not be read.
     bool mayHoldKey(std::string_view key) const;
 
     InitialsIndex(InitialsIndex&&) noexcept = default;

@@ -23,9 +23,10 @@ std::optional<ReadingGlob> ReadingGlob::parse(std::string_view pattern) {
 
 namespace {
 
-bool sameBytes(const char* at, std::string_view piece) {
+// Whether `piece` stands in `text` at `at`; the caller keeps it within the text.
+bool startsAt(std::string_view text, std::size_t at, std::string_view piece) {
     for (std::size_t i = 0; i < piece.size(); ++i) {
-        if (at[i] != piece[i]) return false;
+        if (text[at + i] != piece[i]) return false;
     }
     return true;
 }
@@ -36,21 +37,22 @@ bool sameBytes(const char* at, std::string_view piece) {
 // so each later piece may match at its leftmost place after the one before:
 // any later place leaves less room for the pieces after it.
 //
-// SQLite reads a value's text up to its first NUL. No piece holds a NUL, so
-// a piece found before it is found in the cut text too, and one found only
-// after it ends the match past it: matching the whole text and then asking
-// whether the matched part holds a NUL answers for the cut text. Most rows
-// fail a piece, so most never scan for the NUL. Pieces and readings are a
-// few letters: plain loops beat the library's searches here.
+// SQLite reads a value's text up to its first NUL, and no piece holds one.
+// So each piece's leftmost place in the whole text either lies before the
+// NUL, where it is also its leftmost place in the cut text, or lies after
+// it, where the cut text has none. Matching the whole text and then asking
+// whether the matched part holds a NUL therefore answers for the cut text,
+// and the many rows that fail a piece never scan for the NUL. Pieces and
+// readings are a few letters: plain loops beat the library's searches here.
 bool ReadingGlob::matches(std::string_view text) const {
     const std::string_view first = pieces_.front();
-    if (text.size() < first.size() || !sameBytes(text.data(), first)) return false;
+    if (text.size() < first.size() || !startsAt(text, 0, first)) return false;
     std::size_t at = first.size();
     for (std::size_t i = 1; i < pieces_.size(); ++i) {
         const std::string_view piece = pieces_[i];
         if (text.size() < piece.size()) return false;
         const std::size_t last = text.size() - piece.size();  // the last place the piece may start
-        while (at <= last && !(text[at] == piece.front() && sameBytes(text.data() + at + 1, piece.substr(1)))) ++at;
+        while (at <= last && !startsAt(text, at, piece)) ++at;
         if (at > last) return false;
         at += piece.size();
     }

@@ -173,7 +173,7 @@ TEST_F(SyllableEditsTest, TheCacheEmptiesCompletelyAtItsCap) {
     ASSERT_NE(cache.find("zhagn"), nullptr);
 }
 
-// Every single edit behind the first letter, by the definition: kept when it
+// Every single edit after the first letter, by the definition: kept when it
 // is another standard syllable, heaviest first, ties in letter order.
 std::vector<std::string> referenceEdits(const std::string& syllable, const std::set<std::string>& standard,
                                         const SyllableWeights& weights) {
