@@ -98,10 +98,12 @@ struct RecoverySearch::Gathered {
         lastKept.fill(std::nullopt);
     }
 
-    void add(RecoveryPath path, Origin origin) {
+    // A new path, its text and reading left empty, for the caller to fill
+    // in place: most of those made are pruned, so none is built aside first.
+    RecoveryPath& add(Origin origin) {
         syllableCounts.push_back(origin.before->reading.size() + (origin.syllables ? origin.syllables->size() : 0));
-        paths.push_back(std::move(path));
         origins.push_back(origin);
+        return paths.emplace_back();
     }
 
     void prune(PathRanking ranking, std::size_t groupCap) {
@@ -181,9 +183,8 @@ struct RecoverySearch::Call {
 
 namespace {
 
-// A path's fields but its text and reading.
-RecoveryPath withoutTextOrReading(const RecoveryPath& path) {
-    RecoveryPath copy;
+// Gives `copy` a path's fields but its text and reading.
+void copyAllButTextAndReading(const RecoveryPath& path, RecoveryPath& copy) {
     copy.score = path.score;
     copy.corrections = path.corrections;
     copy.repeatedKeys = path.repeatedKeys;
@@ -191,7 +192,6 @@ RecoveryPath withoutTextOrReading(const RecoveryPath& path) {
     copy.literalScore = path.literalScore;
     copy.abbreviationCost = path.abbreviationCost;
     copy.mixedCorrections = path.mixedCorrections;
-    return copy;
 }
 
 // The consumed lengths whose matches, in order, differ between the lists.
@@ -379,11 +379,11 @@ void RecoverySearch::readSpan(Call& call, int offset) const {
 void RecoverySearch::skipDoubledKey(Call& call, int from, Gathered& there) const {
     for (const RecoveryPath& path : call.now.offsets[static_cast<std::size_t>(from)].paths) {
         if (path.corrections != 0 || path.repeatedKeys != 0) continue;
-        RecoveryPath copy = withoutTextOrReading(path);
+        RecoveryPath& copy = there.add({&path, nullptr, {}});
+        copyAllButTextAndReading(path, copy);
         copy.score -= kDoubledKeyPenalty;
         copy.literalScore -= kDoubledKeyPenalty;
         copy.repeatedKeys = 1;
-        there.add(std::move(copy), {&path, nullptr, {}});
     }
 }
 
@@ -627,7 +627,7 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
         const PathRank rank = rankWith(wordScore(call, offset, i, entry, key));
         if (there.surelyCut(group, rank, call.ranking)) continue;
 
-        RecoveryPath next;
+        RecoveryPath& next = there.add({&path, &entry.syllables, entry.text});
         next.score = rank.score;
         next.corrections = rank.corrections;
         next.repeatedKeys = path.repeatedKeys;
@@ -635,7 +635,6 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
         next.mixedCorrections = mixedCorrections;
         next.abbreviationCost = rank.abbreviationCost;
         next.literalScore = rank.literalScore;
-        there.add(std::move(next), {&path, &entry.syllables, entry.text});
     }
 }
 
