@@ -1,9 +1,10 @@
-// Packed syllable codes and their lookup.
+// Building the packed syllable tables; their lookup is inline in the header.
 #include "macos/DizadUzazar/engine/algo/syllable_codes.h"
 
 #include <algorithm>
 
 namespace orvane::engine {
+
 SyllableCodes::SyllableCodes(const std::set<std::string>& standard, const std::set<std::string>& prefixes)
     : standard_(membersOf(standard)), prefixes_(membersOf(prefixes)) {}
 
