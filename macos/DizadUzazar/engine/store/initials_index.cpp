@@ -124,6 +124,7 @@ InitialsIndexOpenResult InitialsIndex::openVerified(const std::filesystem::path&
     // header to see whether its page cache still holds: half of a mixed
     // lookup's time. Only speed rides on it, so a refusal is ignored.
     (void)connection->execute("PRAGMA locking_mode=EXCLUSIVE");
+    connection->readThroughMapping();
     InitialsIndex index(std::move(*connection));
     index.keys_ = index.loadKeys();
     return {std::move(index), std::nullopt};

@@ -77,6 +77,10 @@ std::optional<LexiconDatabase> LexiconDatabase::openReadOnly(const std::filesyst
     // correction span lookup's time. Only speed rides on it, so a refusal is
     // ignored.
     (void)connection->execute("PRAGMA locking_mode=EXCLUSIVE");
+    // A keystroke's lookups touch pages all over the file, and read in
+    // through SQLite's small page cache each cost a system call and a copy,
+    // again and again.
+    connection->readThroughMapping();
     return LexiconDatabase(std::move(*connection));
 }
 

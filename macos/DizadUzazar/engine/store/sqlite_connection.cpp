@@ -81,6 +81,12 @@ std::optional<std::string> SqliteConnection::execute(const char* sql) const {
     return text;
 }
 
+void SqliteConnection::readThroughMapping() const {
+    // A bound, not a reservation: the mapping covers the file as it is. The
+    // engine's files are tens of megabytes.
+    (void)execute("PRAGMA mmap_size=268435456");
+}
+
 std::int64_t SqliteConnection::scalar(std::string_view sql) const {
     auto statement = prepare(sql);
     if (!statement) return -1;

@@ -62,6 +62,13 @@ public:
     // does not prepare or gives no row.
     std::int64_t scalar(std::string_view sql) const;
 
+    // Has SQLite read the file's pages through a memory mapping instead of
+    // copying each into its page cache with a read call, for files nothing
+    // writes in place while they are open (a shipped resource, or a cache
+    // built aside and renamed into place). Only speed rides on it, so a
+    // refusal is ignored.
+    void readThroughMapping() const;
+
     sqlite3* handle() const { return connection_; }
 
 private:
