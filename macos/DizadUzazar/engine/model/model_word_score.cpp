@@ -42,12 +42,8 @@ void ModelWordCache::store(std::string_view key, std::uint64_t hash, double scor
 
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) {
     std::string key;
-    assignModelWordCacheKey(key, previous, word);
-    return key;
-}
-
-void assignModelWordCacheKey(std::string& key, std::string_view previous, const ModelWord& word) {
     assignKeyAfter(key, lastCharacters(previous, 2), word);
+    return key;
 }
 
 double modelWordScoreCeiling(const ContextModel& model, const ModelWord& word) {

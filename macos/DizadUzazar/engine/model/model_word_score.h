@@ -66,8 +66,6 @@ struct ModelWord {
 // characters as lastCharacters cuts them (a malformed byte rides along with
 // the character before it).
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word);
-// The same key, written over `key`.
-void assignModelWordCacheKey(std::string& key, std::string_view previous, const ModelWord& word);
 
 // The word's score after any preceding text is at most its lexical part:
 // the language model's log probability is never above 0.
