@@ -7,13 +7,6 @@
 #include "macos/DizadUzazar/engine/recovery/path_pruner.h"
 
 namespace orvane::engine {
-namespace {
-
-double baseScore(double score, double literalScore, PathRanking ranking) {
-    return ranking == PathRanking::literal ? literalScore : score;
-}
-
-}  // namespace
 
 double correctedScore(const RecoveryPath& path, PathRanking ranking) {
     return baseScore(path.score, path.literalScore, ranking) - path.abbreviationCost;

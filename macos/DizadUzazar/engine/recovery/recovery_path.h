@@ -64,10 +64,15 @@ struct RankKey {
     double value = 0;
 };
 
+// The score `ranking` orders by: the literal one for corrections-only recovery.
+inline double baseScore(double score, double literalScore, PathRanking ranking) {
+    return ranking == PathRanking::literal ? literalScore : score;
+}
+
 inline RankKey rankKey(const PathRank& rank, PathRanking ranking, int group) {
     // Mixed corrections are compared by the model's score alone.
     if (ranking == PathRanking::mixedCorrection) return {rank.corrections, 0, rank.score};
-    const double base = ranking == PathRanking::literal ? rank.literalScore : rank.score;
+    const double base = baseScore(rank.score, rank.literalScore, ranking);
     // The mixed-correction group ranks as a clean one (no multi-syllable edits).
     if (group == 0 || group == 3) return {rank.corrections, rank.syllables, base};
     return {rank.corrections, 0, base - rank.abbreviationCost};
