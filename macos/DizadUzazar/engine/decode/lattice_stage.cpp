@@ -2,8 +2,10 @@
 #include "macos/DizadUzazar/engine/decode/lattice_stage.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "macos/DizadUzazar/engine/decode/boundary_agreement.h"
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
@@ -41,7 +43,9 @@ public:
     // A last span that only begins a syllable (or is a bare nasal) is read as
     // every syllable it begins, so "zhongg" can end in 国 or 个; the words are
     // then ranked by weight, ties by text, keeping their order otherwise.
-    void addCompletions(const std::string& span) {
+    // A one-letter span begins syllables with thousands of words, and only the
+    // first `kept` extend paths: only those are ranked, and the rest dropped.
+    void addCompletions(const std::string& span, std::size_t kept) {
         const SyllableWeights& syllables = resources_.syllableWeights;
         for (auto it = syllables.lower_bound(span); it != syllables.end() && it->first.starts_with(span); ++it) {
             for (const Entry& entry : holdSyllable(it->first)) {
@@ -50,15 +54,33 @@ public:
                 }
             }
         }
-        std::stable_sort(words_.begin(), words_.end(), [](const Entry* a, const Entry* b) {
-            if (a->weight != b->weight) return a->weight > b->weight;
-            return a->text < b->text;
-        });
+        keepFirstRanked(kept);
     }
 
     const std::vector<const Entry*>& words() const { return words_; }
 
 private:
+    // What a stable sort by weight, then text, would put first; the order
+    // words were added breaks the remaining ties, as stability would.
+    void keepFirstRanked(std::size_t kept) {
+        struct Ranked {
+            const Entry* entry;
+            std::size_t added;
+        };
+        std::vector<Ranked> ranked;
+        ranked.reserve(words_.size());
+        for (const Entry* entry : words_) ranked.push_back({entry, ranked.size()});
+        kept = std::min(kept, ranked.size());
+        std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end(),
+                          [](const Ranked& a, const Ranked& b) {
+                              if (a.entry->weight != b.entry->weight) return a.entry->weight > b.entry->weight;
+                              if (const int byText = a.entry->text.compare(b.entry->text)) return byText < 0;
+                              return a.added < b.added;
+                          });
+        words_.resize(kept);
+        for (std::size_t i = 0; i < kept; ++i) words_[i] = ranked[i].entry;
+    }
+
     // The exact lookup of a reading, kept alive while the span's words point into it.
     const std::vector<Entry>& holdSyllable(std::string_view syllable) {
         held_.push_back(resources_.exactEntries(syllable, state_.cancelled));
@@ -132,7 +154,7 @@ StageOutcome LatticeStage::run(DecodeState& state) const {
                                                             resources_.directScore(state, word->weight, word->text)));
                 }
             }
-            if (completes) words.addCompletions(span);
+            if (completes) words.addCompletions(span, SentenceLattice::kWordsExtended);
             if (end > carried.through) state.lattice.extend(start, end, words.words(), scoreWord);
         }
     }

@@ -376,6 +376,41 @@ TEST_F(DecodeTest, WorkerDeliversOnlyTheNewestKeystroke) {
 
 class LargeLexiconDecodeTest : public EngineTestFixture {};
 
+// A last span that only begins syllables ends sentences in the heaviest of
+// the one-syllable words it begins, though only eight of them extend paths:
+// 点, the heaviest, is found last of ten. 数 is found twice at one weight,
+// under shu before shuo: the sentence keeps the reading found first.
+TEST_F(LargeLexiconDecodeTest, LastSpanCompletionsKeepTheHeaviestWords) {
+    auto rows = testing::standardRows();
+    const std::vector<testing::FixtureRow> completions{
+        {"da", {"da"}, "大", 10},     {"dai", {"dai"}, "代", 20},    {"dan", {"dan"}, "单", 30},
+        {"dang", {"dang"}, "当", 40}, {"dao", {"dao"}, "到", 50},    {"de", {"de"}, "得", 60},
+        {"deng", {"deng"}, "等", 70}, {"di", {"di"}, "地", 80},      {"dian", {"dian"}, "点", 95},
+        {"diao", {"diao"}, "掉", 5},  {"shu", {"shu"}, "书", 10},    {"shu", {"shu"}, "数", 999},
+        {"shu", {"shu"}, "树", 12},   {"shui", {"shui"}, "水", 30},  {"shui", {"shui"}, "睡", 25},
+        {"shun", {"shun"}, "顺", 15}, {"shuo", {"shuo"}, "说", 20},  {"shuo", {"shuo"}, "数", 999},
+    };
+    rows.insert(rows.end(), completions.begin(), completions.end());
+    resources = testing::FixtureResources::write(resources.folder, rows);
+    auto engine = makeEngine();
+    ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+
+    struct Case {
+        const char* input;
+        const char* sentence;
+        std::vector<std::string> reading;
+    };
+    for (const Case& c : {Case{"nihaod", "你好点", {"ni", "hao", "dian"}},
+                          Case{"nihaosh", "你好数", {"ni", "hao", "shu"}}}) {
+        const MacOSPinyinSnapshot snapshot = decodeAll(*engine, c.input);
+        const auto found = std::find_if(snapshot.candidates.begin(), snapshot.candidates.end(), [&](const auto& candidate) {
+            return candidate.kind == Kind::sentence && candidate.text == c.sentence;
+        });
+        ASSERT_NE(found, snapshot.candidates.end()) << describe(snapshot);
+        EXPECT_EQ(found->reading, c.reading) << c.input;
+    }
+}
+
 // 130 characters read shi: with the probability model each whole-input
 // candidate is rescored, but only 128 fresh scorings fit the budget; the two
 // left over (the lightest, last in lookup order) fall 1,000,000 behind.
