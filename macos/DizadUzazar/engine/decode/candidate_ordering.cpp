@@ -32,30 +32,35 @@ int priority(const MacOSPinyinCandidate& c, const DecodeState& state) {
 }  // namespace
 
 StageOutcome CandidateOrdering::run(DecodeState& state) const {
+    // What the order reads of a candidate sits beside its pointer: a
+    // decode sorts hundreds, and the candidates themselves are large.
     struct Ranked {
         int priority;
+        bool mixedCorrection;
+        bool partial;
+        int consumed;
+        double score;
         MacOSPinyinCandidate* candidate;
     };
     std::vector<Ranked> ranked;
     ranked.reserve(state.candidates.size());
-    for (MacOSPinyinCandidate& c : state.candidates) ranked.push_back({priority(c, state), &c});
+    for (MacOSPinyinCandidate& c : state.candidates) {
+        ranked.push_back({priority(c, state), c.kind == Kind::mixedCorrection, c.kind == Kind::partial, c.consumed,
+                          c.score, &c});
+    }
 
     const bool rescoring = state.flags.rescoring;
     std::stable_sort(ranked.begin(), ranked.end(), [rescoring](const Ranked& x, const Ranked& y) {
-        const MacOSPinyinCandidate& a = *x.candidate;
-        const MacOSPinyinCandidate& b = *y.candidate;
         if (x.priority != y.priority) return x.priority < y.priority;
-        const bool aMixed = a.kind == Kind::mixedCorrection;
-        const bool bMixed = b.kind == Kind::mixedCorrection;
-        if (!rescoring && aMixed != bMixed) return aMixed;
-        if (a.kind == Kind::partial && b.kind == Kind::partial && a.consumed != b.consumed) {
-            return a.consumed > b.consumed;
-        }
+        if (!rescoring && x.mixedCorrection != y.mixedCorrection) return x.mixedCorrection;
+        if (x.partial && y.partial && x.consumed != y.consumed) return x.consumed > y.consumed;
         // A score that is not a number decides nothing; the stable sort keeps
         // the pair's order (no stage makes one).
-        if (std::isnan(a.score) || std::isnan(b.score)) return false;
-        if (a.score != b.score) return a.score > b.score;
-        if (a.text != b.text) return a.text < b.text;
+        if (std::isnan(x.score) || std::isnan(y.score)) return false;
+        if (x.score != y.score) return x.score > y.score;
+        const MacOSPinyinCandidate& a = *x.candidate;
+        const MacOSPinyinCandidate& b = *y.candidate;
+        if (const int byText = a.text.compare(b.text); byText != 0) return byText < 0;
         return a.identity() < b.identity();  // rare: same text and score
     });
 
