@@ -47,9 +47,10 @@ private:
         } else {
             const std::size_t lastEnd = std::min(position + PinyinSpellingModel::kMaxSyllableLength, length);
             for (std::size_t end = position + 1; end <= lastEnd; ++end) {
-                const auto weight = table_.weightOf(joinRange(characters_, position, end));
-                if (!weight) continue;
-                const std::int64_t score = PinyinSpellingModel::syllableScore(*weight);
+                const SyllableTableView::Fit fit = table_.fitOf(joinRange(characters_, position, end));
+                if (!fit.begins) break;
+                if (!fit.weight) continue;
+                const std::int64_t score = PinyinSpellingModel::syllableScore(*fit.weight);
                 const std::vector<Candidate>& rests = rank(end);
                 for (std::size_t rest = 0; rest < rests.size(); ++rest) {
                     candidates.push_back({end, rest, rests[rest].syllables + 1, rests[rest].score + score});
@@ -161,10 +162,11 @@ std::string PinyinSpellingModel::partialDisplaySpelling(std::string_view letters
         const std::size_t lastEnd = std::min(position + kMaxSyllableLength, length);
         for (std::size_t end = position + 1; end <= lastEnd; ++end) {
             const std::string piece = joinRange(characters, position, end);
-            const auto weight = view.weightOf(piece);
+            const SyllableTableView::Fit fit = view.fitOf(piece);
+            if (!fit.begins) break;
+            const auto& weight = fit.weight;
             // Only the piece that runs to the end may be a syllable still being typed.
-            const bool accepted = weight || (end == length && view.hasKeyStartingWith(piece));
-            if (!accepted) continue;
+            if (!weight && end != length) continue;
             Path candidate;
             candidate.parts.reserve(best[end].parts.size() + 1);
             candidate.parts.push_back(Path::Part{piece, false});

@@ -3,16 +3,17 @@
 
 namespace orvane::engine {
 
-std::optional<std::int64_t> SyllableTableView::weightOf(std::string_view syllable) const {
-    const auto found = weights_.find(std::string(syllable));
-    if (found == weights_.end()) return std::nullopt;
-    return found->second;
-}
-
 bool SyllableTableView::hasKeyStartingWith(std::string_view fragment) const {
     // Keys that begin with the fragment sort right at or after it.
     const auto candidate = weights_.lower_bound(std::string(fragment));
     return candidate != weights_.end() && std::string_view(candidate->first).starts_with(fragment);
+}
+
+SyllableTableView::Fit SyllableTableView::fitOf(const std::string& piece) const {
+    const auto candidate = weights_.lower_bound(piece);
+    if (candidate == weights_.end()) return {};
+    if (candidate->first == piece) return {candidate->second, true};
+    return {std::nullopt, std::string_view(candidate->first).starts_with(piece)};
 }
 
 std::string joinWith(const std::vector<std::string>& pieces, std::string_view separator) {

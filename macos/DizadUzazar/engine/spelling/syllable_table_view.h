@@ -16,8 +16,15 @@ public:
     explicit SyllableTableView(const std::map<std::string, std::int64_t>& weights) : weights_(weights) {}
 
     bool empty() const { return weights_.empty(); }
-    std::optional<std::int64_t> weightOf(std::string_view syllable) const;
     bool hasKeyStartingWith(std::string_view fragment) const;
+
+    // Both answers for one piece from one search. A piece that no syllable
+    // begins with ends the search for longer pieces from the same place.
+    struct Fit {
+        std::optional<std::int64_t> weight;  // when the piece is a syllable
+        bool begins = false;                 // some syllable begins with (or is) the piece
+    };
+    Fit fitOf(const std::string& piece) const;
 
 private:
     const std::map<std::string, std::int64_t>& weights_;
