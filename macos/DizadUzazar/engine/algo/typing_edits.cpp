@@ -1,6 +1,8 @@
 // Single typing edits of letters and of separated spans.
 #include "macos/DizadUzazar/engine/algo/typing_edits.h"
 
+#include <algorithm>
+
 namespace orvane::engine {
 namespace {
 
@@ -69,6 +71,17 @@ std::set<std::string> singleTypingEdits(std::string_view letters) {
     forEachEdit(letters, {}, {}, [&](std::string_view edited, auto&&) {
         if (edited != letters) edits.emplace(edited);
     });
+    return edits;
+}
+
+std::vector<std::string> singleTypingEdits(std::string_view letters,
+                                           const std::function<bool(std::string_view)>& wanted) {
+    std::vector<std::string> edits;
+    forEachEdit(letters, {}, {}, [&](std::string_view edited, auto&&) {
+        if (edited != letters && wanted(edited)) edits.emplace_back(edited);
+    });
+    std::sort(edits.begin(), edits.end());
+    edits.erase(std::unique(edits.begin(), edits.end()), edits.end());
     return edits;
 }
 

@@ -18,6 +18,12 @@ namespace orvane::engine {
 // initials key to keep. The letters themselves are never in the set.
 std::set<std::string> singleTypingEdits(std::string_view letters);
 
+// The same edits that `wanted` accepts, ascending and without repeats. A long
+// input has over a thousand edits and a lookup wants a few dozen of them: only
+// those become strings.
+std::vector<std::string> singleTypingEdits(std::string_view letters,
+                                           const std::function<bool(std::string_view)>& wanted);
+
 // One way an edited string arose from a front span of the typed letters.
 struct Span {
     int consumed = 0;           // typed letters the edited string stands for

@@ -2,7 +2,6 @@
 #include "macos/DizadUzazar/engine/lookup/typing_corrections.h"
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <optional>
 
@@ -144,11 +143,9 @@ std::optional<std::vector<ReadingMatch>> TypingCorrections::spanMatches(std::str
 std::vector<Entry> TypingCorrections::corrections(std::string_view input, int limit,
                                                   const CancellationProbe& cancelled) const {
     if (input.empty() || input.size() > kLongestInput || cancelled() || !sources_.lexicon) return {};
-    const std::set<std::string> edits = singleTypingEdits(input);
     // Most edits are no reading at all; binding only those the lexicon may
     // hold finds the same rows with a fraction of the index probes.
-    std::vector<std::string> readings;
-    std::copy_if(edits.begin(), edits.end(), std::back_inserter(readings), [&](const std::string& edited) {
+    const std::vector<std::string> readings = singleTypingEdits(input, [&](std::string_view edited) {
         return sources_.readings == nullptr || sources_.readings->mayHold(edited);
     });
     const std::vector<std::string> preferred = preferredWords(input, sources_.learned, sources_.selectionHistory);

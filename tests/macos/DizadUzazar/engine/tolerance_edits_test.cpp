@@ -40,6 +40,20 @@ TEST(TypingEditsTest, EachGeneratorReachesItsEdits) {
     EXPECT_FALSE(singleTypingEdits("aa").contains("aa"));
 }
 
+// The filtered edits are the set's own, in its order: the same strings, each
+// once, whichever way duplicates arise (a doubled letter deleted either way,
+// the same letter inserted on either side of it).
+TEST(TypingEditsTest, WantedEditsAreTheSetsOwnInItsOrder) {
+    const auto wanted = [](std::string_view edited) { return edited.find('a') != std::string_view::npos; };
+    for (const char* typed : {"nihao", "aab", "zhongguoo", "a", "xiexienimendebnagzhuwohengaoxing"}) {
+        std::vector<std::string> expected;
+        for (const std::string& edited : singleTypingEdits(typed)) {
+            if (wanted(edited)) expected.push_back(edited);
+        }
+        EXPECT_EQ(singleTypingEdits(typed, wanted), expected) << typed;
+    }
+}
+
 std::vector<Span> spansOf(const SpanTable& table, const std::string& edited) {
     const auto found = table.find(edited);
     return found == table.end() ? std::vector<Span>{} : found->second;
