@@ -22,6 +22,13 @@ const EntryMap& vocabularyFor(const LookupSources& sources, LookupMode mode) {
 
 std::string readingWordKey(const Entry& entry) { return entry.pinyin + ":" + entry.text; }
 
+// Most exact lookups of a keystroke find nothing: they share one empty list,
+// which nobody can change, rather than each making its own.
+const ExactLookupCache::Entries& noEntries() {
+    static const ExactLookupCache::Entries empty = std::make_shared<const std::vector<Entry>>();
+    return empty;
+}
+
 }  // namespace
 
 std::vector<Entry> LexiconLookup::entries(std::string_view input, LookupMode mode, std::int32_t limit,
@@ -37,8 +44,7 @@ std::vector<Entry> LexiconLookup::entries(std::string_view input, LookupMode mod
 
 ExactLookupCache::Entries LexiconLookup::exactEntries(std::string_view reading,
                                                       const CancellationProbe& cancelled) const {
-    const auto none = [] { return std::make_shared<const std::vector<Entry>>(); };
-    if (cancelled() || reading.empty()) return none();
+    if (cancelled() || reading.empty()) return noEntries();
     if (auto cached = exactCache_.find(reading)) return cached;
     // A syllable's list is long (every character read so), and the scorer
     // and span matching ask for syllables the cache may have let go.
@@ -49,10 +55,10 @@ ExactLookupCache::Entries LexiconLookup::exactEntries(std::string_view reading,
     }
     // Most spans the lattice tries are no reading at all; they would fill the
     // capped cache with empty lists and push the real ones out.
-    if (sources_.readings && !sources_.readings->mayHold(reading)) return none();
+    if (sources_.readings && !sources_.readings->mayHold(reading)) return noEntries();
     std::vector<Entry> found = storeRows(reading, LookupMode::exact, 0, {}, cancelled);
     mergeVocabulary(reading, LookupMode::exact, 0, found);
-    if (cancelled()) return none();
+    if (cancelled()) return noEntries();
     return exactCache_.store(reading, std::move(found));
 }
 
