@@ -2,8 +2,9 @@
 #include "macos/DizadUzazar/engine/algo/alignment_cost.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
-#include <map>
+#include <vector>
 
 namespace orvane::engine {
 namespace {
@@ -38,12 +39,16 @@ std::optional<double> typingCost(std::string_view piece, std::string_view syllab
         if (oneInsertion) return kMissingOrExtraLetter;
         return std::nullopt;
     }
-    std::vector<std::size_t> differing;
+    // Past two differing letters no cost applies: stop counting there.
+    std::array<std::size_t, 2> differing{};
+    std::size_t count = 0;
     for (std::size_t i = 0; i < piece.size(); ++i) {
-        if (piece[i] != syllable[i]) differing.push_back(i);
+        if (piece[i] == syllable[i]) continue;
+        if (count == differing.size()) return std::nullopt;
+        differing[count++] = i;
     }
-    if (differing.size() == 1) return kWrongLetter;
-    if (differing.size() == 2 && differing[1] == differing[0] + 1 && piece[differing[0]] == syllable[differing[1]] &&
+    if (count == 1) return kWrongLetter;
+    if (count == 2 && differing[1] == differing[0] + 1 && piece[differing[0]] == syllable[differing[1]] &&
         piece[differing[1]] == syllable[differing[0]]) {
         return kSwappedPair;
     }
@@ -53,29 +58,35 @@ std::optional<double> typingCost(std::string_view piece, std::string_view syllab
 std::optional<double> alignmentCost(std::string_view input, const std::set<int>& boundaries,
                                     const std::vector<std::string>& reading, const CancellationProbe& cancelled) {
     const int length = static_cast<int>(input.size());
-    std::map<int, double> state{{0, 0.0}};  // letters covered -> least cost so far
+    const auto at = [](int position) { return static_cast<std::size_t>(position); };
+    // Per number of letters covered, the least cost so far.
+    constexpr double kUnreached = std::numeric_limits<double>::infinity();
+    std::vector<double> state(at(length) + 1, kUnreached);
+    std::vector<double> next(state.size());
+    state[0] = 0.0;
     for (const std::string& syllable : reading) {
         if (cancelled()) return std::nullopt;
-        std::map<int, double> next;
-        for (const auto& [position, cost] : state) {
-            if (position >= length) continue;
+        std::fill(next.begin(), next.end(), kUnreached);
+        bool reached = false;
+        for (int position = 0; position < length; ++position) {
+            const double cost = state[at(position)];
+            if (cost == kUnreached) continue;
             int endLimit = std::min(length, position + static_cast<int>(kLongestPiece));
             if (const auto boundary = boundaries.upper_bound(position); boundary != boundaries.end()) {
                 endLimit = std::min(endLimit, *boundary);
             }
             for (int end = position + 1; end <= endLimit; ++end) {
-                const auto piece = typingCost(input.substr(position, end - position), syllable);
+                const auto piece = typingCost(input.substr(at(position), at(end - position)), syllable);
                 if (!piece) continue;
-                const auto [slot, inserted] = next.try_emplace(end, cost + *piece);
-                if (!inserted) slot->second = std::min(slot->second, cost + *piece);
+                next[at(end)] = std::min(next[at(end)], cost + *piece);
+                reached = true;
             }
         }
-        if (next.empty()) return std::nullopt;
-        state = std::move(next);
+        if (!reached) return std::nullopt;
+        state.swap(next);
     }
-    const auto covered = state.find(length);
-    if (covered == state.end()) return std::nullopt;
-    return covered->second;
+    if (state[at(length)] == kUnreached) return std::nullopt;
+    return state[at(length)];
 }
 
 }  // namespace orvane::engine

@@ -29,6 +29,7 @@ TEST(TypingCostTest, PricesOnePieceAgainstOneSyllable) {
         {"zhnga", "zhang", std::nullopt},
         {"zhangxx", "zhang", std::nullopt},  // two letters too many
         {"zhoag", "zhang", std::nullopt},    // two letters differ, not a swap
+        {"hzanx", "zhang", std::nullopt},    // a swap and a wrong letter
         {"ahng", "zhang", std::nullopt},     // one shorter but no single deletion
     };
     for (const Case& c : cases) EXPECT_EQ(typingCost(c.piece, c.syllable), c.cost) << c.piece << " for " << c.syllable;
