@@ -45,6 +45,11 @@ std::vector<Entry> LexiconLookup::entries(std::string_view input, LookupMode mod
 ExactLookupCache::Entries LexiconLookup::exactEntries(std::string_view reading,
                                                       const CancellationProbe& cancelled) const {
     if (cancelled() || reading.empty()) return noEntries();
+    // Most spans the lattice and span matching try are no reading at all:
+    // turned away first, they cost neither search below, and they would fill
+    // the capped cache with empty lists and push the real ones out. Neither
+    // the cache nor the pinned lists hold words for a reading the set lacks.
+    if (sources_.readings && !sources_.readings->mayHold(reading)) return noEntries();
     if (auto cached = exactCache_.find(reading)) return cached;
     // A syllable's list is long (every character read so), and the scorer
     // and span matching ask for syllables the cache may have let go.
@@ -53,9 +58,6 @@ ExactLookupCache::Entries LexiconLookup::exactEntries(std::string_view reading,
             return pinned->second;
         }
     }
-    // Most spans the lattice tries are no reading at all; they would fill the
-    // capped cache with empty lists and push the real ones out.
-    if (sources_.readings && !sources_.readings->mayHold(reading)) return noEntries();
     std::vector<Entry> found = storeRows(reading, LookupMode::exact, 0, {}, cancelled);
     mergeVocabulary(reading, LookupMode::exact, 0, found);
     if (cancelled()) return noEntries();
