@@ -226,7 +226,7 @@ void MacOSPinyinDecoder::pinSyllableWords() {
     const LexiconLookup lookup(sources, scratch);
     syllableWords_.clear();
     for (const auto& [syllable, weight] : syllableWeights_) {
-        syllableWords_.emplace(syllable, lookup.exactEntries(syllable, neverCancelled));
+        syllableWords_.emplace(syllable, PinnedWords(lookup.exactEntries(syllable, neverCancelled)));
     }
 }
 
@@ -251,9 +251,10 @@ MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::stri
     if (db_ && !state.letters.empty() && limit >= 1 && !cancelled()) {
         const LookupSources sources = lookupSources();
         const LexiconLookup lookup(sources, exactCache_);
-        const CandidateScorer scorer(contextModel_, modelWordCache_, learning_.state().learned, [&](std::string_view reading) {
-            return lookup.exactEntries(reading, cancelled);
-        });
+        const CandidateScorer scorer(contextModel_, modelWordCache_, learning_.state().learned,
+                                     [&](std::string_view reading, std::string_view text, const auto& visit) {
+                                         lookup.visitExactEntriesWithText(reading, text, visit, cancelled);
+                                     });
         const DecodeResources resources{lookup,  contextModel_,   modelWordCache_, latticeContextScores_, latticeCarry_, scorer,
                                         learning_.state().learned, learning_.state().learnedPhrases, syllableWeights_, spelling_,
                                         extensions_,

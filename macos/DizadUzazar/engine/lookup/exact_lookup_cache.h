@@ -1,7 +1,6 @@
 // The memo of exact lookups per reading.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,8 +34,5 @@ private:
     // fronts past fifteen letters would otherwise allocate a string each.
     FlatStringMap<Entries> entries_;
 };
-
-// Per syllable, its exact lookup, kept for the life of the prepared engine.
-using SyllableWords = std::map<std::string, ExactLookupCache::Entries, std::less<>>;
 
 }  // namespace orvane::engine

@@ -55,13 +55,33 @@ ExactLookupCache::Entries LexiconLookup::exactEntries(std::string_view reading,
     // and span matching ask for syllables the cache may have let go.
     if (sources_.syllableWords) {
         if (const auto pinned = sources_.syllableWords->find(reading); pinned != sources_.syllableWords->end()) {
-            return pinned->second;
+            return pinned->second.list();
         }
     }
     std::vector<Entry> found = storeRows(reading, LookupMode::exact, 0, {}, cancelled);
     mergeVocabulary(reading, LookupMode::exact, 0, found);
     if (cancelled()) return noEntries();
     return exactCache_.store(reading, std::move(found));
+}
+
+void LexiconLookup::visitExactEntriesWithText(std::string_view reading, std::string_view text,
+                                              const std::function<void(const Entry&)>& visit,
+                                              const CancellationProbe& cancelled) const {
+    // The list exactEntries would answer with, in the same order of sources.
+    if (cancelled() || reading.empty()) return;
+    if (sources_.readings && !sources_.readings->mayHold(reading)) return;
+    const auto visitMatching = [&](const std::vector<Entry>& entries) {
+        for (const Entry& entry : entries) {
+            if (entry.text == text) visit(entry);
+        }
+    };
+    if (const auto cached = exactCache_.find(reading)) return visitMatching(*cached);
+    if (sources_.syllableWords) {
+        if (const auto pinned = sources_.syllableWords->find(reading); pinned != sources_.syllableWords->end()) {
+            return pinned->second.forEachWithText(text, visit);
+        }
+    }
+    visitMatching(*exactEntries(reading, cancelled));
 }
 
 std::vector<Entry> LexiconLookup::storeRows(std::string_view input, LookupMode mode, std::int32_t limit,

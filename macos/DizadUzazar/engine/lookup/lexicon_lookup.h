@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "macos/DizadUzazar/engine/lookup/exact_lookup_cache.h"
+#include "macos/DizadUzazar/engine/lookup/pinned_words.h"
 #include "macos/DizadUzazar/engine/store/reading_set.h"
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
 #include "macos/DizadUzazar/engine/algo/read_entry.h"
@@ -67,6 +69,13 @@ public:
     // The exact mode without a copy: the cached list itself (never null; an
     // empty list when nothing matches or the lookup was cancelled).
     ExactLookupCache::Entries exactEntries(std::string_view reading, const CancellationProbe& cancelled) const;
+
+    // The exact mode's entries whose text is `text`, in its order, each to
+    // `visit` while its list lives: a syllable's pinned list is searched by
+    // text instead of read through.
+    void visitExactEntriesWithText(std::string_view reading, std::string_view text,
+                                   const std::function<void(const Entry&)>& visit,
+                                   const CancellationProbe& cancelled) const;
 
 private:
     std::vector<Entry> storeRows(std::string_view input, LookupMode mode, std::int32_t limit,

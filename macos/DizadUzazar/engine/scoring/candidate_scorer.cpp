@@ -33,13 +33,11 @@ std::optional<double> CandidateScorer::unifiedScore(const MacOSPinyinCandidate& 
         for (std::size_t u = m + 1; u <= std::min(m + kLongestWord, k); ++u) {
             key += candidate.reading[u - 1];
             const std::string word = encodeUtf8(std::u32string_view(characters).substr(m, u - m));
-            const auto entries = exactWords_(key);
-            for (const Entry& entry : *entries) {
-                if (entry.text != word) continue;
+            exactWords_(key, word, [&](const Entry& entry) {
                 const double score = modelWordScore(model_, cache_, {entry.pinyin, entry.text,
                                                                      static_cast<double>(entry.weight)}, previous);
                 best[u] = std::max(best[u], best[m] + score);
-            }
+            });
         }
     }
     if (best[k] == kUnreached) return std::nullopt;

@@ -17,8 +17,10 @@
 
 namespace orvane::engine {
 
-// Every word with exactly this reading (the exact lookup); never null.
-using ExactWords = std::function<std::shared_ptr<const std::vector<Entry>>(std::string_view reading)>;
+// Calls `visit` for every word with exactly this reading and this text, in the
+// exact lookup's order, while the word lives.
+using ExactWordsWithText = std::function<void(std::string_view reading, std::string_view text,
+                                              const std::function<void(const Entry&)>& visit)>;
 
 // Thread rules: engine queue only (fills the model word cache).
 class CandidateScorer {
@@ -26,7 +28,7 @@ public:
     static constexpr std::size_t kLongestWord = 8;  // characters per word tried in a split
 
     CandidateScorer(const ContextModel& model, ModelWordCache& cache, const LearnedCounts& learned,
-                    ExactWords exactWords)
+                    ExactWordsWithText exactWords)
         : model_(model), cache_(cache), learned_(learned), exactWords_(std::move(exactWords)) {}
 
     // The best split of the candidate's text into lexicon words that carry its
@@ -42,7 +44,7 @@ private:
     const ContextModel& model_;
     ModelWordCache& cache_;
     const LearnedCounts& learned_;
-    ExactWords exactWords_;
+    ExactWordsWithText exactWords_;
 };
 
 }  // namespace orvane::engine

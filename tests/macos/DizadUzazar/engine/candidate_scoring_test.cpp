@@ -71,11 +71,15 @@ class UnifiedScoreTest : public ::testing::Test {
 protected:
     UnifiedScoreTest()
         : model_(ContextModelTables{}, LexiconCharacterStatistics{{{U'你', 3}, {U'好', 1}}, 100.0}),
-          scorer_(model_, cache_, learned_, [this](std::string_view reading) -> std::shared_ptr<const std::vector<Entry>> {
-              ++lookups_;
-              const auto found = words_.find(std::string(reading));
-              return std::make_shared<const std::vector<Entry>>(found == words_.end() ? std::vector<Entry>{} : found->second);
-          }) {}
+          scorer_(model_, cache_, learned_,
+                  [this](std::string_view reading, std::string_view text, const std::function<void(const Entry&)>& visit) {
+                      ++lookups_;
+                      const auto found = words_.find(std::string(reading));
+                      if (found == words_.end()) return;
+                      for (const Entry& entry : found->second) {
+                          if (entry.text == text) visit(entry);
+                      }
+                  }) {}
 
     MacOSPinyinCandidate candidate(std::string text, std::vector<std::string> reading) const {
         MacOSPinyinCandidate c;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "macos/DizadUzazar/engine/algo/read_entry.h"
+#include "macos/DizadUzazar/engine/lookup/pinned_words.h"
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 #include "macos/DizadUzazar/engine/store/preference_order_sql.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
@@ -251,6 +252,30 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"CutInsideACharacter", "n\xC7\x9A", "\x02\x01",
                               std::vector<std::string>{"n\xEF\xBF\xBD", "\xEF\xBF\xBD"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Searching a pinned list by text finds what reading it through finds, in
+// its order: here 300 entries share twelve texts, so a search that lost the
+// list order of equal texts, or missed the first or last of a run, shows.
+TEST(PinnedWordsTest, FindsEveryEntryWithTheTextInListOrder) {
+    const std::vector<std::string> alphabet{"好", "号", "郝", "浩", "耗", "豪", "毫", "昊", "皓", "蒿", "嚎", "壕"};
+    std::vector<Entry> list;
+    for (int i = 0; i < 300; ++i) {
+        list.push_back({"hao", {"hao"}, alphabet[static_cast<std::size_t>(i * 7 % 11 + i % 2)], 1000 - i});
+    }
+    const PinnedWords pinned(std::make_shared<const std::vector<Entry>>(list));
+    std::vector<std::string> asked = alphabet;
+    asked.push_back("你");  // in no entry
+    asked.push_back("");
+    for (const std::string& text : asked) {
+        std::vector<Entry> expected;
+        for (const Entry& entry : list) {
+            if (entry.text == text) expected.push_back(entry);
+        }
+        std::vector<Entry> found;
+        pinned.forEachWithText(text, [&](const Entry& entry) { found.push_back(entry); });
+        EXPECT_EQ(found, expected) << text;
+    }
+}
 
 TEST(ReadEntry, NullColumnsGiveNoEntry) {
     const VocabularyWeights none;
