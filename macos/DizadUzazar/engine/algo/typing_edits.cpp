@@ -66,14 +66,6 @@ void forEachEdit(std::string_view letters, const std::set<int>& boundaries, cons
 
 }  // namespace
 
-std::set<std::string> singleTypingEdits(std::string_view letters) {
-    std::set<std::string> edits;
-    forEachEdit(letters, {}, {}, [&](std::string_view edited, auto&&) {
-        if (edited != letters) edits.emplace(edited);
-    });
-    return edits;
-}
-
 std::vector<std::string> singleTypingEdits(std::string_view letters,
                                            const std::function<bool(std::string_view)>& wanted) {
     std::vector<std::string> edits;

@@ -15,12 +15,10 @@ namespace orvane::engine {
 // replaced by another letter, two neighbours swapped, one letter inserted
 // anywhere (before the first and after the last too). Unlike the syllable
 // edits the first letter may be edited: whole-input corrections have no
-// initials key to keep. The letters themselves are never in the set.
-std::set<std::string> singleTypingEdits(std::string_view letters);
-
-// The same edits that `wanted` accepts, ascending and without repeats. A long
-// input has over a thousand edits and a lookup wants a few dozen of them: only
-// those become strings.
+// initials key to keep. The letters themselves are never among them.
+// Only the edits `wanted` accepts are kept, ascending and without repeats: a
+// long input has over a thousand edits and a lookup wants a few dozen, so
+// only those become strings.
 std::vector<std::string> singleTypingEdits(std::string_view letters,
                                            const std::function<bool(std::string_view)>& wanted);
 

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <functional>
 #include <vector>
 
 #include "macos/DizadUzazar/engine/lookup/flat_string_map.h"
@@ -29,7 +28,12 @@ public:
     void clear() { entries_.clear(); }
     std::size_t size() const { return entries_.size(); }
 
+    // The answer for every reading without words, never stored and never
+    // changed: most lookups of a keystroke find nothing, and share it.
+    const Entries& none() const { return none_; }
+
 private:
+    Entries none_ = std::make_shared<const std::vector<Entry>>();
     // Looked up by view: recovery asks for every front of every span, and
     // fronts past fifteen letters would otherwise allocate a string each.
     FlatStringMap<Entries> entries_;

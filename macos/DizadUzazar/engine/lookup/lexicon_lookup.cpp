@@ -3,6 +3,7 @@
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 
 #include <algorithm>
+#include <cassert>
 #include <set>
 
 #include "macos/DizadUzazar/engine/store/initials_index.h"
@@ -22,13 +23,6 @@ const EntryMap& vocabularyFor(const LookupSources& sources, LookupMode mode) {
 
 std::string readingWordKey(const Entry& entry) { return entry.pinyin + ":" + entry.text; }
 
-// Most exact lookups of a keystroke find nothing: they share one empty list,
-// which nobody can change, rather than each making its own.
-const ExactLookupCache::Entries& noEntries() {
-    static const ExactLookupCache::Entries empty = std::make_shared<const std::vector<Entry>>();
-    return empty;
-}
-
 }  // namespace
 
 std::vector<Entry> LexiconLookup::entries(std::string_view input, LookupMode mode, std::int32_t limit,
@@ -44,44 +38,53 @@ std::vector<Entry> LexiconLookup::entries(std::string_view input, LookupMode mod
 
 ExactLookupCache::Entries LexiconLookup::exactEntries(std::string_view reading,
                                                       const CancellationProbe& cancelled) const {
-    if (cancelled() || reading.empty()) return noEntries();
-    // Most spans the lattice and span matching try are no reading at all:
-    // turned away first, they cost neither search below, and they would fill
-    // the capped cache with empty lists and push the real ones out. Neither
-    // the cache nor the pinned lists hold words for a reading the set lacks.
-    if (sources_.readings && !sources_.readings->mayHold(reading)) return noEntries();
-    if (auto cached = exactCache_.find(reading)) return cached;
-    // A syllable's list is long (every character read so), and the scorer
-    // and span matching ask for syllables the cache may have let go.
-    if (sources_.syllableWords) {
-        if (const auto pinned = sources_.syllableWords->find(reading); pinned != sources_.syllableWords->end()) {
-            return pinned->second.list();
-        }
-    }
-    std::vector<Entry> found = storeRows(reading, LookupMode::exact, 0, {}, cancelled);
-    mergeVocabulary(reading, LookupMode::exact, 0, found);
-    if (cancelled()) return noEntries();
-    return exactCache_.store(reading, std::move(found));
+    const ExactSource source = exactSource(reading, cancelled);
+    return source.pinned ? source.pinned->list() : source.list;
 }
 
 void LexiconLookup::visitExactEntriesWithText(std::string_view reading, std::string_view text,
                                               const std::function<void(const Entry&)>& visit,
                                               const CancellationProbe& cancelled) const {
-    // The list exactEntries would answer with, in the same order of sources.
-    if (cancelled() || reading.empty()) return;
-    if (sources_.readings && !sources_.readings->mayHold(reading)) return;
-    const auto visitMatching = [&](const std::vector<Entry>& entries) {
-        for (const Entry& entry : entries) {
-            if (entry.text == text) visit(entry);
-        }
-    };
-    if (const auto cached = exactCache_.find(reading)) return visitMatching(*cached);
-    if (sources_.syllableWords) {
-        if (const auto pinned = sources_.syllableWords->find(reading); pinned != sources_.syllableWords->end()) {
-            return pinned->second.forEachWithText(text, visit);
-        }
+    const ExactSource source = exactSource(reading, cancelled);
+    if (source.pinned) {
+        source.pinned->forEachWithText(text, visit);
+        return;
     }
-    visitMatching(*exactEntries(reading, cancelled));
+    for (const Entry& entry : *source.list) {
+        if (entry.text == text) visit(entry);
+    }
+}
+
+LexiconLookup::ExactSource LexiconLookup::exactSource(std::string_view reading,
+                                                      const CancellationProbe& cancelled) const {
+    if (cancelled() || reading.empty()) return {exactCache_.none()};
+    // Most spans the lattice and span matching try are no reading at all:
+    // turned away first, they cost neither search below, and they would fill
+    // the capped cache with empty lists and push the real ones out.
+    if (sources_.readings && !sources_.readings->mayHold(reading)) {
+        assert(!holdsWords(reading) && "the cache or a pinned list has words for a reading the set lacks");
+        return {exactCache_.none()};
+    }
+    if (auto cached = exactCache_.find(reading)) return {std::move(cached)};
+    // A syllable's list is long (every character read so), and the scorer
+    // and span matching ask for syllables the cache may have let go.
+    if (const PinnedWords* pinned = pinnedWords(reading)) return {nullptr, pinned};
+    std::vector<Entry> found = storeRows(reading, LookupMode::exact, 0, {}, cancelled);
+    mergeVocabulary(reading, LookupMode::exact, 0, found);
+    if (cancelled()) return {exactCache_.none()};
+    return {exactCache_.store(reading, std::move(found))};
+}
+
+const PinnedWords* LexiconLookup::pinnedWords(std::string_view reading) const {
+    if (!sources_.syllableWords) return nullptr;
+    const auto pinned = sources_.syllableWords->find(reading);
+    return pinned == sources_.syllableWords->end() ? nullptr : &pinned->second;
+}
+
+bool LexiconLookup::holdsWords(std::string_view reading) const {
+    const auto cached = exactCache_.find(reading);
+    const PinnedWords* pinned = pinnedWords(reading);
+    return (cached && !cached->empty()) || (pinned && !pinned->list()->empty());
 }
 
 std::vector<Entry> LexiconLookup::storeRows(std::string_view input, LookupMode mode, std::int32_t limit,

@@ -78,6 +78,18 @@ public:
                                    const CancellationProbe& cancelled) const;
 
 private:
+    // Where a reading's exact list comes from: a pinned syllable's words, or
+    // else the list itself (cached, read from the stores, or none).
+    struct ExactSource {
+        ExactLookupCache::Entries list;
+        const PinnedWords* pinned = nullptr;
+    };
+    ExactSource exactSource(std::string_view reading, const CancellationProbe& cancelled) const;
+    const PinnedWords* pinnedWords(std::string_view reading) const;
+    // Whether the cache or a pinned list has words for the reading: never,
+    // for a reading the set lacks, which is what lets the set be asked first.
+    bool holdsWords(std::string_view reading) const;
+
     std::vector<Entry> storeRows(std::string_view input, LookupMode mode, std::int32_t limit,
                                  const std::vector<std::string>& preferred, const CancellationProbe& cancelled) const;
     void mergeVocabulary(std::string_view input, LookupMode mode, std::int32_t limit,

@@ -25,19 +25,26 @@ std::optional<double> CandidateScorer::unifiedScore(const MacOSPinyinCandidate& 
     std::vector<double> best(k + 1, kUnreached);  // best[i]: best split of the first i characters
     best[0] = 0;
     const std::string contextText(context);
-    for (std::size_t m = 0; m < k; ++m) {
+    // The split being tried: the word runs from character `from` up to `to`.
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::string previous;
+    // Made once per candidate: a visitor holding this many references is
+    // allocated, and a candidate tries dozens of words.
+    const std::function<void(const Entry&)> scoreWord = [&](const Entry& entry) {
+        const double score = modelWordScore(model_, cache_, {entry.pinyin, entry.text,
+                                                             static_cast<double>(entry.weight)}, previous);
+        best[to] = std::max(best[to], best[from] + score);
+    };
+    for (from = 0; from < k; ++from) {
         if (cancelled()) return std::nullopt;
-        if (best[m] == kUnreached) continue;
-        const std::string previous = contextText + encodeUtf8(std::u32string_view(characters).substr(0, m));
+        if (best[from] == kUnreached) continue;
+        previous = contextText + encodeUtf8(std::u32string_view(characters).substr(0, from));
         std::string key;
-        for (std::size_t u = m + 1; u <= std::min(m + kLongestWord, k); ++u) {
-            key += candidate.reading[u - 1];
-            const std::string word = encodeUtf8(std::u32string_view(characters).substr(m, u - m));
-            exactWords_(key, word, [&](const Entry& entry) {
-                const double score = modelWordScore(model_, cache_, {entry.pinyin, entry.text,
-                                                                     static_cast<double>(entry.weight)}, previous);
-                best[u] = std::max(best[u], best[m] + score);
-            });
+        for (to = from + 1; to <= std::min(from + kLongestWord, k); ++to) {
+            key += candidate.reading[to - 1];
+            const std::string word = encodeUtf8(std::u32string_view(characters).substr(from, to - from));
+            exactWords_(key, word, scoreWord);
         }
     }
     if (best[k] == kUnreached) return std::nullopt;

@@ -378,7 +378,8 @@ class LargeLexiconDecodeTest : public EngineTestFixture {};
 
 // A last span that only begins syllables ends sentences in the heaviest of
 // the one-syllable words it begins, though only eight of them extend paths:
-// 点, the heaviest, is found last of ten. 数 is found twice at one weight,
+// 点, the heaviest, is found ninth of ten. Of nine t-words at one weight the
+// eight first by text extend, so 他 does. 数 is found twice at one weight,
 // under shu before shuo: the sentence keeps the reading found first.
 TEST_F(LargeLexiconDecodeTest, LastSpanCompletionsKeepTheHeaviestWords) {
     auto rows = testing::standardRows();
@@ -389,6 +390,9 @@ TEST_F(LargeLexiconDecodeTest, LastSpanCompletionsKeepTheHeaviestWords) {
         {"diao", {"diao"}, "掉", 5},  {"shu", {"shu"}, "书", 10},    {"shu", {"shu"}, "数", 999},
         {"shu", {"shu"}, "树", 12},   {"shui", {"shui"}, "水", 30},  {"shui", {"shui"}, "睡", 25},
         {"shun", {"shun"}, "顺", 15}, {"shuo", {"shuo"}, "说", 20},  {"shuo", {"shuo"}, "数", 999},
+        {"ta", {"ta"}, "他", 50},     {"tai", {"tai"}, "台", 50},    {"tan", {"tan"}, "谈", 50},
+        {"tang", {"tang"}, "糖", 50}, {"tao", {"tao"}, "套", 50},    {"te", {"te"}, "特", 50},
+        {"teng", {"teng"}, "疼", 50}, {"ti", {"ti"}, "题", 50},      {"tian", {"tian"}, "天", 50},
     };
     rows.insert(rows.end(), completions.begin(), completions.end());
     resources = testing::FixtureResources::write(resources.folder, rows);
@@ -401,6 +405,7 @@ TEST_F(LargeLexiconDecodeTest, LastSpanCompletionsKeepTheHeaviestWords) {
         std::vector<std::string> reading;
     };
     for (const Case& c : {Case{"nihaod", "你好点", {"ni", "hao", "dian"}},
+                          Case{"nihaot", "你好他", {"ni", "hao", "ta"}},
                           Case{"nihaosh", "你好数", {"ni", "hao", "shu"}}}) {
         const MacOSPinyinSnapshot snapshot = decodeAll(*engine, c.input);
         const auto found = std::find_if(snapshot.candidates.begin(), snapshot.candidates.end(), [&](const auto& candidate) {

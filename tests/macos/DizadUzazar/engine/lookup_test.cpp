@@ -7,6 +7,7 @@
 
 #include "macos/DizadUzazar/engine/algo/read_entry.h"
 #include "macos/DizadUzazar/engine/lookup/pinned_words.h"
+#include "macos/DizadUzazar/engine/store/reading_set.h"
 #include "macos/DizadUzazar/engine/store/initials_index.h"
 #include "macos/DizadUzazar/engine/store/preference_order_sql.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
@@ -253,6 +254,65 @@ INSTANTIATE_TEST_SUITE_P(
                               std::vector<std::string>{"n\xEF\xBF\xBD", "\xEF\xBF\xBD"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Looking a reading's words up by text answers what filtering its exact list
+// answers, from whichever source the list comes (the cache, a pinned
+// syllable, the stores, or none for a reading the set lacks), and asks the
+// probe as often. Lists here carry a text twice to show the order kept.
+TEST(ExactEntriesWithText, AnswerAsFilteringTheExactList) {
+    const VocabularyWeights weights;
+    const EntryMap vocabulary{{"zhongguo", {{"zhongguo", {"zhong", "guo"}, "中国", 2000}}}};
+    const EntryMap none;
+    const LearnedCounts learned;
+    const SelectionHistory history;
+    ReadingSet readings;
+    for (const char* reading : {"hao", "xian", "zhongguo"}) readings.add(reading);
+    readings.seal();
+    const std::vector<Entry> hao{{"hao", {"hao"}, "好", 600}, {"hao", {"hao"}, "号", 400}, {"hao", {"hao"}, "好", 100}};
+    SyllableWords pinned;
+    pinned.emplace("hao", PinnedWords(std::make_shared<const std::vector<Entry>>(hao)));
+    const LookupSources sources{nullptr, nullptr, weights, vocabulary, none, none, learned, history, &readings, &pinned};
+    const auto freshCache = [] {
+        ExactLookupCache cache;
+        cache.store("xian", {{"xian", {"xian"}, "先", 350}, {"xian", {"xi", "an"}, "西安", 300}, {"xian", {"xian"}, "先", 9}});
+        return cache;
+    };
+
+    struct Case {
+        const char* source;
+        const char* reading;
+        const char* text;
+        std::size_t found;
+    };
+    const Case cases[] = {
+        {"cached", "xian", "先", 2},  {"pinned", "hao", "好", 2},     {"pinned, absent text", "hao", "你", 0},
+        {"stores", "zhongguo", "中国", 1}, {"not in the set", "zz", "中", 0}, {"empty reading", "", "", 0},
+    };
+    for (const Case& c : cases) {
+        for (const int liveCalls : {0, 1, 2, 100}) {
+            ExactLookupCache listCache = freshCache();
+            ExactLookupCache textCache = freshCache();
+            ProbeThatTurns listProbe(liveCalls);
+            ProbeThatTurns textProbe(liveCalls);
+            int listCalls = 0;
+            int textCalls = 0;
+            const CancellationProbe countedList = [&, probe = listProbe.probe()] { return ++listCalls, probe(); };
+            const CancellationProbe countedText = [&, probe = textProbe.probe()] { return ++textCalls, probe(); };
+            std::vector<Entry> expected;
+            for (const Entry& entry : *LexiconLookup(sources, listCache).exactEntries(c.reading, countedList)) {
+                if (entry.text == c.text) expected.push_back(entry);
+            }
+            std::vector<Entry> found;
+            LexiconLookup(sources, textCache)
+                .visitExactEntriesWithText(c.reading, c.text, [&](const Entry& entry) { found.push_back(entry); },
+                                           countedText);
+            EXPECT_EQ(found, expected) << c.source << ", live calls " << liveCalls;
+            EXPECT_EQ(textCalls, listCalls) << c.source << ", live calls " << liveCalls;
+            EXPECT_EQ(textCache.size(), listCache.size()) << c.source << ", live calls " << liveCalls;
+            if (liveCalls == 100) EXPECT_EQ(found.size(), c.found) << c.source;
+        }
+    }
+}
+
 // Searching a pinned list by text finds what reading it through finds, in
 // its order: here 300 entries share twelve texts, so a search that lost the
 // list order of equal texts, or missed the first or last of a run, shows.
@@ -264,8 +324,8 @@ TEST(PinnedWordsTest, FindsEveryEntryWithTheTextInListOrder) {
     }
     const PinnedWords pinned(std::make_shared<const std::vector<Entry>>(list));
     std::vector<std::string> asked = alphabet;
-    asked.push_back("你");  // in no entry
-    asked.push_back("");
+    // In no entry: before every text, after every text, and between two.
+    for (const char* absent : {"", "你", "\xEF\xBF\xBF", "号\x01"}) asked.push_back(absent);
     for (const std::string& text : asked) {
         std::vector<Entry> expected;
         for (const Entry& entry : list) {

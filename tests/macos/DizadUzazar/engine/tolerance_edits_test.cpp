@@ -15,6 +15,12 @@
 namespace orvane::engine {
 namespace {
 
+// Every edit of the letters, kept.
+std::set<std::string> allEdits(std::string_view typed) {
+    const std::vector<std::string> edits = singleTypingEdits(typed, [](std::string_view) { return true; });
+    return {edits.begin(), edits.end()};
+}
+
 TEST(TypingEditsTest, EachGeneratorReachesItsEdits) {
     struct Case {
         const char* typed;
@@ -28,26 +34,47 @@ TEST(TypingEditsTest, EachGeneratorReachesItsEdits) {
         {"nihoa", "nihao", "transposition"},  {"inhao", "nihao", "transposition of the first two letters"},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(singleTypingEdits(c.typed).contains(c.edited)) << c.generator << ": " << c.typed << " -> " << c.edited;
+        EXPECT_TRUE(allEdits(c.typed).contains(c.edited)) << c.generator << ": " << c.typed << " -> " << c.edited;
     }
-    const auto edits = singleTypingEdits("nihao");
+    const auto edits = allEdits("nihao");
     EXPECT_FALSE(edits.contains("nihao"));
     EXPECT_FALSE(edits.contains("ihoa")) << "two edits";
     // 5 deletions, 5 x 25 substitutions, 4 swaps, 6 x 26 insertions, less the duplicates.
     EXPECT_LE(edits.size(), 5u + 125u + 4u + 156u);
     EXPECT_GT(edits.size(), 250u);
     // Swapping equal letters changes nothing and is dropped.
-    EXPECT_FALSE(singleTypingEdits("aa").contains("aa"));
+    EXPECT_FALSE(allEdits("aa").contains("aa"));
 }
 
-// The filtered edits are the set's own, in its order: the same strings, each
-// once, whichever way duplicates arise (a doubled letter deleted either way,
-// the same letter inserted on either side of it).
-TEST(TypingEditsTest, WantedEditsAreTheSetsOwnInItsOrder) {
+// The edits a lookup wants are those the four errors give by definition,
+// ascending and each once, whichever way duplicates arise (a doubled letter
+// deleted either way, the same letter inserted on either side of it).
+TEST(TypingEditsTest, WantedEditsAreEveryWantedEditOnceInOrder) {
+    const auto byDefinition = [](const std::string& typed) {
+        std::set<std::string> edits;
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            edits.insert(typed.substr(0, i) + typed.substr(i + 1));
+            for (char letter = 'a'; letter <= 'z'; ++letter) {
+                std::string replaced = typed;
+                replaced[i] = letter;
+                edits.insert(replaced);
+            }
+            if (i + 1 < typed.size()) {
+                std::string swapped = typed;
+                std::swap(swapped[i], swapped[i + 1]);
+                edits.insert(swapped);
+            }
+        }
+        for (std::size_t i = 0; i <= typed.size(); ++i) {
+            for (char letter = 'a'; letter <= 'z'; ++letter) edits.insert(typed.substr(0, i) + letter + typed.substr(i));
+        }
+        edits.erase(typed);
+        return edits;
+    };
     const auto wanted = [](std::string_view edited) { return edited.find('a') != std::string_view::npos; };
-    for (const char* typed : {"nihao", "aab", "zhongguoo", "a", "xiexienimendebnagzhuwohengaoxing"}) {
+    for (const std::string typed : {"nihao", "aab", "zhongguoo", "a", "xiexienimendebnagzhuwohengaoxing"}) {
         std::vector<std::string> expected;
-        for (const std::string& edited : singleTypingEdits(typed)) {
+        for (const std::string& edited : byDefinition(typed)) {
             if (wanted(edited)) expected.push_back(edited);
         }
         EXPECT_EQ(singleTypingEdits(typed, wanted), expected) << typed;
