@@ -4,12 +4,11 @@
 namespace orvane::engine {
 
 bool SyllableTableView::hasKeyStartingWith(std::string_view fragment) const {
-    // Keys that begin with the fragment sort right at or after it.
-    const auto candidate = weights_.lower_bound(std::string(fragment));
-    return candidate != weights_.end() && std::string_view(candidate->first).starts_with(fragment);
+    return fitOf(std::string(fragment)).begins;
 }
 
 SyllableTableView::Fit SyllableTableView::fitOf(const std::string& piece) const {
+    // Keys that begin with the piece sort right at or after it.
     const auto candidate = weights_.lower_bound(piece);
     if (candidate == weights_.end()) return {};
     if (candidate->first == piece) return {candidate->second, true};
