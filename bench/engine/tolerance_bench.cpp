@@ -6,7 +6,9 @@
 //
 // Reports the median, p99 and maximum over all keystrokes of all sentences,
 // each sentence typed once into one engine, as in one typing session, and
-// names the slowest keystrokes.
+// names the slowest keystrokes. The engine is fresh in one run and has typed
+// other sentences first in the other: an input method lives for hours, and a
+// fresh engine's first sentences also pay for filling its memos and its heap.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +38,19 @@ const std::vector<std::string> kSentences{
     "mingtianwoyaoqubeijingkaihuuiyix",   // hui -> huui
     "qingbazhegewenjianfasongheiwoyix",   // gei -> hei
     "tamenzaigongsigognzuolehenduonia",   // gong -> gogn
+};
+
+// Typed before the sentences above in the warmed-up run, and not counted:
+// other words, the same kinds of typo, and most letters of the alphabet.
+const std::vector<std::string> kWarmUpSentences{
+    "laoshirangxeushengbazuoyexiewan",   // xue -> xeu
+    "fandiantuijiandecaiweidoabucuo",    // dao -> doa
+    "zuijinyizhizaixuexibiancheg",       // cheng -> cheg
+    "chuanghuwaimianxiaqiledaxur",       // xue -> xur
+    "shoujidianchikuaimeidianlle",       // le -> lle
+    "zhouliunixaingqupashanma",          // xiang -> xaing
+    "yinhangkademimawangjiel",           // jile -> jiel
+    "xiaomaomaoshuizaishafashanf",       // shang -> shanf
 };
 
 struct Figures {
@@ -90,20 +105,31 @@ struct Keystroke {
     double milliseconds = 0;
 };
 
-// Types every sentence into a fresh engine; one sample per keystroke.
-std::vector<Keystroke> typeSentences(BenchContext& context, BenchContext::Tolerance tolerance) {
-    auto engine = context.preparedEngine(tolerance);
-    std::vector<Keystroke> samples;
-    for (const std::string& sentence : kSentences) {
+// Decodes every prefix of every sentence, as the input controller does while
+// the letters are typed, and tells `took` how long each decode took.
+template <typename Took>
+void typeLetterByLetter(MacOSPinyinDecoder& engine, const std::vector<std::string>& sentences, Took&& took) {
+    for (const std::string& sentence : sentences) {
         for (std::size_t length = 1; length <= sentence.size(); ++length) {
-            const std::string typed = sentence.substr(0, length);
+            std::string typed = sentence.substr(0, length);
             const auto start = std::chrono::steady_clock::now();
-            const auto snapshot = engine->decode(typed, "", 9, {}, {}, neverCancelled);
+            const auto snapshot = engine.decode(typed, "", 9, {}, {}, neverCancelled);
             const auto elapsed = std::chrono::steady_clock::now() - start;
-            samples.push_back({typed, std::chrono::duration<double, std::milli>(elapsed).count()});
             benchmark::DoNotOptimize(snapshot);
+            took(std::move(typed), std::chrono::duration<double, std::milli>(elapsed).count());
         }
     }
+}
+
+enum class Engine { fresh, warmedUp };
+
+// Types every sentence into a new engine; one sample per keystroke.
+std::vector<Keystroke> typeSentences(BenchContext& context, BenchContext::Tolerance tolerance, Engine kind) {
+    auto engine = context.preparedEngine(tolerance);
+    if (kind == Engine::warmedUp) typeLetterByLetter(*engine, kWarmUpSentences, [](std::string, double) {});
+    std::vector<Keystroke> samples;
+    typeLetterByLetter(*engine, kSentences,
+                       [&](std::string typed, double milliseconds) { samples.push_back({std::move(typed), milliseconds}); });
     return samples;
 }
 
@@ -127,10 +153,11 @@ std::vector<double> fastestPerKeystroke(const std::vector<double>& samples, std:
     return fastest;
 }
 
-void typingBenchmark(benchmark::State& state, BenchContext& context, BenchContext::Tolerance tolerance) {
+void typingBenchmark(benchmark::State& state, BenchContext& context, BenchContext::Tolerance tolerance,
+                     Engine kind) {
     std::vector<Keystroke> keystrokes;
     for (auto _ : state) {
-        const auto typed = typeSentences(context, tolerance);
+        const auto typed = typeSentences(context, tolerance, kind);
         keystrokes.insert(keystrokes.end(), typed.begin(), typed.end());
     }
     std::vector<double> samples;
@@ -163,10 +190,15 @@ void typingBenchmark(benchmark::State& state, BenchContext& context, BenchContex
 
 void registerBenchmarks(BenchContext& context) {
     benchmark::RegisterBenchmark("TypingWithOneTypoPerKeystroke", [&context](benchmark::State& state) {
-        typingBenchmark(state, context, BenchContext::Tolerance::on);
+        typingBenchmark(state, context, BenchContext::Tolerance::on, Engine::fresh);
+    })->Unit(benchmark::kMillisecond)->Iterations(3);
+    // Each iteration's time includes the untimed warm-up typing; the keystroke
+    // figures do not.
+    benchmark::RegisterBenchmark("TypingWithOneTypoAfterWarmUp", [&context](benchmark::State& state) {
+        typingBenchmark(state, context, BenchContext::Tolerance::on, Engine::warmedUp);
     })->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("TypingWithOneTypoWithoutTolerance", [&context](benchmark::State& state) {
-        typingBenchmark(state, context, BenchContext::Tolerance::off);
+        typingBenchmark(state, context, BenchContext::Tolerance::off, Engine::fresh);
     })->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
