@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,12 @@ public:
     Value& store(std::string_view key, Value value) { return store(key, hashOf(key), std::move(value)); }
     Value& store(std::string_view key, std::uint64_t hash, Value value) {
         if (Value* known = findIn(*this, key, hash)) return *known = std::move(value);
+        return storeNew(key, hash, std::move(value));
+    }
+    // Stores `value` under a key the map does not hold, such as one find()
+    // has just missed: a memo's miss then costs one search, not two.
+    Value& storeNew(std::string_view key, std::uint64_t hash, Value value) {
+        assert(findIn(*this, key, hash) == nullptr);
         if (2 * (entries_.size() + 1) > slots_.size()) grow();
         const auto offset = static_cast<std::uint32_t>(keys_.size());
         keys_.append(key);

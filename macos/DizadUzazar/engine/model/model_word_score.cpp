@@ -14,13 +14,13 @@ constexpr double kProbabilityShare = 0.6;
 // The key of a word after `lastTwo`, the preceding text already cut to the
 // characters the key reads.
 void assignKeyAfter(std::string& key, std::string_view lastTwo, const ModelWord& word) {
-    key.clear();
-    key.reserve(lastTwo.size() + word.pinyin.size() + word.text.size() + 2);
-    key += lastTwo;
-    key += ':';
-    key += word.pinyin;
-    key += ':';
-    key += word.text;
+    // Sized once and copied into: a search builds one of these for every word it scores.
+    key.resize(lastTwo.size() + word.pinyin.size() + word.text.size() + 2);
+    char* out = std::copy(lastTwo.begin(), lastTwo.end(), key.data());
+    *out++ = ':';
+    out = std::copy(word.pinyin.begin(), word.pinyin.end(), out);
+    *out++ = ':';
+    std::copy(word.text.begin(), word.text.end(), out);
 }
 
 }  // namespace
@@ -32,12 +32,13 @@ std::optional<double> ModelWordCache::find(std::string_view key) const {
 }
 
 void ModelWordCache::store(std::string_view key, double score) {
-    store(key, decltype(scores_)::hashOf(key), score);
+    if (scores_.size() >= kCapacity) scores_.clear();
+    scores_.store(key, score);
 }
 
-void ModelWordCache::store(std::string_view key, std::uint64_t hash, double score) {
+void ModelWordCache::storeNew(std::string_view key, std::uint64_t hash, double score) {
     if (scores_.size() >= kCapacity) scores_.clear();
-    scores_.store(key, hash, score);
+    scores_.storeNew(key, hash, score);
 }
 
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) {

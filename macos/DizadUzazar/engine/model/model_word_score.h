@@ -23,13 +23,14 @@ public:
     std::optional<double> find(std::string_view key) const;
     void store(std::string_view key, double score);
     // The score stored under `key`, or else what `score()` answers, stored as
-    // store() would: the key is hashed once for both.
+    // store() would: the key is hashed and looked for once. `score` must not
+    // store into this cache.
     template <typename Score>
     double findOrStore(std::string_view key, Score&& score) {
         const std::uint64_t hash = decltype(scores_)::hashOf(key);
         if (const double* known = scores_.find(key, hash)) return *known;
         const double value = score();
-        store(key, hash, value);
+        storeNew(key, hash, value);
         return value;
     }
     std::size_t size() const { return scores_.size(); }
@@ -47,7 +48,7 @@ public:
     CountMemo& countMemo() { return counts_; }
 
 private:
-    void store(std::string_view key, std::uint64_t hash, double score);
+    void storeNew(std::string_view key, std::uint64_t hash, double score);
 
     FlatStringMap<double> scores_;
     std::string keyBuffer_;

@@ -56,11 +56,11 @@ public:
     // scoring reads); valid until the next keepWithinCapacity() or clear().
     Tables after(Scoring scoring, std::string_view before);
     std::optional<double> find(const Tables& tables, const WordKey& key);
-    // Adds a score to tables that after() gave.
+    // Adds the score of a word that find() has just missed in tables that
+    // after() gave.
     void store(const Tables& tables, const WordKey& key, double score) {
-        const std::size_t before = tables.current->size();
-        tables.current->store(key.text, key.hash, score);
-        size_ += tables.current->size() - before;
+        tables.current->storeNew(key.text, key.hash, score);
+        ++size_;
     }
     void clear() {
         current_.clear();
