@@ -6,9 +6,10 @@
 //
 // Reports the median, p99 and maximum over all keystrokes of all sentences,
 // each sentence typed once into one engine, as in one typing session, and
-// names the slowest keystrokes. The engine is fresh in one run and has typed
-// other sentences first in the other: an input method lives for hours, and a
-// fresh engine's first sentences also pay for filling its memos and its heap.
+// names the slowest keystrokes. With tolerance on, the engine is fresh in one
+// benchmark and has typed other sentences first in another: an input method
+// lives for hours, and a fresh engine's first sentences also pay for filling
+// its memos and its heap.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
