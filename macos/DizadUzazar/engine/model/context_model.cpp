@@ -27,10 +27,7 @@ public:
     ScoredSpan(std::string_view context, std::string_view text, std::size_t contextLimit) {
         const std::string_view contextTail = lastCharacters(context, contextLimit);
         // A scalar takes at least one byte, so the bytes bound the scalars.
-        if (contextTail.size() + text.size() > kInline) {
-            heap_.resize(contextTail.size() + text.size());
-            data_ = heap_.data();
-        }
+        reserve(contextTail.size() + text.size());
         append(contextTail);
         // A malformed byte decodes on its own, so the tail may hold more scalars.
         if (size_ > contextLimit) {
@@ -39,6 +36,14 @@ public:
         }
         contextLength_ = size_;
         append(text);
+    }
+    // From scalars decoded already: the context's last `contextLimit`, then text.
+    ScoredSpan(std::u32string_view context, std::u32string_view text, std::size_t contextLimit) {
+        context = lastScalars(context, contextLimit);
+        reserve(context.size() + text.size());
+        std::copy(text.begin(), text.end(), std::copy(context.begin(), context.end(), data_));
+        contextLength_ = context.size();
+        size_ = context.size() + text.size();
     }
     ScoredSpan(const ScoredSpan&) = delete;
     ScoredSpan& operator=(const ScoredSpan&) = delete;
@@ -49,6 +54,11 @@ public:
 private:
     static constexpr std::size_t kInline = 32;
 
+    void reserve(std::size_t scalars) {
+        if (scalars <= kInline) return;
+        heap_.resize(scalars);
+        data_ = heap_.data();
+    }
     void append(std::string_view utf8) {
         forEachScalar(utf8, [this](char32_t scalar) { data_[size_++] = scalar; });
     }
@@ -125,9 +135,21 @@ double ContextModel::languageLogProbability(std::string_view context, std::strin
     // probability would be infinite and add nothing, so say so directly.
     if (characterWeights_.empty()) return 0;
     const ScoredSpan span(context, text, 2);
+    return logProbabilityAfterContext(span.scalars(), span.contextLength(), memo);
+}
+
+double ContextModel::languageLogProbability(std::u32string_view contextTail, std::u32string_view text,
+                                            CountMemo* memo) const {
+    if (characterWeights_.empty()) return 0;
+    const ScoredSpan span(contextTail, text, 2);
+    return logProbabilityAfterContext(span.scalars(), span.contextLength(), memo);
+}
+
+double ContextModel::logProbabilityAfterContext(std::u32string_view scalars, std::size_t contextLength,
+                                                CountMemo* memo) const {
     double total = 0;
-    for (std::size_t j = span.contextLength(); j < span.scalars().size(); ++j) {
-        const double p = characterProbability(span.scalars(), j, span.contextLength(), memo);
+    for (std::size_t j = contextLength; j < scalars.size(); ++j) {
+        const double p = characterProbability(scalars, j, contextLength, memo);
         if (p < 1) total += std::log(std::max(p, kProbabilityFloor));
     }
     return total;

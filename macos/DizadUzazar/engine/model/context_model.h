@@ -45,6 +45,11 @@ public:
     // 32) and trigram (strength 12) counts.
     double languageLogProbability(std::string_view context, std::string_view text,
                                   CountMemo* memo = nullptr) const;
+    // The same from scalars decoded already, as forEachScalar gives them:
+    // `contextTail` ends the context (only its last two count), `text` is the
+    // word's. For scoring a word after many texts, decoding each once.
+    double languageLogProbability(std::u32string_view contextTail, std::u32string_view text,
+                                  CountMemo* memo = nullptr) const;
 
     // ln(sum(weight) + count(*)) of the lexicon, or 0 when that is below 2.
     double lexicalLogNormalizer() const { return lexicalLogNormalizer_; }
@@ -56,6 +61,9 @@ private:
     double unigramProbability(char32_t scalar) const;
     double characterProbability(std::u32string_view scalars, std::size_t position, std::size_t contextLength,
                                 CountMemo* memo) const;
+    // The sum of ln P over the scalars after the first `contextLength`.
+    double logProbabilityAfterContext(std::u32string_view scalars, std::size_t contextLength,
+                                      CountMemo* memo) const;
     ContextPrefixIndex::Counts bigramCounts(char32_t first, char32_t second, CountMemo* memo) const;
     ContextPrefixIndex::Counts trigramCounts(char32_t first, char32_t second, char32_t third, CountMemo* memo) const;
     double fourgramCount(std::u32string_view fourCharacters, CountMemo* memo) const;

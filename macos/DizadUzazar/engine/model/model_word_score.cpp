@@ -23,6 +23,17 @@ void assignKeyAfter(std::string& key, std::string_view lastTwo, const ModelWord&
     std::copy(word.text.begin(), word.text.end(), out);
 }
 
+// The score of `word` after `lastTwo` from the cache, or else from the
+// language model's log probability, which `logProbability` answers.
+template <typename LogProbability>
+double scoreThroughCache(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,
+                         std::string_view lastTwo, LogProbability&& logProbability) {
+    std::string& key = cache.keyBuffer();
+    assignKeyAfter(key, lastTwo, word);
+    return cache.findOrStore(
+        key, [&] { return kProbabilityShare * logProbability() + modelWordScoreCeiling(model, word); });
+}
+
 }  // namespace
 
 std::optional<double> ModelWordCache::find(std::string_view key) const {
@@ -54,11 +65,26 @@ double modelWordScoreCeiling(const ContextModel& model, const ModelWord& word) {
 double modelWordScore(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,
                       std::string_view previous) {
     previous = lastCharacters(previous, 2);  // all the key and the trigram read
-    std::string& key = cache.keyBuffer();
-    assignKeyAfter(key, previous, word);
-    return cache.findOrStore(key, [&] {
-        return kProbabilityShare * model.languageLogProbability(previous, word.text, &cache.countMemo()) +
-               modelWordScoreCeiling(model, word);
+    return scoreThroughCache(model, cache, word, previous,
+                             [&] { return model.languageLogProbability(previous, word.text, &cache.countMemo()); });
+}
+
+PrecedingCharacters::PrecedingCharacters(std::string_view previous) : utf8_(lastCharacters(previous, 2)) {
+    // A malformed byte decodes on its own, so the cut may hold more than two
+    // scalars: the model reads the last two.
+    forEachScalar(utf8_, [this](char32_t scalar) {
+        if (count_ == scalars_.size()) {
+            scalars_[0] = scalars_[1];
+            --count_;
+        }
+        scalars_[count_++] = scalar;
+    });
+}
+
+double modelWordScore(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,
+                      std::u32string_view textScalars, const PrecedingCharacters& previous) {
+    return scoreThroughCache(model, cache, word, previous.utf8(), [&] {
+        return model.languageLogProbability(previous.scalars(), textScalars, &cache.countMemo());
     });
 }
 

@@ -1,6 +1,7 @@
 // The cached mix of a lexicon word's weight and its probability after the preceding text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -76,5 +77,26 @@ double modelWordScoreCeiling(const ContextModel& model, const ModelWord& word);
 //   + 0.6 x languageLogProbability(previous, text), cached in `cache`.
 double modelWordScore(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,
                       std::string_view previous);
+
+// The characters a model word score reads of the preceding text, cut and
+// decoded once for the many words scored after one text: the last two, as
+// UTF-8 for the cache key and as scalars for the model.
+class PrecedingCharacters {
+public:
+    explicit PrecedingCharacters(std::string_view previous);
+
+    std::string_view utf8() const { return utf8_; }
+    std::u32string_view scalars() const { return {scalars_.data(), count_}; }
+
+private:
+    std::string utf8_;
+    std::array<char32_t, 2> scalars_{};
+    std::size_t count_ = 0;
+};
+
+// The same score for a word whose scalars (`textScalars`, decoded from
+// word.text) and preceding characters were worked out already.
+double modelWordScore(const ContextModel& model, ModelWordCache& cache, const ModelWord& word,
+                      std::u32string_view textScalars, const PrecedingCharacters& previous);
 
 }  // namespace orvane::engine

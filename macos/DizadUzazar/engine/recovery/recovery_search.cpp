@@ -173,10 +173,15 @@ struct RecoverySearch::Call {
     std::vector<char> unchanged;
     std::vector<std::uint32_t> changedLengths;
     std::vector<MacOSPinyinCandidate> firstWords;
-    // Per offset, for the paths it expands: the text before a word and its
-    // score table; filled when the offset first grows a path.
+    // Per offset, for the paths it expands: the text before a word, what the
+    // model reads of it (with model scores only) and its score table; filled
+    // when the offset first grows a path.
     std::vector<std::vector<std::string>> previous;
+    std::vector<std::vector<PrecedingCharacters>> precedingCharacters;
     std::vector<std::vector<RecoveryWordScores::Tables>> scoresAfter;
+    // The scalars of the word being expanded, when the model scores it: one
+    // word is scored after many paths.
+    std::u32string wordScalars;
     // Each offset's paths are gathered in these same buffers in turn.
     Gathered gathered;
 };
@@ -261,6 +266,7 @@ std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input
     call.unchanged.assign(offsets, 0);
     call.changedLengths.assign(offsets, 0);
     call.previous.resize(offsets);
+    call.precedingCharacters.resize(offsets);
     call.scoresAfter.resize(offsets);
     sources_.wordScores.keepWithinCapacity();
 
@@ -536,15 +542,17 @@ void RecoverySearch::prepareExpansion(Call& call, int offset) const {
     scoresAfter.reserve(expanded);
     // Word scores read only this much of the preceding text: the model two
     // characters back, the context score three.
-    const std::size_t lookBack = usesModel(call) ? 2 : 3;
-    const auto scoring =
-        usesModel(call) ? RecoveryWordScores::Scoring::probabilityModel : RecoveryWordScores::Scoring::lexical;
+    const bool model = usesModel(call);
+    const std::size_t lookBack = model ? 2 : 3;
+    const auto scoring = model ? RecoveryWordScores::Scoring::probabilityModel : RecoveryWordScores::Scoring::lexical;
+    if (model) call.precedingCharacters[at].reserve(expanded);
     for (std::size_t i = 0; i < expanded; ++i) {
         std::string before;
         before.reserve(call.context.size() + here[i].text.size());
         before += call.context;
         before += here[i].text;
         scoresAfter.push_back(sources_.wordScores.after(scoring, lastCharacters(before, lookBack)));
+        if (model) call.precedingCharacters[at].emplace_back(before);
         previous.push_back(std::move(before));
     }
 }
@@ -570,7 +578,7 @@ double RecoverySearch::wordScore(Call& call, int offset, std::size_t pathIndex, 
     const auto at = static_cast<std::size_t>(offset);
     const RecoveryWordScores::Tables& tables = call.scoresAfter[at][pathIndex];
     if (const auto known = sources_.wordScores.find(tables, key)) return *known;
-    const double score = freshWordScore(call, entry, call.previous[at][pathIndex]);
+    const double score = freshWordScore(call, at, pathIndex, entry);
     sources_.wordScores.store(tables, key, score);
     return score;
 }
@@ -585,14 +593,18 @@ std::optional<double> RecoverySearch::wordScoreCeiling(const Call& call, const E
                                  ModelWord{entry.pinyin, entry.text, static_cast<double>(entry.weight)});
 }
 
-double RecoverySearch::freshWordScore(const Call& call, const Entry& entry, const std::string& previous) const {
+double RecoverySearch::freshWordScore(const Call& call, std::size_t offset, std::size_t pathIndex,
+                                      const Entry& entry) const {
     if (usesModel(call)) {
+        assert(call.wordScalars == decodeScalars(entry.text));
         return modelWordScore(sources_.model, sources_.modelWordCache,
-                              ModelWord{entry.pinyin, entry.text, static_cast<double>(entry.weight)}, previous);
+                              ModelWord{entry.pinyin, entry.text, static_cast<double>(entry.weight)},
+                              call.wordScalars, call.precedingCharacters[offset][pathIndex]);
     }
     const double penalty = entry.syllables.size() == 1 ? sources_.wordPenalty : 0.5 * sources_.wordPenalty;
     return logWeight(entry.weight) - penalty +
-           kContextWeight * sources_.model.contextScore(previous, entry.text, &sources_.modelWordCache.countMemo());
+           kContextWeight * sources_.model.contextScore(call.previous[offset][pathIndex], entry.text,
+                                                        &sources_.modelWordCache.countMemo());
 }
 
 void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, Gathered& there) const {
@@ -604,6 +616,10 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
     if (call.previous[static_cast<std::size_t>(offset)].size() != expanded) prepareExpansion(call, offset);
     const RecoveryWordScores::WordKey key = wordKey(entry);
     const std::optional<double> ceiling = wordScoreCeiling(call, entry);
+    if (usesModel(call)) {
+        call.wordScalars.clear();
+        appendScalars(call.wordScalars, entry.text);
+    }
     const int untyped = multi ? 0 : std::max(static_cast<int>(entry.pinyin.size()) - match.consumed, 0);
     for (std::size_t i = 0; i < expanded; ++i) {
         const RecoveryPath& path = here[i];

@@ -104,7 +104,8 @@ private:
     static bool usesModel(const Call& call);
     double wordScore(Call& call, int offset, std::size_t pathIndex, const Entry& entry,
                      const RecoveryWordScores::WordKey& key) const;
-    double freshWordScore(const Call& call, const Entry& entry, const std::string& previous) const;
+    // The score of the word being expanded (`entry`) after path `pathIndex` of `offset`.
+    double freshWordScore(const Call& call, std::size_t offset, std::size_t pathIndex, const Entry& entry) const;
     // No preceding text scores the word above this; none when unbounded.
     std::optional<double> wordScoreCeiling(const Call& call, const Entry& entry) const;
     std::vector<MacOSPinyinCandidate> results(Call& call) const;

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "context_model_fixture.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
 #include "macos/DizadUzazar/engine/model/context_model_keys.h"
 #include "macos/DizadUzazar/engine/model/model_word_score.h"
+#include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 
 namespace orvane::engine {
 namespace {
@@ -170,6 +172,39 @@ TEST(ModelWordScore, CacheKeyUsesTheLastTwoCharactersOfTheContext) {
     // A value stored under the key by another scorer is what comes back.
     cache.store("我们:nihao:你好", 42.5);
     EXPECT_EQ(modelWordScore(model, cache, word, "看我们"), 42.5);
+}
+
+// Scoring from characters decoded once must answer as scoring from the text:
+// broken bytes (which decode on their own), characters beyond the BMP, no
+// context, no word, and a word too long for the stack buffer.
+TEST(ModelWordScore, FromDecodedCharactersAnswersAsFromText) {
+    const ContextModel model = tinyModel();
+    const std::string longWord = [] {
+        std::string text;
+        for (int i = 0; i < 20; ++i) text += "你好";
+        return text;
+    }();
+    const ScoreCase cases[] = {{"", "你好"},           {"我们", "你好"},         {"他说我们", "你好"},
+                               {"我", "们"},           {"我\x80们", "你好"},      {"好\x80\x80", "你"},
+                               {"我们\xe4\xbd", "你好"}, {"\xff\xfe", "们"},       {"x\U00020000y", "你\U00020000"},
+                               {"我们", ""},           {"我们", longWord.c_str()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.context) + "|" + c.text);
+        const PrecedingCharacters preceding(c.context);
+        EXPECT_EQ(preceding.utf8(), lastCharacters(c.context, 2));
+        EXPECT_EQ(model.languageLogProbability(preceding.scalars(), decodeScalars(c.text)),
+                  model.languageLogProbability(c.context, c.text));
+        // Given more of the context than it reads, the model takes its last two.
+        EXPECT_EQ(model.languageLogProbability(decodeScalars(c.context), decodeScalars(c.text)),
+                  model.languageLogProbability(c.context, c.text));
+
+        const ModelWord word{"pinyin", c.text, 9};
+        ModelWordCache fromText;
+        ModelWordCache fromScalars;
+        const double expected = modelWordScore(model, fromText, word, c.context);
+        EXPECT_EQ(modelWordScore(model, fromScalars, word, decodeScalars(c.text), preceding), expected);
+        EXPECT_EQ(fromScalars.find(modelWordCacheKey(c.context, word)), expected) << "the same cache key";
+    }
 }
 
 TEST(ModelWordCache, EmptiesCompletelyWhenAStoreFindsItFull) {
