@@ -43,13 +43,17 @@ std::optional<double> ModelWordCache::find(std::string_view key) const {
 }
 
 void ModelWordCache::store(std::string_view key, double score) {
-    if (scores_.size() >= kCapacity) scores_.clear();
+    emptyIfFull();
     scores_.store(key, score);
 }
 
 void ModelWordCache::storeNew(std::string_view key, std::uint64_t hash, double score) {
-    if (scores_.size() >= kCapacity) scores_.clear();
+    emptyIfFull();
     scores_.storeNew(key, hash, score);
+}
+
+void ModelWordCache::emptyIfFull() {
+    if (scores_.size() >= kCapacity) scores_.clear();
 }
 
 std::string modelWordCacheKey(std::string_view previous, const ModelWord& word) {
@@ -71,7 +75,8 @@ double modelWordScore(const ContextModel& model, ModelWordCache& cache, const Mo
 
 PrecedingCharacters::PrecedingCharacters(std::string_view previous) : utf8_(lastCharacters(previous, 2)) {
     // A malformed byte decodes on its own, so the cut may hold more than two
-    // scalars: the model reads the last two.
+    // scalars: the model reads the last two. Decoded straight into the array,
+    // as every path of a search makes one.
     forEachScalar(utf8_, [this](char32_t scalar) {
         if (count_ == scalars_.size()) {
             scalars_[0] = scalars_[1];

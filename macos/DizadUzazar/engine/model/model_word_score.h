@@ -50,6 +50,8 @@ public:
 
 private:
     void storeNew(std::string_view key, std::uint64_t hash, double score);
+    // The cap rule of every store: one that finds the cache full empties it first.
+    void emptyIfFull();
 
     FlatStringMap<double> scores_;
     std::string keyBuffer_;

@@ -173,12 +173,13 @@ struct RecoverySearch::Call {
     std::vector<char> unchanged;
     std::vector<std::uint32_t> changedLengths;
     std::vector<MacOSPinyinCandidate> firstWords;
-    // Per offset, for the paths it expands: the text before a word, what the
-    // model reads of it (with model scores only) and its score table; filled
-    // when the offset first grows a path.
+    // Per offset, for the paths it expands: the score table of words after
+    // each path, and what the scoring reads before a word (the text for
+    // lexical scores, the last characters for model scores); filled when the
+    // offset first grows a path.
+    std::vector<std::vector<RecoveryWordScores::Tables>> scoresAfter;
     std::vector<std::vector<std::string>> previous;
     std::vector<std::vector<PrecedingCharacters>> precedingCharacters;
-    std::vector<std::vector<RecoveryWordScores::Tables>> scoresAfter;
     // The scalars of the word being expanded, when the model scores it: one
     // word is scored after many paths.
     std::u32string wordScalars;
@@ -265,9 +266,9 @@ std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input
     call.now.fallbacks = std::move(call.before.fallbacks);
     call.unchanged.assign(offsets, 0);
     call.changedLengths.assign(offsets, 0);
+    call.scoresAfter.resize(offsets);
     call.previous.resize(offsets);
     call.precedingCharacters.resize(offsets);
-    call.scoresAfter.resize(offsets);
     sources_.wordScores.keepWithinCapacity();
 
     // Offset by offset, each list finished from the lists and span matches
@@ -536,24 +537,30 @@ void RecoverySearch::prepareExpansion(Call& call, int offset) const {
     const auto at = static_cast<std::size_t>(offset);
     const auto& here = call.now.offsets[at].paths;
     const std::size_t expanded = std::min(here.size(), call.beam);
-    auto& previous = call.previous[at];
     auto& scoresAfter = call.scoresAfter[at];
-    previous.reserve(expanded);
     scoresAfter.reserve(expanded);
-    // Word scores read only this much of the preceding text: the model two
-    // characters back, the context score three.
     const bool model = usesModel(call);
-    const std::size_t lookBack = model ? 2 : 3;
-    const auto scoring = model ? RecoveryWordScores::Scoring::probabilityModel : RecoveryWordScores::Scoring::lexical;
-    if (model) call.precedingCharacters[at].reserve(expanded);
+    if (model) {
+        call.precedingCharacters[at].reserve(expanded);
+    } else {
+        call.previous[at].reserve(expanded);
+    }
     for (std::size_t i = 0; i < expanded; ++i) {
         std::string before;
         before.reserve(call.context.size() + here[i].text.size());
         before += call.context;
         before += here[i].text;
-        scoresAfter.push_back(sources_.wordScores.after(scoring, lastCharacters(before, lookBack)));
-        if (model) call.precedingCharacters[at].emplace_back(before);
-        previous.push_back(std::move(before));
+        // Word scores read only this much of the preceding text: the model
+        // two characters back, the context score three.
+        if (model) {
+            const PrecedingCharacters& preceding = call.precedingCharacters[at].emplace_back(before);
+            scoresAfter.push_back(sources_.wordScores.after(RecoveryWordScores::Scoring::probabilityModel,
+                                                            preceding.utf8()));
+        } else {
+            scoresAfter.push_back(
+                sources_.wordScores.after(RecoveryWordScores::Scoring::lexical, lastCharacters(before, 3)));
+            call.previous[at].push_back(std::move(before));
+        }
     }
 }
 
@@ -613,7 +620,7 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
     const double penalty = entry.syllables.size() == 1 ? sources_.wordPenalty : 0.5 * sources_.wordPenalty;
     const auto& here = call.now.offsets[static_cast<std::size_t>(offset)].paths;
     const std::size_t expanded = std::min(here.size(), call.beam);
-    if (call.previous[static_cast<std::size_t>(offset)].size() != expanded) prepareExpansion(call, offset);
+    if (call.scoresAfter[static_cast<std::size_t>(offset)].size() != expanded) prepareExpansion(call, offset);
     const RecoveryWordScores::WordKey key = wordKey(entry);
     const std::optional<double> ceiling = wordScoreCeiling(call, entry);
     if (usesModel(call)) {
