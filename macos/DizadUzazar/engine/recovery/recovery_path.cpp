@@ -13,6 +13,12 @@ double correctedScore(const RecoveryPath& path, PathRanking ranking) {
 }
 
 int PathText::compare(const PathText& other) const {
+    // Paths that grew from one path, or from paths of equal length, split
+    // where the words begin: the pieces then compare in turn.
+    if (before.size() == other.before.size()) {
+        if (const int order = before.compare(other.before); order != 0) return order;
+        return word.compare(other.word);
+    }
     // Compare what the current pieces of both sides have in common, then
     // move on to the next piece of whichever side ran out.
     const std::array<std::string_view, 2> mine{before, word};
