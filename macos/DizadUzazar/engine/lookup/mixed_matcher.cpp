@@ -26,6 +26,10 @@ constexpr double kExtensionPerLetter = 0.5;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The memo keys are built per split and row: no temporary string per number.
 void appendNumber(std::string& to, int value) {
     char digits[16];
@@ -194,11 +198,9 @@ MixedMatcher::PartFit MixedMatcher::fitOf(std::string_view part, bool standard, 
 // leaves ASCII alone: so the cut answers for the syllable where the part is
 // ASCII and so is what is compared of the cut (its front for a beginning,
 // all of it for equality). Anywhere else the entry decides.
-int MixedMatcher::classOfRow(const LexiconRow& row, const Variant& variant, bool correcting) const {
+int MixedMatcher::classOfRow(const LexiconRow& row, const Variant& variant, std::span<const PartFacts> facts,
+                             bool correcting) {
     if (!row.pinyin || !row.syllableLengths || row.syllableLengths->size() != variant.size()) return kRejected;
-    const auto ascii = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
     int corrected = variant.edits;
     std::size_t offset = 0;
     for (std::size_t i = 0; i < variant.size(); ++i) {
@@ -207,8 +209,8 @@ int MixedMatcher::classOfRow(const LexiconRow& row, const Variant& variant, bool
         const std::string_view syllable = row.pinyin->substr(offset, length);
         offset += length;
         const std::string& part = variant.part(i);
-        const bool standard = syllables_.codes.isStandard(part);
-        if (!ascii(part) || !ascii(standard ? syllable : syllable.substr(0, part.size()))) return kUndecided;
+        const bool standard = facts[i].standard;
+        if (!facts[i].ascii || !isAscii(standard ? syllable : syllable.substr(0, part.size()))) return kUndecided;
         const PartFit fit = fitOf(part, standard, syllable, correcting, corrected);
         if (fit == PartFit::none) return kRejected;
         if (fit == PartFit::extends) corrected = 1;
@@ -236,6 +238,10 @@ std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Colle
         glob += variant.part(i);
         glob += '*';
     }
+    std::vector<PartFacts> facts(variant.size());
+    for (std::size_t i = 0; i < variant.size(); ++i) {
+        facts[i] = {syllables_.codes.isStandard(variant.part(i)), isAscii(variant.part(i))};
+    }
     const Options& options = collector.options;
     const bool correcting = options.correction == MixedCorrection::oneSyllable;
     const int rowBudget = std::max(kLeastRowBudget, 4 * options.limit);
@@ -251,7 +257,7 @@ std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Colle
         ++rows;
         // Most rows go to a class already full: find those before the row
         // becomes an entry.
-        const int known = classOfRow(row, variant, correcting);
+        const int known = classOfRow(row, variant, facts, correcting);
         if (known == kRejected || (known != kUndecided && perClass[known] >= options.limit)) return;
         auto entry = readEntry(row, sources_.vocabularyWeights);
         if (!entry || entry->syllables.size() != variant.size()) return;
@@ -260,7 +266,7 @@ std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Colle
         for (std::size_t i = 0; i < variant.size(); ++i) {
             const std::string& part = variant.part(i);
             const std::string& syllable = entry->syllables[i];
-            const PartFit fit = fitOf(part, syllables_.codes.isStandard(part), syllable, correcting, corrected);
+            const PartFit fit = fitOf(part, facts[i].standard, syllable, correcting, corrected);
             if (fit == PartFit::none) return;
             if (fit == PartFit::extends) {
                 cost += static_cast<double>(syllable.size() - part.size()) * kExtensionPerLetter + kExtensionBase;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -65,7 +66,13 @@ private:
     // can tell; read without making the entry.
     static constexpr int kRejected = -1;
     static constexpr int kUndecided = -2;
-    int classOfRow(const LexiconRow& row, const Variant& variant, bool correcting) const;
+    // What the row checks ask of a variant's part: the same for every row.
+    struct PartFacts {
+        bool standard = false;  // a full syllable
+        bool ascii = false;
+    };
+    static int classOfRow(const LexiconRow& row, const Variant& variant, std::span<const PartFacts> facts,
+                          bool correcting);
     // The rows the variant's lookup accepts, in row order; none when cancelled.
     std::optional<std::vector<MixedRowMatch>> acceptedRows(const Collector& collector, const Variant& variant,
                                                            const CancellationProbe& cancelled) const;
