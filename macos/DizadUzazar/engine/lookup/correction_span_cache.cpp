@@ -3,20 +3,22 @@
 
 namespace orvane::engine {
 
-const std::vector<ReadingMatch>* CorrectionSpanCache::find(std::string_view key) const {
-    return matches_.find(key);
+CorrectionSpanCache::Matches CorrectionSpanCache::find(std::string_view key) const {
+    const Matches* found = matches_.find(key);
+    return found == nullptr ? nullptr : *found;
 }
 
-void CorrectionSpanCache::store(std::string_view key, std::vector<ReadingMatch> matches) {
+void CorrectionSpanCache::store(std::string_view key, Matches matches) {
     if (matches_.size() >= kCapacity) matches_.clear();
     matches_.store(key, std::move(matches));
 }
 
-const std::vector<ReadingMatch>* CorrectionSpanCache::findSpan(std::string_view key) const {
-    return spans_.find(key);
+CorrectionSpanCache::Matches CorrectionSpanCache::findSpan(std::string_view key) const {
+    const Matches* found = spans_.find(key);
+    return found == nullptr ? nullptr : *found;
 }
 
-void CorrectionSpanCache::storeSpan(std::string_view key, std::vector<ReadingMatch> matches) {
+void CorrectionSpanCache::storeSpan(std::string_view key, Matches matches) {
     if (spans_.size() >= kSpanCapacity) spans_.clear();
     spans_.store(key, std::move(matches));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +24,15 @@ public:
     static constexpr std::size_t kCapacity = 512;
     static constexpr std::size_t kSpanCapacity = 4096;
 
-    // The lists find() and findSpan() answer stay valid until the next store.
-    const std::vector<ReadingMatch>* find(std::string_view key) const;
-    void store(std::string_view key, std::vector<ReadingMatch> matches);
-    const std::vector<ReadingMatch>* findSpan(std::string_view key) const;
-    void storeSpan(std::string_view key, std::vector<ReadingMatch> matches);
+    // Shared, so an answer stays whole for whoever holds it after a store
+    // empties a level, and is handed on without copying.
+    using Matches = std::shared_ptr<const std::vector<ReadingMatch>>;
+
+    // Null when the key is not held.
+    Matches find(std::string_view key) const;
+    void store(std::string_view key, Matches matches);
+    Matches findSpan(std::string_view key) const;
+    void storeSpan(std::string_view key, Matches matches);
     void clear() {
         matches_.clear();
         spans_.clear();
@@ -36,8 +41,8 @@ public:
     std::size_t spanCount() const { return spans_.size(); }
 
 private:
-    FlatStringMap<std::vector<ReadingMatch>> matches_;
-    FlatStringMap<std::vector<ReadingMatch>> spans_;
+    FlatStringMap<Matches> matches_;
+    FlatStringMap<Matches> spans_;
 };
 
 }  // namespace orvane::engine

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
@@ -53,42 +54,50 @@ std::vector<ReadingMatch> ranked(std::vector<ReadingMatch> matches, std::size_t 
 
 }  // namespace
 
-std::vector<ReadingMatch> TypingCorrections::correctedSpans(std::string_view input, const std::set<int>& boundaries,
-                                                            const CancellationProbe& cancelled) const {
+CorrectionSpanCache::Matches TypingCorrections::sharedCorrectedSpans(std::string_view input,
+                                                                   const std::set<int>& boundaries,
+                                                                   const CancellationProbe& cancelled) const {
+    const auto none = [] { return std::make_shared<const std::vector<ReadingMatch>>(); };
     const std::string_view kept = input.substr(0, std::min(input.size(), kLongestInput));
-    if (kept.size() < kShortestSpan || cancelled()) return {};
+    if (kept.size() < kShortestSpan || cancelled()) return none();
     const std::string cacheKey = spanCacheKey(kept, boundaries);
-    if (const auto* cached = spanCache_.find(cacheKey)) return *cached;
-    if (!sources_.lexicon) return {};
+    if (CorrectionSpanCache::Matches cached = spanCache_.find(cacheKey)) return cached;
+    if (!sources_.lexicon) return none();
 
     // Each span length gives its own matches (the key holds the length), so
     // the lengths are matched apart and merged. The rows of one length arrive
     // by reading and word and its spans by kind of edit; the merged order
     // below is that arrival order under the ranking's stable sort.
-    std::vector<ReadingMatch> merged;
+    std::vector<CorrectionSpanCache::Matches> lists;
+    std::vector<const ReadingMatch*> merged;
     for (std::size_t length = kShortestSpan; length <= kept.size(); ++length) {
-        if (cancelled()) return {};
+        if (cancelled()) return none();
         const std::string_view span = kept.substr(0, length);
         const std::string lengthKey = spanCacheKey(span, boundaries);
-        const std::vector<ReadingMatch>* matches = spanCache_.findSpan(lengthKey);
-        std::optional<std::vector<ReadingMatch>> fresh;
+        CorrectionSpanCache::Matches matches = spanCache_.findSpan(lengthKey);
         if (matches == nullptr) {
-            fresh = spanMatches(span, boundaries, cancelled);
-            if (!fresh) return {};
-            spanCache_.storeSpan(lengthKey, *fresh);
-            matches = &*fresh;
+            std::optional<std::vector<ReadingMatch>> fresh = spanMatches(span, boundaries, cancelled);
+            if (!fresh) return none();
+            matches = std::make_shared<const std::vector<ReadingMatch>>(std::move(*fresh));
+            spanCache_.storeSpan(lengthKey, matches);
         }
-        merged.insert(merged.end(), matches->begin(), matches->end());
+        for (const ReadingMatch& match : *matches) merged.push_back(&match);
+        lists.push_back(std::move(matches));  // keeps the pointed-to matches alive
     }
-    std::stable_sort(merged.begin(), merged.end(), [](const ReadingMatch& a, const ReadingMatch& b) {
-        if (a.entry.weight != b.entry.weight) return a.entry.weight > b.entry.weight;
-        if (a.entry.text != b.entry.text) return a.entry.text < b.entry.text;
-        if (a.entry.pinyin != b.entry.pinyin) return a.entry.pinyin < b.entry.pinyin;
-        return a.consumed < b.consumed;
+    // Ordered by pointer, so each match is copied once, into the answer.
+    std::stable_sort(merged.begin(), merged.end(), [](const ReadingMatch* a, const ReadingMatch* b) {
+        if (a->entry.weight != b->entry.weight) return a->entry.weight > b->entry.weight;
+        if (a->entry.text != b->entry.text) return a->entry.text < b->entry.text;
+        if (a->entry.pinyin != b->entry.pinyin) return a->entry.pinyin < b->entry.pinyin;
+        return a->consumed < b->consumed;
     });
-    if (cancelled()) return {};
-    spanCache_.store(cacheKey, merged);
-    return merged;
+    if (cancelled()) return none();
+    std::vector<ReadingMatch> answer;
+    answer.reserve(merged.size());
+    for (const ReadingMatch* match : merged) answer.push_back(*match);
+    auto shared = std::make_shared<const std::vector<ReadingMatch>>(std::move(answer));
+    spanCache_.store(cacheKey, shared);
+    return shared;
 }
 
 std::optional<std::vector<ReadingMatch>> TypingCorrections::spanMatches(std::string_view span,

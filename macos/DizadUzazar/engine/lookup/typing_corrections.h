@@ -35,7 +35,12 @@ public:
     // first, then by word; at most 8 per consumed length. Cached per letters
     // and separators; a cancelled call answers empty and caches nothing.
     std::vector<ReadingMatch> correctedSpans(std::string_view input, const std::set<int>& boundaries,
-                                             const CancellationProbe& cancelled) const;
+                                             const CancellationProbe& cancelled) const {
+        return *sharedCorrectedSpans(input, boundaries, cancelled);
+    }
+    // The same list as the cache holds it; never null.
+    CorrectionSpanCache::Matches sharedCorrectedSpans(std::string_view input, const std::set<int>& boundaries,
+                                                      const CancellationProbe& cancelled) const;
 
     // Entries whose reading is one edit away from all the letters: the user's
     // preferred words first, then heavier, then by reading and word; at most

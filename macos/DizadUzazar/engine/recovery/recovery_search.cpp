@@ -47,6 +47,10 @@ MacOSPinyinCandidate candidateOf(const RecoveryPath& path, int consumed, MacOSPi
     return MacOSPinyinCandidate{path.text, path.reading, consumed, kind, 0, score, false, std::nullopt};
 }
 
+RecoveryCarry::Matches shared(std::vector<ReadingMatch> matches) {
+    return std::make_shared<const std::vector<ReadingMatch>>(std::move(matches));
+}
+
 // Keeps what `compute` answers for `key` in this search's memo, taken from
 // the last search's when it holds the key.
 template <typename Compute>
@@ -58,7 +62,7 @@ RecoveryCarry::Matches memoised(std::unordered_map<std::string, RecoveryCarry::M
     if (const auto carried = before.find(key); carried != before.end()) {
         matches = carried->second;
     } else {
-        matches = std::make_shared<const std::vector<ReadingMatch>>(compute());
+        matches = compute();
     }
     now.emplace(std::move(key), matches);
     return matches;
@@ -408,7 +412,7 @@ RecoveryCarry::Matches RecoverySearch::spanMatches(Call& call, int offset) const
         key += std::to_string(boundary - offset);
     }
     return memoised(call.now.spans, call.before.spans, std::move(key),
-                    [&] { return gatherSpanMatches(call, span, relative); });
+                    [&] { return shared(gatherSpanMatches(call, span, relative)); });
 }
 
 std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::string_view span,
@@ -454,7 +458,7 @@ std::vector<ReadingMatch> RecoverySearch::gatherSpanMatches(Call& call, std::str
 
 RecoveryCarry::Matches RecoverySearch::completions(Call& call, std::string_view letters) const {
     return memoised(call.now.completions, call.before.completions, std::string(letters),
-                    [&] { return gatherCompletions(call, letters); });
+                    [&] { return shared(gatherCompletions(call, letters)); });
 }
 
 std::vector<ReadingMatch> RecoverySearch::gatherCompletions(Call& call, std::string_view letters) const {
@@ -500,7 +504,7 @@ RecoveryCarry::Matches RecoverySearch::correctedSpans(Call& call, std::string_vi
         key += ',';
     }
     return memoised(call.now.corrected, call.before.corrected, std::move(key),
-                    [&] { return sources_.corrections.correctedSpans(span, relative, call.cancelled); });
+                    [&] { return sources_.corrections.sharedCorrectedSpans(span, relative, call.cancelled); });
 }
 
 std::vector<ReadingMatch> RecoverySearch::fallbackMatches(Call& call, char letter) const {

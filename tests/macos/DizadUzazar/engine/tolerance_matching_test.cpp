@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "macos/DizadUzazar/engine/lookup/typing_corrections.h"
 #include "tests/macos/DizadUzazar/engine/support/engine_test_fixture.h"
 
 namespace orvane::engine {
@@ -235,6 +236,37 @@ TEST_F(ToleranceTest, CorrectedSpansAreCachedUntilLearningClearsThem) {
     engine->clearCorrectionSpanCache();
     EXPECT_EQ(engine->correctionSpanCacheSize(), 0u);
     EXPECT_EQ(engine->correctedSpans("nihoa", {}, neverCancelled).size(), first.size());
+}
+
+// One input's span lengths are merged from lists that a store of a later
+// length may drop from the cache: the answer must not depend on that.
+TEST_F(ToleranceTest, CorrectedSpansSurviveTheCacheEmptyingWhileTheyAreMerged) {
+    const VocabularyWeights weights;
+    const EntryMap none;
+    const LearnedCounts learned;
+    const SelectionHistory history;
+    const LookupSources sources{engine->lexiconDatabase(), engine->initialsIndex(), weights, none, none, none,
+                                learned, history};
+    const std::string input = "nihoazhongguo";  // spans of 3 to 12 letters
+    CorrectionSpanCache freshCache;
+    const std::vector<ReadingMatch> expected = TypingCorrections(sources, freshCache).correctedSpans(input, {}, neverCancelled);
+    ASSERT_NE(findText(expected, "你好"), nullptr);
+
+    // The shorter lengths are held; the level is one short of full, so the
+    // second length stored empties it before the merge reads them.
+    CorrectionSpanCache crowded;
+    const TypingCorrections corrections(sources, crowded);
+    corrections.correctedSpans(input.substr(0, 8), {}, neverCancelled);
+    for (int i = 0; crowded.spanCount() < CorrectionSpanCache::kSpanCapacity - 1; ++i) {
+        crowded.storeSpan("filler" + std::to_string(i), std::make_shared<const std::vector<ReadingMatch>>());
+    }
+    const std::vector<ReadingMatch> actual = corrections.correctedSpans(input, {}, neverCancelled);
+    EXPECT_LT(crowded.spanCount(), 8u);  // emptied midway
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].entry, expected[i].entry) << i;
+        EXPECT_EQ(actual[i].consumed, expected[i].consumed) << i;
+    }
 }
 
 // Ten readings nihao of weights 100 to 109 beside the fixture's 你好.
