@@ -19,7 +19,9 @@ struct MixedSplitSearch::Search {
     std::string_view input;
     const std::set<int>& boundaries;
     const CancellationProbe& cancelled;
-    std::vector<Pattern> patterns;
+    const PatternVisitor& found;
+    bool stopped = false;  // `found` asked for no more
+    Pattern pattern;       // refilled for each one found
     std::array<int, 2> visits{0, 0};
     std::array<int, 2> accepted{0, 0};
     // Parts of the current split that are not standard syllables.
@@ -43,12 +45,21 @@ MixedSplitSearch::PieceKind MixedSplitSearch::pieceKind(Search& search, int posi
 
 std::vector<Pattern> MixedSplitSearch::patterns(std::string_view input, const std::set<int>& boundaries,
                                                 const CancellationProbe& cancelled) const {
-    Search search{.input = input, .boundaries = boundaries, .cancelled = cancelled};
+    std::vector<Pattern> patterns;
+    patterns.reserve(static_cast<std::size_t>(kPatternBudget[0] + kPatternBudget[1]));
+    visitPatterns(input, boundaries, cancelled, [&](const Pattern& pattern) {
+        patterns.push_back(pattern);
+        return true;
+    });
+    return patterns;
+}
+
+void MixedSplitSearch::visitPatterns(std::string_view input, const std::set<int>& boundaries,
+                                     const CancellationProbe& cancelled, const PatternVisitor& found) const {
+    Search search{.input = input, .boundaries = boundaries, .cancelled = cancelled, .found = found};
     search.kinds.assign((input.size() + 1) * (kLongestPiece + 1), 0);
-    search.patterns.reserve(static_cast<std::size_t>(kPatternBudget[0] + kPatternBudget[1]));
     std::vector<std::string> parts;
     visit(search, 0, parts, 0, 0);
-    return std::move(search.patterns);
 }
 
 bool MixedSplitSearch::recordable(const Search& search, int position, const std::vector<std::string>& parts) const {
@@ -59,14 +70,23 @@ bool MixedSplitSearch::recordable(const Search& search, int position, const std:
 
 void MixedSplitSearch::visit(Search& search, int position, std::vector<std::string>& parts, int edits,
                              double penalty) const {
+    if (search.stopped) return;
     search.visits[edits] += 1;
     if (search.cancelled()) return;
     if (search.visits[edits] > kVisitBudget[edits] || search.accepted[edits] > kPatternBudget[edits] - 1) return;
     if (parts.size() > kMostParts) return;
 
     if (recordable(search, position, parts)) {
-        search.patterns.push_back(Pattern{parts, position, edits, penalty});
+        Pattern& pattern = search.pattern;
+        pattern.parts.assign(parts.begin(), parts.end());  // reuses the last pattern's strings
+        pattern.consumed = position;
+        pattern.edits = edits;
+        pattern.penalty = penalty;
         search.accepted[edits] += 1;
+        if (!search.found(pattern)) {
+            search.stopped = true;
+            return;
+        }
     }
     const int length = static_cast<int>(search.input.size());
     if (position == length) return;
@@ -106,7 +126,7 @@ void MixedSplitSearch::visit(Search& search, int position, std::vector<std::stri
     if (options_.correction != MixedCorrection::oneSyllable || edits != 0 || longest < 1) return;
     for (int letters = longest; letters >= 1; --letters) {
         if (letters == 1 || pieceKind(search, position, letters).prefix) continue;
-        if (search.cancelled()) return;
+        if (search.stopped || search.cancelled()) return;
         const SyllableEditCache::Edits corrected = edits_.sharedEdits(pieceOf(letters));
         const std::size_t tried = std::min(corrected->size(), kEditsTried);
         // The position moves by the typed piece, not by the syllable put in

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -54,6 +55,12 @@ public:
     // crosses a member of `boundaries`.
     std::vector<Pattern> patterns(std::string_view input, const std::set<int>& boundaries,
                                   const CancellationProbe& cancelled) const;
+    // The same patterns handed to `found` as they are found, in one object
+    // refilled for each, so none is copied; the walk stops early when
+    // `found` answers false.
+    using PatternVisitor = std::function<bool(const Pattern&)>;
+    void visitPatterns(std::string_view input, const std::set<int>& boundaries, const CancellationProbe& cancelled,
+                       const PatternVisitor& found) const;
 
 private:
     struct Search;

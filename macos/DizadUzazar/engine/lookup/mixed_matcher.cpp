@@ -80,21 +80,22 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
     const MixedSyllableEdits edits(syllables_.codes, syllables_.weights, editCache_);
     const MixedSplitSearch search(syllables_.codes, edits,
                                   {options.coverage, options.correction});
-    const std::vector<Pattern> patterns = search.patterns(input, boundaries, cancelled);
-
     Collector collector{options, preferredWords(whole, sources_.learned, sources_.selectionHistory), {}, {}, {}, {}};
     int variantsOfCorrected = 0;
     int correctedVariants = 0;
     Variants found;  // refilled for every split
-    for (const Pattern& pattern : patterns) {
-        if (cancelled()) return {};
+    // Each split is looked up as the search finds it: the lookups read
+    // nothing the search writes, so the answer is the one all splits first
+    // and then their lookups would give.
+    search.visitPatterns(input, boundaries, cancelled, [&](const Pattern& pattern) {
+        if (cancelled()) return false;
         // Corrected variants past the budget are never looked up: only as
         // many are made as the budget still allows.
         const auto corrected = static_cast<std::size_t>(kCorrectedVariantBudget - correctedVariants);
         variantsOf(found, pattern, options, edits, corrected);
         const std::vector<Variant>& variants = found.variants;
         for (std::size_t i = 0; i < variants.size(); ++i) {
-            if (cancelled()) return {};
+            if (cancelled()) return false;
             if (pattern.edits > 0) {
                 if (variantsOfCorrected >= kCorrectedVariantBudget) continue;
                 ++variantsOfCorrected;
@@ -104,7 +105,10 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
             }
             collect(collector, pattern, variants[i], cancelled);
         }
-    }
+        return true;
+    });
+    // A search or lookup cut short by cancellation may have answered short.
+    if (cancelled()) return {};
     return std::move(collector.matches);
 }
 

@@ -325,5 +325,37 @@ TEST_F(SplitSearchTest, TheSearchStopsWhenCancelled) {
     EXPECT_LT(some.size(), all.size());
 }
 
+// The visitor sees every pattern in one object refilled: plain and corrected
+// ones alternate, so a field left over from the one before shows.
+TEST_F(SplitSearchTest, EachVisitedPatternArrivesWholeAndTheWalkStopsOnRequest) {
+    const MixedSplitSearch splits(codes, edits, {MixedCoverage::prefix, MixedCorrection::oneSyllable});
+    const std::string input = "zhagnszhangs";
+    std::vector<Pattern> seen;
+    splits.visitPatterns(input, {}, neverCancelled, [&](const Pattern& pattern) {
+        seen.push_back(pattern);
+        return true;
+    });
+    int switches = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const Pattern& p = seen[i];
+        if (i > 0 && p.edits != seen[i - 1].edits) ++switches;
+        std::size_t letters = 0;
+        for (const std::string& part : p.parts) letters += part.size();
+        if (p.edits == 0) {
+            EXPECT_EQ(p.penalty, 0) << i;
+            EXPECT_EQ(static_cast<std::size_t>(p.consumed), letters) << i;
+            EXPECT_EQ(input.substr(0, letters).find(p.parts.front()), 0u) << i;
+        } else {
+            EXPECT_DOUBLE_EQ(p.penalty, MixedSplitSearch::kPieceCorrectionPenalty) << i;
+        }
+    }
+    EXPECT_GE(switches, 2);
+    EXPECT_EQ(seen, splits.patterns(input, {}, neverCancelled));
+
+    std::size_t visits = 0;
+    splits.visitPatterns(input, {}, neverCancelled, [&](const Pattern&) { return ++visits < 3; });
+    EXPECT_EQ(visits, 3u);
+}
+
 }  // namespace
 }  // namespace orvane::engine
