@@ -18,7 +18,6 @@ std::span<const std::size_t> PathPruner::retained(std::span<const RecoveryPath> 
     }
     std::vector<std::size_t>& kept = kept_;
     kept.clear();
-    lastKept_.fill(std::nullopt);
     for (std::size_t g = 0; g < kRepairGroups; ++g) {
         auto& group = groups_[g];
         // Rank, then text, then the order added: a total order, so sorting
@@ -45,7 +44,6 @@ std::span<const std::size_t> PathPruner::retained(std::span<const RecoveryPath> 
                 });
             if (seen) continue;
             kept.push_back(index);
-            if (kept.size() - first == groupCap) lastKept_[g] = group[at].key;
         }
     }
     return kept;

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,9 +20,6 @@ public:
     // yet. The indices stay valid until the next call.
     std::span<const std::size_t> retained(std::span<const RecoveryPath> paths, std::span<const std::size_t> syllables,
                                           std::span<const PathText> texts, PathRanking ranking, std::size_t groupCap);
-    // Per repair group that the last call filled to `groupCap`: the rank key
-    // of the last path it kept there.
-    const std::array<std::optional<RankKey>, kRepairGroups>& lastKept() const { return lastKept_; }
 
 private:
     // The ranks sit beside the indices, so sorting reads a compact array
@@ -34,7 +30,6 @@ private:
     };
     std::array<std::vector<Ranked>, kRepairGroups> groups_;
     std::vector<std::size_t> kept_;
-    std::array<std::optional<RankKey>, kRepairGroups> lastKept_;
 };
 
 }  // namespace orvane::engine

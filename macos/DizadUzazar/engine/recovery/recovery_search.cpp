@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
+#include "macos/DizadUzazar/engine/recovery/path_frontier.h"
 #include "macos/DizadUzazar/engine/recovery/path_pruner.h"
 
 namespace orvane::engine {
@@ -83,30 +84,30 @@ struct RecoverySearch::Gathered {
     std::vector<RecoveryPath> paths;  // texts and readings still empty
     std::vector<std::size_t> syllableCounts;
     std::vector<Origin> origins;
-    // Per repair group that the last pruning filled to its cap: the rank key
-    // of its last kept path. Those paths stay until the next pruning, so a
-    // new path ranked after it cannot be kept and need not be built.
-    std::array<std::optional<RankKey>, kRepairGroups> lastKept;
+    std::vector<std::uint64_t> textHashes;
+    // The best of these paths by group, which the next pruning keeps unless
+    // better ones come: a new path ranked after them need not be built.
+    PathFrontier frontier;
 
     bool surelyCut(int group, const PathRank& rank, PathRanking ranking) const {
-        assert(group >= 0 && group < static_cast<int>(kRepairGroups));
-        const auto& cutoff = lastKept[static_cast<std::size_t>(group)];
-        return cutoff && compareRankKeys(*cutoff, rankKey(rank, ranking, group)) < 0;
+        return frontier.surelyCut(group, rankKey(rank, ranking, group));
     }
 
     // Ready for the next offset, keeping the buffers finish() leaves.
-    void restart() {
+    void restart(std::size_t groupCap) {
         paths.clear();
         syllableCounts.clear();
         origins.clear();
-        lastKept.fill(std::nullopt);
+        textHashes.clear();
+        frontier.reset(groupCap);
     }
 
     // A new path, its text and reading left empty, for the caller to fill
     // in place: most of those made are pruned, so none is built aside first.
-    RecoveryPath& add(Origin origin) {
+    RecoveryPath& add(Origin origin, std::uint64_t textHash) {
         syllableCounts.push_back(origin.before->reading.size() + (origin.syllables ? origin.syllables->size() : 0));
         origins.push_back(origin);
+        textHashes.push_back(textHash);
         return paths.emplace_back();
     }
 
@@ -119,15 +120,31 @@ struct RecoverySearch::Gathered {
         spare.paths.clear();
         spare.syllableCounts.clear();
         spare.origins.clear();
+        spare.textHashes.clear();
         for (const std::size_t i : kept) {
             spare.paths.push_back(std::move(paths[i]));
             spare.syllableCounts.push_back(syllableCounts[i]);
             spare.origins.push_back(origins[i]);
+            spare.textHashes.push_back(textHashes[i]);
         }
         paths.swap(spare.paths);
         syllableCounts.swap(spare.syllableCounts);
         origins.swap(spare.origins);
-        lastKept = pruner.lastKept();
+        textHashes.swap(spare.textHashes);
+        // The kept paths are distinct and at most a cap's worth per group:
+        // each is noted.
+        frontier.reset(groupCap);
+        for (std::size_t i = 0; i < paths.size(); ++i) note(i, ranking);
+    }
+
+    // After add() has filled the path in.
+    void noteAdded(PathRanking ranking) { note(paths.size() - 1, ranking); }
+
+    void note(std::size_t i, PathRanking ranking) {
+        const RecoveryPath& path = paths[i];
+        const int group = repairGroup(path.edits, path.mixedCorrections);
+        frontier.note(group, rankKey(rankOf(path, syllableCounts[i]), ranking, group), path.repeatedKeys,
+                      textHashes[i], {origins[i].before->text, origins[i].word});
     }
 
     std::vector<RecoveryPath> finish() {
@@ -152,6 +169,7 @@ private:
         std::vector<RecoveryPath> paths;
         std::vector<std::size_t> syllableCounts;
         std::vector<Origin> origins;
+        std::vector<std::uint64_t> textHashes;
     } spare;
 };
 
@@ -184,6 +202,9 @@ struct RecoverySearch::Call {
     std::vector<std::vector<RecoveryWordScores::Tables>> scoresAfter;
     std::vector<std::vector<std::string>> previous;
     std::vector<std::vector<PrecedingCharacters>> precedingCharacters;
+    // Per offset, for the paths it expands: the hash of each one's text, which
+    // the paths it grows extend by their word.
+    std::vector<std::vector<std::uint64_t>> textHashes;
     // The scalars of the word being expanded, when the model scores it: one
     // word is scored after many paths.
     std::u32string wordScalars;
@@ -273,6 +294,7 @@ std::vector<MacOSPinyinCandidate> RecoverySearch::recover(std::string_view input
     call.scoresAfter.resize(offsets);
     call.previous.resize(offsets);
     call.precedingCharacters.resize(offsets);
+    call.textHashes.resize(offsets);
     sources_.wordScores.keepWithinCapacity();
 
     // Offset by offset, each list finished from the lists and span matches
@@ -347,7 +369,7 @@ bool RecoverySearch::builtAsBefore(const Call& call, int offset) const {
 
 void RecoverySearch::gather(Call& call, int offset) const {
     Gathered& there = call.gathered;
-    there.restart();
+    there.restart(call.groupCap);
     for (int from = std::max(0, offset - kLongestSpan); from < offset; ++from) {
         const auto& source = call.now.offsets[static_cast<std::size_t>(from)];
         if (source.paths.empty()) continue;
@@ -390,7 +412,8 @@ void RecoverySearch::readSpan(Call& call, int offset) const {
 void RecoverySearch::skipDoubledKey(Call& call, int from, Gathered& there) const {
     for (const RecoveryPath& path : call.now.offsets[static_cast<std::size_t>(from)].paths) {
         if (path.corrections != 0 || path.repeatedKeys != 0) continue;
-        RecoveryPath& copy = there.add({&path, nullptr, {}});
+        RecoveryPath& copy =
+            there.add({&path, nullptr, {}}, PathFrontier::extendTextHash(PathFrontier::kEmptyTextHash, path.text));
         copyAllButTextAndReading(path, copy);
         copy.score -= kDoubledKeyPenalty;
         copy.literalScore -= kDoubledKeyPenalty;
@@ -549,7 +572,9 @@ void RecoverySearch::prepareExpansion(Call& call, int offset) const {
     } else {
         call.previous[at].reserve(expanded);
     }
+    call.textHashes[at].reserve(expanded);
     for (std::size_t i = 0; i < expanded; ++i) {
+        call.textHashes[at].push_back(PathFrontier::extendTextHash(PathFrontier::kEmptyTextHash, here[i].text));
         std::string before;
         before.reserve(call.context.size() + here[i].text.size());
         before += call.context;
@@ -622,9 +647,10 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
     const Entry& entry = match.entry;
     const bool multi = match.isCorrection && entry.syllables.size() >= 2;
     const double penalty = entry.syllables.size() == 1 ? sources_.wordPenalty : 0.5 * sources_.wordPenalty;
-    const auto& here = call.now.offsets[static_cast<std::size_t>(offset)].paths;
+    const auto at = static_cast<std::size_t>(offset);
+    const auto& here = call.now.offsets[at].paths;
     const std::size_t expanded = std::min(here.size(), call.beam);
-    if (call.scoresAfter[static_cast<std::size_t>(offset)].size() != expanded) prepareExpansion(call, offset);
+    if (call.scoresAfter[at].size() != expanded) prepareExpansion(call, offset);
     const RecoveryWordScores::WordKey key = wordKey(entry);
     const std::optional<double> ceiling = wordScoreCeiling(call, entry);
     if (usesModel(call)) {
@@ -654,7 +680,8 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
         const PathRank rank = rankWith(wordScore(call, offset, i, entry, key));
         if (there.surelyCut(group, rank, call.ranking)) continue;
 
-        RecoveryPath& next = there.add({&path, &entry.syllables, entry.text});
+        RecoveryPath& next = there.add({&path, &entry.syllables, entry.text},
+                                       PathFrontier::extendTextHash(call.textHashes[at][i], entry.text));
         next.score = rank.score;
         next.corrections = rank.corrections;
         next.repeatedKeys = path.repeatedKeys;
@@ -662,6 +689,7 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
         next.mixedCorrections = mixedCorrections;
         next.abbreviationCost = rank.abbreviationCost;
         next.literalScore = rank.literalScore;
+        there.noteAdded(call.ranking);
     }
 }
 

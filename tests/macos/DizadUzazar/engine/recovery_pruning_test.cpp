@@ -1,10 +1,13 @@
 // Pruning of recovery paths: repair groups, their order, caps and duplicates.
+#include <algorithm>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "macos/DizadUzazar/engine/recovery/path_frontier.h"
 #include "macos/DizadUzazar/engine/recovery/path_pruner.h"
 #include "macos/DizadUzazar/engine/recovery/recovery_path.h"
 
@@ -119,23 +122,63 @@ TEST(RecoveryPruningTest, DuplicatesPastTheFrontStillLeaveTheNextTextsInOrder) {
     EXPECT_EQ(paths[0].reading, (std::vector<std::string>{"first"}));
 }
 
-// The cut-off a full group leaves is the rank of the last path it kept, after
-// duplicates are skipped; a group short of its cap leaves none.
-TEST(RecoveryPruningTest, AFullGroupLeavesTheRankOfItsLastKeptPath) {
-    const std::vector<RecoveryPath> paths = {path("a", 9), path("a", 8), path("b", 7), path("c", 6),
-                                             path("d", 5), path("e", 1, 1)};
-    std::vector<std::size_t> syllables(paths.size(), 1);
-    std::vector<PathText> texts;
-    for (const RecoveryPath& p : paths) texts.push_back({p.text, {}});
-    PathPruner pruner;
-    const std::span<const std::size_t> kept = pruner.retained(paths, syllables, texts, PathRanking::lexical, 3);
-    EXPECT_EQ(std::vector<std::size_t>(kept.begin(), kept.end()), (std::vector<std::size_t>{0, 2, 3, 5}));
-    const auto& lastKept = pruner.lastKept();
-    ASSERT_TRUE(lastKept[0].has_value());
-    EXPECT_EQ(lastKept[0]->value, 6);  // "c": the second "a" was skipped, not counted
-    EXPECT_FALSE(lastKept[1].has_value());
-    EXPECT_FALSE(lastKept[2].has_value());
-    EXPECT_FALSE(lastKept[3].has_value());
+// The frontier may call a path cut only where pruning would drop it: over
+// random paths noted one by one, many of one text split at different places
+// and some set apart by a skipped key, every probe it cuts, added last, is
+// one the pruner does not keep.
+TEST(PathFrontierTest, APathItCutsIsOneThePrunerDrops) {
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::vector<std::string> words = {"你", "好", "你好", "我", "们", "我们"};
+    const std::vector<PathRanking> rankings = {PathRanking::lexical, PathRanking::literal,
+                                               PathRanking::mixedCorrection};
+    std::size_t probes = 0;
+    std::size_t cuts = 0;
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t cap = 1 + pick(4);
+        const PathRanking ranking = rankings[pick(rankings.size())];
+        const std::size_t count = 1 + pick(24);
+        // A path's text is what it grew from and a word, as the search gives it.
+        std::vector<std::pair<std::string, std::string>> pieces;
+        std::vector<RecoveryPath> paths;
+        std::vector<std::size_t> syllables;
+        for (std::size_t i = 0; i <= count; ++i) {
+            std::string text;
+            for (std::size_t w = 0, n = 1 + pick(3); w < n; ++w) text += words[pick(words.size())];
+            const std::size_t cut = pick(text.size() / 3 + 1) * 3;
+            pieces.emplace_back(text.substr(0, cut), text.substr(cut));
+            const bool mixed = pick(4) == 0;
+            RecoveryPath p = path(text, static_cast<double>(pick(6)), mixed ? 0 : static_cast<int>(pick(3)),
+                                  mixed ? 1 : 0);
+            p.literalScore = static_cast<double>(pick(6));
+            p.abbreviationCost = static_cast<double>(pick(2));
+            p.corrections = static_cast<int>(pick(4) == 0);
+            p.repeatedKeys = static_cast<int>(pick(5) == 0);
+            paths.push_back(p);
+            syllables.push_back(1 + pick(3));
+        }
+        std::vector<PathText> texts;
+        for (const auto& [before, word] : pieces) texts.push_back({before, word});
+        const auto groupOf = [&](std::size_t i) { return repairGroup(paths[i].edits, paths[i].mixedCorrections); };
+        const auto keyOf = [&](std::size_t i) {
+            return rankKey(rankOf(paths[i], syllables[i]), ranking, groupOf(i));
+        };
+        PathFrontier frontier;
+        frontier.reset(cap);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t hash = PathFrontier::extendTextHash(
+                PathFrontier::extendTextHash(PathFrontier::kEmptyTextHash, pieces[i].first), pieces[i].second);
+            frontier.note(groupOf(i), keyOf(i), paths[i].repeatedKeys, hash, texts[i]);
+        }
+        // The last path is the probe.
+        ++probes;
+        if (!frontier.surelyCut(groupOf(count), keyOf(count))) continue;
+        ++cuts;
+        PathPruner pruner;
+        const std::span<const std::size_t> kept = pruner.retained(paths, syllables, texts, ranking, cap);
+        EXPECT_EQ(std::find(kept.begin(), kept.end(), count), kept.end()) << "round " << round;
+    }
+    EXPECT_GT(cuts, probes / 5);
 }
 
 // Pruning ranks paths still being built by their text as two pieces: every
