@@ -78,6 +78,13 @@ inline RankKey rankKey(const PathRank& rank, PathRanking ranking, int group) {
     return {rank.corrections, 0, base - rank.abbreviationCost};
 }
 
+// Whether `ranking` reads the same terms of a path's rank in both groups, so
+// that moving every rank alike keeps their order from one group to the other.
+inline bool ranksByTheSameTerms(int group, int otherGroup, PathRanking ranking) {
+    const auto countsSyllables = [](int g) { return g == 0 || g == 3; };
+    return ranking == PathRanking::mixedCorrection || countsSyllables(group) == countsSyllables(otherGroup);
+}
+
 // Negative when `a` goes first, positive when `b` does, 0 when only their
 // texts can tell; both keys of one ranking and group.
 inline int compareRankKeys(const RankKey& a, const RankKey& b) {

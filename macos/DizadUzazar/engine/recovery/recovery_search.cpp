@@ -658,8 +658,14 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
         appendScalars(call.wordScalars, entry.text);
     }
     const int untyped = multi ? 0 : std::max(static_cast<int>(entry.pinyin.size()) - match.consumed, 0);
+    // The paths of one repair group come best first, and the word moves all
+    // their ranks alike where their new group ranks by the same terms: once
+    // the ceiling cuts one, it cuts the rest of its group.
+    int cutGroup = -1;
     for (std::size_t i = 0; i < expanded; ++i) {
         const RecoveryPath& path = here[i];
+        const int pathGroup = repairGroup(path.edits, path.mixedCorrections);
+        if (pathGroup == cutGroup) continue;
         const int mixedCorrections = path.mixedCorrections + match.mixedCorrections;
         const int edits = path.edits + (multi ? 1 : 0);
         if (edits > 2 || mixedCorrections > 1 || (edits > 0 && mixedCorrections > 0)) continue;
@@ -676,7 +682,10 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
         };
         // Most grown paths fall to the pruning: skip scoring those that
         // cannot pass it even at the best score the word may get.
-        if (ceiling && there.surelyCut(group, rankWith(*ceiling), call.ranking)) continue;
+        if (ceiling && there.surelyCut(group, rankWith(*ceiling), call.ranking)) {
+            if (ranksByTheSameTerms(pathGroup, group, call.ranking)) cutGroup = pathGroup;
+            continue;
+        }
         const PathRank rank = rankWith(wordScore(call, offset, i, entry, key));
         if (there.surelyCut(group, rank, call.ranking)) continue;
 

@@ -181,6 +181,46 @@ TEST(PathFrontierTest, APathItCutsIsOneThePrunerDrops) {
     EXPECT_GT(cuts, probes / 5);
 }
 
+// A word adds the same to every path's rank. Where the terms a ranking reads
+// are the same in the old group and the new one, paths keep their order.
+TEST(RecoveryPruningTest, ShiftedRanksKeepTheirOrderAcrossGroupsThatReadTheSameTerms) {
+    std::mt19937 random(11);
+    const auto draw = [&](int most) { return static_cast<int>(random() % static_cast<unsigned>(most + 1)); };
+    const auto rank = [&] {
+        return PathRank{draw(1), static_cast<std::size_t>(1 + draw(3)), static_cast<double>(draw(8)),
+                        static_cast<double>(draw(8)), static_cast<double>(draw(3))};
+    };
+    const auto shifted = [](PathRank r, const PathRank& by) {
+        return PathRank{r.corrections + by.corrections, r.syllables + by.syllables, r.score + by.score,
+                        r.literalScore + by.literalScore, r.abbreviationCost + by.abbreviationCost};
+    };
+    int kept = 0;
+    int broken = 0;
+    for (const PathRanking ranking : {PathRanking::lexical, PathRanking::literal, PathRanking::mixedCorrection}) {
+        for (int from = 0; from < static_cast<int>(kRepairGroups); ++from) {
+            for (int to = 0; to < static_cast<int>(kRepairGroups); ++to) {
+                bool orderHeld = true;
+                for (int trial = 0; trial < 200; ++trial) {
+                    const PathRank a = rank();
+                    const PathRank b = rank();
+                    const PathRank by = rank();
+                    if (compareRankKeys(rankKey(a, ranking, from), rankKey(b, ranking, from)) > 0) continue;
+                    orderHeld = orderHeld && compareRankKeys(rankKey(shifted(a, by), ranking, to),
+                                                             rankKey(shifted(b, by), ranking, to)) <= 0;
+                }
+                if (ranksByTheSameTerms(from, to, ranking)) {
+                    EXPECT_TRUE(orderHeld) << static_cast<int>(ranking) << ": " << from << " to " << to;
+                    ++kept;
+                } else {
+                    broken += orderHeld ? 0 : 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(broken, 0);  // the other pairs really can reorder paths
+}
+
 // Pruning ranks paths still being built by their text as two pieces: every
 // way of cutting two texts must order and equate them as the joined strings.
 TEST(RecoveryPruningTest, TextsInTwoPiecesCompareAsTheJoinedTexts) {
