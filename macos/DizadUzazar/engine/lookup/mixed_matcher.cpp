@@ -66,6 +66,7 @@ struct MixedMatcher::Collector {
     // Where each consumed count, reading and word went in `matches`.
     FlatStringMap<std::size_t> indexByKey;
     // The keys being looked up, built in place: a split asks for dozens.
+    std::string initials;
     std::string memoKey;
     std::string matchKey;
 };
@@ -80,7 +81,7 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
     const MixedSyllableEdits edits(syllables_.codes, syllables_.weights, editCache_);
     const MixedSplitSearch search(syllables_.codes, edits,
                                   {options.coverage, options.correction});
-    Collector collector{options, preferredWords(whole, sources_.learned, sources_.selectionHistory), {}, {}, {}, {}};
+    Collector collector{options, preferredWords(whole, sources_.learned, sources_.selectionHistory), {}, {}, {}, {}, {}};
     int variantsOfCorrected = 0;
     int correctedVariants = 0;
     Variants found;  // refilled for every split
@@ -137,6 +138,13 @@ void MixedMatcher::variantsOf(Variants& found, const Pattern& pattern, const Opt
 
 void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const Variant& variant,
                            const CancellationProbe& cancelled) const {
+    std::string& initials = collector.initials;
+    initials.clear();
+    for (std::size_t i = 0; i < variant.size(); ++i) initials += variant.part(i).front();
+    // Most splits of a long input join initials no word has: their lookup
+    // answers nothing, so they need neither a memo key nor a row visitor.
+    if (!sources_.initials->mayHoldKey(initials)) return;
+
     std::string& memoKey = collector.memoKey;
     memoKey.clear();
     for (std::size_t i = 0; i < variant.size(); ++i) {
@@ -163,7 +171,7 @@ void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const V
 
     const std::vector<MixedRowMatch>* rows = queryCache_.find(memoKey);
     if (rows == nullptr) {
-        std::optional<std::vector<MixedRowMatch>> fresh = acceptedRows(collector, variant, cancelled);
+        std::optional<std::vector<MixedRowMatch>> fresh = acceptedRows(collector, variant, initials, cancelled);
         if (!fresh) return;
         rows = &queryCache_.store(memoKey, std::move(*fresh));
     }
@@ -223,17 +231,8 @@ int MixedMatcher::classOfRow(const LexiconRow& row, const Variant& variant, std:
 }
 
 std::optional<std::vector<MixedRowMatch>> MixedMatcher::acceptedRows(const Collector& collector,
-                                                                     const Variant& variant,
+                                                                     const Variant& variant, std::string_view key,
                                                                      const CancellationProbe& cancelled) const {
-    std::string key;
-    for (std::size_t i = 0; i < variant.size(); ++i) key += variant.part(i).front();
-    // Most splits of a long input join initials no word has: those need
-    // neither a pattern nor a row visitor. The answer is the one the index's
-    // lookup gives for such a key: nothing, or cancelled if the probe says so.
-    if (!sources_.initials->mayHoldKey(key)) {
-        if (cancelled()) return std::nullopt;
-        return std::vector<MixedRowMatch>{};
-    }
     std::string glob;
     std::size_t globSize = 0;
     for (std::size_t i = 0; i < variant.size(); ++i) globSize += variant.part(i).size() + 1;

@@ -73,8 +73,10 @@ private:
     };
     static int classOfRow(const LexiconRow& row, const Variant& variant, std::span<const PartFacts> facts,
                           bool correcting);
-    // The rows the variant's lookup accepts, in row order; none when cancelled.
+    // The rows the variant's lookup under its initials `key` accepts, in row
+    // order; none when cancelled.
     std::optional<std::vector<MixedRowMatch>> acceptedRows(const Collector& collector, const Variant& variant,
+                                                           std::string_view key,
                                                            const CancellationProbe& cancelled) const;
 
     const LookupSources& sources_;
