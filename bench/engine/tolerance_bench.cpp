@@ -79,13 +79,14 @@ public:
     }
     ~BenchContext() { std::filesystem::remove_all(scratch_); }
 
-    // With Tolerance::off every tolerant stage answers its neutral result (the
-    // shared engine's default): the baseline.
+    // With Tolerance::off every tolerant stage answers its neutral result:
+    // the baseline.
     enum class Tolerance { on, off };
 
     std::unique_ptr<MacOSPinyinDecoder> preparedEngine(Tolerance tolerance) {
         MacOSPinyinDecoder::Options options;
-        if (tolerance == Tolerance::on) options.tolerantStages = MacOSPinyinDecoder::Options::TolerantStages::on;
+        options.tolerantStages = tolerance == Tolerance::on ? MacOSPinyinDecoder::Options::TolerantStages::on
+                                                            : MacOSPinyinDecoder::Options::TolerantStages::off;
         auto engine = std::make_unique<MacOSPinyinDecoder>(environment_, log_, std::move(options));
         if (!engine->prepare()) {
             std::fprintf(stderr, "preparation failed: %s\n", engine->failureReason().value_or("").c_str());

@@ -87,15 +87,14 @@ public:
         // Stages that join the decode through small interfaces. An empty
         // personal lexicon, public lexicon or learned ordering slot gets the
         // engine's own (MacOSPersonalLexicon, PublicLexicon, the learning);
-        // the three tolerant slots get the engine's own only when
-        // `tolerantStages` is on; any other empty slot answers its neutral result.
+        // the three tolerant slots get the engine's own unless
+        // `tolerantStages` is off; any other empty slot answers its neutral result.
         DecodeExtensions extensions;
         // Mixed matching, whole-input corrections and sentence recovery, the
-        // engine's own, fill their empty slots only when asked for: on long
-        // inputs they cost tens of milliseconds per keystroke and they leave
-        // exactly typed results as they were.
+        // engine's own. Off leaves exactly typed results as they are, at
+        // about a tenth of the time per keystroke: for comparisons.
         enum class TolerantStages { off, on };
-        TolerantStages tolerantStages = TolerantStages::off;
+        TolerantStages tolerantStages = TolerantStages::on;
     };
 
     // The one process-wide engine, created on first use (thread-safe), reading

@@ -319,7 +319,9 @@ TEST_F(ToleranceTest, DecodeOffersCorrectionsAndMixedMatches) {
         {"zhongg", "中国", Kind::mixed},
         {"yinxing", "银行", Kind::pronunciation},
     };
-    auto plain = makeEngine();
+    auto byDefault = makeEngine();
+    auto plain = makeEngine(withoutTolerantStages());
+    ASSERT_TRUE(byDefault->prepare()) << byDefault->failureReason().value_or("");
     ASSERT_TRUE(plain->prepare()) << plain->failureReason().value_or("");
     const auto offers = [&](const MacOSPinyinDecoder& decoder, const Case& c) {
         const auto snapshot = decoder.decode(c.input, "", 20, {}, {}, neverCancelled);
@@ -328,7 +330,8 @@ TEST_F(ToleranceTest, DecodeOffersCorrectionsAndMixedMatches) {
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(offers(*engine, c)) << c.input;
-        // The default engine leaves the tolerant stages out.
+        EXPECT_TRUE(offers(*byDefault, c)) << c.input;
+        // An engine built without the tolerant stages leaves them out.
         EXPECT_FALSE(offers(*plain, c)) << c.input;
     }
 }

@@ -33,11 +33,16 @@ public:
         return std::make_unique<MacOSPinyinDecoder>(environment, log, std::move(options));
     }
 
-    // The engine's own mixed matching, corrections and recovery, which the
-    // default engine leaves out.
+    // The engine's own mixed matching, corrections and recovery, as the
+    // default engine has them.
     static MacOSPinyinDecoder::Options withTolerantStages() {
         MacOSPinyinDecoder::Options options;
         options.tolerantStages = MacOSPinyinDecoder::Options::TolerantStages::on;
+        return options;
+    }
+    static MacOSPinyinDecoder::Options withoutTolerantStages() {
+        MacOSPinyinDecoder::Options options;
+        options.tolerantStages = MacOSPinyinDecoder::Options::TolerantStages::off;
         return options;
     }
 
