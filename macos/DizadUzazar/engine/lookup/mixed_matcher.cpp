@@ -85,9 +85,9 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
     int variantsOfCorrected = 0;
     int correctedVariants = 0;
     Variants found;  // refilled for every split
-    // Each split is looked up as the search finds it: the lookups read
-    // nothing the search writes, so the answer is the one all splits first
-    // and then their lookups would give.
+    // Each split is looked up as the search finds it. The two share only the
+    // edit memo, whose answers do not depend on when they are asked, so the
+    // answer is the one all splits first and then their lookups would give.
     search.visitPatterns(input, boundaries, cancelled, [&](const Pattern& pattern) {
         if (cancelled()) return false;
         // Corrected variants past the budget are never looked up: only as

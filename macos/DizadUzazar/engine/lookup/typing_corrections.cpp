@@ -84,7 +84,8 @@ CorrectionSpanCache::Matches TypingCorrections::sharedCorrectedSpans(std::string
         for (const ReadingMatch& match : *matches) merged.push_back(&match);
         lists.push_back(std::move(matches));  // keeps the pointed-to matches alive
     }
-    // Ordered by pointer, so each match is copied once, into the answer.
+    // Pointers are sorted rather than matches, so each match is copied once,
+    // into the answer.
     std::stable_sort(merged.begin(), merged.end(), [](const ReadingMatch* a, const ReadingMatch* b) {
         if (a->entry.weight != b->entry.weight) return a->entry.weight > b->entry.weight;
         if (a->entry.text != b->entry.text) return a->entry.text < b->entry.text;
