@@ -491,25 +491,26 @@ std::vector<ReadingMatch> RecoverySearch::gatherCompletions(Call& call, std::str
     for (int length = static_cast<int>(letters.size()); length >= 1; --length) {
         const std::string begun(letters.substr(0, static_cast<std::size_t>(length)));
         if (!syllables.codes.isPrefix(begun)) continue;
-        // The best few of many: keep a short sorted list instead of copying
-        // and sorting every one-syllable word of every syllable.
-        const auto before = [](const Entry& a, const Entry& b) {
-            if (a.weight != b.weight) return a.weight > b.weight;
-            return a.text < b.text;
+        // The best few of many: keep a short sorted list of pointers instead
+        // of copying and sorting every one-syllable word of every syllable.
+        const auto before = [](const Entry* a, const Entry* b) {
+            if (a->weight != b->weight) return a->weight > b->weight;
+            return a->text < b->text;
         };
-        std::vector<Entry> completions;
+        std::vector<ExactLookupCache::Entries> lists;  // keeps the pointed-to words alive
+        std::vector<const Entry*> completions;
         for (auto syllable = syllables.standard.lower_bound(begun);
              syllable != syllables.standard.end() && syllable->starts_with(begun); ++syllable) {
-            const ExactLookupCache::Entries words = sources_.lookup.exactEntries(*syllable, cancelled);
+            const ExactLookupCache::Entries& words = lists.emplace_back(sources_.lookup.exactEntries(*syllable, cancelled));
             for (const Entry& entry : *words) {
                 if (entry.syllables.size() != 1) continue;
-                if (completions.size() == kCompletionsKept && !before(entry, completions.back())) continue;
+                if (completions.size() == kCompletionsKept && !before(&entry, completions.back())) continue;
                 // After its equals, as a stable sort of the whole list would place it.
-                completions.insert(std::upper_bound(completions.begin(), completions.end(), entry, before), entry);
+                completions.insert(std::upper_bound(completions.begin(), completions.end(), &entry, before), &entry);
                 if (completions.size() > kCompletionsKept) completions.pop_back();
             }
         }
-        for (Entry& entry : completions) matches.push_back(ReadingMatch{std::move(entry), length, false, 0, 0});
+        for (const Entry* entry : completions) matches.push_back(ReadingMatch{*entry, length, false, 0, 0});
         break;
     }
     return matches;
