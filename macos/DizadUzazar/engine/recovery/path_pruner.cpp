@@ -7,7 +7,8 @@ namespace orvane::engine {
 
 std::span<const std::size_t> PathPruner::retained(std::span<const RecoveryPath> paths,
                                                   std::span<const std::size_t> syllables,
-                                                  std::span<const PathText> texts, PathRanking ranking,
+                                                  std::span<const PathText> texts,
+                                                  std::span<const std::uint64_t> textHashes, PathRanking ranking,
                                                   std::size_t groupCap) {
     for (auto& group : groups_) group.clear();
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -40,7 +41,8 @@ std::span<const std::size_t> PathPruner::retained(std::span<const RecoveryPath> 
             const std::size_t index = group[at].index;
             const bool seen =
                 std::any_of(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end(), [&](std::size_t k) {
-                    return paths[k].repeatedKeys == paths[index].repeatedKeys && texts[k] == texts[index];
+                    return paths[k].repeatedKeys == paths[index].repeatedKeys && textHashes[k] == textHashes[index] &&
+                           texts[k] == texts[index];
                 });
             if (seen) continue;
             kept.push_back(index);

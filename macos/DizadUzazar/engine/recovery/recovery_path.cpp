@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "macos/DizadUzazar/engine/recovery/path_frontier.h"
 #include "macos/DizadUzazar/engine/recovery/path_pruner.h"
 
 namespace orvane::engine {
@@ -41,15 +42,18 @@ int PathText::compare(const PathText& other) const {
 void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::size_t groupCap) {
     std::vector<std::size_t> syllables;
     std::vector<PathText> texts;
+    std::vector<std::uint64_t> textHashes;
     syllables.reserve(paths.size());
     texts.reserve(paths.size());
+    textHashes.reserve(paths.size());
     for (const RecoveryPath& path : paths) {
         syllables.push_back(path.reading.size());
         texts.push_back({path.text, {}});
+        textHashes.push_back(PathFrontier::extendTextHash(PathFrontier::kEmptyTextHash, path.text));
     }
     std::vector<RecoveryPath> kept;
     PathPruner pruner;
-    for (const std::size_t i : pruner.retained(paths, syllables, texts, ranking, groupCap)) {
+    for (const std::size_t i : pruner.retained(paths, syllables, texts, textHashes, ranking, groupCap)) {
         kept.push_back(std::move(paths[i]));
     }
     paths = std::move(kept);

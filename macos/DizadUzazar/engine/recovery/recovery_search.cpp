@@ -114,7 +114,7 @@ struct RecoverySearch::Gathered {
     void prune(PathRanking ranking, std::size_t groupCap) {
         texts.clear();
         for (const Origin& origin : origins) texts.push_back({origin.before->text, origin.word});
-        const std::span<const std::size_t> kept = pruner.retained(paths, syllableCounts, texts, ranking, groupCap);
+        const std::span<const std::size_t> kept = pruner.retained(paths, syllableCounts, texts, textHashes, ranking, groupCap);
         // Kept paths go to the spare lists, which then trade places with
         // these: every pruning reuses the same few buffers.
         spare.paths.clear();

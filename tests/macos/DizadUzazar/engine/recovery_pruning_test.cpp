@@ -163,19 +163,22 @@ TEST(PathFrontierTest, APathItCutsIsOneThePrunerDrops) {
         const auto keyOf = [&](std::size_t i) {
             return rankKey(rankOf(paths[i], syllables[i]), ranking, groupOf(i));
         };
+        std::vector<std::uint64_t> hashes;
+        for (const auto& [before, word] : pieces) {
+            hashes.push_back(PathFrontier::extendTextHash(
+                PathFrontier::extendTextHash(PathFrontier::kEmptyTextHash, before), word));
+        }
         PathFrontier frontier;
         frontier.reset(cap);
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t hash = PathFrontier::extendTextHash(
-                PathFrontier::extendTextHash(PathFrontier::kEmptyTextHash, pieces[i].first), pieces[i].second);
-            frontier.note(groupOf(i), keyOf(i), paths[i].repeatedKeys, hash, texts[i]);
+            frontier.note(groupOf(i), keyOf(i), paths[i].repeatedKeys, hashes[i], texts[i]);
         }
         // The last path is the probe.
         ++probes;
         if (!frontier.surelyCut(groupOf(count), keyOf(count))) continue;
         ++cuts;
         PathPruner pruner;
-        const std::span<const std::size_t> kept = pruner.retained(paths, syllables, texts, ranking, cap);
+        const std::span<const std::size_t> kept = pruner.retained(paths, syllables, texts, hashes, ranking, cap);
         EXPECT_EQ(std::find(kept.begin(), kept.end(), count), kept.end()) << "round " << round;
     }
     EXPECT_GT(cuts, probes / 5);
@@ -222,10 +225,12 @@ TEST(RecoveryPruningTest, ShiftedRanksKeepTheirOrderAcrossGroupsThatReadTheSameT
 }
 
 // Pruning ranks paths still being built by their text as two pieces: every
-// way of cutting two texts must order and equate them as the joined strings.
+// way of cutting two texts must order, equate and hash them as the joined
+// strings.
 TEST(RecoveryPruningTest, TextsInTwoPiecesCompareAsTheJoinedTexts) {
     const std::vector<std::string> texts = {"", "a", "ab", "abc", "abd", "b", "ba", "z", "你", "你好", "你们", "\x7f\x80"};
     const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    const auto hash = &PathFrontier::extendTextHash;
     for (const std::string& a : texts) {
         for (const std::string& b : texts) {
             const int expected = sign(a.compare(b));
@@ -237,6 +242,10 @@ TEST(RecoveryPruningTest, TextsInTwoPiecesCompareAsTheJoinedTexts) {
                     const PathText y{right.substr(0, j), right.substr(j)};
                     EXPECT_EQ(sign(x.compare(y)), expected) << a << " cut at " << i << ", " << b << " cut at " << j;
                     EXPECT_EQ(x == y, a == b) << a << " cut at " << i << ", " << b << " cut at " << j;
+                    // Pruning and the frontier tell texts apart by this hash first.
+                    EXPECT_EQ(hash(hash(PathFrontier::kEmptyTextHash, x.before), x.word),
+                              hash(PathFrontier::kEmptyTextHash, a))
+                        << a << " cut at " << i;
                 }
             }
         }
