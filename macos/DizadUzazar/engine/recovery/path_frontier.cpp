@@ -5,14 +5,6 @@
 
 namespace orvane::engine {
 
-std::uint64_t PathFrontier::extendTextHash(std::uint64_t hash, std::string_view piece) {
-    for (const char byte : piece) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 0x100000001b3;
-    }
-    return hash;
-}
-
 void PathFrontier::reset(std::size_t groupCap) {
     for (Group& group : groups_) group.members.clear();
     cutoffs_.fill(std::nullopt);

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "macos/DizadUzazar/engine/recovery/recovery_path.h"
@@ -21,13 +20,9 @@ namespace orvane::engine {
 // must stay valid until the next reset(). Not thread-safe.
 class PathFrontier {
 public:
-    // A text's hash, built piece by piece: a path's text is the text it
-    // grew from and a word.
-    static constexpr std::uint64_t kEmptyTextHash = 0xcbf29ce484222325;
-    static std::uint64_t extendTextHash(std::uint64_t hash, std::string_view piece);
-
     void reset(std::size_t groupCap);
-    // A path now among the gathered ones; `textHash` is its text's.
+    // A path now among the gathered ones; `textHash` is fnv1a() of its text,
+    // built piece by piece (the text it grew from, then its word).
     void note(int group, const RankKey& key, int repeatedKeys, std::uint64_t textHash, const PathText& text);
     // Whether `groupCap` noted paths of the group with distinct texts rank
     // strictly before `key`.

@@ -18,9 +18,9 @@ public:
     // The pruning of retainPaths as indices into `paths`, kept paths in their
     // new order; `syllables[i]` stands for the length of paths[i].reading and
     // `texts[i]` for paths[i].text, so paths being built need carry neither
-    // yet, and `textHashes[i]` is PathFrontier's hash of that text, so most
-    // texts that differ are told apart without comparing them. The indices
-    // stay valid until the next call.
+    // yet, and `textHashes[i]` is fnv1a() of that text, so most texts that
+    // differ are told apart without comparing them. The indices stay valid
+    // until the next call.
     std::span<const std::size_t> retained(std::span<const RecoveryPath> paths, std::span<const std::size_t> syllables,
                                           std::span<const PathText> texts, std::span<const std::uint64_t> textHashes,
                                           PathRanking ranking, std::size_t groupCap);

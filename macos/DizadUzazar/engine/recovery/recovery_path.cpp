@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "macos/DizadUzazar/engine/recovery/path_frontier.h"
 #include "macos/DizadUzazar/engine/recovery/path_pruner.h"
+#include "macos/DizadUzazar/engine/text/fnv1a.h"
 
 namespace orvane::engine {
 
@@ -49,7 +49,7 @@ void retainPaths(std::vector<RecoveryPath>& paths, PathRanking ranking, std::siz
     for (const RecoveryPath& path : paths) {
         syllables.push_back(path.reading.size());
         texts.push_back({path.text, {}});
-        textHashes.push_back(PathFrontier::extendTextHash(PathFrontier::kEmptyTextHash, path.text));
+        textHashes.push_back(fnv1a(path.text));
     }
     std::vector<RecoveryPath> kept;
     PathPruner pruner;

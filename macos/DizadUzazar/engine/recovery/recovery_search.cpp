@@ -16,6 +16,7 @@
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 #include "macos/DizadUzazar/engine/recovery/path_frontier.h"
 #include "macos/DizadUzazar/engine/recovery/path_pruner.h"
+#include "macos/DizadUzazar/engine/text/fnv1a.h"
 
 namespace orvane::engine {
 namespace {
@@ -412,8 +413,7 @@ void RecoverySearch::readSpan(Call& call, int offset) const {
 void RecoverySearch::skipDoubledKey(Call& call, int from, Gathered& there) const {
     for (const RecoveryPath& path : call.now.offsets[static_cast<std::size_t>(from)].paths) {
         if (path.corrections != 0 || path.repeatedKeys != 0) continue;
-        RecoveryPath& copy =
-            there.add({&path, nullptr, {}}, PathFrontier::extendTextHash(PathFrontier::kEmptyTextHash, path.text));
+        RecoveryPath& copy = there.add({&path, nullptr, {}}, fnv1a(path.text));
         copyAllButTextAndReading(path, copy);
         copy.score -= kDoubledKeyPenalty;
         copy.literalScore -= kDoubledKeyPenalty;
@@ -575,7 +575,7 @@ void RecoverySearch::prepareExpansion(Call& call, int offset) const {
     }
     call.textHashes[at].reserve(expanded);
     for (std::size_t i = 0; i < expanded; ++i) {
-        call.textHashes[at].push_back(PathFrontier::extendTextHash(PathFrontier::kEmptyTextHash, here[i].text));
+        call.textHashes[at].push_back(fnv1a(here[i].text));
         std::string before;
         before.reserve(call.context.size() + here[i].text.size());
         before += call.context;
@@ -691,7 +691,7 @@ void RecoverySearch::expand(Call& call, int offset, const ReadingMatch& match, G
         if (there.surelyCut(group, rank, call.ranking)) continue;
 
         RecoveryPath& next = there.add({&path, &entry.syllables, entry.text},
-                                       PathFrontier::extendTextHash(call.textHashes[at][i], entry.text));
+                                       fnv1a(entry.text, call.textHashes[at][i]));
         next.score = rank.score;
         next.corrections = rank.corrections;
         next.repeatedKeys = path.repeatedKeys;

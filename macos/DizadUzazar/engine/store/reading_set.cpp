@@ -4,17 +4,11 @@
 #include <algorithm>
 #include <array>
 
+#include "macos/DizadUzazar/engine/text/fnv1a.h"
+
 namespace orvane::engine {
 
-std::uint64_t ReadingSet::hash(std::string_view reading) {
-    // FNV-1a: fixed across runs and platforms, unlike std::hash.
-    std::uint64_t value = 0xcbf29ce484222325ULL;
-    for (const char c : reading) {
-        value ^= static_cast<unsigned char>(c);
-        value *= 0x100000001b3ULL;
-    }
-    return value;
-}
+std::uint64_t ReadingSet::hash(std::string_view reading) { return fnv1a(reading); }
 
 // Least significant byte first, a byte per pass: the sets are built at
 // preparation from up to 700 000 hashes each, where a comparison sort took

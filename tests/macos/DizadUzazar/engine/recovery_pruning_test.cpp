@@ -10,6 +10,7 @@
 #include "macos/DizadUzazar/engine/recovery/path_frontier.h"
 #include "macos/DizadUzazar/engine/recovery/path_pruner.h"
 #include "macos/DizadUzazar/engine/recovery/recovery_path.h"
+#include "macos/DizadUzazar/engine/text/fnv1a.h"
 
 namespace orvane::engine {
 namespace {
@@ -164,10 +165,7 @@ TEST(PathFrontierTest, APathItCutsIsOneThePrunerDrops) {
             return rankKey(rankOf(paths[i], syllables[i]), ranking, groupOf(i));
         };
         std::vector<std::uint64_t> hashes;
-        for (const auto& [before, word] : pieces) {
-            hashes.push_back(PathFrontier::extendTextHash(
-                PathFrontier::extendTextHash(PathFrontier::kEmptyTextHash, before), word));
-        }
+        for (const auto& [before, word] : pieces) hashes.push_back(fnv1a(word, fnv1a(before)));
         PathFrontier frontier;
         frontier.reset(cap);
         for (std::size_t i = 0; i < count; ++i) {
@@ -230,7 +228,6 @@ TEST(RecoveryPruningTest, ShiftedRanksKeepTheirOrderAcrossGroupsThatReadTheSameT
 TEST(RecoveryPruningTest, TextsInTwoPiecesCompareAsTheJoinedTexts) {
     const std::vector<std::string> texts = {"", "a", "ab", "abc", "abd", "b", "ba", "z", "你", "你好", "你们", "\x7f\x80"};
     const auto sign = [](int value) { return (value > 0) - (value < 0); };
-    const auto hash = &PathFrontier::extendTextHash;
     for (const std::string& a : texts) {
         for (const std::string& b : texts) {
             const int expected = sign(a.compare(b));
@@ -243,8 +240,7 @@ TEST(RecoveryPruningTest, TextsInTwoPiecesCompareAsTheJoinedTexts) {
                     EXPECT_EQ(sign(x.compare(y)), expected) << a << " cut at " << i << ", " << b << " cut at " << j;
                     EXPECT_EQ(x == y, a == b) << a << " cut at " << i << ", " << b << " cut at " << j;
                     // Pruning and the frontier tell texts apart by this hash first.
-                    EXPECT_EQ(hash(hash(PathFrontier::kEmptyTextHash, x.before), x.word),
-                              hash(PathFrontier::kEmptyTextHash, a))
+                    EXPECT_EQ(fnv1a(x.word, fnv1a(x.before)), fnv1a(a))
                         << a << " cut at " << i;
                 }
             }
