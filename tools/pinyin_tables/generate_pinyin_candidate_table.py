@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Generates app/pinyin_candidate_table.cpp, the built-in pinyin candidate table.
+"""Generates the C++ source of the application library's built-in pinyin candidate table.
 
+The build runs it (app/CMakeLists.txt) into the build folder; the source is never committed.
 Inputs (Debian packages libime-bin, libime-data and python3-jieba):
   --libime-dump  text dump of libime's pinyin dictionary (made here with
-                 `libime_pinyindict -d /usr/share/libime/sc.dict OUT` when not given):
+                 `LIBIME_PINYINDICT -d LIBIME_DICTIONARY OUT` when not given):
                  one "word reading log10-share" row per line, syllables of the
                  reading joined by "'", u-umlaut written v ("lv", "lve").
   --jieba        jieba's dict.txt: "word count [tag]" per line.
-Output: the C++ source on standard output (or --output).
+Output: the C++ source on standard output, or --output, replaced whole or not at all.
 
 The table maps a full spelling (syllables joined, letters a-z only, 1-19 letters)
 to at most 8 simplified words or characters, most common first; keys come most
@@ -171,9 +172,24 @@ def emit(rows, out):
     out.write("    return kRows[*found].texts;\n}\n\n}  // namespace orvane::app\n")
 
 
+def write_whole(path, rows):
+    """Writes beside `path`, then renames: a failed run never leaves half a table the build takes as made."""
+    partial = path + ".partial"
+    try:
+        with open(partial, "w", encoding="utf-8", newline="\n") as out:
+            emit(rows, out)
+        os.replace(partial, path)
+    except BaseException:
+        if os.path.exists(partial):
+            os.unlink(partial)
+        raise
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--libime-dump")
+    parser.add_argument("--libime-dictionary", default="/usr/share/libime/sc.dict")
+    parser.add_argument("--libime-pinyindict", default="libime_pinyindict")
     parser.add_argument("--jieba", default="/usr/lib/python3/dist-packages/jieba/dict.txt")
     parser.add_argument("--output")
     arguments = parser.parse_args()
@@ -182,14 +198,13 @@ def main():
         dump = arguments.libime_dump
         if dump is None:
             dump = os.path.join(scratch, "sc.txt")
-            subprocess.run(["libime_pinyindict", "-d", "/usr/share/libime/sc.dict", dump], check=True)
+            subprocess.run([arguments.libime_pinyindict, "-d", arguments.libime_dictionary, dump], check=True)
         table = read_libime(dump, counts, set(SYLLABLES))
     rows = build(table)
     if len(rows) != TABLE_SIZE:
         sys.exit("expected %d rows, built %d" % (TABLE_SIZE, len(rows)))
     if arguments.output:
-        with open(arguments.output, "w", encoding="utf-8", newline="\n") as out:
-            emit(rows, out)
+        write_whole(arguments.output, rows)
     else:
         emit(rows, sys.stdout)
 
