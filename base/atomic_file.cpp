@@ -20,16 +20,28 @@ std::string describeErrno(std::string_view what, const std::filesystem::path& pa
     return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
 }
 
-void syncFolder(const std::filesystem::path& folder) {
+// Makes the rename itself durable. The new file is in place by then, so a
+// failure here is not reported as a failed write.
+void syncFolder(const std::filesystem::path& folder, FileOperations& operations) {
     FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) ::fsync(fd.get());
+    if (fd.valid()) static_cast<void>(operations.fsync(fd.get()));
 }
 
 }  // namespace
 
+bool SystemFileOperations::writeAll(int fd, std::string_view contents) { return base::writeAll(fd, contents); }
+
+int SystemFileOperations::fsync(int fd) { return ::fsync(fd); }
+
+int SystemFileOperations::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return ::rename(from.c_str(), to.c_str());
+}
+
 std::optional<AtomicWriteError> writeFileAtomically(const std::filesystem::path& path,
                                                     std::string_view contents,
                                                     AtomicWriteOptions options) {
+    SystemFileOperations system;
+    FileOperations& operations = options.operations != nullptr ? *options.operations : system;
     std::string temporary = path.string() + ".XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.valid()) return AtomicWriteError{describeErrno("cannot create a temporary file for", path)};
@@ -41,11 +53,12 @@ std::optional<AtomicWriteError> writeFileAtomically(const std::filesystem::path&
     };
     // mkostemp creates 0600; without an explicit mode the file is readable like any other.
     if (::fchmod(fd.get(), options.mode.value_or(0644)) != 0) return fail("cannot set the mode of");
-    if (!writeAll(fd.get(), contents)) return fail("cannot write");
-    if (::fsync(fd.get()) != 0) return fail("cannot flush");
+    if (!operations.writeAll(fd.get(), contents)) return fail("cannot write");
+    // Without it a crash soon after the rename can leave the new name on empty data.
+    if (operations.fsync(fd.get()) != 0) return fail("cannot flush");
     if (!fd.close()) return fail("cannot close");
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot rename over");
-    syncFolder(path.parent_path());
+    if (operations.rename(temporary, path) != 0) return fail("cannot rename over");
+    syncFolder(path.parent_path(), operations);
     return std::nullopt;
 }
 

@@ -10,9 +10,30 @@
 
 namespace orvane::base {
 
+// The file operations of an atomic write, so that a test can see their order
+// or make one fail. Each fails as its system call does: false or -1, errno set.
+class FileOperations {
+public:
+    virtual ~FileOperations() = default;
+    [[nodiscard]] virtual bool writeAll(int fd, std::string_view contents) = 0;
+    // The temporary file before the rename, its folder after it.
+    [[nodiscard]] virtual int fsync(int fd) = 0;
+    [[nodiscard]] virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+};
+
+// The system's own calls.
+class SystemFileOperations final : public FileOperations {
+public:
+    bool writeAll(int fd, std::string_view contents) override;
+    int fsync(int fd) override;
+    int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+};
+
 struct AtomicWriteOptions {
     // Permission bits of the new file (default 0644); 0600 for anything private.
     std::optional<mode_t> mode;
+    // Not owned; the system's calls when null.
+    FileOperations* operations = nullptr;
 };
 
 // Why a write failed, for a log line; nothing is written at the final path then.

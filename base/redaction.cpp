@@ -166,15 +166,16 @@ private:
         return text_.size();
     }
 
-    // Where a quoted value starting at `begin` ends: the first unescaped quote
-    // (in escaped JSON, a quote preceded by exactly one backslash). Unclosed
-    // values run to the end of the text.
+    // Where a quoted value starting at `begin` ends: the first unescaped quote.
+    // In escaped JSON every backslash of the inner text is doubled, so its
+    // closing quote follows 4k+1 backslashes and an escaped one 4k+3.
+    // Unclosed values run to the end of the text.
     std::size_t closingQuote(std::size_t begin, char quote, bool escaped) const {
         for (std::size_t k = begin; k < text_.size(); ++k) {
             if (text_[k] != quote) continue;
             std::size_t backslashes = 0;
             while (k - backslashes > begin && text_[k - backslashes - 1] == '\\') ++backslashes;
-            const bool closes = escaped ? backslashes == 1 : backslashes % 2 == 0;
+            const bool closes = escaped ? backslashes % 4 == 1 : backslashes % 2 == 0;
             if (closes) return escaped ? k - 1 : k;
         }
         return text_.size();

@@ -40,6 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"accessToken":"***","clientSecret":"***","name":"x"})"},
         RedactionCase{"EscapedJsonInsideString", R"(body="{\"refresh_token\":\"rt-9\",\"id\":1}")",
                       R"(body="{\"refresh_token\":\"***\",\"id\":1}")"},
+        // The value ends in an escaped backslash: the quote after it closes.
+        RedactionCase{"JsonBackslashBeforeClosingQuote", R"({"password":"a\\","user":"bob"})",
+                      R"({"password":"***","user":"bob"})"},
+        // The same inside a JSON string, after an escaped quote: {"password":"q\"a\\",...}.
+        RedactionCase{"EscapedJsonBackslashBeforeClosingQuote",
+                      R"(body="{\"password\":\"q\\\"a\\\\\",\"user\":\"bob\"}")",
+                      R"(body="{\"password\":\"***\",\"user\":\"bob\"}")"},
         RedactionCase{"SingleQuotedDict", "{'password': 'hunter2', 'user': 'li'}", "{'password': '***', 'user': 'li'}"},
         RedactionCase{"LoginCodes", R"({"phone":"13800000000","sms_code":"123456"} verify_code=654321)",
                       R"({"phone":"13800000000","sms_code":"***"} verify_code=***)"},

@@ -296,8 +296,8 @@ TEST_F(ServiceClientFixture, DeletingABlankClipboardIdSendsNothing) {
 
 class Dictation : public ServiceClientFixture {
 public:
-    std::string recording(const QByteArray& bytes) {
-        const QString path = folder.filePath("voice_input_1700000000000.wav");
+    std::string recording(const QByteArray& bytes, const QString& name = "voice_input_1700000000000.wav") {
+        const QString path = folder.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -342,6 +342,33 @@ TEST_F(Dictation, MultipartFieldsInOrderThenTheFile) {
     EXPECT_EQ(file.name, "audio");
     EXPECT_EQ(file.fileName, QString("voice_input_1700000000000.wav"));
     EXPECT_EQ(file.body, audio);
+}
+
+// The file name is a quoted-string: a quote or a line break left as it is
+// would end the parameter or the header early.
+TEST_F(Dictation, FileNamesArriveEscapedInTheContentDisposition) {
+    struct Case {
+        const char* fileName;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"say \"hi\".wav", "say %22hi%22.wav"},
+        {"line\nbreak.wav", "line break.wav"},
+        {"会议 1.wav", "会议 1.wav"},
+    };
+    const std::string token = demoToken();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        service.clearRequests();
+        run(client(token).dictate(recording("pcm", QString::fromUtf8(c.fileName)), {}));
+        const auto requests = service.requestsTo("/v1/account/dictate");
+        ASSERT_EQ(requests.size(), 1u);
+        const tools::MultipartPart& file = requests[0].parts.back();
+        EXPECT_EQ(tools::findHeader(file.headers, "Content-Disposition").value_or("<absent>").toStdString(),
+                  std::string(R"(form-data; name="audio"; filename=")") + c.sent + "\"");
+        EXPECT_EQ(file.fileName.value_or("<none>").toStdString(), c.sent);
+        EXPECT_EQ(file.body, "pcm");
+    }
 }
 
 TEST_F(Dictation, ASlowBodyAfterAQuickHeadIsNotCutOff) {

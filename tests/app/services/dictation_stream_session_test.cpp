@@ -149,6 +149,9 @@ TEST_F(StreamSession, AudioEndingBeforeReadyFinishesRightAfterTheFlush) {
 }
 
 TEST_F(StreamSession, FinishIsSentOnceAndLaterAudioIsDropped) {
+    // The service answers without closing, so it keeps reading; once the
+    // client's own close has arrived, everything sent before it has too.
+    scriptAfterFinish({StreamStep::send({{"type", "final"}, {"text", "好"}})});
     const auto audio = AudioChunkStream::create();
     const auto session = open(audio);
     audio->push(QByteArray(10, '\x01'));
@@ -157,6 +160,9 @@ TEST_F(StreamSession, FinishIsSentOnceAndLaterAudioIsDropped) {
     audio->end();
     session->finish();
     run(session->response());
+    run(session->dispose());
+    pumpUntil([&] { return service.streams().back().clientClosed; });
+    ASSERT_TRUE(service.streams().back().clientClosed);
     const auto frames = framesReceived();
     EXPECT_EQ(std::vector(frames.begin() + 1, frames.end()), (std::vector<std::string>{kLeadIn, "binary:10:1", kFinish}));
 }

@@ -62,7 +62,20 @@ struct DecodeCase {
     std::vector<Expected> absent;
     std::vector<Kind> absentKinds;
     const char* first = nullptr;  // the text that must come first, when given
+    std::vector<std::string> inOrder = {};  // texts whose first places must come in this order
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
+
+// The texts of `wanted` in the order of their first places in the snapshot.
+std::vector<std::string> orderOf(const MacOSPinyinSnapshot& snapshot, const std::vector<std::string>& wanted) {
+    std::vector<std::string> found;
+    for (const auto& c : snapshot.candidates) {
+        const bool isWanted = std::find(wanted.begin(), wanted.end(), c.text) != wanted.end();
+        if (isWanted && std::find(found.begin(), found.end(), c.text) == found.end()) found.push_back(c.text);
+    }
+    return found;
+}
 
 class DecodeTableTest : public EngineTestFixture, public ::testing::WithParamInterface<DecodeCase> {};
 
@@ -79,6 +92,9 @@ TEST_P(DecodeTableTest, ProducesTheExpectedKinds) {
     if (c.first != nullptr) {
         ASSERT_FALSE(snapshot.candidates.empty());
         EXPECT_EQ(snapshot.candidates.front().text, c.first) << describe(snapshot);
+    }
+    if (!c.inOrder.empty()) {
+        EXPECT_EQ(orderOf(snapshot, c.inOrder), c.inOrder) << describe(snapshot);
     }
 }
 
@@ -125,6 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"中国人", Kind::completion, 6}},
                    {Kind::exact}},
         DecodeCase{"InitialsWithoutExactWords", "zg", {{"中国", Kind::initials, 2}, {"张哥", Kind::initials, 2}}, {}, {}},
+        // A full syllable typed last still reads as initials: only earlier ones spell words out.
+        DecodeCase{"InitialsEndingInAFullSyllable", "ehe", {{"俄亥俄", Kind::initials, 3}}, {}, {}},
+        // Partials covering more letters come first, whatever their weights.
+        DecodeCase{"LongerPartialsFirst", "womenzoub",
+                   {{"我们", Kind::partial, 5}, {"我么", Kind::partial, 4}},
+                   {},
+                   {},
+                   nullptr,
+                   {"我们", "我么"}},
         DecodeCase{"ZhAloneCompletesSyllables", "zh",
                    {{"中", Kind::completion, 2}, {"张", Kind::completion, 2}, {"装", Kind::completion, 2}}, {},
                    {Kind::exact}},

@@ -225,7 +225,8 @@ TEST_F(LookupTest, ProgressHandlerInterruptsARunningStatement) {
         ProgressHandlerGuard guard(connection, cancelled);
         EXPECT_EQ(connection.scalar(longQuery), -1);
     }
-    EXPECT_EQ(connection.scalar("SELECT count(*) FROM entries"), 31);  // the handler is gone again
+    const auto rowCount = static_cast<std::int64_t>(testing::standardRows().size());
+    EXPECT_EQ(connection.scalar("SELECT count(*) FROM entries"), rowCount);  // the handler is gone again
 }
 
 // Reading rows needs no database.

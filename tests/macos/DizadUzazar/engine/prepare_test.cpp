@@ -76,8 +76,12 @@ struct FailureCase {
 constexpr const char* kManifestMismatch = "invalid(\"词库大小或 SHA-256 与版本清单不一致\")";
 constexpr const char* kSchemaMismatch = "invalid(\"完整词库 schema、主键或实际行数校验失败\")";
 
+std::int64_t standardRowCount() { return static_cast<std::int64_t>(testing::standardRows().size()); }
+
+std::string entryCountLine() { return "entry_count=" + std::to_string(standardRowCount()); }
+
 void rewriteManifest(EngineTestFixture& f, const std::function<std::string(std::string)>& edit) {
-    testing::writeText(f.resources.manifest(), edit(testing::manifestFor(f.resources.database(), 31)));
+    testing::writeText(f.resources.manifest(), edit(testing::manifestFor(f.resources.database(), standardRowCount())));
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -183,11 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
                     kManifestMismatch},
         FailureCase{"EntryCountNotANumber",
                     [](auto& f) {
-                        rewriteManifest(f, [](std::string m) { return replaceAll(m, "entry_count=31", "entry_count=31 rows"); });
+                        rewriteManifest(f, [](std::string m) {
+                            return replaceAll(m, entryCountLine(), entryCountLine() + " rows");
+                        });
                     },
                     kManifestMismatch},
         FailureCase{"RowCountDiffers",
-                    [](auto& f) { rewriteLexicon(f, testing::standardRows(), {}, 30); }, kSchemaMismatch},
+                    [](auto& f) { rewriteLexicon(f, testing::standardRows(), {}, standardRowCount() - 1); },
+                    kSchemaMismatch},
         FailureCase{"MetadataMissing",
                     [](auto& f) {
                         FixtureSchema schema;
@@ -219,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotADatabase",
                     [](auto& f) {
                         testing::writeText(f.resources.database(), std::string(4096, 'x'));
-                        testing::writeText(f.resources.manifest(), testing::manifestFor(f.resources.database(), 31));
+                        testing::writeText(f.resources.manifest(),
+                                           testing::manifestFor(f.resources.database(), standardRowCount()));
                     },
                     kSchemaMismatch},
         FailureCase{"NoSyllableOfAtMostSixLetters", [](auto& f) { rewriteLexicon(f, longReadingsOnly()); },
@@ -260,7 +268,7 @@ TEST_F(PrepareTest, AFailedIndexBuildLeavesNoIndexAndNoTemporaryFile) {
 }
 
 TEST_F(PrepareTest, ManifestWithExtraKeysBlankLinesAndRepeatedKeysPasses) {
-    const std::string manifest = testing::manifestFor(resources.database(), 31);
+    const std::string manifest = testing::manifestFor(resources.database(), standardRowCount());
     testing::writeText(resources.manifest(),
                        "sha256=stale\n\n\r\nbuilder=tools/lexicon=v2\r\n" + replaceAll(manifest, "\n", "\r\n") + "\n\n");
     auto engine = makeEngine();

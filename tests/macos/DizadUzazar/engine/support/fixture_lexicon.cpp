@@ -45,6 +45,8 @@ std::vector<FixtureRow> standardRows() {
         {"ren", {"ren"}, "人", 900},        {"a", {"a"}, "啊", 50},            {"m", {"m"}, "呣", 5},
         {"n", {"n"}, "嗯", 10},             {"ng", {"ng"}, "嗯", 8},           {"shuang", {"shuang"}, "双", 90},
         {"chuang", {"chuang"}, "床", 80},   {"zhuang", {"zhuang"}, "装", 85},  {"shuangs", {"shuangs"}, "谬", 1},
+        {"wo", {"wo"}, "我", 900},          {"zou", {"zou"}, "走", 300},       {"he", {"he"}, "和", 400},
+        {"e", {"e"}, "俄", 60},
         // Words.
         {"nihao", {"ni", "hao"}, "你好", 1000},
         {"zhongguo", {"zhong", "guo"}, "中国", 2000},
@@ -53,6 +55,10 @@ std::vector<FixtureRow> standardRows() {
         {"xian", {"xi", "an"}, "西安", 300},
         {"yinhang", {"yin", "hang"}, "银行", 800},
         {"lvse", {"lv", "se"}, "绿色", 400},
+        {"women", {"wo", "men"}, "我们", 600},
+        // Heavier than 我们, so that only the letters covered put 我们 first.
+        {"wome", {"wo", "me"}, "我么", 700},
+        {"ehaie", {"e", "hai", "e"}, "俄亥俄", 30},
     };
 }
 
