@@ -35,42 +35,43 @@ std::vector<MacOSPinyinCandidate> recoveredSentences(std::span<const RecoveryPat
                                                      std::vector<MacOSPinyinCandidate> frontWords, int consumed,
                                                      RecoverySearchOptions::Results results, PathRanking ranking) {
     using Kind = MacOSPinyinCandidate::Kind;
-    std::vector<RecoveryPath> complete;
+    // Pointers into `finished`: only the few chosen paths are copied, into their candidates.
+    std::vector<const RecoveryPath*> complete;
     for (const RecoveryPath& path : finished) {
-        if (path.corrections == 0) complete.push_back(path);
+        if (path.corrections == 0) complete.push_back(&path);
     }
     std::vector<MacOSPinyinCandidate> out;
     if (results == RecoverySearchOptions::Results::all) {
-        const auto clean = std::find_if(complete.begin(), complete.end(), [](const RecoveryPath& path) {
-            return path.edits == 0 && path.mixedCorrections == 0;
+        const auto clean = std::find_if(complete.begin(), complete.end(), [](const RecoveryPath* path) {
+            return path->edits == 0 && path->mixedCorrections == 0;
         });
-        if (clean != complete.end()) out.push_back(candidateOf(*clean, consumed, Kind::sentence, clean->score));
-        out.insert(out.end(), frontWords.begin(), frontWords.end());
+        if (clean != complete.end()) out.push_back(candidateOf(**clean, consumed, Kind::sentence, (*clean)->score));
+        out.insert(out.end(), std::make_move_iterator(frontWords.begin()), std::make_move_iterator(frontWords.end()));
     }
 
-    std::vector<RecoveryPath> corrected;
+    std::vector<const RecoveryPath*> corrected;
     std::copy_if(complete.begin(), complete.end(), std::back_inserter(corrected),
-                 [](const RecoveryPath& path) { return path.edits > 0; });
-    std::stable_sort(corrected.begin(), corrected.end(), [&](const RecoveryPath& a, const RecoveryPath& b) {
-        const double sa = correctedScore(a, ranking);
-        const double sb = correctedScore(b, ranking);
+                 [](const RecoveryPath* path) { return path->edits > 0; });
+    std::stable_sort(corrected.begin(), corrected.end(), [&](const RecoveryPath* a, const RecoveryPath* b) {
+        const double sa = correctedScore(*a, ranking);
+        const double sb = correctedScore(*b, ranking);
         if (sa != sb) return sa > sb;
-        return a.text < b.text;
+        return a->text < b->text;
     });
     if (!corrected.empty()) {
-        out.push_back(candidateOf(corrected.front(), consumed, Kind::sentenceCorrection,
-                                  correctedScore(corrected.front(), ranking)));
+        const RecoveryPath& best = *corrected.front();
+        out.push_back(candidateOf(best, consumed, Kind::sentenceCorrection, correctedScore(best, ranking)));
     }
 
-    std::vector<RecoveryPath> mixed;
+    std::vector<const RecoveryPath*> mixed;
     std::copy_if(complete.begin(), complete.end(), std::back_inserter(mixed),
-                 [](const RecoveryPath& path) { return path.mixedCorrections == 1; });
-    std::stable_sort(mixed.begin(), mixed.end(), [](const RecoveryPath& a, const RecoveryPath& b) {
-        if (a.score != b.score) return a.score > b.score;
-        return a.text < b.text;
+                 [](const RecoveryPath* path) { return path->mixedCorrections == 1; });
+    std::stable_sort(mixed.begin(), mixed.end(), [](const RecoveryPath* a, const RecoveryPath* b) {
+        if (a->score != b->score) return a->score > b->score;
+        return a->text < b->text;
     });
     for (std::size_t i = 0; i < std::min(mixed.size(), kMixedSentences); ++i) {
-        out.push_back(candidateOf(mixed[i], consumed, Kind::mixedSentenceCorrection, mixed[i].score));
+        out.push_back(candidateOf(*mixed[i], consumed, Kind::mixedSentenceCorrection, mixed[i]->score));
     }
     return out;
 }
