@@ -26,7 +26,7 @@ std::optional<TypingVariant> parseVariant(std::string_view text) {
 const char* const kAccuracyUsage =
     "usage: pinyin_accuracy [--set FILE] [--resources DIR] [--sample N | --all]\n"
     "                       [--variant exact|typo|initials] [--seed N] [--limit N] [--errors N]\n"
-    "                       [--tolerant-stages]\n"
+    "                       [--no-tolerant-stages]\n"
     "  --set FILE       evaluation set, sentence TAB pinyin (default: ../shared/data/eval-dev/tatoeba.tsv)\n"
     "  --resources DIR  engine resources (default: the built resources)\n"
     "  --sample N       first N sentences in MD5 order without digits or Latin letters (default 3000)\n"
@@ -35,7 +35,8 @@ const char* const kAccuracyUsage =
     "  --seed N         seed of the variants (default 1)\n"
     "  --limit N        candidates asked per decode (default 90)\n"
     "  --errors N       error pairs listed (default 20)\n"
-    "  --tolerant-stages  with mixed matching, corrections and sentence recovery (off by default)\n";
+    "  --no-tolerant-stages  without mixed matching, corrections and sentence recovery, which the\n"
+    "                   input method decodes with (on by default; --tolerant-stages says so)\n";
 
 std::variant<AccuracyOptions, AccuracyUsageRequest, AccuracyUsageError> parseAccuracyOptions(
     const std::vector<std::string>& arguments, const std::filesystem::path& defaultSet,
@@ -50,8 +51,9 @@ std::variant<AccuracyOptions, AccuracyUsageRequest, AccuracyUsageError> parseAcc
             options.sample.reset();
             continue;
         }
-        if (name == "--tolerant-stages") {
-            options.tolerantStages = engine::MacOSPinyinDecoder::Options::TolerantStages::on;
+        if (name == "--tolerant-stages" || name == "--no-tolerant-stages") {
+            using TolerantStages = engine::MacOSPinyinDecoder::Options::TolerantStages;
+            options.tolerantStages = name == "--tolerant-stages" ? TolerantStages::on : TolerantStages::off;
             continue;
         }
         if (i + 1 >= arguments.size()) return AccuracyUsageError{"unknown argument or missing value: \"" + name + "\""};

@@ -19,9 +19,9 @@ struct AccuracyOptions {
     std::optional<std::size_t> sample = 3000; // none: the whole set
     AccuracyRunOptions run;
     std::size_t errorPairs = 20;
-    // The shared engine leaves them out; --tolerant-stages measures them.
+    // As the input method decodes; --no-tolerant-stages measures exactly typed letters alone.
     engine::MacOSPinyinDecoder::Options::TolerantStages tolerantStages =
-        engine::MacOSPinyinDecoder::Options::TolerantStages::off;
+        engine::MacOSPinyinDecoder::Options::TolerantStages::on;
 };
 
 struct AccuracyUsageRequest {};

@@ -33,14 +33,15 @@ bool namesOption(std::string_view argument, std::string_view name) {
 }  // namespace
 
 const char* const kDecodeCommandUsage =
-    "usage: pinyin-decode [--resources DIR] [--top N] [--keystrokes] [--tolerant-stages]\n"
+    "usage: pinyin-decode [--resources DIR] [--top N] [--keystrokes] [--no-tolerant-stages]\n"
     "Reads one pinyin input per line from standard input and prints, per candidate,\n"
     "input TAB rank TAB text TAB kind TAB score TAB consumed letters, then an empty line.\n"
     "  --resources DIR  folder with the lexicon and context models (default: the built resources)\n"
     "  --top N          candidates per input (default 9)\n"
     "  --keystrokes     also decode every prefix as typed, one letter at a time, and print\n"
     "                   the median and p99 decode time per prefix length to standard error\n"
-    "  --tolerant-stages  with mixed matching, corrections and sentence recovery (off by default)\n";
+    "  --no-tolerant-stages  without mixed matching, corrections and sentence recovery, which the\n"
+    "                   input method decodes with (on by default; --tolerant-stages says so)\n";
 
 std::variant<DecodeCommandOptions, UsageRequest, UsageError> parseDecodeCommandOptions(
     const std::vector<std::string>& arguments, const std::filesystem::path& defaultResources) {
@@ -53,6 +54,8 @@ std::variant<DecodeCommandOptions, UsageRequest, UsageError> parseDecodeCommandO
             options.mode = DecodeMode::keystrokes;
         } else if (argument == "--tolerant-stages") {
             options.tolerantStages = engine::MacOSPinyinDecoder::Options::TolerantStages::on;
+        } else if (argument == "--no-tolerant-stages") {
+            options.tolerantStages = engine::MacOSPinyinDecoder::Options::TolerantStages::off;
         } else if (namesOption(argument, "--resources")) {
             const auto value = optionValue(arguments, i, "--resources");
             if (!value || value->empty()) return UsageError{"--resources needs a folder"};

@@ -19,8 +19,9 @@ struct DecodeCommandOptions {
     std::filesystem::path resources;  // folder holding the lexicon and models
     int top = 9;                      // candidates asked for and printed per input
     DecodeMode mode = DecodeMode::wholeInputs;
+    // As the input method decodes; --no-tolerant-stages for exactly typed letters alone.
     engine::MacOSPinyinDecoder::Options::TolerantStages tolerantStages =
-        engine::MacOSPinyinDecoder::Options::TolerantStages::off;
+        engine::MacOSPinyinDecoder::Options::TolerantStages::on;
 };
 
 struct UsageRequest {};  // --help

@@ -46,7 +46,7 @@ private:
 class EngineSession {
 public:
     using TolerantStages = engine::MacOSPinyinDecoder::Options::TolerantStages;
-    explicit EngineSession(std::filesystem::path resources, TolerantStages tolerantStages = TolerantStages::off);
+    EngineSession(std::filesystem::path resources, TolerantStages tolerantStages);
     EngineSession(const EngineSession&) = delete;
     EngineSession& operator=(const EngineSession&) = delete;
 

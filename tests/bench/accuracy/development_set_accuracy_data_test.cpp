@@ -21,7 +21,8 @@ TEST(DevelopmentSetAccuracy, FirstThousandSentencesStayAboveTheirFloors) {
     const auto sample = selectSample(readEvalSet(file).sentences, 1000);
     ASSERT_EQ(sample.size(), 1000u);
 
-    EngineSession session(ORVANE_BUILT_RESOURCES_DIR);
+    // Exactly typed letters, as the open engines' figures were measured.
+    EngineSession session(ORVANE_BUILT_RESOURCES_DIR, EngineSession::TolerantStages::off);
     ASSERT_EQ(session.prepare(), std::nullopt);
     const AccuracyFigures f = runAccuracy(sample, session.decodeFunction(), {}).tally.figures();
 

@@ -22,6 +22,7 @@ using engine::MacOSPinyinCandidate;
 using engine::MacOSPinyinSnapshot;
 using Kind = MacOSPinyinCandidate::Kind;
 using base::Microseconds;
+using TolerantStages = engine::MacOSPinyinDecoder::Options::TolerantStages;
 
 MacOSPinyinCandidate candidate(std::string text, Kind kind, double score, int consumed) {
     MacOSPinyinCandidate c;
@@ -64,6 +65,7 @@ struct OptionCase {
     int top;
     DecodeMode mode;
     std::string resources;
+    TolerantStages tolerantStages = TolerantStages::on;  // as the input method decodes
 };
 
 TEST(PinyinDecodeOptions, AcceptedCommandLines) {
@@ -73,6 +75,10 @@ TEST(PinyinDecodeOptions, AcceptedCommandLines) {
         {{"--top=90", "--keystrokes"}, 90, DecodeMode::keystrokes, "/built"},
         {{"--resources", "/elsewhere", "--top", "1"}, 1, DecodeMode::wholeInputs, "/elsewhere"},
         {{"--keystrokes", "--resources=rel/dir"}, 9, DecodeMode::keystrokes, "rel/dir"},
+        {{"--no-tolerant-stages"}, 9, DecodeMode::wholeInputs, "/built", TolerantStages::off},
+        {{"--tolerant-stages"}, 9, DecodeMode::wholeInputs, "/built", TolerantStages::on},
+        {{"--no-tolerant-stages", "--tolerant-stages"}, 9, DecodeMode::wholeInputs, "/built", TolerantStages::on},
+        {{"--tolerant-stages", "--no-tolerant-stages"}, 9, DecodeMode::wholeInputs, "/built", TolerantStages::off},
     };
     for (const auto& c : cases) {
         const auto parsed = parseDecodeCommandOptions(c.arguments, "/built");
@@ -81,6 +87,7 @@ TEST(PinyinDecodeOptions, AcceptedCommandLines) {
         EXPECT_EQ(options.top, c.top);
         EXPECT_EQ(options.mode, c.mode);
         EXPECT_EQ(options.resources, c.resources);
+        EXPECT_EQ(options.tolerantStages, c.tolerantStages) << ::testing::PrintToString(c.arguments);
     }
 }
 
@@ -93,6 +100,7 @@ TEST(PinyinDecodeOptions, RejectedCommandLinesSayWhy) {
         {{"--resources"}, "--resources needs a folder"},
         {{"--resources="}, "--resources needs a folder"},
         {{"--topping", "1"}, "unknown argument \"--topping\""},
+        {{"--no-tolerant"}, "unknown argument \"--no-tolerant\""},
         {{"nihao"}, "unknown argument \"nihao\""},
     };
     for (const auto& [arguments, message] : cases) {

@@ -17,6 +17,7 @@ constexpr int kLongestSpan = 32;
 constexpr int kLongestCompletedSpan = 6;
 constexpr double kLatticeContextWeight = 0.55;
 constexpr std::size_t kContextCharacters = 3;
+constexpr std::size_t kModelCharacters = 2;
 constexpr std::size_t kAllWords = std::numeric_limits<std::size_t>::max();
 
 bool isNasal(std::string_view reading) { return reading == "m" || reading == "n" || reading == "ng"; }
@@ -106,6 +107,21 @@ std::string scoringOf(const DecodeState& state, double wordPenalty) {
     return scoring;
 }
 
+// The text before a word after `pathText` for a score that reads its last
+// `count` characters: the path's own last characters when it holds more,
+// else `contextTail` (the context's last characters) and the path, joined
+// in `buffer`. Cut to `count` characters, that is what the whole context
+// and path give: a cut inside the path starts at a character of its own,
+// and one that reaches into the context reads no more of it than its tail.
+std::string_view textBefore(std::string_view contextTail, std::string_view pathText, std::size_t count,
+                            std::string& buffer) {
+    const std::string_view tail = lastCharacters(pathText, count);
+    if (tail.size() < pathText.size()) return tail;
+    buffer.assign(contextTail);
+    buffer += pathText;
+    return buffer;
+}
+
 bool completesLastSpan(const DecodeResources& resources, const DecodeState& state, int start, int end,
                        const std::string& span) {
     if (start < 1 || end != state.n() || !state.exactList.empty()) return false;
@@ -118,16 +134,21 @@ bool completesLastSpan(const DecodeResources& resources, const DecodeState& stat
 StageOutcome LatticeStage::run(DecodeState& state) const {
     const int n = state.n();
     const double penalty = resources_.settings.wordPenalty;
-    const std::string context(state.context);
-    // Only the last three characters before a word reach the context score;
-    // re-encoding them also turns broken bytes into valid text once.
-    const std::string contextTail = encodeUtf8(lastScalars(decodeScalars(context), kContextCharacters));
+    // Only the last three characters before a word reach the context score,
+    // the last two the model's; re-encoding the three also turns broken
+    // bytes into valid text once.
+    const std::string contextTail = encodeUtf8(lastScalars(decodeScalars(state.context), kContextCharacters));
+    const std::string_view modelContextTail = lastCharacters(state.context, kModelCharacters);
+    std::string preceding;  // refilled for every word and path, so allocated only while it grows
     const auto scoreWord = [&](const Entry& word, const LatticePath& path) {
-        if (state.usesProbabilityModel()) return resources_.modelWordScore(word, context + path.text);
-        const std::string_view pathTail = lastCharacters(path.text, kContextCharacters);
-        const std::string preceding = pathTail.size() == path.text.size() ? contextTail + path.text : std::string(pathTail);
+        if (state.usesProbabilityModel()) {
+            return resources_.modelWordScore(word,
+                                             textBefore(modelContextTail, path.text, kModelCharacters, preceding));
+        }
         return logWeight(word.weight) - penalty +
-               kLatticeContextWeight * resources_.memoisedContextScore(preceding, word.text);
+               kLatticeContextWeight *
+                   resources_.memoisedContextScore(textBefore(contextTail, path.text, kContextCharacters, preceding),
+                                                   word.text);
     };
 
     // The lists the last keystroke's lattice holds as this one would build

@@ -369,6 +369,42 @@ TEST_F(DecodeTest, DecodingAsTypedAnswersAsAFreshEngine) {
     }
 }
 
+// The committed text scores a sentence's first word as the words before it
+// score the next, under the context score and under the probability model
+// alike. Seven heavier readings of ni leave 泥 eighth, so without the context
+// the lattice never grows it (it grows six paths of a position); after 土 it
+// leads, and 泥人 is the first sentence.
+TEST_F(DecodeTest, ContextBeforeTheInputReachesTheFirstWordOfASentence) {
+    auto rows = testing::standardRows();
+    for (const auto& [text, weight] : std::vector<std::pair<std::string, int>>{
+             {"拟", 300}, {"尼", 290}, {"逆", 280}, {"腻", 270}, {"匿", 260}, {"溺", 250}}) {
+        rows.push_back({"ni", {"ni"}, text, weight});
+    }
+    resources = testing::FixtureResources::write(resources.folder, rows);
+    testing::writeContextModels(resources.folder, {.bigram = {{bigramKey(U'土', U'泥'), 1000000}}});
+    // Recovery reads the context too: without it only the lattice builds sentences.
+    auto latticeOnly = makeEngine(withoutTolerantStages());
+    ASSERT_TRUE(latticeOnly->prepare()) << latticeOnly->failureReason().value_or("");
+    const CandidateFilter everything = [](const MacOSPinyinCandidate&) { return true; };
+    const auto sentences = [](const MacOSPinyinSnapshot& snapshot) {
+        std::vector<std::string> texts;
+        for (const auto& c : snapshot.candidates) {
+            if (c.kind == Kind::sentence) texts.push_back(c.text);
+        }
+        return texts;
+    };
+    for (const bool probabilityModel : {false, true}) {
+        const CandidateFilter filter = probabilityModel ? everything : CandidateFilter{};
+        const auto plain = latticeOnly->decode("niren", "", 90, filter, {}, neverCancelled);
+        const auto afterTu = latticeOnly->decode("niren", "土", 90, filter, {}, neverCancelled);
+        EXPECT_EQ(sentences(plain), (std::vector<std::string>{"你人", "拟人"}))
+            << probabilityModel << describe(plain);
+        const std::vector<std::string> withTu = sentences(afterTu);
+        ASSERT_FALSE(withTu.empty()) << probabilityModel << describe(afterTu);
+        EXPECT_EQ(withTu.front(), "泥人") << probabilityModel << describe(afterTu);
+    }
+}
+
 // Keystrokes typed faster than the queue drains: only the newest decode hands
 // back a snapshot, on the engine queue.
 TEST_F(DecodeTest, WorkerDeliversOnlyTheNewestKeystroke) {
