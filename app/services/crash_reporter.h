@@ -13,11 +13,15 @@
 //                             sent it; both files go at the first flush 7
 //                             days (604800 s) or more later; a marker that
 //                             does not parse keeps its event for ever
+//   "<event id>.json.corrupt" a ".json" file that was no event record, set
+//                             aside and removed 7 days later
+// Flushes follow the shared pass (shared/crash/crash_event_queue.h) with the
+// rules above; a disallowed base URL ends a flush at its first event to send.
 #pragma once
 
 #include "base/lifetime_guard.h"
 #include "base/scheduler.h"
-#include "shared/crash/crash_uploader.h"
+#include "shared/crash/crash_event_queue.h"
 
 #include <QCoro/QCoroTask>
 
@@ -55,7 +59,6 @@ public:
     static constexpr std::string_view kKind = "dart_error";
     static constexpr std::string_view kAppVersion = "1.0.12+43";
     static constexpr base::Microseconds kFlushInterval = std::chrono::seconds(30);
-    static constexpr base::Microseconds kSentRetention = std::chrono::hours(24 * 7);
 
     CrashReporter(base::Scheduler& scheduler, CrashCaptureSettings settings);
     ~CrashReporter();
@@ -90,12 +93,11 @@ public:
     const std::filesystem::path& folder() const { return settings_.folder; }
 
 private:
-    QCoro::Task<> flushFolder(base::Instant startedAt, base::LifetimeWatch alive);
     void startFlush();
 
     base::Scheduler& scheduler_;
     CrashCaptureSettings settings_;
-    crash::CrashUploader uploader_;
+    crash::CrashEventQueue queue_;
     std::thread::id ownerThread_;
     bool flushing_ = false;
     std::string installationId_;

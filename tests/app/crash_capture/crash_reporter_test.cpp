@@ -10,7 +10,9 @@
 #include "base/qt/sleep.h"
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
+#include "shared/crash/crash_event.h"
 #include "tests/shared/crash/crash_test_support.h"
+#include "tests/support/recording_log_sink.h"
 #include "tests/support/test_environment.h"
 #include "tools/reference-service/reference_service.h"
 
@@ -279,6 +281,56 @@ TEST_F(CrashFlush, ARefusedUploadKeepsTheEventAndStopsTheFlush) {
         EXPECT_TRUE(namesEndingWith(folder_, ".sent").empty());
         runToEnd(scheduler_, reporter.flush());
         EXPECT_EQ(namesEndingWith(folder_, ".sent").size(), 2u);
+    }
+}
+
+TEST_F(CrashFlush, AFileThatIsNoEventIsSetAsideWithoutStoppingTheFlushAndPurgedAWeekLater) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"not JSON", "{"},
+        {"a JSON list", "[1]"},
+        {"an object without an event id", R"({"kind":"dart_error"})"},
+        {"too large to be read", std::string(1'000'000, ' ')},
+    };
+    const auto eventText = [](const std::string& id) {
+        return crash::CrashEvent{.eventId = id, .installationId = "i", .component = "app", .kind = "dart_error"}
+            .toJsonText();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        service_.clearRequests();
+        // Listed: a good event, the bad file, another good event.
+        const auto names = threeNamesInListingOrder(folder_, "entry");
+        ASSERT_EQ(names.size(), 3u);
+        const std::string first = names[0].substr(0, names[0].size() - 5);
+        const std::string last = names[2].substr(0, names[2].size() - 5);
+        writeFile(folder_ / names[0], eventText(first));
+        writeFile(folder_ / names[1], c.bytes);
+        writeFile(folder_ / names[2], eventText(last));
+        CrashReporter reporter(scheduler_, settings(baseUrl_));
+        reporter.prepare();
+        const orvane::testing::LogCapture log;
+
+        runToEnd(scheduler_, reporter.flush());
+        EXPECT_EQ(uploadedIds(), (std::vector<std::string>{first, last}));
+        EXPECT_EQ(namesEndingWith(folder_, ".sent"), (std::vector<std::string>{names[0] + ".sent", names[2] + ".sent"}));
+        const std::filesystem::path aside = folder_ / (names[1] + ".corrupt");
+        EXPECT_FALSE(std::filesystem::exists(folder_ / names[1]));
+        EXPECT_EQ(readFile(aside), c.bytes);
+        EXPECT_NE(log.allMessages().find("crash event set aside as " + names[1] + ".corrupt"), std::string::npos)
+            << log.allMessages();
+
+        scheduler_.advanceBy(std::chrono::hours(24 * 7) - std::chrono::seconds(1));
+        runToEnd(scheduler_, reporter.flush());
+        EXPECT_TRUE(std::filesystem::exists(aside));
+        scheduler_.advanceBy(std::chrono::seconds(1));
+        runToEnd(scheduler_, reporter.flush());
+        EXPECT_FALSE(std::filesystem::exists(aside));
+        EXPECT_EQ(uploadedIds().size(), 2u);
     }
 }
 
