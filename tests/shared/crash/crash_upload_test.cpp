@@ -299,6 +299,23 @@ TEST_F(CrashUpload, TwoReportersOnOneQueueNeverSendAnEventTwice) {
 namespace orvane::crash {
 namespace {
 
+// The whole upload on the reporter's own thread and event loop, the service
+// answering from this one: under ThreadSanitizer this checks that nothing of
+// the wait crosses threads.
+TEST_F(CrashUpload, TheReporterThreadUploadsAndMarksOnItsOwnThread) {
+    using namespace orvane::crash::testing;
+    queueEvent("from-thread");
+    {
+        CrashReporterThread thread({.baseUrl = baseUrl_, .storageRoot = root_, .systemDirectories = std::vector{reports_}},
+                                   {.builtInBaseUrl = "https://built-in.example",
+                                    .applicationSupport = freshFolder("thread-support"),
+                                    .homeFolder = "/Users/tester"});
+        for (int turn = 0; turn < 1000 && !isSent("from-thread"); ++turn) spinEventLoop(10);
+    }
+    EXPECT_TRUE(isSent("from-thread"));
+    EXPECT_EQ(uploadedIds(), std::vector<std::string>{"from-thread"});
+}
+
 TEST_F(CrashUpload, StoppingTheReporterThreadAbortsAnUploadInFlight) {
     using namespace orvane::crash::testing;
     queueEvent("in-flight");
