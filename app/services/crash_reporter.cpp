@@ -3,6 +3,7 @@
 
 #include "base/user_folders.h"
 
+#include "app/app_build_info.h"
 #include "app/app_config.h"
 #include "app/services/crash_hooks.h"
 #include "app/services/exception_trace.h"
@@ -152,7 +153,7 @@ void CrashReporter::record(std::string_view exceptionType, std::string_view stac
         event.component = "app";
         event.kind = std::string(kKind);
         event.occurredAt = occurredAtText(scheduler_.clock().now());
-        event.appVersion = std::string(kAppVersion);
+        event.appVersion = std::string(kBuildVersionText);
         event.osVersion = crash::cutToCodePoints(settings_.osVersion, kOsVersionLimit);
         event.exceptionType = crash::toValidUtf8(exceptionType);
         event.diagnostic = sanitize(stackTrace, settings_.homeFolder);

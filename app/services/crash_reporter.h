@@ -57,7 +57,6 @@ CrashCaptureSettings defaultCrashCaptureSettings();
 class CrashReporter {
 public:
     static constexpr std::string_view kKind = "dart_error";
-    static constexpr std::string_view kAppVersion = "1.0.12+43";
     static constexpr base::Microseconds kFlushInterval = std::chrono::seconds(30);
 
     CrashReporter(base::Scheduler& scheduler, CrashCaptureSettings settings);
