@@ -7,6 +7,7 @@
 #include "app/app_config.h"
 #include "app/services/crash_hooks.h"
 #include "app/services/exception_trace.h"
+#include "app/services/throw_site_trace.h"
 #include "base/atomic_file.h"
 #include "base/file_descriptor.h"
 #include "base/log_category.h"
@@ -92,6 +93,10 @@ CrashReporter::~CrashReporter() = default;
 std::unique_ptr<CrashReporter> CrashReporter::initialize(base::Scheduler& scheduler, CrashCaptureSettings settings) {
     auto reporter = std::make_unique<CrashReporter>(scheduler, std::move(settings));
     reporter->prepare();
+    if (!throwSitesAreRecorded()) {
+        kLog.warning() << "throw sites are not recorded (the C++ runtime's throw does not pass through this "
+                          "library): crash events carry the stack where the exception was caught";
+    }
     try {
         reporter->hooks_ = std::make_unique<CrashHooks>(*reporter);
         reporter->startFlush();
@@ -139,7 +144,7 @@ void CrashReporter::capture(const std::exception_ptr& error) noexcept {
 
 void CrashReporter::record(const std::exception_ptr& error) noexcept {
     try {
-        record(exceptionTypeName(error), currentStackTrace());
+        record(exceptionTypeName(error), exceptionStackTrace(error));
     } catch (...) {
         // Capture never fails its caller.
     }

@@ -69,7 +69,8 @@ public:
     // Never throws; what fails is left out. Keep the result for the run.
     static std::unique_ptr<CrashReporter> initialize(base::Scheduler& scheduler, CrashCaptureSettings settings);
 
-    // Writes one event for `error` with the present stack and starts a flush.
+    // Writes one event for `error` with the stack where it was thrown (the
+    // present one when that is unknown, see exception_trace.h) and starts a flush.
     void capture(const std::exception_ptr& error) noexcept;
     // Writes one event only (no flush): for a process about to end.
     void record(const std::exception_ptr& error) noexcept;

@@ -18,15 +18,23 @@
 
 #include <QCoreApplication>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 namespace orvane::app {
 namespace test_errors {
 struct SlotFailure : std::runtime_error {
     SlotFailure() : std::runtime_error("secret message from /home/alice") {}
 };
+
+// Named throwers for the throw-site traces (external names: the test program
+// exports them, so their frames have names).
+[[gnu::noipa]] void failInsideASlot() { throw SlotFailure(); }
+[[gnu::noipa]] void failInsideATimer() { throw std::out_of_range("index 7"); }
+[[gnu::noipa]] void failInsideACoroutine() { throw std::length_error("too long"); }
 }  // namespace test_errors
 
 namespace {
@@ -140,6 +148,62 @@ TEST_F(CrashCapture, ExceptionFromADetachedCoroutineLeavesOneEventAndReachesTheP
     scheduler_.advanceBy(std::chrono::seconds(1));
     EXPECT_EQ(previousCalls, 2);
     EXPECT_EQ(namesEndingWith(folder_, ".json").size(), 1u);
+}
+
+QCoro::Task<> failInsideACoroutineAfterAWait(base::Scheduler& scheduler) {
+    co_await base::sleepFor(scheduler, std::chrono::seconds(1));
+    test_errors::failInsideACoroutine();
+}
+
+// The first lines of a diagnostic: the thrower's frame, after at most a
+// sanitizer's forwarding frame.
+std::vector<std::string> leadingLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; lines.size() < 3 && std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(CrashCapture, TheEventsStackStartsWhereTheExceptionWasThrown) {
+    const struct {
+        const char* from;
+        std::function<void()> raise;
+        const char* thrower;
+    } cases[] = {
+        {"a queued slot",
+         [] {
+             QObject receiver;
+             QMetaObject::invokeMethod(&receiver, [] { test_errors::failInsideASlot(); }, Qt::QueuedConnection);
+             QCoreApplication::processEvents();
+         },
+         "orvane::app::test_errors::failInsideASlot()"},
+        {"a timer",
+         [this] {
+             base::QtScheduler realTimers(clock_);
+             const base::TimerHandle timer =
+                 realTimers.scheduleOnce(std::chrono::milliseconds(1), [] { test_errors::failInsideATimer(); });
+             for (int turn = 0; turn < 100 && namesEndingWith(folder_, ".json").empty(); ++turn) spinEventLoop(5);
+         },
+         "orvane::app::test_errors::failInsideATimer()"},
+        {"a detached coroutine",
+         [this] {
+             base::detach(failInsideACoroutineAfterAWait(scheduler_));
+             scheduler_.advanceBy(std::chrono::seconds(1));
+         },
+         "orvane::app::test_errors::failInsideACoroutine()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        std::filesystem::remove_all(folder_);
+        {
+            const auto reporter = CrashReporter::initialize(scheduler_, settings("http://not-loopback.example"));
+            application().setCrashReporter(reporter.get());
+            c.raise();
+            application().setCrashReporter(nullptr);
+        }
+        const std::string diagnostic = onlyEvent()["diagnostic"];
+        EXPECT_THAT(leadingLines(diagnostic), ::testing::Contains(::testing::HasSubstr(c.thrower))) << diagnostic;
+    }
 }
 
 TEST_F(CrashCapture, TerminateWritesTheEventBeforeTheProcessEnds) {
