@@ -24,6 +24,9 @@
 #include <regex>
 #include <sstream>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 namespace orvane::app {
 namespace test_errors {
 struct SlotFailure : std::runtime_error {
@@ -345,6 +348,59 @@ TEST_F(CrashFlush, ARefusedUploadKeepsTheEventAndStopsTheFlush) {
         EXPECT_TRUE(namesEndingWith(folder_, ".sent").empty());
         runToEnd(scheduler_, reporter.flush());
         EXPECT_EQ(namesEndingWith(folder_, ".sent").size(), 2u);
+    }
+}
+
+// Lowers the file size limit while it lives, so that a write past it fails
+// partway (with EFBIG, SIGXFSZ ignored), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0) throw std::runtime_error("cannot lower the file size limit");
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        ::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    sighandler_t previousHandler_ = SIG_DFL;
+};
+
+TEST_F(CrashFlush, AFailedWriteLeavesNoEventForTheFlush) {
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<FileSizeLimit>(const std::filesystem::path& folder)> arrange;
+    } cases[] = {
+        {"the write stops partway", [](const auto&) { return std::make_unique<FileSizeLimit>(64); }},
+        {"the folder is gone",
+         [](const auto& folder) {
+             std::filesystem::remove_all(folder);
+             return nullptr;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder_);
+        service_.clearRequests();
+        CrashReporter reporter(scheduler_, settings(baseUrl_));
+        reporter.prepare();
+        {
+            const auto failing = c.arrange(folder_);
+            reporter.record("A", std::string(1000, 't'));
+        }
+        EXPECT_TRUE(!std::filesystem::exists(folder_) || namesEndingWith(folder_, ".json").empty());
+        std::filesystem::create_directories(folder_);
+        runToEnd(scheduler_, reporter.flush());
+        EXPECT_TRUE(service_.requestsTo(kPath).empty());
+        EXPECT_TRUE(namesEndingWith(folder_, ".corrupt").empty());
     }
 }
 
