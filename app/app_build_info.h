@@ -8,4 +8,8 @@ namespace orvane::app {
 // The library's version, as built (for example "0.1.0").
 std::string_view libraryVersion();
 
+// The product's version text, short version "+" build, that crash events and
+// feedback carry (not the running version the version resolver finds).
+inline constexpr std::string_view kBuildVersionText = "1.0.12+43";
+
 }  // namespace orvane::app

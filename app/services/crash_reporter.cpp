@@ -3,14 +3,14 @@
 
 #include "base/user_folders.h"
 
+#include "app/app_build_info.h"
 #include "app/app_config.h"
 #include "app/services/crash_hooks.h"
 #include "app/services/exception_trace.h"
+#include "app/services/throw_site_trace.h"
 #include "base/atomic_file.h"
 #include "base/file_descriptor.h"
-#include "base/json_reader.h"
 #include "base/log_category.h"
-#include "base/path_entries.h"
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
 #include "shared/crash/crash_event.h"
@@ -33,7 +33,15 @@ namespace {
 constexpr base::LogCategory kLog("crash");
 
 constexpr std::size_t kOsVersionLimit = 160;
-constexpr std::uintmax_t kEventSizeLimit = 1'000'000;
+
+// The library folder's dialect of the shared pass (shared/crash/crash_event_queue.h).
+constexpr crash::CrashQueueRules kLibraryQueueRules{
+    .markerPlace = crash::SentMarkerPlace::BesideEvent,
+    .markerText = crash::SentMarkerText::Iso8601,
+    .markerAfterPurge = crash::SentMarkerAfterPurge::RemovedWithEvent,
+    .clock = crash::PassClock::PassStart,
+    .disallowedEndpoint = crash::DisallowedEndpoint::EndsThePass,
+};
 
 // "2026-03-01T08:09:10.123Z", or with six digits when the microseconds are not zero.
 std::string occurredAtText(base::Instant instant) {
@@ -51,12 +59,6 @@ bool writeEventFile(const std::filesystem::path& folder, const std::string& id, 
     const bool written = base::writeAllAndSync(fd, text);
     if (::close(fd) != 0 || !written) return false;
     return ::rename(temporary.c_str(), (folder / (id + ".json")).c_str()) == 0;
-}
-
-std::vector<std::string> eventFileNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names = base::folderEntryNames(folder);
-    std::erase_if(names, [](const std::string& name) { return !name.ends_with(".json"); });
-    return names;
 }
 
 }  // namespace
@@ -83,7 +85,7 @@ CrashCaptureSettings defaultCrashCaptureSettings() {
 CrashReporter::CrashReporter(base::Scheduler& scheduler, CrashCaptureSettings settings)
     : scheduler_(scheduler),
       settings_(std::move(settings)),
-      uploader_(scheduler, {.contentType = "application/json; charset=utf-8"}),
+      queue_(scheduler, kLibraryQueueRules, {.contentType = "application/json; charset=utf-8"}),
       ownerThread_(std::this_thread::get_id()) {}
 
 CrashReporter::~CrashReporter() = default;
@@ -91,6 +93,10 @@ CrashReporter::~CrashReporter() = default;
 std::unique_ptr<CrashReporter> CrashReporter::initialize(base::Scheduler& scheduler, CrashCaptureSettings settings) {
     auto reporter = std::make_unique<CrashReporter>(scheduler, std::move(settings));
     reporter->prepare();
+    if (!throwSitesAreRecorded()) {
+        kLog.warning() << "throw sites are not recorded (the C++ runtime's throw does not pass through this "
+                          "library): crash events carry the stack where the exception was caught";
+    }
     try {
         reporter->hooks_ = std::make_unique<CrashHooks>(*reporter);
         reporter->startFlush();
@@ -138,7 +144,7 @@ void CrashReporter::capture(const std::exception_ptr& error) noexcept {
 
 void CrashReporter::record(const std::exception_ptr& error) noexcept {
     try {
-        record(exceptionTypeName(error), currentStackTrace());
+        record(exceptionTypeName(error), exceptionStackTrace(error));
     } catch (...) {
         // Capture never fails its caller.
     }
@@ -152,7 +158,7 @@ void CrashReporter::record(std::string_view exceptionType, std::string_view stac
         event.component = "app";
         event.kind = std::string(kKind);
         event.occurredAt = occurredAtText(scheduler_.clock().now());
-        event.appVersion = std::string(kAppVersion);
+        event.appVersion = std::string(kBuildVersionText);
         event.osVersion = crash::cutToCodePoints(settings_.osVersion, kOsVersionLimit);
         event.exceptionType = crash::toValidUtf8(exceptionType);
         event.diagnostic = sanitize(stackTrace, settings_.homeFolder);
@@ -177,51 +183,11 @@ QCoro::Task<> CrashReporter::flush() {
     flushing_ = true;
     const base::LifetimeWatch alive = lifetime_.watch();
     try {
-        co_await flushFolder(scheduler_.clock().now(), alive);
+        co_await queue_.uploadAndPurge(settings_.folder, settings_.baseUrl);
     } catch (const std::exception& error) {
         kLog.warning() << "crash flush failed: " << error.what();
     }
     if (alive) flushing_ = false;
-}
-
-QCoro::Task<> CrashReporter::flushFolder(base::Instant startedAt, base::LifetimeWatch alive) {
-    const std::filesystem::path folder = settings_.folder;
-    bool uploadFailed = false;
-    for (const std::string& name : eventFileNames(folder)) {
-        const std::filesystem::path file = folder / name;
-        const std::filesystem::path sent = folder / (name + ".sent");
-        if (base::pathExists(sent)) {
-            const auto marker = crash::readRegularFile(sent, 256);
-            const auto sentAt = marker ? base::Instant::parseIso8601(*marker) : std::nullopt;
-            if (sentAt && startedAt - *sentAt >= kSentRetention) {
-                std::error_code ignored;
-                std::filesystem::remove(file, ignored);
-                std::filesystem::remove(sent, ignored);
-            }
-            continue;
-        }
-        if (uploadFailed) continue;  // later files are only purged in this flush
-
-        const auto bytes = crash::readRegularFile(file, kEventSizeLimit);
-        const base::Json event = bytes ? base::Json::parse(*bytes, nullptr, false) : base::Json();
-        if (!event.is_object()) {
-            uploadFailed = true;
-            continue;
-        }
-        if (!crash::isAllowedCrashBaseUrl(settings_.baseUrl)) co_return;
-        const auto eventId = event.find("event_id");
-        const std::string id = eventId != event.end() && eventId->is_string() ? eventId->get<std::string>() : "";
-        const auto result =
-            co_await uploader_.upload(crash::crashReportsUrl(settings_.baseUrl), QByteArray::fromStdString(*bytes), id);
-        if (!alive) co_return;
-        if (result != crash::CrashUploadResult::Accepted) {
-            uploadFailed = true;
-            continue;
-        }
-        if (const auto failure = base::writeFileAtomically(sent, startedAt.toIso8601(), {.mode = 0600})) {
-            kLog.warning() << "cannot mark a crash event sent: " << failure->message;
-        }
-    }
 }
 
 }  // namespace orvane::app

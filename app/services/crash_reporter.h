@@ -13,11 +13,15 @@
 //                             sent it; both files go at the first flush 7
 //                             days (604800 s) or more later; a marker that
 //                             does not parse keeps its event for ever
+//   "<event id>.json.corrupt" a ".json" file that was no event record, set
+//                             aside and removed 7 days later
+// Flushes follow the shared pass (shared/crash/crash_event_queue.h) with the
+// rules above; a disallowed base URL ends a flush at its first event to send.
 #pragma once
 
 #include "base/lifetime_guard.h"
 #include "base/scheduler.h"
-#include "shared/crash/crash_uploader.h"
+#include "shared/crash/crash_event_queue.h"
 
 #include <QCoro/QCoroTask>
 
@@ -53,9 +57,7 @@ CrashCaptureSettings defaultCrashCaptureSettings();
 class CrashReporter {
 public:
     static constexpr std::string_view kKind = "dart_error";
-    static constexpr std::string_view kAppVersion = "1.0.12+43";
     static constexpr base::Microseconds kFlushInterval = std::chrono::seconds(30);
-    static constexpr base::Microseconds kSentRetention = std::chrono::hours(24 * 7);
 
     CrashReporter(base::Scheduler& scheduler, CrashCaptureSettings settings);
     ~CrashReporter();
@@ -67,7 +69,8 @@ public:
     // Never throws; what fails is left out. Keep the result for the run.
     static std::unique_ptr<CrashReporter> initialize(base::Scheduler& scheduler, CrashCaptureSettings settings);
 
-    // Writes one event for `error` with the present stack and starts a flush.
+    // Writes one event for `error` with the stack where it was thrown (the
+    // present one when that is unknown, see exception_trace.h) and starts a flush.
     void capture(const std::exception_ptr& error) noexcept;
     // Writes one event only (no flush): for a process about to end.
     void record(const std::exception_ptr& error) noexcept;
@@ -90,12 +93,11 @@ public:
     const std::filesystem::path& folder() const { return settings_.folder; }
 
 private:
-    QCoro::Task<> flushFolder(base::Instant startedAt, base::LifetimeWatch alive);
     void startFlush();
 
     base::Scheduler& scheduler_;
     CrashCaptureSettings settings_;
-    crash::CrashUploader uploader_;
+    crash::CrashEventQueue queue_;
     std::thread::id ownerThread_;
     bool flushing_ = false;
     std::string installationId_;

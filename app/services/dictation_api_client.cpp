@@ -1,6 +1,7 @@
 // The service's REST calls and the opening of streaming sessions.
 #include "app/services/dictation_api_client.h"
 
+#include "app/app_build_info.h"
 #include "app/app_config.h"
 #include "app/services/api_exception.h"
 #include "app/services/phrase_list_normalization.h"
@@ -20,7 +21,6 @@ namespace orvane::app {
 namespace {
 
 constexpr std::string_view kClientPlatform = "macos";
-constexpr std::string_view kFeedbackAppVersion = "1.0.12+43";
 
 std::string trimmed(std::string_view text) { return std::string(base::trimWhitespace(text)); }
 
@@ -338,7 +338,7 @@ QCoro::Task<> DictationApiClient::submitFeedback(std::string category, std::stri
                                   objectBody({{"project_key", kProjectKey},
                                               {"anonymous_device_id", trimmed(anonymousDeviceId_)},
                                               {"client_platform", kClientPlatform},
-                                              {"app_version", kFeedbackAppVersion},
+                                              {"app_version", kBuildVersionText},
                                               {"category", trimmed(category)},
                                               {"content", trimmed(content)},
                                               {"contact", trimmed(contact)}}),

@@ -1,13 +1,17 @@
 // Exception type names through the C++ ABI and stack traces through
-// backtrace(3).
+// backtrace(3) and dladdr(3).
 #include "app/services/exception_trace.h"
 
+#include "app/services/throw_site_trace.h"
+
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string_view>
 #include <typeinfo>
 
 namespace orvane::app {
@@ -25,13 +29,31 @@ std::string demangle(const char* mangled) {
     return status == 0 && readable ? std::string(readable.get()) : std::string(mangled);
 }
 
-// "binary(_ZN3foo3barEv+0x1c) [0x4005]" with the symbol demangled.
-std::string readableFrame(std::string_view line) {
-    const auto open = line.find('(');
-    const auto plus = line.find('+', open);
-    if (open == std::string_view::npos || plus == std::string_view::npos || plus == open + 1) return std::string(line);
-    const std::string symbol(line.substr(open + 1, plus - open - 1));
-    return std::string(line.substr(0, open + 1)) + demangle(symbol.c_str()) + std::string(line.substr(plus));
+std::string hex(std::uintptr_t value) {
+    char text[2 + 16 + 1];
+    std::snprintf(text, sizeof text, "0x%jx", static_cast<std::uintmax_t>(value));
+    return text;
+}
+
+std::string frameLine(void* returnAddress) {
+    const auto address = reinterpret_cast<std::uintptr_t>(returnAddress);
+    // Looked up one byte back, inside the call: a call to a function that
+    // never returns (a throw) may be the last instruction of its function,
+    // and the address after it belongs to the next one.
+    Dl_info found{};
+    if (address == 0 || ::dladdr(reinterpret_cast<void*>(address - 1), &found) == 0 || found.dli_fname == nullptr) {
+        return "[" + hex(address) + "]";
+    }
+    std::string line = found.dli_fname;
+    line += '(';
+    if (found.dli_sname != nullptr && found.dli_saddr != nullptr) {
+        line += demangle(found.dli_sname);
+        line += '+' + hex(address - reinterpret_cast<std::uintptr_t>(found.dli_saddr));
+    } else {
+        line += '+' + hex(address - reinterpret_cast<std::uintptr_t>(found.dli_fbase));
+    }
+    line += ") [" + hex(address) + "]";
+    return line;
 }
 
 }  // namespace
@@ -46,13 +68,21 @@ std::string exceptionTypeName(const std::exception_ptr& error) {
     }
 }
 
+std::string exceptionStackTrace(const std::exception_ptr& error) {
+    if (auto thrown = throwSiteStackTrace(error)) return std::move(*thrown);
+    return std::string(kCatchSiteTraceNote) + currentStackTrace();
+}
+
 std::string currentStackTrace() {
     void* frames[kFrameLimit];
     const int count = ::backtrace(frames, kFrameLimit);
-    const std::unique_ptr<char*, FreeDeleter> lines(::backtrace_symbols(frames, count));
+    return symbolizedFrames(std::span<void* const>(frames, static_cast<std::size_t>(count)));
+}
+
+std::string symbolizedFrames(std::span<void* const> returnAddresses) {
     std::string trace;
-    for (int i = 0; i < count; ++i) {
-        trace += lines ? readableFrame(lines.get()[i]) : std::to_string(reinterpret_cast<std::uintptr_t>(frames[i]));
+    for (void* address : returnAddresses) {
+        trace += frameLine(address);
         trace += '\n';
     }
     return trace;

@@ -1,10 +1,7 @@
-// Start, schedule, the locked pass and the upload-and-prune body.
+// Start, schedule and the locked pass.
 #include "shared/crash/apple_crash_reporter.h"
 
-#include "base/atomic_file.h"
-#include "base/json_reader.h"
 #include "base/log_category.h"
-#include "base/path_entries.h"
 #include "base/qt/detach.h"
 #include "shared/crash/diagnostic_report.h"
 #include "shared/crash/installation_id.h"
@@ -13,9 +10,7 @@
 
 #include <QUuid>
 
-#include <charconv>
 #include <cerrno>
-#include <system_error>
 
 #include <sys/stat.h>
 
@@ -24,9 +19,14 @@ namespace {
 
 constexpr base::LogCategory kLog("crash");
 
-// Event records are tens of kilobytes; anything near this is not ours.
-constexpr std::uintmax_t kEventSizeLimit = 1'000'000;
-constexpr std::uintmax_t kMarkerSizeLimit = 256;
+// The native queue's dialect of the shared pass (crash_event_queue.h).
+constexpr CrashQueueRules kNativeQueueRules{
+    .markerPlace = SentMarkerPlace::ByEventIdHash,
+    .markerText = SentMarkerText::DecimalSeconds,
+    .markerAfterPurge = SentMarkerAfterPurge::KeptForEver,
+    .clock = PassClock::Running,
+    .disallowedEndpoint = DisallowedEndpoint::SendsNothing,
+};
 
 std::string trimSlashes(std::string text) {
     const auto first = text.find_first_not_of('/');
@@ -46,35 +46,13 @@ bool createFolders(const std::filesystem::path& folder) {
     return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::optional<double> parseSeconds(std::string_view text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-std::string secondsText(double seconds) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
-    return std::string(buffer, result.ptr);
-}
-
-// The event id of a queued record, or nullopt for a file that is not one.
-std::optional<std::string> eventIdOf(const std::string& bytes) {
-    const base::Json record = base::Json::parse(bytes, nullptr, false);
-    if (!record.is_object()) return std::nullopt;
-    const auto id = record.find("event_id");
-    if (id == record.end() || !id->is_string()) return std::nullopt;
-    return id->get<std::string>();
-}
-
 }  // namespace
 
 AppleCrashReporter::AppleCrashReporter(base::Scheduler& scheduler, CrashReporterEnvironment environment)
     : scheduler_(scheduler),
       environment_(std::move(environment)),
       endpoint_(environment_.builtInBaseUrl),
-      uploader_(scheduler, CrashUploadOptions{}) {}
+      queue_(scheduler, kNativeQueueRules, CrashUploadOptions{}) {}
 
 AppleCrashReporter::~AppleCrashReporter() = default;
 
@@ -129,53 +107,12 @@ QCoro::Task<CrashPassOutcome> AppleCrashReporter::cycle() {
                              .installation = installation_,
                              .homeFolder = environment_.homeFolder.string()},
                             scheduler_.clock());
-        co_await uploadAndPrune(alive);
+        co_await queue_.uploadAndPurge(*root_, endpoint_);
     } catch (const std::exception& error) {
         kLog.warning() << "crash pass failed: " << error.what();
     }
     if (alive) passRunning_ = false;
     co_return CrashPassOutcome::Completed;
-}
-
-double AppleCrashReporter::nowSeconds() const {
-    return static_cast<double>(scheduler_.clock().now().microsecondsSinceEpoch()) / 1e6;
-}
-
-QCoro::Task<> AppleCrashReporter::uploadAndPrune(base::LifetimeWatch alive) {
-    const std::filesystem::path root = *root_;
-    bool stopped = false;
-    for (const std::string& name : base::folderEntryNames(root)) {
-        if (!name.ends_with(".json")) continue;
-        const std::filesystem::path file = root / name;
-        const auto bytes = readRegularFile(file, kEventSizeLimit);
-        if (!bytes) continue;
-        const auto eventId = eventIdOf(*bytes);
-        if (!eventId) continue;
-
-        const std::filesystem::path sent = root / (hash(*eventId) + ".sent");
-        if (base::pathExists(sent)) {
-            const auto marker = readRegularFile(sent, kMarkerSizeLimit);
-            const double now = nowSeconds();
-            const double deliveredAt = marker ? parseSeconds(*marker).value_or(now) : now;
-            if (now - deliveredAt >= kSentRetentionSeconds) {
-                std::error_code ignored;
-                std::filesystem::remove(file, ignored);
-            }
-            continue;
-        }
-        if (stopped || !isAllowedCrashBaseUrl(endpoint_)) continue;
-
-        const CrashUploadResult result = co_await uploader_.upload(
-            crashReportsUrl(endpoint_), QByteArray::fromStdString(*bytes), *eventId);
-        if (!alive) co_return;
-        if (result == CrashUploadResult::Accepted) {
-            if (const auto failure = base::writeFileAtomically(sent, secondsText(nowSeconds()), {.mode = 0600})) {
-                kLog.warning() << "cannot mark a crash event sent: " << failure->message;
-            }
-        } else {
-            stopped = true;  // one refused upload per pass; the rest wait for the next
-        }
-    }
 }
 
 }  // namespace orvane::crash

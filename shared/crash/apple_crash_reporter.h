@@ -11,13 +11,16 @@
 //                             seconds since 1970 UTC (shortest round-trip
 //                             form, no line end). Its event file is removed
 //                             once 604800 s (7 days) have passed; a marker
-//                             that does not parse counts as "now", so its
-//                             event is never removed. Markers stay for ever.
+//                             that does not parse keeps its event for ever.
+//                             Markers stay for ever.
+//   "<name>.json.corrupt"     a ".json" file that was no event record, set
+//                             aside and removed 7 days later
+// Upload, marking and purging follow the shared pass (crash_event_queue.h).
 #pragma once
 
 #include "base/lifetime_guard.h"
 #include "base/scheduler.h"
-#include "shared/crash/crash_uploader.h"
+#include "shared/crash/crash_event_queue.h"
 
 #include <QCoro/QCoroTask>
 
@@ -64,7 +67,6 @@ enum class CrashPassOutcome {
 class AppleCrashReporter {
 public:
     static constexpr base::Microseconds kPassInterval = std::chrono::seconds(30);
-    static constexpr double kSentRetentionSeconds = 604800.0;
 
     AppleCrashReporter(base::Scheduler& scheduler, CrashReporterEnvironment environment);
     ~AppleCrashReporter();
@@ -89,9 +91,6 @@ public:
 private:
     void tick();
     std::optional<std::string> resourceBaseUrl() const;
-    QCoro::Task<> uploadAndPrune(base::LifetimeWatch alive);
-    QCoro::Task<CrashPassOutcome> runPass();
-    double nowSeconds() const;
 
     base::Scheduler& scheduler_;
     CrashReporterEnvironment environment_;
@@ -101,7 +100,7 @@ private:
     std::string installation_;
     std::optional<std::vector<std::filesystem::path>> systemDirectories_;
     bool passRunning_ = false;
-    CrashUploader uploader_;
+    CrashEventQueue queue_;
     base::TimerHandle firstPass_;
     base::TimerHandle timer_;
     base::LifetimeGuard lifetime_;  // last: dead before the members above go

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 
 namespace orvane::crash {
 
@@ -28,25 +29,30 @@ CrashReporterEnvironment programCrashEnvironment() {
     };
 }
 
-CrashReporterThread::CrashReporterThread(CrashReporterStart options, CrashReporterEnvironment environment)
-    : context_(std::make_unique<QObject>()) {
-    thread_.setObjectName(QStringLiteral("crash-reports"));
-    context_->moveToThread(&thread_);
-    thread_.start(QThread::LowPriority);
-    QMetaObject::invokeMethod(
-        context_.get(),
-        [this, &options, &environment] {
-            worker_ = std::make_unique<Worker>(std::move(environment));
-            worker_->reporter.start(options);
-            running_ = worker_->reporter.root().has_value();
-        },
-        Qt::BlockingQueuedConnection);
+CrashReporterThread::CrashReporterThread(CrashReporterStart options, CrashReporterEnvironment environment) {
+    std::promise<bool> started;
+    // Everything the thread reads is handed over by its creation and the two
+    // promises, never through Qt's event queue: thread checkers see those.
+    thread_.reset(QThread::create([&options, &environment, &started, this] {
+        {
+            Worker worker(std::move(environment));
+            worker.reporter.start(options);
+            started.set_value(worker.reporter.root().has_value());  // the arguments are not read after this
+            QEventLoop events;
+            events.exec();  // until the destructor's quit()
+        }  // the reporter stops on its own thread, aborting an upload in flight
+        stopped_.set_value();
+    }));
+    thread_->setObjectName(QStringLiteral("crash-reports"));
+    thread_->start(QThread::LowPriority);
+    running_ = started.get_future().get();
 }
 
 CrashReporterThread::~CrashReporterThread() {
-    QMetaObject::invokeMethod(context_.get(), [this] { worker_.reset(); }, Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
+    const std::future<void> stopped = stopped_.get_future();
+    thread_->quit();
+    stopped.wait();
+    thread_->wait();
 }
 
 }  // namespace orvane::crash

@@ -12,6 +12,7 @@
 
 #include <QThread>
 
+#include <future>
 #include <memory>
 
 namespace orvane::crash {
@@ -25,7 +26,8 @@ CrashReporterEnvironment programCrashEnvironment();
 // Thread use: create and destroy on the main thread, after the application
 // object exists. The constructor returns once the reporter has started (its
 // folder and installation identifier are settled); the destructor stops the
-// reporter, aborting an upload in flight, and joins the thread.
+// reporter, aborting an upload in flight, and joins the thread. The reporter
+// is made, run and destroyed on the thread, inside its event loop's life.
 class CrashReporterThread {
 public:
     explicit CrashReporterThread(CrashReporterStart options = {},
@@ -40,9 +42,8 @@ public:
 private:
     struct Worker;
 
-    QThread thread_;
-    std::unique_ptr<QObject> context_;  // lives on thread_; carries calls there
-    std::unique_ptr<Worker> worker_;    // made and destroyed on thread_
+    std::promise<void> stopped_;     // set by the thread once its reporter is gone
+    std::unique_ptr<QThread> thread_;
     bool running_ = false;
 };
 

@@ -4,14 +4,17 @@
 
 #include "base/json_reader.h"
 #include "base/log_category.h"
-#include "base/qt/shared_promise.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
 
 #include <array>
+#include <cassert>
+#include <coroutine>
+#include <memory>
 
 namespace orvane::crash {
 namespace {
@@ -35,6 +38,33 @@ QNetworkRequest crashRequest(const QUrl& url, const QByteArray& contentType) {
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     return request;
 }
+
+// Suspends until the reply has finished or is gone. The waiting coroutine is
+// resumed by the reply's own signal delivery, so on the thread the reply
+// lives on: the uploader's, whichever thread that is.
+class ReplyFinished {
+public:
+    explicit ReplyFinished(QPointer<QNetworkReply> reply) : reply_(std::move(reply)) {}
+
+    bool await_ready() const noexcept { return !reply_ || reply_->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiter) {
+        waitingOn_ = QThread::currentThread();
+        // Whichever signal comes first resumes; the other finds it done.
+        const auto resume = [waiter, resumed = std::make_shared<bool>(false)] {
+            if (std::exchange(*resumed, true)) return;
+            waiter.resume();
+        };
+        QObject::connect(reply_, &QNetworkReply::finished, reply_, resume);
+        QObject::connect(reply_, &QObject::destroyed, reply_, resume);
+    }
+    void await_resume() const noexcept {
+        assert(waitingOn_ == nullptr || waitingOn_ == QThread::currentThread());  // resumed where it waited
+    }
+
+private:
+    QPointer<QNetworkReply> reply_;
+    QThread* waitingOn_ = nullptr;  // null: did not suspend
+};
 
 }  // namespace
 
@@ -77,12 +107,10 @@ QCoro::Task<CrashUploadResult> CrashUploader::upload(QUrl url, QByteArray body, 
     // Everything used after the wait lives in this frame: the uploader may be
     // gone by then.
     const QPointer<QNetworkReply> reply = network_->post(crashRequest(url, options_.contentType), body);
-    const auto finished = std::make_shared<base::SharedPromise<>>();
-    QObject::connect(reply, &QNetworkReply::finished, reply, [finished] { finished->setValue(); });
     const base::TimerHandle limit = scheduler_.scheduleOnce(options_.exchangeLimit, [reply] {
         if (reply) reply->abort();
     });
-    co_await finished->wait();
+    co_await ReplyFinished(reply);
     if (!reply) co_return CrashUploadResult::Refused;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray answer = reply->readAll();

@@ -45,8 +45,10 @@ struct CrashUploadOptions {
 // certificates are verified (errors are never ignored).
 //
 // Thread use: create, use and destroy on one thread running a Qt event loop,
-// the one `scheduler` belongs to. Destroying the uploader aborts uploads in
-// flight, which then finish as Refused.
+// the one `scheduler` belongs to (the main thread or the native reporter's
+// own); an upload resumes on that thread, from its reply's signals.
+// Destroying the uploader aborts uploads in flight, which then finish as
+// Refused.
 class CrashUploader {
 public:
     CrashUploader(base::Scheduler& scheduler, CrashUploadOptions options);

@@ -84,7 +84,8 @@ const Json* crashedThread(const Json& body) {
         }
     }
     if (!index || *index < 0 || static_cast<std::uint64_t>(*index) >= threads->size()) return nullptr;
-    return &(*threads)[static_cast<std::size_t>(*index)];
+    // Checked again: a wrong bound above throws rather than read past the list.
+    return &threads->at(static_cast<std::size_t>(*index));
 }
 
 const Json& imageOf(const Json& frame, const Json* images) {

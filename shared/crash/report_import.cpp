@@ -9,6 +9,7 @@
 #include "shared/crash/diagnostic_report.h"
 
 #include <array>
+#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -62,17 +63,25 @@ std::vector<std::filesystem::path> defaultReportFolders(const std::filesystem::p
 }
 
 std::optional<std::string> readRegularFile(const std::filesystem::path& path, std::uintmax_t limit) {
+    auto bytes = readRegularFileOrFailure(path, limit);
+    if (auto* read = std::get_if<std::string>(&bytes)) return std::move(*read);
+    return std::nullopt;
+}
+
+std::variant<std::string, base::ReadFailure> readRegularFileOrFailure(const std::filesystem::path& path,
+                                                                      std::uintmax_t limit) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    if (static_cast<std::uintmax_t>(status.st_size) >= limit) return std::nullopt;
+    if (::lstat(path.c_str(), &status) != 0) return base::ReadFailure{errno};
+    if (!S_ISREG(status.st_mode)) return base::ReadFailure{EINVAL};
+    if (static_cast<std::uintmax_t>(status.st_size) >= limit) return base::ReadFailure{EFBIG};
     // O_NONBLOCK: should the name turn into a FIFO after the check, opening it
     // must not wait for a writer. The descriptor is checked again below.
     const base::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (!fd.valid()) return base::ReadFailure{errno == ELOOP ? EINVAL : errno};
+    if (::fstat(fd.get(), &status) != 0) return base::ReadFailure{errno};
+    if (!S_ISREG(status.st_mode)) return base::ReadFailure{EINVAL};
     // A file that grew past the limit while being read is refused too.
-    auto bytes = base::readToEnd(fd.get(), {.refuseFromBytes = limit});
-    if (auto* read = std::get_if<std::string>(&bytes)) return std::move(*read);
-    return std::nullopt;
+    return base::readToEnd(fd.get(), {.refuseFromBytes = limit});
 }
 
 void importSystemReports(const ImportSettings& settings, const base::Clock& clock) {

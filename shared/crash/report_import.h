@@ -9,10 +9,12 @@
 #pragma once
 
 #include "base/clock.h"
+#include "base/file_descriptor.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace orvane::crash {
@@ -41,5 +43,10 @@ void importSystemReports(const ImportSettings& settings, const base::Clock& cloc
 // The whole of a regular file smaller than `limit`, read without following a
 // link; nullopt for anything else or on a read error.
 std::optional<std::string> readRegularFile(const std::filesystem::path& path, std::uintmax_t limit);
+
+// The same, saying why not: the errno of the step that failed, EINVAL for an
+// entry that is not a regular file (a link included), EFBIG at the limit.
+std::variant<std::string, base::ReadFailure> readRegularFileOrFailure(const std::filesystem::path& path,
+                                                                      std::uintmax_t limit);
 
 }  // namespace orvane::crash

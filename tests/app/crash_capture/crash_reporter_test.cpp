@@ -10,21 +10,34 @@
 #include "base/qt/sleep.h"
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
+#include "shared/crash/crash_event.h"
 #include "tests/shared/crash/crash_test_support.h"
+#include "tests/support/recording_log_sink.h"
 #include "tests/support/test_environment.h"
 #include "tools/reference-service/reference_service.h"
 
 #include <QCoreApplication>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 namespace orvane::app {
 namespace test_errors {
 struct SlotFailure : std::runtime_error {
     SlotFailure() : std::runtime_error("secret message from /home/alice") {}
 };
+
+// Named throwers for the throw-site traces (external names: the test program
+// exports them, so their frames have names).
+[[gnu::noipa]] void failInsideASlot() { throw SlotFailure(); }
+[[gnu::noipa]] void failInsideATimer() { throw std::out_of_range("index 7"); }
+[[gnu::noipa]] void failInsideACoroutine() { throw std::length_error("too long"); }
 }  // namespace test_errors
 
 namespace {
@@ -138,6 +151,62 @@ TEST_F(CrashCapture, ExceptionFromADetachedCoroutineLeavesOneEventAndReachesTheP
     scheduler_.advanceBy(std::chrono::seconds(1));
     EXPECT_EQ(previousCalls, 2);
     EXPECT_EQ(namesEndingWith(folder_, ".json").size(), 1u);
+}
+
+QCoro::Task<> failInsideACoroutineAfterAWait(base::Scheduler& scheduler) {
+    co_await base::sleepFor(scheduler, std::chrono::seconds(1));
+    test_errors::failInsideACoroutine();
+}
+
+// The first lines of a diagnostic: the thrower's frame, after at most a
+// sanitizer's forwarding frame.
+std::vector<std::string> leadingLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; lines.size() < 3 && std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(CrashCapture, TheEventsStackStartsWhereTheExceptionWasThrown) {
+    const struct {
+        const char* from;
+        std::function<void()> raise;
+        const char* thrower;
+    } cases[] = {
+        {"a queued slot",
+         [] {
+             QObject receiver;
+             QMetaObject::invokeMethod(&receiver, [] { test_errors::failInsideASlot(); }, Qt::QueuedConnection);
+             QCoreApplication::processEvents();
+         },
+         "orvane::app::test_errors::failInsideASlot()"},
+        {"a timer",
+         [this] {
+             base::QtScheduler realTimers(clock_);
+             const base::TimerHandle timer =
+                 realTimers.scheduleOnce(std::chrono::milliseconds(1), [] { test_errors::failInsideATimer(); });
+             for (int turn = 0; turn < 100 && namesEndingWith(folder_, ".json").empty(); ++turn) spinEventLoop(5);
+         },
+         "orvane::app::test_errors::failInsideATimer()"},
+        {"a detached coroutine",
+         [this] {
+             base::detach(failInsideACoroutineAfterAWait(scheduler_));
+             scheduler_.advanceBy(std::chrono::seconds(1));
+         },
+         "orvane::app::test_errors::failInsideACoroutine()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        std::filesystem::remove_all(folder_);
+        {
+            const auto reporter = CrashReporter::initialize(scheduler_, settings("http://not-loopback.example"));
+            application().setCrashReporter(reporter.get());
+            c.raise();
+            application().setCrashReporter(nullptr);
+        }
+        const std::string diagnostic = onlyEvent()["diagnostic"];
+        EXPECT_THAT(leadingLines(diagnostic), ::testing::Contains(::testing::HasSubstr(c.thrower))) << diagnostic;
+    }
 }
 
 TEST_F(CrashCapture, TerminateWritesTheEventBeforeTheProcessEnds) {
@@ -279,6 +348,109 @@ TEST_F(CrashFlush, ARefusedUploadKeepsTheEventAndStopsTheFlush) {
         EXPECT_TRUE(namesEndingWith(folder_, ".sent").empty());
         runToEnd(scheduler_, reporter.flush());
         EXPECT_EQ(namesEndingWith(folder_, ".sent").size(), 2u);
+    }
+}
+
+// Lowers the file size limit while it lives, so that a write past it fails
+// partway (with EFBIG, SIGXFSZ ignored), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0) throw std::runtime_error("cannot lower the file size limit");
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        ::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    sighandler_t previousHandler_ = SIG_DFL;
+};
+
+TEST_F(CrashFlush, AFailedWriteLeavesNoEventForTheFlush) {
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<FileSizeLimit>(const std::filesystem::path& folder)> arrange;
+    } cases[] = {
+        {"the write stops partway", [](const auto&) { return std::make_unique<FileSizeLimit>(64); }},
+        {"the folder is gone",
+         [](const auto& folder) {
+             std::filesystem::remove_all(folder);
+             return nullptr;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder_);
+        service_.clearRequests();
+        CrashReporter reporter(scheduler_, settings(baseUrl_));
+        reporter.prepare();
+        {
+            const auto failing = c.arrange(folder_);
+            reporter.record("A", std::string(1000, 't'));
+        }
+        EXPECT_TRUE(!std::filesystem::exists(folder_) || namesEndingWith(folder_, ".json").empty());
+        std::filesystem::create_directories(folder_);
+        runToEnd(scheduler_, reporter.flush());
+        EXPECT_TRUE(service_.requestsTo(kPath).empty());
+        EXPECT_TRUE(namesEndingWith(folder_, ".corrupt").empty());
+    }
+}
+
+TEST_F(CrashFlush, AFileThatIsNoEventIsSetAsideWithoutStoppingTheFlushAndPurgedAWeekLater) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"not JSON", "{"},
+        {"a JSON list", "[1]"},
+        {"an object without an event id", R"({"kind":"dart_error"})"},
+        {"too large to be read", std::string(1'000'000, ' ')},
+    };
+    const auto eventText = [](const std::string& id) {
+        return crash::CrashEvent{.eventId = id, .installationId = "i", .component = "app", .kind = "dart_error"}
+            .toJsonText();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        service_.clearRequests();
+        // Listed: a good event, the bad file, another good event.
+        const auto names = threeNamesInListingOrder(folder_, "entry");
+        ASSERT_EQ(names.size(), 3u);
+        const std::string first = names[0].substr(0, names[0].size() - 5);
+        const std::string last = names[2].substr(0, names[2].size() - 5);
+        writeFile(folder_ / names[0], eventText(first));
+        writeFile(folder_ / names[1], c.bytes);
+        writeFile(folder_ / names[2], eventText(last));
+        CrashReporter reporter(scheduler_, settings(baseUrl_));
+        reporter.prepare();
+        const orvane::testing::LogCapture log;
+
+        runToEnd(scheduler_, reporter.flush());
+        EXPECT_EQ(uploadedIds(), (std::vector<std::string>{first, last}));
+        EXPECT_EQ(namesEndingWith(folder_, ".sent"), (std::vector<std::string>{names[0] + ".sent", names[2] + ".sent"}));
+        const std::filesystem::path aside = folder_ / (names[1] + ".corrupt");
+        EXPECT_FALSE(std::filesystem::exists(folder_ / names[1]));
+        EXPECT_EQ(readFile(aside), c.bytes);
+        EXPECT_NE(log.allMessages().find("crash event set aside as " + names[1] + ".corrupt"), std::string::npos)
+            << log.allMessages();
+
+        scheduler_.advanceBy(std::chrono::hours(24 * 7) - std::chrono::seconds(1));
+        runToEnd(scheduler_, reporter.flush());
+        EXPECT_TRUE(std::filesystem::exists(aside));
+        scheduler_.advanceBy(std::chrono::seconds(1));
+        runToEnd(scheduler_, reporter.flush());
+        EXPECT_FALSE(std::filesystem::exists(aside));
+        EXPECT_EQ(uploadedIds().size(), 2u);
     }
 }
 

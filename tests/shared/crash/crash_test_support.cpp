@@ -1,6 +1,7 @@
 // Crash reporter test helpers.
 #include "tests/shared/crash/crash_test_support.h"
 
+#include "base/path_entries.h"
 #include "tests/support/test_environment.h"
 
 #include <QEventLoop>
@@ -54,6 +55,19 @@ std::vector<std::string> namesEndingWith(const std::filesystem::path& folder, co
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> threeNamesInListingOrder(const std::filesystem::path& folder, const std::string& stem) {
+    std::vector<std::string> made;
+    for (int n = 1; n <= 3; ++n) {
+        made.push_back(stem + "-" + std::to_string(n) + ".json");
+        writeFile(folder / made.back(), "");
+    }
+    std::vector<std::string> listed;
+    for (const std::string& name : base::folderEntryNames(folder)) {
+        if (std::find(made.begin(), made.end(), name) != made.end()) listed.push_back(name);
+    }
+    return listed;
 }
 
 LockHoldingChild::LockHoldingChild(const std::filesystem::path& queueFolder) {

@@ -28,6 +28,10 @@ std::filesystem::path freshFolder(const std::string& name);
 // File names in `folder` ending with `suffix`, sorted.
 std::vector<std::string> namesEndingWith(const std::filesystem::path& folder, const std::string& suffix);
 
+// Three new empty files "<stem>-<n>.json" in `folder`, their names in the
+// order a pass lists them (which is the file system's, not the names').
+std::vector<std::string> threeNamesInListingOrder(const std::filesystem::path& folder, const std::string& stem);
+
 // A child process holding the flock of "queue.lock" in a folder until destroyed.
 class LockHoldingChild {
 public:

@@ -8,6 +8,7 @@
 #include "shared/crash/crash_event.h"
 #include "shared/crash/crash_reporter_thread.h"
 #include "tests/shared/crash/crash_test_support.h"
+#include "tests/support/recording_log_sink.h"
 #include "tools/reference-service/reference_service.h"
 
 #include <gtest/gtest.h>
@@ -208,17 +209,59 @@ TEST_F(CrashUpload, AStalledExchangeEndsAtTheTimeOutAsRefused) {
     EXPECT_FALSE(isSent("slow"));
 }
 
-TEST_F(CrashUpload, MalformedFilesAndMarkersAreLeftAlone) {
-    writeFile(root_ / "no-id.json", R"({"kind":"native_crash"})");
-    writeFile(root_ / "broken.json", "{");
+TEST_F(CrashUpload, AMarkerThatDoesNotParseKeepsItsEventForEver) {
     queueEvent("odd-marker");
     writeFile(root_ / (AppleCrashReporter::hash("odd-marker") + ".sent"), "yesterday");
     auto reporter = makeReporter(baseUrl_);
     scheduler_.advanceBy(std::chrono::hours(24 * 30));
     pass(*reporter);
     EXPECT_TRUE(service_.requestsTo(kPath).empty());
-    for (const char* name : {"no-id.json", "broken.json", "odd-marker.json"}) {
-        EXPECT_TRUE(std::filesystem::exists(root_ / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(root_ / "odd-marker.json"));
+}
+
+TEST_F(CrashUpload, AFileThatIsNoEventIsSetAsideWithoutStoppingThePassAndPurgedAWeekLater) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"not JSON", "{"},
+        {"a JSON list", "[1]"},
+        {"an object without an event id", R"({"kind":"native_crash"})"},
+        {"an event id that is not text", R"({"event_id":7})"},
+        {"too large to be read", std::string(1'000'000, ' ')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+        service_.clearRequests();
+        // Listed: a good event, the bad file, another good event.
+        const auto names = threeNamesInListingOrder(root_, "entry");
+        ASSERT_EQ(names.size(), 3u);
+        const std::string first = names[0].substr(0, names[0].size() - 5);
+        const std::string last = names[2].substr(0, names[2].size() - 5);
+        queueEvent(first);
+        writeFile(root_ / names[1], c.bytes);
+        queueEvent(last);
+        auto reporter = makeReporter(baseUrl_);
+        const orvane::testing::LogCapture log;
+
+        ASSERT_EQ(pass(*reporter), CrashPassOutcome::Completed);
+        EXPECT_EQ(uploadedIds(), (std::vector<std::string>{first, last}));
+        EXPECT_TRUE(isSent(first) && isSent(last));
+        const std::filesystem::path aside = root_ / (names[1] + ".corrupt");
+        EXPECT_FALSE(std::filesystem::exists(root_ / names[1]));
+        EXPECT_EQ(readFile(aside), c.bytes);
+        EXPECT_NE(log.allMessages().find("crash event set aside as " + names[1] + ".corrupt"), std::string::npos)
+            << log.allMessages();
+
+        scheduler_.advanceBy(std::chrono::hours(24 * 7) - std::chrono::seconds(1));
+        pass(*reporter);
+        EXPECT_TRUE(std::filesystem::exists(aside));
+        scheduler_.advanceBy(std::chrono::seconds(1));
+        pass(*reporter);
+        EXPECT_FALSE(std::filesystem::exists(aside));
+        EXPECT_EQ(uploadedIds().size(), 2u);
     }
 }
 
@@ -255,6 +298,23 @@ TEST_F(CrashUpload, TwoReportersOnOneQueueNeverSendAnEventTwice) {
 
 namespace orvane::crash {
 namespace {
+
+// The whole upload on the reporter's own thread and event loop, the service
+// answering from this one: under ThreadSanitizer this checks that nothing of
+// the wait crosses threads.
+TEST_F(CrashUpload, TheReporterThreadUploadsAndMarksOnItsOwnThread) {
+    using namespace orvane::crash::testing;
+    queueEvent("from-thread");
+    {
+        CrashReporterThread thread({.baseUrl = baseUrl_, .storageRoot = root_, .systemDirectories = std::vector{reports_}},
+                                   {.builtInBaseUrl = "https://built-in.example",
+                                    .applicationSupport = freshFolder("thread-support"),
+                                    .homeFolder = "/Users/tester"});
+        for (int turn = 0; turn < 1000 && !isSent("from-thread"); ++turn) spinEventLoop(10);
+    }
+    EXPECT_TRUE(isSent("from-thread"));
+    EXPECT_EQ(uploadedIds(), std::vector<std::string>{"from-thread"});
+}
 
 TEST_F(CrashUpload, StoppingTheReporterThreadAbortsAnUploadInFlight) {
     using namespace orvane::crash::testing;

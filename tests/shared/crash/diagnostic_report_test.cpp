@@ -107,6 +107,20 @@ TEST(ParseIPS, PicksTheCrashedThreadAndLimitsItsFrames) {
     EXPECT_EQ(linesOf(body), 3);
     body["faultingThread"] = 1.0;  // not an integer: the triggered thread again
     EXPECT_EQ(linesOf(body), 3 + 100);
+
+    // One past the last thread names none, whatever the count. The lists fill
+    // their storage exactly, so an unchecked read past the end would also leave
+    // it, for AddressSanitizer to see.
+    for (const std::size_t count : {1u, 2u, 4u}) {
+        Json threads = Json::array();
+        for (std::size_t i = 0; i < count; ++i) threads.push_back({{"frames", {{{"symbol", "f" + std::to_string(i)}}}}});
+        Json pastTheEnd = minimalBody();
+        pastTheEnd["threads"] = threads;
+        pastTheEnd["faultingThread"] = count;
+        const auto event = parseIPS(report(Json::object(), pastTheEnd), kContext);
+        ASSERT_TRUE(event) << count;
+        EXPECT_EQ(event->diagnostic, "Exception: EXC_CRASH\nSignal: \nCodes: \n") << count;
+    }
 }
 
 TEST(ParseIPS, FallsBackForMissingTimesIncidentsAndValues) {
