@@ -3,17 +3,59 @@
 #include "base/outside_json.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace orvane::base {
 namespace {
 
+using Members = Json::object_t::Container;
+
 // Objects with fewer keys are searched linearly: most objects are small, and
-// a hash index for each would cost more than it saves.
+// an index for each would cost more than it saves.
 constexpr std::size_t kIndexedFromKeys = 16;
+
+// Positions of an object's members by key: open addressing over the members
+// themselves, so no key is copied.
+class MemberIndex {
+public:
+    bool empty() const { return hashes_.empty(); }
+
+    std::optional<std::size_t> find(const Members& members, std::string_view key, std::size_t hash) const {
+        if (slots_.empty()) return std::nullopt;
+        for (std::size_t slot = hash & mask(); slots_[slot] != 0; slot = (slot + 1) & mask()) {
+            const std::size_t position = slots_[slot] - 1;
+            if (hashes_[position] == hash && members[position].first == key) return position;
+        }
+        return std::nullopt;
+    }
+
+    // Indexes the member that was just added last.
+    void addLast(std::size_t hash) {
+        hashes_.push_back(hash);
+        if (2 * hashes_.size() <= slots_.size()) {
+            place(hashes_.size() - 1);
+            return;
+        }
+        slots_.assign(std::bit_ceil(4 * hashes_.size()), 0);
+        for (std::size_t position = 0; position < hashes_.size(); ++position) place(position);
+    }
+
+private:
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    void place(std::size_t position) {
+        std::size_t slot = hashes_[position] & mask();
+        while (slots_[slot] != 0) slot = (slot + 1) & mask();
+        slots_[slot] = position + 1;
+    }
+
+    std::vector<std::size_t> slots_;   // position + 1, 0 when free; a power of two in size, at most half full
+    std::vector<std::size_t> hashes_;  // by position
+};
 
 // A list or object whose end has not been read yet.
 class OpenContainer {
@@ -26,37 +68,43 @@ public:
     void add(Json item) {
         if (value_.is_array()) {
             value_.get_ref<Json::array_t&>().push_back(std::move(item));
-            return;
+        } else {
+            addMember(value_.get_ref<Json::object_t&>(), std::move(item));
         }
-        Json::object_t::Container& members = value_.get_ref<Json::object_t&>();
-        if (const std::optional<std::size_t> at = positionOf(pendingKey_)) {
-            members[*at].second = std::move(item);
-            return;
-        }
-        members.emplace_back(std::move(pendingKey_), std::move(item));
     }
 
     Json take() { return std::move(value_); }
 
 private:
-    std::optional<std::size_t> positionOf(const std::string& key) {
-        const Json::object_t::Container& members = value_.get_ref<Json::object_t&>();
+    void addMember(Members& members, Json item) {
         if (members.size() < kIndexedFromKeys) {
-            for (std::size_t i = 0; i < members.size(); ++i) {
-                if (members[i].first == key) return i;
+            for (auto& [key, value] : members) {
+                if (key == pendingKey_) {
+                    value = std::move(item);
+                    return;
+                }
             }
-            return std::nullopt;
+            members.emplace_back(std::move(pendingKey_), std::move(item));
+            return;
         }
-        // Keys added since the last look-up join the index now (a repeated
-        // key adds no member, so the index never runs ahead).
-        for (std::size_t i = keyIndex_.size(); i < members.size(); ++i) keyIndex_.emplace(members[i].first, i);
-        const auto found = keyIndex_.find(key);
-        return found == keyIndex_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+        const auto hashOf = [](std::string_view key) { return std::hash<std::string_view>{}(key); };
+        if (index_.empty()) {
+            for (const auto& member : members) index_.addLast(hashOf(member.first));
+        }
+        const std::size_t hash = hashOf(pendingKey_);
+        if (const std::optional<std::size_t> at = index_.find(members, pendingKey_, hash)) {
+            members[*at].second = std::move(item);
+            return;
+        }
+        // Growing copies every key (they are const), so grow in larger steps.
+        if (members.size() == members.capacity()) members.reserve(4 * members.size());
+        members.emplace_back(std::move(pendingKey_), std::move(item));
+        index_.addLast(hash);
     }
 
     Json value_;
     std::string pendingKey_;
-    std::unordered_map<std::string, std::size_t> keyIndex_;
+    MemberIndex index_;
 };
 
 struct Refusal {
