@@ -104,7 +104,6 @@ bool textMemberEquals(const Json& object, const char* key, std::string_view expe
     return found != object.end() && found->is_string() && found->get_ref<const std::string&>() == expected;
 }
 
-// Keeps entries of our source whose day is on or after the cut-off day.
 // An entry's count after one more use. The stored count may be any JSON
 // integer (the file can be edited); it comes back into 1 ... maximumUses
 // instead of overflowing. A count that is no integer counts as none.
@@ -115,6 +114,7 @@ std::int64_t usesAfterOneMore(const Json& entry) {
     return std::clamp<std::int64_t>(base::lenientInteger(*previous), 0, ContributionOutbox::maximumUses - 1) + 1;
 }
 
+// Keeps entries of our source whose day is on or after the cut-off day.
 Json keptEntries(const Json& entries, const std::string& cutoffDay) {
     Json kept = Json::array();
     for (const Json& entry : entries) {
