@@ -1,8 +1,8 @@
 // Reading and writing the signed-in session.
 #include "app/auth_session.h"
 
-#include <chrono>
-#include <limits>
+#include <algorithm>
+#include <cstdint>
 
 #include "app/app_config.h"
 #include "app/date_time_text.h"
@@ -16,12 +16,23 @@ base::Json objectOrEmpty(const base::Json& json, std::string_view key) {
     return value != nullptr && value->is_object() ? *value : base::Json::object();
 }
 
-// `now` plus `seconds`, or nothing when the sum leaves the range of instants
-// (an absurd reply must not wrap around into the past).
-std::optional<base::Instant> secondsFrom(base::Instant now, std::int64_t seconds) {
-    constexpr std::int64_t kMaxSeconds = std::numeric_limits<std::int64_t>::max() / 1000000 / 2;
-    if (seconds > kMaxSeconds || seconds < -kMaxSeconds) return std::nullopt;
-    return now + std::chrono::seconds(seconds);
+// The first and the last instant "expires_at" can hold (years 0000-9999).
+constexpr std::int64_t kEarliestStoredMicros = -62'167'219'200'000'000;  // 0000-01-01T00:00:00Z
+constexpr std::int64_t kLatestStoredMicros = 253'402'300'799'999'999;    // 9999-12-31T23:59:59.999999Z
+constexpr std::int64_t kMicrosPerSecond = 1'000'000;
+
+// `now` plus `seconds`, clamped to what "expires_at" can hold, so an absurd
+// reply neither wraps around nor gives an expiry that is written but cannot
+// be read back. Compared before multiplying: `seconds` may be any int64.
+base::Instant secondsFrom(base::Instant now, std::int64_t seconds) {
+    const std::int64_t from = std::clamp(now.microsecondsSinceEpoch(), kEarliestStoredMicros, kLatestStoredMicros);
+    if (seconds > (kLatestStoredMicros - from) / kMicrosPerSecond) {
+        return base::Instant::fromMicrosecondsSinceEpoch(kLatestStoredMicros);
+    }
+    if (seconds < (kEarliestStoredMicros - from) / kMicrosPerSecond) {
+        return base::Instant::fromMicrosecondsSinceEpoch(kEarliestStoredMicros);
+    }
+    return base::Instant::fromMicrosecondsSinceEpoch(from + seconds * kMicrosPerSecond);
 }
 
 std::optional<base::Instant> readExpiry(const base::Json& json, base::Instant now) {

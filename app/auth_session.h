@@ -20,8 +20,10 @@ namespace orvane::app {
 //   "expires_at"     ISO-8601 text, written only when the expiry is known
 // Read only: "expires_in", integer seconds from the moment of reading, used
 // when "expires_at" is absent or unreadable. A real (3600.0) or a text is
-// ignored. Because only "expires_at" is written, a stored session keeps the
-// absolute expiry computed when it was first read.
+// ignored. An expiry it puts outside the years 0000-9999 is clamped to the
+// first or last microsecond of that span, which "expires_at" can hold.
+// Because only "expires_at" is written, a stored session keeps the absolute
+// expiry computed when it was first read.
 // A wrongly typed text field throws base::JsonTypeError.
 struct AuthSession {
     AppUser user;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 
+#include "base/outside_json.h"
 #include "base/unicode_text.h"
 
 namespace orvane::app {
@@ -246,7 +247,7 @@ std::vector<Config> Config::listFromStorageJson(std::optional<std::string_view> 
     };
     if (isPresent(listText)) {
         try {
-            const base::Json parsed = base::Json::parse(*listText, nullptr, false);
+            const base::Json parsed = base::parseOutsideJsonOrDiscarded(*listText);
             if (parsed.is_array()) {
                 CustomIdAllocator ids(now);
                 for (const base::Json& element : parsed) {
@@ -266,7 +267,7 @@ std::vector<Config> Config::listFromStorageJson(std::optional<std::string_view> 
     }
     if (isPresent(singleText)) {
         try {
-            const base::Json parsed = base::Json::parse(*singleText, nullptr, false);
+            const base::Json parsed = base::parseOutsideJsonOrDiscarded(*singleText);
             if (parsed.is_object()) {
                 CustomIdAllocator ids(now);
                 if (std::optional<Config> record = fromMap(parsed, ids)) {

@@ -81,6 +81,28 @@ std::optional<std::int64_t> parseOffsetSeconds(Cursor& cursor) {
     return *sign == '-' ? -seconds : seconds;
 }
 
+struct CivilDate {
+    std::int64_t year;
+    int month;
+    int day;
+};
+
+// The proleptic Gregorian date of a day count since 1970-01-01, in 64 bits
+// throughout, so it is exact for every instant (std::chrono::year stops at
+// ±32767). Days are counted in 400-year eras of 146097 days, each year of an
+// era starting on 1 March so that the leap day comes last.
+CivilDate civilDate(std::int64_t daysSinceEpoch) {
+    const std::int64_t days = daysSinceEpoch + 719468;  // since 0000-03-01
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
 }  // namespace
 
 std::optional<Instant> Instant::parseIso8601(std::string_view text) {
@@ -117,17 +139,17 @@ std::optional<Instant> Instant::parseIso8601(std::string_view text) {
 }
 
 std::string Instant::toIso8601() const {
-    const std::int64_t days = floorDivide(micros_, kMicrosPerDay);
-    const std::int64_t microsOfDay = micros_ - days * kMicrosPerDay;
-    const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(days))};
+    const CivilDate date = civilDate(floorDivide(micros_, kMicrosPerDay));
+    // The remainder itself: days * kMicrosPerDay leaves int64 near its minimum.
+    const std::int64_t remainder = micros_ % kMicrosPerDay;
+    const std::int64_t microsOfDay = remainder < 0 ? remainder + kMicrosPerDay : remainder;
     const std::int64_t secondsOfDay = microsOfDay / kMicrosPerSecond;
 
     std::array<char, 64> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%04d-%02u-%02uT%02d:%02d:%02d.%06dZ",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(secondsOfDay / 3600),
-                  static_cast<int>(secondsOfDay / 60 % 60), static_cast<int>(secondsOfDay % 60),
-                  static_cast<int>(microsOfDay % kMicrosPerSecond));
+    std::snprintf(buffer.data(), buffer.size(), "%s%04lld-%02d-%02dT%02d:%02d:%02d.%06dZ", date.year < 0 ? "-" : "",
+                  static_cast<long long>(date.year < 0 ? -date.year : date.year), date.month, date.day,
+                  static_cast<int>(secondsOfDay / 3600), static_cast<int>(secondsOfDay / 60 % 60),
+                  static_cast<int>(secondsOfDay % 60), static_cast<int>(microsOfDay % kMicrosPerSecond));
     return buffer.data();
 }
 

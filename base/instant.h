@@ -14,7 +14,9 @@
 //   Text without a zone is refused: it names a local time in an unknown zone.
 //   Nothing may come before or after.
 // Instants whose year falls outside 0000-9999 are written with the year as a
-// signed number and do not read back; nothing this system handles lies there.
+// signed number of at least four digits ("-0001", "10000", "-290308": years
+// counted astronomically, 0000 being 1 BC) and do not read back; nothing this
+// system handles lies there.
 #pragma once
 
 #include <chrono>

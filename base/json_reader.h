@@ -28,7 +28,9 @@
 
 namespace orvane::base {
 
-// Key order and integer-versus-real survive a read and a write.
+// Key order and integer-versus-real survive a read and a write. Text from
+// outside is parsed by parseOutsideJson (outside_json.h), whose depth limit
+// bounds every recursion over a value: copies, comparisons, textForm.
 using Json = nlohmann::ordered_json;
 
 // A value of the wrong JSON type under a key whose rule is strict.

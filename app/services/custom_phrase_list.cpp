@@ -12,6 +12,7 @@
 #include <set>
 
 #include "base/json_reader.h"
+#include "base/outside_json.h"
 #include "base/unicode_text.h"
 
 namespace orvane::app {
@@ -69,7 +70,7 @@ std::vector<CustomPhraseEntry> removeLegacyDefaultPhraseEntries(const std::vecto
 std::map<std::string, std::string> customPhraseCodes(const std::optional<std::string>& text) {
     std::map<std::string, std::string> codes;
     if (!text || base::trimWhitespace(*text).empty()) return codes;
-    const base::Json json = base::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    const base::Json json = base::parseOutsideJsonOrDiscarded(*text);
     if (!json.is_array()) return codes;
     for (const base::Json& element : json) {
         if (!element.is_object()) continue;

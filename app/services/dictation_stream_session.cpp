@@ -15,6 +15,7 @@
 #include "app/services/api_exception.h"
 #include "app/services/network_error.h"
 #include "app/services/streaming_audio_upload_gate.h"
+#include "base/outside_json.h"
 #include "base/qt/detach.h"
 #include "base/qt/shared_promise.h"
 #include "base/qt/with_timeout.h"
@@ -272,7 +273,7 @@ void DictationStreamSession::State::attachAudio(const std::shared_ptr<AudioChunk
 void DictationStreamSession::State::handleText(const QString& message) {
     base::Json event;
     try {
-        event = base::Json::parse(message.toStdString());
+        event = base::parseOutsideJson(message.toStdString());
     } catch (...) {
         // Not the service's protocol; the session carries on as it was.
         reportEscapedError(std::current_exception());

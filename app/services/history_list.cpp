@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/outside_json.h"
 #include "base/unicode_text.h"
 
 namespace orvane::app {
@@ -33,7 +34,7 @@ std::string dedupeKey(const DictationHistory& record) {
 
 std::vector<DictationHistory> decodeHistoryRecords(const std::optional<std::string>& text, base::Instant now) {
     if (!text || base::trimWhitespace(*text).empty()) return {};
-    const base::Json json = base::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    const base::Json json = base::parseOutsideJsonOrDiscarded(*text);
     if (!json.is_array()) return {};
     std::vector<DictationHistory> records;
     records.reserve(json.size());

@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 #include "base/log_category.h"
+#include "base/outside_json.h"
 #include "base/unicode_text.h"
 
 namespace orvane::app {
@@ -44,7 +45,7 @@ std::string lowerHex(std::uint64_t value) {
 }
 
 std::optional<base::Json> parseObject(const std::string& text) {
-    base::Json json = base::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    base::Json json = base::parseOutsideJsonOrDiscarded(text);
     if (!json.is_object()) return std::nullopt;
     return json;
 }

@@ -15,6 +15,7 @@
 #include "app/pinyin_candidate_table.h"
 #include "app/services/automatic_phrase_coder.h"
 #include "app/services/custom_phrase_list.h"
+#include "base/outside_json.h"
 #include "base/unicode_text.h"
 
 namespace orvane::app {
@@ -33,7 +34,7 @@ std::string accountCleanupKey(std::int64_t userId) {
 }
 
 std::optional<std::vector<DictionaryTerm>> decodeDictionary(const std::string& text) {
-    const base::Json json = base::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const base::Json json = base::parseOutsideJsonOrDiscarded(text);
     if (!json.is_array()) return std::nullopt;
     std::vector<DictionaryTerm> terms;
     try {
@@ -77,7 +78,7 @@ QCoro::Task<std::vector<CustomPhraseEntry>> LocalStore::loadCustomPhraseEntries(
         writeTrue(kLegacyDefaultsRemovedKey);
         co_return cachedPhraseEntries();
     }
-    const base::Json json = base::Json::parse(*stored, nullptr, /*allow_exceptions=*/false);
+    const base::Json json = base::parseOutsideJsonOrDiscarded(*stored);
     if (!json.is_array()) co_return cachedPhraseEntries();
 
     std::vector<CustomPhraseEntry> read;
@@ -156,7 +157,7 @@ QCoro::Task<> LocalStore::saveDictionary(std::vector<DictionaryTerm> terms) {
 QCoro::Task<std::vector<DictationProfile>> LocalStore::loadProfiles() {
     const std::optional<std::string> stored = readText("profiles");
     if (!stored) co_return builtInDictationProfiles();
-    const base::Json json = base::Json::parse(*stored, nullptr, /*allow_exceptions=*/false);
+    const base::Json json = base::parseOutsideJsonOrDiscarded(*stored);
     if (!json.is_array() || json.empty()) co_return builtInDictationProfiles();
     std::vector<DictationProfile> profiles;
     try {

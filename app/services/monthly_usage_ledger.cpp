@@ -25,6 +25,7 @@
 #include <QDate>
 
 #include "base/json_reader.h"
+#include "base/outside_json.h"
 #include "base/sha256.h"
 #include "base/unicode_text.h"
 
@@ -101,7 +102,7 @@ bool responseWasAiProcessed(const DictationResponse& response) {
 
 MonthlyUsageLedger MonthlyUsageLedger::decode(const std::optional<std::string>& text) {
     MonthlyUsageLedger ledger;
-    const base::Json json = base::Json::parse(text.value_or("{}"), nullptr, /*allow_exceptions=*/false);
+    const base::Json json = base::parseOutsideJsonOrDiscarded(text.value_or("{}"));
     if (!json.is_object()) return ledger;
     const auto months = json.find("months");
     if (months == json.end() || !months->is_object()) return ledger;

@@ -1,6 +1,7 @@
 // Decoding of service replies and their error messages.
 #include "app/services/service_reply.h"
 
+#include "base/outside_json.h"
 #include "base/unicode_text.h"
 
 #include <QStringDecoder>
@@ -35,7 +36,7 @@ std::string replyText(const HttpReply& reply) {
     return text.toStdString();
 }
 
-base::Json replyJson(const HttpReply& reply) { return base::Json::parse(replyText(reply)); }
+base::Json replyJson(const HttpReply& reply) { return base::parseOutsideJson(replyText(reply)); }
 
 base::Json replyJsonObject(const HttpReply& reply) {
     base::Json json = replyJson(reply);

@@ -20,7 +20,8 @@ public:
 // The body as UTF-8 text; throws ReplyDecodeError.
 std::string replyText(const HttpReply& reply);
 
-// The body parsed as JSON; throws ReplyDecodeError or nlohmann's parse error.
+// The body parsed as JSON; throws ReplyDecodeError, or base::OutsideJsonError
+// for a body that is not JSON or is nested too deeply.
 base::Json replyJson(const HttpReply& reply);
 
 // The body parsed as a JSON object; another JSON shape throws base::JsonTypeError.

@@ -39,6 +39,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/outside_json.h"
 #include "base/utf8_decoder.h"
 #include "platform/prefs/base64.h"
 
@@ -47,12 +48,18 @@ namespace {
 
 // The file's keys are written in byte order, which the std::map-backed json
 // keeps by itself; ordered_json would look every key up linearly and make
-// reading and writing a large domain (the learning suite) quadratic.
+// writing a large domain (the learning suite) quadratic. Reading goes through
+// base's outside-JSON parser, which indexes keys as it builds.
 using Json = nlohmann::json;
+using ReadJson = base::Json;
 
 constexpr std::string_view formatName = "orvane-preferences";
 constexpr int formatVersion = 1;
-constexpr int maximumDepth = 256;
+constexpr int maximumDepth = kMaximumValueDepth;
+// The file object and "values", then a tag object and its list or object for
+// each level of value: the deepest value the writer accepts, an empty list at
+// maximumDepth, lies this deep.
+constexpr std::size_t maximumJsonDepth = 2 + 2 * static_cast<std::size_t>(maximumDepth);
 
 Json encodeDouble(double number) {
     if (std::isnan(number)) return "nan";
@@ -93,7 +100,7 @@ std::optional<double> decodeDoubleText(const std::string& text) {
     return std::nullopt;
 }
 
-std::int64_t decodeInteger(const Json& number) {
+std::int64_t decodeInteger(const ReadJson& number) {
     if (number.is_number_integer() && !number.is_number_unsigned()) return number.get<std::int64_t>();
     if (number.is_number_unsigned()) {
         const auto unsignedNumber = number.get<std::uint64_t>();
@@ -105,7 +112,7 @@ std::int64_t decodeInteger(const Json& number) {
     throw Unreadable{"an \"int\" value is not an integer"};
 }
 
-double decodeDouble(const Json& number) {
+double decodeDouble(const ReadJson& number) {
     if (number.is_number()) return number.get<double>();
     if (number.is_string()) {
         if (auto special = decodeDoubleText(number.get<std::string>())) return *special;
@@ -113,12 +120,12 @@ double decodeDouble(const Json& number) {
     throw Unreadable{"a \"double\" value is not a number"};
 }
 
-Value decodeValue(const Json& tagged, int depth) {
+Value decodeValue(const ReadJson& tagged, int depth) {
     if (depth > maximumDepth) throw Unreadable{"values are nested too deeply"};
     if (!tagged.is_object() || tagged.size() != 1) throw Unreadable{"a value is not tagged with its type"};
     const auto only = tagged.begin();
     const std::string& tag = only.key();
-    const Json& inner = only.value();
+    const ReadJson& inner = only.value();
     if (tag == "string" && inner.is_string()) return Value(inner.get<std::string>());
     if (tag == "bool" && inner.is_boolean()) return Value(inner.get<bool>());
     if (tag == "int") return Value(decodeInteger(inner));
@@ -126,7 +133,7 @@ Value decodeValue(const Json& tagged, int depth) {
     if (tag == "array" && inner.is_array()) {
         Array items;
         items.reserve(inner.size());
-        for (const Json& item : inner) items.push_back(decodeValue(item, depth + 1));
+        for (const ReadJson& item : inner) items.push_back(decodeValue(item, depth + 1));
         return Value(std::move(items));
     }
     if (tag == "dict" && inner.is_object()) {
@@ -142,7 +149,7 @@ Value decodeValue(const Json& tagged, int depth) {
 }
 
 std::optional<std::string> valueProblem(const Value& value, int depth) {
-    if (depth > maximumDepth) return "the value is nested deeper than 256 levels";
+    if (depth > maximumDepth) return "the value is nested deeper than " + std::to_string(maximumDepth) + " levels";
     if (const std::string* text = value.text()) {
         if (!base::isValidUtf8(*text)) return "the value holds a text that is not valid UTF-8 (store bytes as data)";
     }
@@ -178,8 +185,12 @@ std::string encodeDomainFile(const Dictionary& values) {
 }
 
 DecodedDomainFile decodeDomainFile(std::string_view text) {
-    const Json file = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (file.is_discarded()) return {std::nullopt, "the file is not valid JSON"};
+    ReadJson file;
+    try {
+        file = base::parseOutsideJson(text, {.maximumDepth = maximumJsonDepth});
+    } catch (const base::OutsideJsonError& error) {
+        return {std::nullopt, std::string("the file is not valid JSON: ") + error.what()};
+    }
     if (!file.is_object()) return {std::nullopt, "the file does not hold a JSON object"};
     const auto format = file.find("format");
     if (format == file.end() || *format != formatName) return {std::nullopt, "the file is not a preference domain"};

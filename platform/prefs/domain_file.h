@@ -9,6 +9,10 @@
 
 namespace orvane::prefs {
 
+// Lists and dictionaries inside one another in one value; a value at the top
+// of a domain is level 1. Deeper values are neither written nor read.
+inline constexpr int kMaximumValueDepth = 256;
+
 // The text of a domain file holding `values` (format note in domain_file.cpp).
 std::string encodeDomainFile(const Dictionary& values);
 

@@ -17,7 +17,9 @@ nlohmann::ordered_json plainJson(const Value& value);
 
 // The value a JSON text describes: integers stay integers, numbers with a
 // fraction or exponent become doubles, objects become dictionaries. Null and
-// integers outside 64 bits are refused with the reason.
+// integers outside 64 bits are refused with the reason. Recurses once per
+// level: `json` comes from base::parseOutsideJson with the store's depth
+// limit (kMaximumValueDepth).
 std::variant<Value, std::string> valueFromPlainJson(const nlohmann::ordered_json& json);
 
 }  // namespace orvane::prefs

@@ -1,6 +1,7 @@
 // Reading the two-part JSON report format into the crash event record.
 #include "shared/crash/diagnostic_report.h"
 
+#include "base/outside_json.h"
 #include "base/sha256.h"
 #include "shared/crash/crash_text.h"
 
@@ -59,10 +60,17 @@ std::string textFormOr(const Json& object, std::string_view key, std::string_vie
     return value ? base::textForm(*value) : std::string(fallback);
 }
 
-std::optional<Json> parseObject(std::string_view bytes) {
-    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!value.is_object()) return std::nullopt;
-    return value;
+// The object a part holds; nullopt for anything else. A part refused before
+// its last byte cannot be mended by the rest of it being written: that throws.
+std::optional<Json> parseObject(std::string_view part) {
+    try {
+        Json value = base::parseOutsideJson(part);
+        if (!value.is_object()) return std::nullopt;
+        return value;
+    } catch (const base::OutsideJsonError& error) {
+        if (error.offset() < part.size()) throw;
+        return std::nullopt;
+    }
 }
 
 const Json* crashedThread(const Json& body) {

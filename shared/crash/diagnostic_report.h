@@ -47,7 +47,10 @@ struct ReportContext {
 };
 
 // The crash event of a report of this product, or nullopt when the bytes are
-// not a two-part JSON report, name no known bundle or carry no exception.
+// not a two-part JSON report (yet: one may still be being written), name no
+// known bundle or carry no exception. A part whose JSON is refused before its
+// end (nested too deeply, say) can never become readable: that throws
+// base::OutsideJsonError.
 std::optional<CrashEvent> parseIPS(std::string_view bytes, const ReportContext& context);
 
 // Reads "yyyy-MM-dd HH:mm:ss.SSSS Z" (exactly four fraction digits, a zone

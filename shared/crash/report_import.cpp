@@ -5,6 +5,7 @@
 #include "base/atomic_file.h"
 #include "base/file_descriptor.h"
 #include "base/log_category.h"
+#include "base/outside_json.h"
 #include "base/path_entries.h"
 #include "shared/crash/diagnostic_report.h"
 
@@ -35,13 +36,26 @@ bool isProductReportName(std::string_view name) {
     return false;
 }
 
+void markSeen(const std::filesystem::path& seen) {
+    if (const auto failure = base::writeFileAtomically(seen, "", {.mode = 0600})) {
+        kLog.warning() << "cannot mark a crash report seen: " << failure->message;
+    }
+}
+
 void importReport(const std::filesystem::path& file, const ImportSettings& settings, const base::Clock& clock) {
     const std::string name = file.filename().string();
     const std::filesystem::path seen = settings.queueFolder / (crashHash(name) + ".seen");
     if (base::pathExists(seen)) return;
     const auto bytes = readRegularFile(file, kReportSizeLimit);
     if (!bytes) return;
-    const auto event = parseIPS(*bytes, {settings.installation, settings.homeFolder, clock.now()});
+    std::optional<CrashEvent> event;
+    try {
+        event = parseIPS(*bytes, {settings.installation, settings.homeFolder, clock.now()});
+    } catch (const base::OutsideJsonError& error) {
+        kLog.warning() << "crash report " << name << " can never be read, marked seen: " << error.what();
+        markSeen(seen);
+        return;
+    }
     if (!event) return;  // examined again next time: the report may still be being written
     const std::filesystem::path record = settings.queueFolder / (event->eventId + ".json");
     const std::filesystem::path sent = settings.queueFolder / (crashHash(event->eventId) + ".sent");
@@ -51,9 +65,7 @@ void importReport(const std::filesystem::path& file, const ImportSettings& setti
             return;
         }
     }
-    if (const auto failure = base::writeFileAtomically(seen, "", {.mode = 0600})) {
-        kLog.warning() << "cannot mark a crash report seen: " << failure->message;
-    }
+    markSeen(seen);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //
 // Queue folder entries written here:
 //   "<event id>.json"             the event record (crash_event.h), mode 0600
-//   "<hash(report name)>.seen"    empty; the report was handled and is never
+//   "<hash(report name)>.seen"    empty; the report was handled, or can never
+//                                 be read (parseIPS throws), and is never
 //                                 read again
 // Both are written aside and renamed into place.
 #pragma once

@@ -2,11 +2,15 @@
 #include "app/auth_session.h"
 #include "app/backend_runtime_config.h"
 #include "app/usage_quota_status.h"
+#include "base/outside_json.h"
+#include "tests/support/fuzz_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <string>
 
 namespace orvane::app {
 namespace {
@@ -42,7 +46,6 @@ TEST(AuthSession, ExpiryFromExpiresAtOrExpiresIn) {
         Case{R"({"expires_at": null, "expires_in": -10})", kNow - std::chrono::seconds(10)},
         Case{R"({"expires_in": 3600.0})", std::nullopt},
         Case{R"({"expires_in": "3600"})", std::nullopt},
-        Case{R"({"expires_in": 9223372036854775807})", std::nullopt},
         Case{R"({})", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(AuthSession::fromJson(Json::parse(c.json), kNow).expiresAt, c.expected) << c.json;
@@ -73,6 +76,50 @@ TEST(AuthSession, RereadGivesEqualSessionWithAbsoluteExpiry) {
     const AuthSession reread = AuthSession::fromJson(original.toJson(), kNow + std::chrono::hours(24));
     EXPECT_EQ(reread, original);
     EXPECT_EQ(reread.expiresAt, kNow + std::chrono::hours(1));
+}
+
+// An expiry beyond what "expires_at" holds is clamped to its ends, so the
+// stored session reads back with the same expiry.
+TEST(AuthSession, FarExpiriesAreClampedToWhatTheStoredTextHolds) {
+    const Instant latest = Instant::parseIso8601("9999-12-31T23:59:59.999999Z").value();
+    const Instant earliest = Instant::parseIso8601("0000-01-01T00:00:00Z").value();
+    const std::int64_t secondsToLatest = (latest - kNow) / std::chrono::seconds(1);
+    const std::int64_t secondsToEarliest = (earliest - kNow) / std::chrono::seconds(1);
+    const struct {
+        std::string expiresIn;
+        Instant expected;
+    } cases[] = {
+        {"9223372036854775807", latest},
+        {"18446744073709551615", latest},
+        {"300000000000", latest},
+        {std::to_string(secondsToLatest + 1), latest},
+        {std::to_string(secondsToLatest), kNow + std::chrono::seconds(secondsToLatest)},
+        {std::to_string(secondsToEarliest), kNow + std::chrono::seconds(secondsToEarliest)},
+        {std::to_string(secondsToEarliest - 1), earliest},
+        {"-9223372036854775808", earliest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expiresIn);
+        const AuthSession read =
+            AuthSession::fromJson(Json::parse(R"({"access_token":"a","expires_in":)" + c.expiresIn + "}"), kNow);
+        EXPECT_EQ(read.expiresAt, c.expected);
+        EXPECT_EQ(AuthSession::fromJson(Json::parse(base::compactJsonText(read.toJson())), kNow), read);
+    }
+}
+
+// Whatever the kept inputs give is refused while parsing or, once read,
+// written and read back as the same session.
+TEST(AuthSession, KeptFuzzingInputsReadBackOrAreRefused) {
+    for (const auto& file : orvane::testing::fuzzFixtures("auth_session")) {
+        SCOPED_TRACE(file.filename().string());
+        try {
+            const AuthSession read =
+                AuthSession::fromJson(base::parseOutsideJson(orvane::testing::readFuzzFixture(file)), kNow);
+            EXPECT_EQ(AuthSession::fromJson(base::parseOutsideJson(base::compactJsonText(read.toJson())), kNow), read);
+        } catch (const base::OutsideJsonError& error) {
+            EXPECT_EQ(error.reason(), "nested deeper than 256 levels");
+        }
+    }
 }
 
 TEST(AuthSession, WrongTypesAndBlankTokens) {

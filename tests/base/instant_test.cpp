@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orvane::base {
 namespace {
 
@@ -64,6 +66,27 @@ TEST(InstantTest, WritesUtcWithSixFractionDigits) {
     EXPECT_EQ(Instant().toIso8601(), "1970-01-01T00:00:00.000000Z");
     EXPECT_EQ(Instant::fromMicrosecondsSinceEpoch(-1).toIso8601(), "1969-12-31T23:59:59.999999Z");
     EXPECT_EQ(Instant::fromSecondsSinceEpoch(kMarchFirstSeconds).toIso8601(), "2026-03-01T08:09:10.000000Z");
+}
+
+TEST(InstantTest, InstantsOutsideFourDigitYearsAreWrittenWithoutOverflow) {
+    const struct {
+        std::int64_t micros;
+        const char* text;
+    } cases[] = {
+        {std::numeric_limits<std::int64_t>::min(), "-290308-12-21T19:59:05.224192Z"},
+        {std::numeric_limits<std::int64_t>::max(), "294247-01-10T04:00:54.775807Z"},
+        {253402300800LL * 1000000, "10000-01-01T00:00:00.000000Z"},
+        {-62167219200LL * 1000000 - 1, "-0001-12-31T23:59:59.999999Z"},
+    };
+    for (const auto& c : cases) {
+        const Instant instant = Instant::fromMicrosecondsSinceEpoch(c.micros);
+        EXPECT_EQ(instant.toIso8601(), c.text);
+        EXPECT_EQ(Instant::parseIso8601(instant.toIso8601()), std::nullopt) << c.text;
+    }
+    // The first instant of year 0000 still reads back.
+    const Instant yearZero = Instant::fromMicrosecondsSinceEpoch(-62167219200LL * 1000000);
+    EXPECT_EQ(yearZero.toIso8601(), "0000-01-01T00:00:00.000000Z");
+    EXPECT_EQ(Instant::parseIso8601(yearZero.toIso8601()), yearZero);
 }
 
 TEST(InstantTest, TextRoundTripsExactly) {

@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/outside_json.h"
 #include "platform/prefs/base64.h"
+#include "platform/prefs/domain_file.h"
 #include "platform/prefs/domain_name.h"
 #include "platform/prefs/plain_json.h"
 
@@ -43,9 +45,14 @@ ParsedValue parseValue(const std::string& type, const std::string& text) {
         return "\"" + text + "\" is not a number";
     }
     if (type == "json") {
-        const auto json = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (json.is_discarded()) return std::string("the value is not valid JSON");
-        return prefs::valueFromPlainJson(json);
+        // A list holds its items one level down in JSON and in the store
+        // alike, so the store's limit applies as it is.
+        try {
+            return prefs::valueFromPlainJson(
+                base::parseOutsideJson(text, {.maximumDepth = prefs::kMaximumValueDepth}));
+        } catch (const base::OutsideJsonError& error) {
+            return "the JSON value is refused at byte " + std::to_string(error.offset()) + ": " + error.reason();
+        }
     }
     if (type == "data") {
         if (auto bytes = prefs::decodeBase64(text)) return Value(prefs::Data{std::move(*bytes)});

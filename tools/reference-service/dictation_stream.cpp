@@ -12,6 +12,7 @@
 // WebSocket ping frames are answered by the socket itself.
 #include "tools/reference-service/dictation_stream.h"
 
+#include "base/outside_json.h"
 #include "tools/reference-service/json_http.h"
 
 #include <QWebSocket>
@@ -51,7 +52,7 @@ DictationStream::DictationStream(QWebSocket* socket, ServiceApi& api, Caller cal
 void DictationStream::textReceived(const QString& message) {
     const QByteArray bytes = message.toUtf8();
     record_->received.push_back({StreamFrame::Kind::Text, bytes.size(), bytes});
-    const Json event = Json::parse(bytes.toStdString(), nullptr, false);
+    const Json event = base::parseOutsideJsonOrDiscarded(bytes.toStdString());
     if (event.is_discarded() || !event.is_object()) {
         refuse("bad_request", QStringLiteral("消息格式错误"), kPolicyViolation);
         return;

@@ -1,6 +1,8 @@
 // Helpers shared by the reference service's endpoints.
 #include "tools/reference-service/json_http.h"
 
+#include "base/outside_json.h"
+
 #include <QUrl>
 
 namespace orvane::tools {
@@ -19,7 +21,7 @@ HttpReply validationReply(const std::string& field, const std::string& message) 
 }
 
 std::variant<Json, HttpReply> jsonObjectBody(const HttpRequest& request) {
-    Json body = Json::parse(request.body.toStdString(), nullptr, false);
+    Json body = base::parseOutsideJsonOrDiscarded(request.body.toStdString());
     if (body.is_discarded()) return validationReply("body", "body is not valid JSON");
     if (!body.is_object()) return validationReply("body", "body must be a JSON object");
     return body;

@@ -72,9 +72,15 @@ TEST_F(LocalStoreTest, StoredSettingsAlwaysComeBackWithTheBuiltInBaseUrl) {
     }
 }
 
+// 60,000 levels deep under `key`: more than any recursion over it could take.
+std::string nestedUnder(const char* key) {
+    return std::string("{\"") + key + "\":" + std::string(60000, '[') + std::string(60000, ']') + "}";
+}
+
 TEST_F(LocalStoreTest, UnreadableSettingsGiveTheDefaultsAndStayAsTheyAre) {
-    for (const char* stored : {"not json", "[1,2]", R"({"language": 5})"}) {
-        SCOPED_TRACE(stored);
+    for (const std::string& stored : {std::string("not json"), std::string("[1,2]"), std::string(R"({"language": 5})"),
+                                      nestedUnder("language")}) {
+        SCOPED_TRACE(stored.substr(0, 80));
         storeText("settings", stored);
         EXPECT_EQ(run(store_->loadSettings()), AppSettings());
         EXPECT_EQ(storedText("settings"), stored);
@@ -132,9 +138,10 @@ TEST_F(LocalStoreTest, AnUnreadableSessionGivesTheCachedOneAndNoTokenIsEverLogge
     testing::LogCapture log;
     const AuthSession session = sessionFor(9, "secret-access-abc");
     run(store_->saveAuthSession(session));
-    for (const char* stored : {R"({"access_token": "secret-access-abc", "refresh_token": 17})", "{broken"}) {
+    for (const std::string& stored : {std::string(R"({"access_token": "secret-access-abc", "refresh_token": 17})"),
+                                      std::string("{broken"), nestedUnder("user")}) {
         storeText("auth_session", stored);
-        EXPECT_EQ(run(store_->loadAuthSession()), session) << stored;
+        EXPECT_EQ(run(store_->loadAuthSession()), session) << stored.substr(0, 80);
     }
     run(store_->clearAuthSession());
     base::Logger::instance().setMinimumLevel(base::LogLevel::Info);

@@ -5,6 +5,7 @@
 #include "app/services/api_exception.h"
 #include "app/services/network_error.h"
 #include "app/services/service_endpoint.h"
+#include "base/outside_json.h"
 #include "base/qt/with_timeout.h"
 
 #include <QFile>
@@ -383,6 +384,31 @@ TEST_F(Dictation, ALateHeadTimesOut) {
     late.headDelay = std::chrono::milliseconds(3000);  // 300 s of virtual time at 100x
     service.scriptReply("/v1/account/dictate", late);
     EXPECT_TRUE(failureOf<base::TimeoutError>(*this, client("tok").dictate(recording("pcm"), {}), 100.0));
+}
+
+// A reply nested 60,000 levels deep (more than any recursion over it could
+// take) is refused while parsing, whichever record it was meant to be.
+TEST_F(Dictation, RepliesNestedTooDeeplyFailWithTheOutsideJsonError) {
+    const QByteArray deep = QByteArray(60000, '[') + QByteArray(60000, ']');
+    const struct {
+        const char* path;
+        QByteArray body;
+        std::function<QCoro::Task<>(const DictationApiClient&)> call;
+    } cases[] = {
+        {"/v1/auth/login", R"({"access_token":"a","user":)" + deep + "}",
+         [](auto& api) { return discard(api.login("u", "p")); }},
+        {"/v1/clipboard/items", R"([{"id":1,"text":)" + deep + "}]",
+         [](auto& api) { return discard(api.loadClipboardItems()); }},
+        {"/v1/account/dictate", R"({"provider":"mock","actions":)" + deep + "}",
+         [this](auto& api) { return discard(api.dictate(recording("pcm"), {})); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        service.scriptReply(c.path, replyWith(200, c.body));
+        const auto error = failureOf<base::OutsideJsonError>(*this, c.call(client("tok")));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->reason(), "nested deeper than 256 levels");
+    }
 }
 
 TEST_F(Dictation, AMissingRecordingFailsWithoutARequest) {

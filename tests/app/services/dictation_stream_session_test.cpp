@@ -293,11 +293,13 @@ TEST_F(StreamSession, ATextFrameThatIsNotJsonIsReportedAndIgnored) {
             reported.push_back(e.what());
         }
     });
-    scriptAfterStart({StreamStep::sendText("not json {"), StreamStep::send(Json::array({1})),
+    const std::string deep = R"({"type":"final","text":)" + std::string(60000, '[') + std::string(60000, ']') + "}";
+    scriptAfterStart({StreamStep::sendText("not json {"), StreamStep::sendText(deep), StreamStep::send(Json::array({1})),
                       StreamStep::send({{"type", "ready"}})});
     const auto session = open();
     EXPECT_TRUE(session->isOpen());
-    EXPECT_EQ(reported.size(), 1u);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_NE(reported[1].find("nested deeper than 256 levels"), std::string::npos) << reported[1];
     session->finish();
     EXPECT_FALSE(run(session->response()).outputText.empty());
 }

@@ -125,6 +125,7 @@ TEST(DomainFileTest, DamagedFilesAreRefusedWhole) {
         {"bad base64", fileWithValue(R"({"data": "AB$="})")},
         {"non-canonical base64", fileWithValue(R"({"data": "AB=="})")},
         {"nested too deeply", fileWithValue(deeplyNested(300))},
+        {"nested 30000 deep", fileWithValue(deeplyNested(30000))},
         {"one bad value among good ones",
          R"({"format": "orvane-preferences", "version": 1, "values": {"a": {"int": 1}, "b": {"nope": 1}}})"},
     };
@@ -134,6 +135,54 @@ TEST(DomainFileTest, DamagedFilesAreRefusedWhole) {
         EXPECT_FALSE(decoded.problem.empty()) << testCase.name;
     }
     EXPECT_TRUE(decodeDomainFile(fileWithValue(deeplyNested(200))).values.has_value());
+}
+
+enum class Innermost { integer, emptyList, emptyDictionary };
+
+// A value `depth` levels deep: lists (or dictionaries) inside one another down
+// to `innermost` at level `depth`.
+Value valueAtDepth(int depth, Innermost innermost) {
+    Value value = innermost == Innermost::integer     ? Value(1)
+                  : innermost == Innermost::emptyList ? Value(Array{})
+                                                      : Value(Dictionary{});
+    for (int level = depth - 1; level >= 1; --level) {
+        value = innermost == Innermost::emptyDictionary ? Value(Dictionary{{"d", std::move(value)}})
+                                                        : Value(Array{std::move(value)});
+    }
+    return value;
+}
+
+// The writer's and the reader's limits are one: the deepest value the writer
+// takes reads back, and one level more is refused on either side.
+TEST(DomainFileTest, WriterAndReaderShareTheDepthLimit) {
+    struct Case {
+        const char* name;
+        int depth;
+        Innermost innermost;
+    };
+    const Case cases[] = {
+        {"integer at the limit", kMaximumValueDepth, Innermost::integer},
+        {"empty list at the limit", kMaximumValueDepth, Innermost::emptyList},
+        {"empty dictionary at the limit", kMaximumValueDepth, Innermost::emptyDictionary},
+        {"integer one level deeper", kMaximumValueDepth + 1, Innermost::integer},
+        {"empty list one level deeper", kMaximumValueDepth + 1, Innermost::emptyList},
+        {"empty dictionary one level deeper", kMaximumValueDepth + 1, Innermost::emptyDictionary},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Value value = valueAtDepth(c.depth, c.innermost);
+        const std::optional<std::string> writeProblem = encodingProblem("k", value);
+        const DecodedDomainFile decoded = decodeDomainFile(encodeDomainFile({{"k", value}}));
+        if (c.depth <= kMaximumValueDepth) {
+            EXPECT_EQ(writeProblem, std::nullopt);
+            ASSERT_TRUE(decoded.values) << decoded.problem;
+            EXPECT_EQ(decoded.values->at("k"), value);
+        } else {
+            EXPECT_EQ(writeProblem, "the value is nested deeper than 256 levels");
+            EXPECT_FALSE(decoded.values);
+            EXPECT_FALSE(decoded.problem.empty());
+        }
+    }
 }
 
 TEST(DomainFileTest, TextsThatAreNotUtf8AreRefusedBeforeTheyReachTheFile) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/prefs/domain_file.h"
 #include "platform/prefs/recording_preference_store.h"
+#include "tests/support/fuzz_fixtures.h"
 
 namespace orvane::tools {
 namespace {
@@ -15,6 +17,8 @@ using prefs::Data;
 using prefs::Dictionary;
 using prefs::RecordingPreferenceStore;
 using prefs::Value;
+
+constexpr std::size_t kMaximumDepth = prefs::kMaximumValueDepth;
 
 struct CommandRun {
     PrefsExit exit;
@@ -92,6 +96,31 @@ TEST(PrefsCommandTest, BadInputIsRefusedWithAMessageAndNothingIsWritten) {
         EXPECT_TRUE(result.err.starts_with("prefs: ")) << result.err;
         EXPECT_TRUE(store.calls().empty());
     }
+}
+
+std::string nestedLists(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(PrefsCommandTest, JsonDeeperThanTheStoreTakesIsRefusedWithTheReason) {
+    std::vector<std::string> texts = {nestedLists(30000), nestedLists(kMaximumDepth + 1)};
+    for (const auto& file : orvane::testing::fuzzFixtures("prefs_set_json")) {
+        texts.push_back(orvane::testing::readFuzzFixture(file));
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        RecordingPreferenceStore store;
+        const CommandRun result = run(store, {"set", "com.example", "key", "json", text});
+        EXPECT_EQ(result.exit, PrefsExit::Usage);
+        EXPECT_TRUE(result.err.starts_with("prefs: the JSON value is refused at byte ")) << result.err;
+        EXPECT_NE(result.err.find(": nested deeper than 256 levels\n"), std::string::npos) << result.err;
+        EXPECT_TRUE(store.calls().empty());
+    }
+    RecordingPreferenceStore untouched;
+    EXPECT_TRUE(run(untouched, {"set", "com.example", "key", "json", nestedLists(30000)})
+                    .err.starts_with("prefs: the JSON value is refused at byte 256: "));
+
+    RecordingPreferenceStore store;
+    EXPECT_EQ(run(store, {"set", "com.example", "key", "json", nestedLists(kMaximumDepth)}).exit, PrefsExit::Success);
+    EXPECT_EQ(store.calls().size(), 1u);
 }
 
 TEST(PrefsCommandTest, GetAndListPrintJsonThatKeepsTheTypes) {

@@ -1,9 +1,13 @@
 // Converting system reports into crash events.
 #include "shared/crash/diagnostic_report.h"
 
+#include "base/outside_json.h"
 #include "tests/shared/crash/crash_test_support.h"
+#include "tests/support/fuzz_fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace orvane::crash {
 namespace {
@@ -85,6 +89,55 @@ TEST(ParseIPS, ReportsThatAreNotOursOrNotReportsGiveNothing) {
                              "OrvaneAI输入法-2024-01-03-000000.ips", "VernioInputMethod-2024-01-04-000000.ips"}) {
         EXPECT_FALSE(parseIPS(readFile(fixtureFolder() / name), kContext)) << name;
     }
+}
+
+std::string nestedLists(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(ParseIPS, DeeplyNestedValuesAreRefusedForGood) {
+    std::string deepTrain;
+    for (int i = 0; i < 60000; ++i) deepTrain += "{\"a\":";
+    deepTrain += "1" + std::string(60000, '}');
+    const std::string body = minimalBody().dump();
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"signal 60000 deep", "{}\n" + body.substr(0, body.size() - 2) + ",\"signal\":" + nestedLists(60000) + "}}"},
+        {"train 60000 deep", "{}\n" + body.substr(0, body.size() - 1) + ",\"osVersion\":{\"train\":" + deepTrain + "}}"},
+        {"header 300 deep", "{\"x\":" + nestedLists(300) + "}\n" + body},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)parseIPS(c.bytes, kContext);
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const base::OutsideJsonError& error) {
+            EXPECT_EQ(error.reason(), "nested deeper than 256 levels") << c.what;
+        }
+    }
+    // A part that merely ends early may still be being written.
+    EXPECT_FALSE(parseIPS("{}\n" + body.substr(0, 40), kContext));
+    EXPECT_FALSE(parseIPS("{}\n" + std::string(256, '['), kContext));
+}
+
+TEST(ParseIPS, KeptFuzzingInputsAreRefusedForGood) {
+    for (const auto& file : orvane::testing::fuzzFixtures("diagnostic_report")) {
+        EXPECT_THROW((void)parseIPS(orvane::testing::readFuzzFixture(file), kContext), base::OutsideJsonError)
+            << file.filename();
+    }
+}
+
+TEST(ParseIPS, AReportOfManyKeysIsRead) {
+    // Built as text: Json's own insertion is what made this quadratic.
+    const std::string body = minimalBody().dump();
+    std::string bytes = "{}\n" + body.substr(0, body.size() - 1);
+    for (int i = 0; i < 160000; ++i) bytes += ",\"key" + std::to_string(i) + "\":" + std::to_string(i);
+    bytes += ",\"osVersion\":{\"train\":\"14.5\"}}";
+    const auto start = std::chrono::steady_clock::now();
+    const auto event = parseIPS(bytes, kContext);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->osVersion, "14.5");
+    // A sanity bound only; the measured figure is bench/base's.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(ParseIPS, PicksTheCrashedThreadAndLimitsItsFrames) {

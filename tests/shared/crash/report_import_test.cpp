@@ -87,6 +87,27 @@ TEST_F(ReportImport, UnusableReportsAreSkippedWithoutMarkersAndWithoutStoppingTh
     EXPECT_EQ(namesEndingWith(queue_, ".json").size(), 2u);
 }
 
+TEST_F(ReportImport, AReportThatCanNeverBeReadIsMarkedSeenAndNotReadAgain) {
+    const std::string deepName = "VernioInputMethod-2024-08-01-000000.ips";
+    const std::string endsEarlyName = "VernioInputMethod-2024-08-02-000000.ips";
+    const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+    writeFile(reports_ / deepName, "{}\n{\"bundleInfo\":{\"CFBundleIdentifier\":\"com.plaxon.revazodozidir\"},"
+                                   "\"exception\":{\"signal\":" + deep + "}}");
+    writeFile(reports_ / endsEarlyName, reportWithIncident("ENDS-EARLY").substr(0, 40));
+    importOnce();
+    EXPECT_TRUE(std::filesystem::exists(queue_ / (crashHash(deepName) + ".seen")));
+    EXPECT_FALSE(std::filesystem::exists(queue_ / (crashHash(endsEarlyName) + ".seen")));
+    EXPECT_EQ(namesEndingWith(queue_, ".json").size(), 2u);
+
+    // At the next launch the refused report is not read at all, while the
+    // one that ended early is, now that it is whole.
+    writeFile(reports_ / deepName, reportWithIncident("SAME-NAME"));
+    writeFile(reports_ / endsEarlyName, reportWithIncident("ENDS-EARLY"));
+    importOnce();
+    EXPECT_FALSE(std::filesystem::exists(queue_ / ("macos-" + crashHash("SAME-NAME") + ".json")));
+    EXPECT_TRUE(std::filesystem::exists(queue_ / ("macos-" + crashHash("ENDS-EARLY") + ".json")));
+}
+
 TEST_F(ReportImport, IgnoresLinksFifosAndOversizedFiles) {
     const auto outside = freshFolder("outside");
     writeFile(outside / "target.ips", reportWithIncident("VIA-LINK"));

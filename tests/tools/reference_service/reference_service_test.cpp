@@ -434,6 +434,14 @@ TEST_F(ServiceFixture, ChunkedBodiesAreReadAndMalformedRequestsRefused) {
     EXPECT_EQ(service->requests().size(), recordedBefore) << "refused requests reach no endpoint";
 }
 
+TEST_F(ServiceFixture, ABodyNestedTooDeeplyIsNotJsonToTheEndpoints) {
+    const QByteArray body = "{\"event_id\":" + QByteArray(60000, '[') + QByteArray(60000, ']') + "}";
+    const QByteArray reply = rawExchange(client->url(""), "POST /v1/crash-reports HTTP/1.1\r\nContent-Length: " +
+                                                              QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 422 ")) << reply.left(200).toStdString();
+    EXPECT_TRUE(reply.contains("body is not valid JSON")) << reply.left(400).toStdString();
+}
+
 TEST_F(ServiceFixture, ExpectContinueGetsAnInterimAnswerBeforeTheBody) {
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", quint16(service->baseUrl().port()));

@@ -1,6 +1,7 @@
 // Recording contributions in the outbox.
 #include "macos/DizadUzazar/engine/exchange/contribution_outbox.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "base/atomic_file.h"
 #include "base/json_reader.h"
+#include "base/outside_json.h"
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
 #include "platform/prefs/unique_fd.h"
@@ -69,7 +71,7 @@ FileText readFile(const std::filesystem::path& path) {
 std::optional<Contributor> contributorFrom(const std::filesystem::path& configPath) {
     const FileText config = readFile(configPath);
     if (config.status != FileRead::read) return std::nullopt;
-    const Json document = Json::parse(config.text, nullptr, /*allow_exceptions=*/false);
+    const Json document = base::parseOutsideJsonOrDiscarded(config.text);
     if (!document.is_object()) return std::nullopt;
 
     const auto enabled = document.find("enabled");
@@ -100,6 +102,16 @@ bool isArrayOfObjects(const Json& value) {
 bool textMemberEquals(const Json& object, const char* key, std::string_view expected) {
     const auto found = object.find(key);
     return found != object.end() && found->is_string() && found->get_ref<const std::string&>() == expected;
+}
+
+// An entry's count after one more use. The stored count may be any JSON
+// integer (the file can be edited); it comes back into 1 ... maximumUses
+// instead of overflowing. A count that is no integer counts as none.
+std::int64_t usesAfterOneMore(const Json& entry) {
+    const Json* previous = base::presentValue(entry, "uses");
+    if (previous == nullptr || !base::isJsonInteger(*previous)) return 1;
+    // lenientInteger saturates an integer past the int64 range.
+    return std::clamp<std::int64_t>(base::lenientInteger(*previous), 0, ContributionOutbox::maximumUses - 1) + 1;
 }
 
 // Keeps entries of our source whose day is on or after the cut-off day.
@@ -161,7 +173,7 @@ ContributionOutbox::Outcome ContributionOutbox::record(std::string_view phrase,
 
     const FileText outbox = readFile(outboxPath);
     if (outbox.status == FileRead::unreadable) return Outcome::outboxUnreadable;
-    Json stored = outbox.status == FileRead::read ? Json::parse(outbox.text, nullptr, /*allow_exceptions=*/false)
+    Json stored = outbox.status == FileRead::read ? base::parseOutsideJsonOrDiscarded(outbox.text)
                                                   : Json::array();
     if (!isArrayOfObjects(stored)) stored = Json::array();
 
@@ -173,9 +185,7 @@ ContributionOutbox::Outcome ContributionOutbox::record(std::string_view phrase,
                textMemberEquals(entry, "day", day);
     });
     if (same != entries.end()) {
-        const auto uses = same->find("uses");
-        const std::int64_t previous = uses != same->end() && uses->is_number_integer() ? uses->get<std::int64_t>() : 0;
-        (*same)["uses"] = std::min(previous + 1, maximumUses);
+        (*same)["uses"] = usesAfterOneMore(*same);
         outcome = Outcome::usesRaised;
     } else {
         const auto sameDay = std::count_if(entries.begin(), entries.end(),

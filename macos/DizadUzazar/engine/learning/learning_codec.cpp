@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/json_reader.h"
+#include "base/outside_json.h"
 
 namespace orvane::engine {
 namespace {
@@ -63,7 +64,7 @@ Json textArray(const std::vector<std::string>& items) {
 
 template <typename Record, typename DecodeOne>
 std::optional<std::map<std::string, std::vector<Record>>> decodeMapOfLists(std::string_view text, DecodeOne decodeOne) {
-    const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const Json document = base::parseOutsideJsonOrDiscarded(text);
     if (!document.is_object()) return std::nullopt;
     try {
         std::map<std::string, std::vector<Record>> result;

@@ -1,10 +1,9 @@
 // Reading and verifying the model files (format note in context_model_table.h).
 #include "macos/DizadUzazar/engine/model/context_model_loader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstring>
 
+#include "base/outside_json.h"
 #include "base/sha256.h"
 #include "macos/DizadUzazar/engine/model/mapped_file.h"
 
@@ -35,14 +34,13 @@ bool hasValidLayout(const ContextModelTable& table, std::string_view magic) {
     return bytes.size() == kContextModelHeaderSize + kContextModelRecordSize * records;
 }
 
-nlohmann::json readVersionFile(const std::filesystem::path& path) {
+base::Json readVersionFile(const std::filesystem::path& path) {
     const auto mapping = MappedFile::open(path);
     const auto bytes = mapping->bytes();
-    return nlohmann::json::parse(reinterpret_cast<const char*>(bytes.data()),
-                                 reinterpret_cast<const char*>(bytes.data()) + bytes.size());
+    return base::parseOutsideJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool versionMatches(const nlohmann::json& version, const ContextModelTable& table) {
+bool versionMatches(const base::Json& version, const ContextModelTable& table) {
     if (!version.is_object()) return false;
     const auto digest = version.find("sha256");
     if (digest == version.end() || !digest->is_string()) return false;
@@ -56,7 +54,7 @@ bool versionMatches(const nlohmann::json& version, const ContextModelTable& tabl
 ContextModelTable loadBigramModel(const std::filesystem::path& folder) {
     ContextModelTable table = mapModel(fileOf(folder, kBigramModelName, kModelExtension));
     if (!hasValidLayout(table, kBigramMagic)) throw ContextModelError(std::string(kBigramFormatInvalid));
-    const nlohmann::json version = readVersionFile(fileOf(folder, kBigramModelName, kVersionExtension));
+    const base::Json version = readVersionFile(fileOf(folder, kBigramModelName, kVersionExtension));
     if (!versionMatches(version, table)) throw ContextModelError(std::string(kBigramDigestMismatch));
     return table;
 }
@@ -64,7 +62,7 @@ ContextModelTable loadBigramModel(const std::filesystem::path& folder) {
 ContextModelTable loadContextModel(const std::filesystem::path& folder, std::string_view name,
                                    std::string_view magic) {
     ContextModelTable table = mapModel(fileOf(folder, name, kModelExtension));
-    const nlohmann::json version = readVersionFile(fileOf(folder, name, kVersionExtension));
+    const base::Json version = readVersionFile(fileOf(folder, name, kVersionExtension));
     if (!hasValidLayout(table, magic) || !versionMatches(version, table)) {
         throw ContextModelError(std::string(kModelCheckFailed) + std::string(name));
     }

@@ -34,8 +34,9 @@ struct ContextModelTables {
 
 // Loads the bigram, then the trigram, then the fourgram from `folder`.
 // Throws ContextModelError for a malformed or mismatched model,
-// std::system_error when a file cannot be read, and nlohmann::json's
-// parse_error when a version file is not JSON.
+// std::system_error when a file cannot be read, and base::OutsideJsonError
+// when a version file is not JSON (or nests too deeply, or holds a number
+// beyond a double).
 ContextModelTables loadContextModels(const std::filesystem::path& folder);
 
 // The single steps, in the order loadContextModels runs them. The bigram has

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/json_reader.h"
+#include "base/outside_json.h"
 #include "base/unicode_text.h"
 
 namespace orvane::engine {
@@ -17,7 +18,7 @@ std::string textMember(const Json& object, const char* key) {
     return found->get<std::string>();
 }
 
-Json parsed(std::string_view json) { return Json::parse(json, nullptr, /*allow_exceptions=*/false); }
+Json parsed(std::string_view json) { return base::parseOutsideJsonOrDiscarded(json); }
 
 bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 

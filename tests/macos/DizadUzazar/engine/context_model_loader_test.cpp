@@ -1,13 +1,15 @@
 // Loading the model files: accepted layouts and the exact failure messages.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "base/outside_json.h"
 #include "context_model_fixture.h"
 #include "macos/DizadUzazar/engine/model/context_model_loader.h"
+#include "tests/support/fuzz_fixtures.h"
 #include "tests/support/test_environment.h"
 
 namespace orvane::engine {
@@ -110,9 +112,22 @@ TEST_F(ContextModelLoaderTest, ATrigramFileWithTheBigramMagicIsRejected) {
     EXPECT_EQ(loadFailure(), "上下文模型校验失败: t9_context_trigram");
 }
 
+TEST_F(ContextModelLoaderTest, VersionFilesThatAreNotJsonThrowTheOutsideJsonError) {
+    std::vector<std::string> versions = {"1e999", R"({"sha256":"0","version":1e999})",
+                                         std::string(60000, '[') + std::string(60000, ']')};
+    for (const auto& file : orvane::testing::fuzzFixtures("context_model_version")) {
+        versions.push_back(orvane::testing::readFuzzFixture(file));
+    }
+    for (const std::string& version : versions) {
+        SCOPED_TRACE(version.substr(0, 40));
+        write("t9_context_fourgram.version", version);
+        EXPECT_THROW(loadContextModels(folder_), base::OutsideJsonError);
+    }
+}
+
 TEST_F(ContextModelLoaderTest, UnreadableFilesAndBadJsonPassTheSystemError) {
     write("t9_context_fourgram.version", "{not json");
-    EXPECT_THROW(loadContextModels(folder_), nlohmann::json::parse_error);
+    EXPECT_THROW(loadContextModels(folder_), base::OutsideJsonError);
 
     std::filesystem::remove(folder_ / "t9_context_trigram.version");
     EXPECT_THROW(loadContextModels(folder_), std::system_error);

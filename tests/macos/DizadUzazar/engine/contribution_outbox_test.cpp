@@ -10,6 +10,7 @@
 #include "base/json_reader.h"
 #include "base/virtual_clock.h"
 #include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
+#include "tests/support/fuzz_fixtures.h"
 #include "tests/support/test_environment.h"
 
 namespace orvane::engine {
@@ -92,6 +93,36 @@ TEST_F(ContributionOutboxTest, UsesCountPerDayUpToTwenty) {
     EXPECT_EQ(record("北京", kBeijing, kNow + std::chrono::hours(24)), Outcome::appended);
     EXPECT_EQ(outbox().size(), 2u);
     EXPECT_EQ(outbox()[1]["day"], "2026-03-02");
+}
+
+TEST_F(ContributionOutboxTest, AStoredCountOfAnySizeComesBackIntoRange) {
+    const struct {
+        const char* stored;
+        int expected;
+    } cases[] = {
+        {"1", 2},
+        {"19", 20},
+        {"20", 20},
+        {"9223372036854775807", 20},
+        {"18446744073709551615", 20},
+        {"-9223372036854775808", 1},
+        {"-5", 1},
+        {"1.5", 1},
+        {"\"3\"", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        testing::writeText(outboxPath(), R"([{"term":"北京","reading":"bei'jing","day":"2026-03-01",)"
+                                         R"("source":"constructed_phrase","uses":)" + std::string(c.stored) + "}]");
+        EXPECT_EQ(record(), Outcome::usesRaised);
+        EXPECT_EQ(outbox()[0]["uses"], c.expected);
+    }
+    for (const auto& file : orvane::testing::fuzzFixtures("contribution_outbox")) {
+        SCOPED_TRACE(file.filename().string());
+        testing::writeText(outboxPath(), orvane::testing::readFuzzFixture(file));
+        EXPECT_EQ(record(), Outcome::usesRaised);
+        EXPECT_EQ(outbox()[0]["uses"], 20);
+    }
 }
 
 TEST_F(ContributionOutboxTest, AFullDayTakesNoNewPhraseButStillCountsUses) {
