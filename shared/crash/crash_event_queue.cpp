@@ -4,6 +4,7 @@
 
 #include "base/atomic_file.h"
 #include "base/json_reader.h"
+#include "base/outside_json.h"
 #include "base/log_category.h"
 #include "base/path_entries.h"
 #include "shared/crash/diagnostic_report.h"
@@ -49,7 +50,7 @@ struct RefusedEntry {
 
 // The event id of a queued record, or nullopt for a file that is not one.
 std::optional<std::string> eventIdOf(const std::string& bytes) {
-    const base::Json record = base::Json::parse(bytes, nullptr, false);
+    const base::Json record = base::parseOutsideJsonOrDiscarded(bytes);
     if (!record.is_object()) return std::nullopt;
     const auto id = record.find("event_id");
     if (id == record.end() || !id->is_string()) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "shared/crash/crash_uploader.h"
 
 #include "base/json_reader.h"
+#include "base/outside_json.h"
 #include "base/log_category.h"
 
 #include <QNetworkAccessManager>
@@ -85,7 +86,8 @@ QUrl crashReportsUrl(std::string_view baseUrl) {
 
 bool isAcceptedCrashReply(int status, const QByteArray& body, std::string_view eventId) {
     if (status < 200 || status > 299) return false;
-    const base::Json reply = base::Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    const base::Json reply =
+        base::parseOutsideJsonOrDiscarded(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
     if (!reply.is_object()) return false;
     const auto accepted = reply.find("accepted");
     const auto echoed = reply.find("event_id");
