@@ -2,9 +2,10 @@
 #include "tools/pinyin_typing_vocabulary/lexicon_knowledge.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "base/whole_number.h"
+#include "macos/DizadUzazar/engine/algo/read_entry.h"
 #include "macos/DizadUzazar/engine/store/sqlite_connection.h"
 #include "tools/pinyin_lexicon/han_text.h"
 
@@ -18,19 +19,6 @@ bool isNasalInterjection(const std::string& syllable) {
     return syllable == "m" || syllable == "n" || syllable == "ng";
 }
 
-std::optional<std::vector<std::string>> splitByLengths(std::string_view pinyin, std::string_view lengths) {
-    std::vector<std::string> syllables;
-    std::size_t offset = 0;
-    for (char byte : lengths) {
-        const auto length = static_cast<unsigned char>(byte);
-        if (length == 0 || offset + length > pinyin.size()) return std::nullopt;
-        syllables.emplace_back(pinyin.substr(offset, length));
-        offset += length;
-    }
-    if (syllables.empty() || offset != pinyin.size()) return std::nullopt;
-    return syllables;
-}
-
 std::string text(const engine::SqliteStatement& statement, int column) {
     return std::string(statement.columnBlob(column).value_or(std::string_view()));
 }
@@ -40,10 +28,8 @@ LexiconReadError sqliteError(const engine::SqliteConnection& db, const std::stri
 }
 
 std::optional<double> parsePositive(const std::string& value) {
-    double parsed = 0;
-    const auto* end = value.data() + value.size();
-    const auto [ptr, ec] = std::from_chars(value.data(), end, parsed);
-    if (ec != std::errc() || ptr != end || !std::isfinite(parsed) || parsed <= 0) return std::nullopt;
+    const auto parsed = base::parseWholeNumber<double>(value);
+    if (!parsed || !std::isfinite(*parsed) || *parsed <= 0) return std::nullopt;
     return parsed;
 }
 
@@ -51,7 +37,7 @@ std::optional<double> parsePositive(const std::string& value) {
 
 std::optional<std::string> LexiconKnowledge::addRow(std::string_view pinyin, std::string_view syllableLengths,
                                                     std::string_view word, std::int64_t weight) {
-    auto syllables = splitByLengths(pinyin, syllableLengths);
+    auto syllables = engine::splitSyllables(pinyin, syllableLengths);
     if (!syllables || word.empty())
         return "row " + std::string(pinyin) + " " + std::string(word) + " has lengths that do not spell its reading";
     const auto points = codePoints(word);
