@@ -2,19 +2,33 @@
 #include "base/file_descriptor.h"
 
 #include <cerrno>
+#include <utility>
 
 #include <unistd.h>
 
 namespace orvane::base {
 
-FileDescriptor::~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        reset();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
 }
 
+FileDescriptor::~FileDescriptor() { reset(); }
+
 bool FileDescriptor::close() {
-    const int fd = fd_;
+    // Not retried after EINTR: Linux has released the descriptor by then, and
+    // another thread may already hold the number again.
+    return ::close(std::exchange(fd_, -1)) == 0;
+}
+
+void FileDescriptor::reset() {
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    return ::close(fd) == 0;
 }
 
 bool writeAll(int fd, std::string_view contents) {

@@ -9,21 +9,27 @@
 
 namespace orvane::base {
 
-// Closes the descriptor it holds (a negative one means none) when destroyed.
+// Closes the descriptor it holds (a negative one means none) when destroyed
+// or replaced; a moved-from one holds none.
 class FileDescriptor {
 public:
+    FileDescriptor() = default;
     explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
     // Closing reports deferred write errors, so callers that wrote check it.
-    bool close();
+    [[nodiscard]] bool close();
+    // Closes without asking, for a descriptor only read from.
+    void reset();
 
 private:
-    int fd_;
+    int fd_ = -1;
 };
 
 // Writes all of `contents`, retrying after signals; false on a write error (errno says which).

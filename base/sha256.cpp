@@ -12,34 +12,32 @@
 namespace orvane::base {
 
 struct Sha256::Context {
-    EVP_MD_CTX* md;
+    struct Free {
+        void operator()(EVP_MD_CTX* md) const { EVP_MD_CTX_free(md); }
+    };
+    std::unique_ptr<EVP_MD_CTX, Free> md{EVP_MD_CTX_new()};
 };
 
-Sha256::Sha256() : context_(new Context{EVP_MD_CTX_new()}) {
-    if (context_->md == nullptr || EVP_DigestInit_ex(context_->md, EVP_sha256(), nullptr) != 1) {
-        EVP_MD_CTX_free(context_->md);
-        delete context_;
+Sha256::Sha256() : context_(std::make_unique<Context>()) {
+    if (!context_->md || EVP_DigestInit_ex(context_->md.get(), EVP_sha256(), nullptr) != 1) {
         throw std::runtime_error("SHA-256 is unavailable");
     }
 }
 
-Sha256::~Sha256() {
-    EVP_MD_CTX_free(context_->md);
-    delete context_;
-}
+Sha256::~Sha256() = default;
 
 void Sha256::update(std::span<const std::byte> bytes) {
-    EVP_DigestUpdate(context_->md, bytes.data(), bytes.size());
+    EVP_DigestUpdate(context_->md.get(), bytes.data(), bytes.size());
 }
 
 void Sha256::update(std::string_view text) {
-    EVP_DigestUpdate(context_->md, text.data(), text.size());
+    EVP_DigestUpdate(context_->md.get(), text.data(), text.size());
 }
 
 std::string Sha256::finishHex() {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
-    EVP_DigestFinal_ex(context_->md, digest.data(), &length);
+    EVP_DigestFinal_ex(context_->md.get(), digest.data(), &length);
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(length * 2);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,7 +26,7 @@ public:
 
 private:
     struct Context;
-    Context* context_;
+    std::unique_ptr<Context> context_;
 };
 
 std::string sha256Hex(std::string_view bytes);

@@ -1,61 +1,46 @@
-// Base64 encoding and strict decoding.
+// Base64 over OpenSSL's block coder, held to the one canonical spelling.
 #include "platform/prefs/base64.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
-#include <array>
+#include <limits>
 
 namespace orvane::prefs {
 namespace {
 
-constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// OpenSSL counts in int; larger inputs are far beyond any preference value.
+constexpr std::size_t kLargestText = std::numeric_limits<int>::max() / 4 * 3;
 
-int sextet(char c) {
-    const std::size_t position = alphabet.find(c);
-    return position == std::string_view::npos ? -1 : static_cast<int>(position);
+std::size_t trailingPadding(std::string_view text) {
+    const std::size_t kept = text.find_last_not_of('=');
+    return kept == std::string_view::npos ? text.size() : text.size() - kept - 1;
 }
 
 }  // namespace
 
 std::string encodeBase64(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t available = std::min<std::size_t>(3, bytes.size() - i);
-        std::uint32_t group = static_cast<std::uint32_t>(bytes[i]) << 16;
-        if (available > 1) group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
-        if (available > 2) group |= bytes[i + 2];
-        out += alphabet[(group >> 18) & 63];
-        out += alphabet[(group >> 12) & 63];
-        out += available > 1 ? alphabet[(group >> 6) & 63] : '=';
-        out += available > 2 ? alphabet[group & 63] : '=';
-    }
+    // The block coder writes a terminating NUL after the four characters per three bytes.
+    std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0');
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(written));
     return out;
 }
 
 std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        std::size_t padding = 0;
-        if (last && text[i + 3] == '=') padding = text[i + 2] == '=' ? 2 : 1;
-        std::array<int, 4> values{};
-        for (std::size_t j = 0; j < 4 - padding; ++j) {
-            values[j] = sextet(text[i + j]);
-            if (values[j] < 0) return std::nullopt;
-        }
-        const std::uint32_t group = (static_cast<std::uint32_t>(values[0]) << 18) |
-                                    (static_cast<std::uint32_t>(values[1]) << 12) |
-                                    (static_cast<std::uint32_t>(values[2]) << 6) |
-                                    static_cast<std::uint32_t>(values[3]);
-        // Bits below the last full byte must be zero, or two texts would decode alike.
-        if (padding == 2 && (group & 0xFFFF) != 0) return std::nullopt;
-        if (padding == 1 && (group & 0xFF) != 0) return std::nullopt;
-        bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-        if (padding < 2) bytes.push_back(static_cast<std::uint8_t>((group >> 8) & 0xFF));
-        if (padding < 1) bytes.push_back(static_cast<std::uint8_t>(group & 0xFF));
-    }
+    // The block coder skips surrounding whitespace and counts padding as decoded
+    // bytes, so it only decodes; what it may accept beyond canonical text is
+    // refused by encoding the result again and comparing.
+    if (text.size() % 4 != 0 || text.size() > kLargestText) return std::nullopt;
+    const std::size_t padding = trailingPadding(text);
+    if (padding > 2) return std::nullopt;
+    std::vector<std::uint8_t> bytes(text.size() / 4 * 3);
+    const int decoded = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                        static_cast<int>(text.size()));
+    if (decoded < 0 || static_cast<std::size_t>(decoded) != bytes.size()) return std::nullopt;
+    bytes.resize(bytes.size() - padding);
+    if (encodeBase64(bytes) != text) return std::nullopt;
     return bytes;
 }
 

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/atomic_file.h"
 #include "platform/prefs/domain_file.h"
@@ -179,17 +180,17 @@ std::vector<std::string> DomainReplica::refreshForReadLocked() {
 
 DomainReplica::LoadOutcome DomainReplica::loadLocked(const FileIdentity& seen, Locking locking) {
     if (!seen.exists) {
-        adoptLocked({}, FileIdentity{}, UniqueFd());
+        adoptLocked({}, FileIdentity{}, base::FileDescriptor());
         return LoadOutcome::Current;
     }
     // O_NONBLOCK: a FIFO planted at the path must not hang the reader.
-    UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    base::FileDescriptor fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) {
         if (errno == ENOENT) {  // replaced or removed since the stat()
-            adoptLocked({}, FileIdentity{}, UniqueFd());
+            adoptLocked({}, FileIdentity{}, base::FileDescriptor());
             return LoadOutcome::Current;
         }
-        if (fileIsUnreadable(errno)) return keepAsideLocked(UniqueFd(), seen, locking);
+        if (fileIsUnreadable(errno)) return keepAsideLocked(base::FileDescriptor(), seen, locking);
         return LoadOutcome::Unavailable;
     }
     struct stat status {};
@@ -211,7 +212,7 @@ DomainReplica::LoadOutcome DomainReplica::loadLocked(const FileIdentity& seen, L
 // write does not destroy what may still be recovered by hand. Renaming needs
 // the writers' lock; a reader only tries it, and when it cannot the next
 // writer does it.
-DomainReplica::LoadOutcome DomainReplica::keepAsideLocked(UniqueFd fd, const FileIdentity& identity,
+DomainReplica::LoadOutcome DomainReplica::keepAsideLocked(base::FileDescriptor fd, const FileIdentity& identity,
                                                           Locking locking) {
     std::optional<std::variant<FileLock, std::string>> lock;
     if (locking == Locking::TryLock) lock.emplace(FileLock::acquire(lockFile_, FileLock::Wait::NotAtAll));
@@ -228,7 +229,7 @@ DomainReplica::LoadOutcome DomainReplica::keepAsideLocked(UniqueFd fd, const Fil
                 struct stat existing {};
                 if (::lstat(aside.c_str(), &existing) == 0) continue;
                 if (::rename(file_.c_str(), aside.c_str()) == 0) {
-                    adoptLocked({}, FileIdentity{}, UniqueFd());
+                    adoptLocked({}, FileIdentity{}, base::FileDescriptor());
                     return LoadOutcome::Current;
                 }
                 break;
@@ -240,7 +241,7 @@ DomainReplica::LoadOutcome DomainReplica::keepAsideLocked(UniqueFd fd, const Fil
     return LoadOutcome::CorruptInPlace;
 }
 
-void DomainReplica::adoptLocked(Dictionary values, const FileIdentity& identity, UniqueFd fd) {
+void DomainReplica::adoptLocked(Dictionary values, const FileIdentity& identity, base::FileDescriptor fd) {
     disk_ = std::move(values);
     identity_ = identity;
     pinned_ = std::move(fd);
@@ -279,7 +280,7 @@ WriteResult DomainReplica::persistLocked() {
     pending_.clear();
 
     // Still under the lock, so the file at the path is the one just written.
-    UniqueFd written(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    base::FileDescriptor written(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (written.valid() && ::fstat(written.get(), &status) == 0) {
         adoptLocked(std::move(merged), identityOf(status), std::move(written));

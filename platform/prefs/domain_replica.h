@@ -12,7 +12,7 @@
 
 #include <sys/types.h>
 
-#include "platform/prefs/unique_fd.h"
+#include "base/file_descriptor.h"
 #include "platform/prefs/value.h"
 #include "platform/prefs/write_result.h"
 
@@ -81,8 +81,8 @@ private:
 
     std::vector<std::string> refreshForReadLocked();
     LoadOutcome loadLocked(const FileIdentity& seen, Locking locking);
-    LoadOutcome keepAsideLocked(UniqueFd fd, const FileIdentity& identity, Locking locking);
-    void adoptLocked(Dictionary values, const FileIdentity& identity, UniqueFd fd);
+    LoadOutcome keepAsideLocked(base::FileDescriptor fd, const FileIdentity& identity, Locking locking);
+    void adoptLocked(Dictionary values, const FileIdentity& identity, base::FileDescriptor fd);
     WriteResult persistLocked();
     void removeStaleTemporariesLocked();
     FileIdentity statFileLocked();
@@ -98,7 +98,7 @@ private:
     std::map<std::string, std::optional<Value>, std::less<>> pending_;
     Dictionary view_;
     std::optional<FileIdentity> identity_;  // empty until the file was first looked at
-    UniqueFd pinned_;
+    base::FileDescriptor pinned_;
     bool temporariesChecked_ = false;
     Statistics statistics_;
 };

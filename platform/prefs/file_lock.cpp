@@ -10,7 +10,7 @@
 namespace orvane::prefs {
 
 std::variant<FileLock, std::string> FileLock::acquire(const std::filesystem::path& lockFile, Wait wait) {
-    UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    base::FileDescriptor fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd.valid()) return "cannot open the lock file " + lockFile.string() + ": " + std::strerror(errno);
     const int operation = LOCK_EX | (wait == Wait::NotAtAll ? LOCK_NB : 0);
     while (::flock(fd.get(), operation) != 0) {

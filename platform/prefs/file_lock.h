@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/prefs/unique_fd.h"
+#include "base/file_descriptor.h"
 
 namespace orvane::prefs {
 
@@ -21,8 +21,8 @@ public:
     static std::variant<FileLock, std::string> acquire(const std::filesystem::path& lockFile, Wait wait);
 
 private:
-    explicit FileLock(UniqueFd fd) : fd_(std::move(fd)) {}
-    UniqueFd fd_;  // closing it releases the lock
+    explicit FileLock(base::FileDescriptor fd) : fd_(std::move(fd)) {}
+    base::FileDescriptor fd_;  // closing it releases the lock
 };
 
 }  // namespace orvane::prefs

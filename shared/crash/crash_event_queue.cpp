@@ -7,6 +7,7 @@
 #include "base/outside_json.h"
 #include "base/log_category.h"
 #include "base/path_entries.h"
+#include "base/whole_number.h"
 #include "shared/crash/diagnostic_report.h"
 #include "shared/crash/report_import.h"
 
@@ -137,11 +138,9 @@ std::string markerText(base::Instant deliveredAt, SentMarkerText format) {
 std::optional<base::Instant> parseSeconds(std::string_view text) {
     // Beyond this an Instant overflows; such a marker is as unusable as one that does not parse.
     constexpr double kLimitSeconds = 9e12;
-    double seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (!std::isfinite(seconds) || std::fabs(seconds) > kLimitSeconds) return std::nullopt;
-    return base::Instant::fromMicrosecondsSinceEpoch(std::llround(seconds * 1e6));
+    const auto seconds = base::parseWholeNumber<double>(text);
+    if (!seconds || !std::isfinite(*seconds) || std::fabs(*seconds) > kLimitSeconds) return std::nullopt;
+    return base::Instant::fromMicrosecondsSinceEpoch(std::llround(*seconds * 1e6));
 }
 
 // Nullopt when the marker cannot be read or parsed: its event then stays.

@@ -36,6 +36,31 @@ TEST(FileDescriptor, WritesAllAndReadsBackUpToTheLimit) {
     EXPECT_EQ(std::get<ReadFailure>(atLimit).errorNumber, EFBIG);
 }
 
+bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+
+TEST(FileDescriptor, OwnershipMovesAndEveryHolderClosesWhatItHeld) {
+    FileDescriptor first = openForReading(testing::testHome());
+    FileDescriptor second = openForReading(testing::testHome());
+    const int firstNumber = first.get();
+    const int secondNumber = second.get();
+    ASSERT_TRUE(isOpen(firstNumber) && isOpen(secondNumber));
+
+    FileDescriptor moved(std::move(first));
+    EXPECT_FALSE(first.valid());
+    EXPECT_EQ(moved.get(), firstNumber);
+
+    moved = std::move(second);  // the descriptor it held closes
+    EXPECT_FALSE(isOpen(firstNumber));
+    EXPECT_FALSE(second.valid());
+    EXPECT_EQ(moved.get(), secondNumber);
+
+    moved.reset();
+    EXPECT_FALSE(moved.valid());
+    EXPECT_FALSE(isOpen(secondNumber));
+    EXPECT_FALSE(FileDescriptor().valid());
+    EXPECT_FALSE(FileDescriptor().close());  // nothing to close is no success
+}
+
 TEST(FileDescriptor, ReadingAFolderReportsWhy) {
     const auto read = readToEnd(openForReading(testing::testHome()).get());
     ASSERT_TRUE(std::holds_alternative<ReadFailure>(read));

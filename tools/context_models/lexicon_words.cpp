@@ -1,10 +1,10 @@
 // Read-only scan of the lexicon's entries table.
 #include "tools/context_models/lexicon_words.h"
 
-#include "tools/common/sqlite_handles.h"
-
 #include <stdexcept>
 #include <string>
+
+#include "macos/DizadUzazar/engine/store/sqlite_connection.h"
 
 namespace orvane::tools {
 namespace {
@@ -17,20 +17,19 @@ namespace {
 
 void forEachLexiconWord(const std::filesystem::path& path,
                         const std::function<void(std::string_view word, double weight)>& onWord) {
-    auto opened = openSqlite(path, SQLITE_OPEN_READONLY);
-    if (const auto* failure = std::get_if<SqliteOpenFailure>(&opened)) fail(path, failure->reason);
-    const SqliteDatabase db = std::move(std::get<SqliteDatabase>(opened));
+    auto opened = engine::SqliteConnection::openExplained(path, engine::SqliteOpenMode::readOnlySerialized);
+    if (const auto* failure = std::get_if<engine::SqliteOpenFailure>(&opened)) fail(path, failure->reason);
+    const auto& db = std::get<engine::SqliteConnection>(opened);
 
-    const SqliteStatement statement = prepareSqlite(db.get(), "SELECT word, weight FROM entries");
-    if (!statement) fail(path, sqliteReason(db.get()));
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-        const int length = sqlite3_column_bytes(statement.get(), 0);
-        if (text == nullptr) continue;
-        onWord(std::string_view(text, static_cast<std::size_t>(length)), sqlite3_column_double(statement.get(), 1));
+    auto statement = db.prepare("SELECT word, weight FROM entries");
+    if (!statement) fail(path, db.lastError());
+    auto step = engine::StepResult::row;
+    while ((step = statement->step()) == engine::StepResult::row) {
+        const auto word = statement->columnText(0);
+        if (!word) continue;
+        onWord(*word, statement->columnDouble(1));
     }
-    if (step != SQLITE_DONE) fail(path, sqliteReason(db.get()));
+    if (step != engine::StepResult::done) fail(path, db.lastError());
 }
 
 }  // namespace orvane::tools

@@ -1,17 +1,17 @@
 // Command-line parsing for pinyin-decode.
 #include "tools/pinyin_decode/decode_command_options.h"
 
-#include <charconv>
 #include <optional>
 #include <string_view>
+
+#include "base/whole_number.h"
 
 namespace orvane::tools {
 namespace {
 
 std::optional<int> parsePositiveCount(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+    const auto value = base::parseWholeNumber<int>(text);
+    if (!value || *value < 1) return std::nullopt;
     return value;
 }
 

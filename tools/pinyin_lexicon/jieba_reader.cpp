@@ -1,9 +1,10 @@
 // Parses jieba's dictionary into word counts.
 #include "tools/pinyin_lexicon/jieba_reader.h"
 
-#include <charconv>
 #include <sstream>
 #include <string>
+
+#include "base/whole_number.h"
 
 namespace orvane::tools {
 
@@ -15,15 +16,12 @@ ReadResult readJiebaDictionary(std::istream& in) {
         std::istringstream fields(line);
         std::string word, count, partOfSpeech, extra;
         fields >> word >> count >> partOfSpeech;
-        std::int64_t value = -1;
-        const auto* end = count.data() + count.size();
-        const auto [ptr, ec] = std::from_chars(count.data(), end, value);
-        if (word.empty() || count.empty() || ec != std::errc() || ptr != end || value < 0 ||
-            (fields >> extra)) {
+        const auto value = base::parseWholeNumber<std::int64_t>(count);
+        if (word.empty() || !value || *value < 0 || (fields >> extra)) {
             ++result.skippedLines;
             continue;
         }
-        result.counts.push_back({word, value});
+        result.counts.push_back({word, *value});
     }
     return result;
 }

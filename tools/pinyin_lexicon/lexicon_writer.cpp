@@ -4,11 +4,9 @@
 #include <sstream>
 #include <tuple>
 
-#include <sqlite3.h>
-
 #include "base/atomic_file.h"
 #include "base/sha256.h"
-#include "tools/common/sqlite_handles.h"
+#include "macos/DizadUzazar/engine/store/sqlite_connection.h"
 
 namespace orvane::tools {
 namespace {
@@ -41,8 +39,8 @@ std::optional<LexiconWriteError> checkRows(const std::vector<LexiconRow>& rows) 
     return std::nullopt;
 }
 
-std::optional<LexiconWriteError> sqliteError(sqlite3* db, const std::string& what) {
-    return LexiconWriteError{what + ": " + sqliteReason(db)};
+std::optional<LexiconWriteError> sqliteError(const engine::SqliteConnection& db, const std::string& what) {
+    return LexiconWriteError{what + ": " + db.lastError()};
 }
 
 std::string divisorText(double divisor) {
@@ -55,32 +53,28 @@ std::string divisorText(double divisor) {
 std::optional<LexiconWriteError> writeDatabase(const std::vector<LexiconRow>& rows,
                                                const std::filesystem::path& path,
                                                const LexiconWriteOptions& options) {
-    auto opened = openSqlite(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (const auto* failure = std::get_if<SqliteOpenFailure>(&opened))
+    auto opened = engine::SqliteConnection::openExplained(path, engine::SqliteOpenMode::readWriteCreate);
+    if (const auto* failure = std::get_if<engine::SqliteOpenFailure>(&opened))
         return LexiconWriteError{"cannot create " + path.string() + ": " + failure->reason};
-    SqliteDatabase db = std::move(std::get<SqliteDatabase>(opened));
-    if (sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return sqliteError(db.get(), "cannot create the lexicon tables");
+    auto& db = std::get<engine::SqliteConnection>(opened);
+    if (db.execute(kSchema)) return sqliteError(db, "cannot create the lexicon tables");
 
-    SqliteStatement insert = prepareSqlite(db.get(), "INSERT INTO entries VALUES(?1,?2,?3,?4)");
-    if (!insert) return sqliteError(db.get(), "cannot prepare the entry insert");
-    for (const auto& row : rows) {
-        sqlite3_reset(insert.get());
-        sqlite3_bind_text(insert.get(), 1, row.pinyin.data(), static_cast<int>(row.pinyin.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(insert.get(), 2, row.syllableLengths.data(), static_cast<int>(row.syllableLengths.size()),
-                          SQLITE_STATIC);
-        sqlite3_bind_text(insert.get(), 3, row.word.data(), static_cast<int>(row.word.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(insert.get(), 4, row.weight);
-        if (sqlite3_step(insert.get()) != SQLITE_DONE)
-            return sqliteError(db.get(), "cannot insert " + row.pinyin + " " + row.word);
-    }
-    insert.reset();
+    {
+        auto insert = db.prepare("INSERT INTO entries VALUES(?1,?2,?3,?4)");
+        if (!insert) return sqliteError(db, "cannot prepare the entry insert");
+        for (const auto& row : rows) {
+            insert->reset();
+            if (!insert->bindText(1, row.pinyin) || !insert->bindBlob(2, row.syllableLengths) ||
+                !insert->bindText(3, row.word) || !insert->bindInt64(4, row.weight) ||
+                insert->step() != engine::StepResult::done)
+                return sqliteError(db, "cannot insert " + row.pinyin + " " + row.word);
+        }
+    }  // the insert is finalized before the connection closes
 
     const std::string metadata = "INSERT INTO metadata VALUES('entry_count','" + std::to_string(rows.size()) +
                                  "'),('weight_divisor','" + divisorText(options.weightDivisor) + "');COMMIT;";
-    if (sqlite3_exec(db.get(), metadata.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        return sqliteError(db.get(), "cannot write the lexicon metadata");
-    if (sqlite3_close(db.release()) != SQLITE_OK) return LexiconWriteError{"cannot close " + path.string()};
+    if (db.execute(metadata.c_str())) return sqliteError(db, "cannot write the lexicon metadata");
+    if (!db.close()) return LexiconWriteError{"cannot close " + path.string()};
     return std::nullopt;
 }
 

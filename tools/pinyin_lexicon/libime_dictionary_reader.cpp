@@ -1,21 +1,19 @@
 // Parses libime's dictionary dump into reading rows.
 #include "tools/pinyin_lexicon/libime_dictionary_reader.h"
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <string>
 
+#include "base/whole_number.h"
 #include "tools/pinyin_lexicon/pinyin_syllables.h"
 
 namespace orvane::tools {
 namespace {
 
 std::optional<double> parseNumber(const std::string& text) {
-    double value = 0;
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value) || value > 0) return std::nullopt;
+    const auto value = base::parseWholeNumber<double>(text);
+    if (!value || !std::isfinite(*value) || *value > 0) return std::nullopt;
     return value;
 }
 

@@ -7,12 +7,12 @@
 //          [--unsupported-ceiling <factor>] [--corpus <dir> [--corpus-weight <factor>]
 //          [--source-weight <name>=<factor>]... [--max-source-share <share>]]
 // Writes wanxiang_full_lexicon.db and wanxiang_full_lexicon.version into the output folder.
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <set>
 
+#include "base/whole_number.h"
 #include "tools/common/command_line.h"
 #include "tools/corpus/balanced_corpus.h"
 #include "tools/corpus/han_runs.h"
@@ -51,12 +51,10 @@ struct BuilderOptions {
 };
 
 double parsePositive(const std::string& name, const std::string& text) {
-    double value = 0;
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value) || value <= 0)
+    const auto value = base::parseWholeNumber<double>(text);
+    if (!value || !std::isfinite(*value) || *value <= 0)
         throw UsageError(name + " needs a positive number, not \"" + text + "\"");
-    return value;
+    return *value;
 }
 
 BuilderOptions parseOptions(int argc, char** argv) {

@@ -1,11 +1,12 @@
 // Parses Rime's dictionary body and essay counts.
 #include "tools/pinyin_lexicon/rime_reader.h"
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <string>
 
+#include "base/text_fields.h"
+#include "base/whole_number.h"
 #include "tools/pinyin_lexicon/pinyin_syllables.h"
 
 namespace orvane::tools {
@@ -13,35 +14,29 @@ namespace {
 
 std::optional<double> parseShare(std::string_view text) {
     if (text.size() < 2 || text.back() != '%') return std::nullopt;
-    double percent = 0;
-    const auto* end = text.data() + text.size() - 1;
-    const auto [ptr, ec] = std::from_chars(text.data(), end, percent);
-    if (ec != std::errc() || ptr != end || !std::isfinite(percent) || percent < 0 || percent > 100)
-        return std::nullopt;
-    return percent / 100.0;
+    const auto percent = base::parseWholeNumber<double>(text.substr(0, text.size() - 1));
+    if (!percent || !std::isfinite(*percent) || *percent < 0 || *percent > 100) return std::nullopt;
+    return *percent / 100.0;
 }
 
 std::optional<std::int64_t> parseCount(std::string_view text) {
-    std::int64_t count = 0;
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, count);
-    if (text.empty() || ec != std::errc() || ptr != end || count < 0) return std::nullopt;
+    const auto count = base::parseWholeNumber<std::int64_t>(text);
+    if (!count || *count < 0) return std::nullopt;
     return count;
 }
 
-std::vector<std::string> splitAt(const std::string& line, char separator) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream stream(line);
-    while (std::getline(stream, field, separator)) fields.push_back(field);
+// The tab-separated fields, where a tab at the end of the line opens no field.
+std::vector<std::string_view> fieldsOf(std::string_view line) {
+    auto fields = base::splitFields(line, '\t');
+    if (fields.back().empty()) fields.pop_back();
     return fields;
 }
 
 // Parses one body line; empty when it is malformed.
 std::optional<ReadingRow> parseDictionaryLine(const std::string& line) {
-    const auto fields = splitAt(line, '\t');
+    const auto fields = fieldsOf(line);
     if (fields.size() < 2 || fields.size() > 3 || fields[0].empty()) return std::nullopt;
-    std::istringstream readingField(fields[1]);
+    std::istringstream readingField{std::string(fields[1])};
     std::vector<std::string> tokens;
     for (std::string token; readingField >> token;) tokens.push_back(token);
     std::optional<double> share;
@@ -55,7 +50,7 @@ std::optional<ReadingRow> parseDictionaryLine(const std::string& line) {
         if (!share) return std::nullopt;
     }
     if (tokens.empty()) return std::nullopt;
-    ReadingRow row{fields[0], {}, share};
+    ReadingRow row{std::string(fields[0]), {}, share};
     for (const auto& token : tokens) {
         if (!isValidSyllable(token)) return std::nullopt;
         row.syllables.push_back(token);
@@ -89,13 +84,13 @@ ReadResult readRimeEssay(std::istream& in) {
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
-        const auto fields = splitAt(line, '\t');
+        const auto fields = fieldsOf(line);
         const auto count = fields.size() == 2 ? parseCount(fields[1]) : std::nullopt;
         if (!count || fields[0].empty()) {
             ++result.skippedLines;
             continue;
         }
-        result.counts.push_back({fields[0], *count});
+        result.counts.push_back({std::string(fields[0]), *count});
     }
     return result;
 }

@@ -2,12 +2,11 @@
 #include "tools/pinyin_typing_vocabulary/lexicon_knowledge.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
-#include <sqlite3.h>
-
-#include "tools/common/sqlite_handles.h"
+#include "base/whole_number.h"
+#include "macos/DizadUzazar/engine/algo/read_entry.h"
+#include "macos/DizadUzazar/engine/store/sqlite_connection.h"
 #include "tools/pinyin_lexicon/han_text.h"
 
 namespace orvane::tools {
@@ -20,33 +19,17 @@ bool isNasalInterjection(const std::string& syllable) {
     return syllable == "m" || syllable == "n" || syllable == "ng";
 }
 
-std::optional<std::vector<std::string>> splitByLengths(std::string_view pinyin, std::string_view lengths) {
-    std::vector<std::string> syllables;
-    std::size_t offset = 0;
-    for (char byte : lengths) {
-        const auto length = static_cast<unsigned char>(byte);
-        if (length == 0 || offset + length > pinyin.size()) return std::nullopt;
-        syllables.emplace_back(pinyin.substr(offset, length));
-        offset += length;
-    }
-    if (syllables.empty() || offset != pinyin.size()) return std::nullopt;
-    return syllables;
+std::string text(const engine::SqliteStatement& statement, int column) {
+    return std::string(statement.columnBlob(column).value_or(std::string_view()));
 }
 
-std::string text(sqlite3_stmt* statement, int column) {
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-    return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
-}
-
-LexiconReadError sqliteError(sqlite3* db, const std::string& what) {
-    return {what + ": " + sqliteReason(db)};
+LexiconReadError sqliteError(const engine::SqliteConnection& db, const std::string& what) {
+    return {what + ": " + db.lastError()};
 }
 
 std::optional<double> parsePositive(const std::string& value) {
-    double parsed = 0;
-    const auto* end = value.data() + value.size();
-    const auto [ptr, ec] = std::from_chars(value.data(), end, parsed);
-    if (ec != std::errc() || ptr != end || !std::isfinite(parsed) || parsed <= 0) return std::nullopt;
+    const auto parsed = base::parseWholeNumber<double>(value);
+    if (!parsed || !std::isfinite(*parsed) || *parsed <= 0) return std::nullopt;
     return parsed;
 }
 
@@ -54,7 +37,7 @@ std::optional<double> parsePositive(const std::string& value) {
 
 std::optional<std::string> LexiconKnowledge::addRow(std::string_view pinyin, std::string_view syllableLengths,
                                                     std::string_view word, std::int64_t weight) {
-    auto syllables = splitByLengths(pinyin, syllableLengths);
+    auto syllables = engine::splitSyllables(pinyin, syllableLengths);
     if (!syllables || word.empty())
         return "row " + std::string(pinyin) + " " + std::string(word) + " has lengths that do not spell its reading";
     const auto points = codePoints(word);
@@ -81,29 +64,27 @@ ReadingInference::KnownReadings LexiconKnowledge::knownReadings() const {
 }
 
 std::variant<BuiltLexicon, LexiconReadError> readBuiltLexicon(const std::filesystem::path& database) {
-    auto opened = openSqlite(database, SQLITE_OPEN_READONLY);
-    if (const auto* failure = std::get_if<SqliteOpenFailure>(&opened))
+    auto opened = engine::SqliteConnection::openExplained(database, engine::SqliteOpenMode::readOnlySerialized);
+    if (const auto* failure = std::get_if<engine::SqliteOpenFailure>(&opened))
         return LexiconReadError{"cannot open " + database.string() + ": " + failure->reason};
-    SqliteDatabase db = std::move(std::get<SqliteDatabase>(opened));
+    const auto& db = std::get<engine::SqliteConnection>(opened);
 
     BuiltLexicon lexicon;
-    SqliteStatement metadata = prepareSqlite(db.get(), "SELECT value FROM metadata WHERE key='weight_divisor'");
-    if (!metadata) return sqliteError(db.get(), "cannot read the lexicon's metadata");
+    auto metadata = db.prepare("SELECT value FROM metadata WHERE key='weight_divisor'");
+    if (!metadata) return sqliteError(db, "cannot read the lexicon's metadata");
     std::optional<double> divisor;
-    if (sqlite3_step(metadata.get()) == SQLITE_ROW) divisor = parsePositive(text(metadata.get(), 0));
+    if (metadata->step() == engine::StepResult::row) divisor = parsePositive(text(*metadata, 0));
     if (!divisor) return LexiconReadError{"the lexicon has no positive \"weight_divisor\" in its metadata"};
     lexicon.weightDivisor = *divisor;
 
-    SqliteStatement rows =
-        prepareSqlite(db.get(), "SELECT pinyin,syllable_lengths,word,weight FROM entries ORDER BY pinyin,word");
-    if (!rows) return sqliteError(db.get(), "cannot read the lexicon's entries");
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
-        if (auto error = lexicon.knowledge.addRow(text(rows.get(), 0), text(rows.get(), 1), text(rows.get(), 2),
-                                                  sqlite3_column_int64(rows.get(), 3)))
+    auto rows = db.prepare("SELECT pinyin,syllable_lengths,word,weight FROM entries ORDER BY pinyin,word");
+    if (!rows) return sqliteError(db, "cannot read the lexicon's entries");
+    auto step = engine::StepResult::row;
+    while ((step = rows->step()) == engine::StepResult::row) {
+        if (auto error = lexicon.knowledge.addRow(text(*rows, 0), text(*rows, 1), text(*rows, 2), rows->columnInt64(3)))
             return LexiconReadError{*error};
     }
-    if (step != SQLITE_DONE) return sqliteError(db.get(), "cannot read the lexicon's entries");
+    if (step != engine::StepResult::done) return sqliteError(db, "cannot read the lexicon's entries");
     return lexicon;
 }
 

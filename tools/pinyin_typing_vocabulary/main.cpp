@@ -4,12 +4,12 @@
 // Usage: typing_vocabulary_builder --lexicon <wanxiang_full_lexicon.db>
 //          --jieba-dictionary <dict.txt> --output <TypingVocabulary.tsv>
 //          [--smallest-count <n>]
-#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 
 #include "base/sha256.h"
+#include "base/whole_number.h"
 #include "tools/common/command_line.h"
 #include "tools/pinyin_lexicon/jieba_reader.h"
 #include "tools/pinyin_typing_vocabulary/lexicon_knowledge.h"
@@ -29,12 +29,10 @@ struct BuilderOptions {
 };
 
 std::int64_t parseCount(const std::string& text) {
-    std::int64_t value = 0;
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || value < 1)
+    const auto value = base::parseWholeNumber<std::int64_t>(text);
+    if (!value || *value < 1)
         throw UsageError("--smallest-count needs a whole number of at least 1, not \"" + text + "\"");
-    return value;
+    return *value;
 }
 
 BuilderOptions parseOptions(int argc, char** argv) {

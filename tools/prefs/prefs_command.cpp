@@ -1,7 +1,6 @@
 // The prefs command: argument checking, value parsing and JSON output.
 #include "tools/prefs/prefs_command.h"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/outside_json.h"
+#include "base/whole_number.h"
 #include "platform/prefs/base64.h"
 #include "platform/prefs/domain_file.h"
 #include "platform/prefs/domain_name.h"
@@ -20,15 +20,6 @@ namespace {
 using prefs::Value;
 using ParsedValue = std::variant<Value, std::string>;
 
-template <typename Number>
-std::optional<Number> parseWhole(const std::string& text) {
-    Number number{};
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-    return number;
-}
-
 ParsedValue parseValue(const std::string& type, const std::string& text) {
     if (type == "string") return Value(text);
     if (type == "bool") {
@@ -37,11 +28,11 @@ ParsedValue parseValue(const std::string& type, const std::string& text) {
         return "a bool value is \"true\" or \"false\", not \"" + text + "\"";
     }
     if (type == "int") {
-        if (auto number = parseWhole<std::int64_t>(text)) return Value(*number);
+        if (auto number = base::parseWholeNumber<std::int64_t>(text)) return Value(*number);
         return "\"" + text + "\" is not a 64-bit integer";
     }
     if (type == "double") {
-        if (auto number = parseWhole<double>(text)) return Value(*number);
+        if (auto number = base::parseWholeNumber<double>(text)) return Value(*number);
         return "\"" + text + "\" is not a number";
     }
     if (type == "json") {

@@ -8,8 +8,6 @@
 
 namespace orvane::engine {
 
-double logWeight(std::int64_t weight) { return std::log1p(static_cast<double>(std::max<std::int64_t>(weight, 0))); }
-
 double DecodeResources::directScore(const DecodeState& state, std::int64_t weight, std::string_view text) const {
     return weightedScore(state, weight, text, settings.lexicalContextWeight);
 }

@@ -18,6 +18,7 @@
 #include "macos/DizadUzazar/engine/prepare/engine_settings.h"
 #include "macos/DizadUzazar/engine/records/learned_phrase.h"
 #include "macos/DizadUzazar/engine/scoring/candidate_scorer.h"
+#include "macos/DizadUzazar/engine/scoring/log_weight.h"
 #include "macos/DizadUzazar/engine/spelling/pinyin_lexicon.h"
 
 namespace orvane::engine {
@@ -64,8 +65,5 @@ struct DecodeResources {
 
     PinyinLexicon spelling() const { return PinyinLexicon(spellingModel); }
 };
-
-// ln(1 + max(w, 0)): how a lexical weight enters every score.
-double logWeight(std::int64_t weight);
 
 }  // namespace orvane::engine

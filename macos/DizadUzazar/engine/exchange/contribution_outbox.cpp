@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include "base/atomic_file.h"
+#include "base/file_descriptor.h"
 #include "base/json_reader.h"
 #include "base/outside_json.h"
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
-#include "platform/prefs/unique_fd.h"
 
 namespace orvane::engine {
 namespace {
@@ -52,7 +52,7 @@ struct FileText {
 };
 
 FileText readFile(const std::filesystem::path& path) {
-    const prefs::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const base::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) return {errno == ENOENT ? FileRead::missing : FileRead::unreadable, {}};
     std::string text;
     char buffer[65536];

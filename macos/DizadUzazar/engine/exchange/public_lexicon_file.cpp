@@ -2,9 +2,10 @@
 #include "macos/DizadUzazar/engine/exchange/public_lexicon_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
+#include "base/text_fields.h"
+#include "base/whole_number.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
 
 namespace orvane::engine {
@@ -38,24 +39,10 @@ std::vector<std::string_view> nonEmptyLines(std::string_view text) {
     return lines;
 }
 
-std::vector<std::string_view> split(std::string_view line, char separator) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (std::size_t at = line.find(separator); at != std::string_view::npos; at = line.find(separator, start)) {
-        fields.push_back(line.substr(start, at - start));
-        start = at + 1;
-    }
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 std::optional<std::int64_t> weightOf(std::string_view field) {
     if (field.starts_with('+')) field.remove_prefix(1);
-    if (field.empty()) return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (error != std::errc() || end != field.data() + field.size()) return std::nullopt;
-    if (value < 1 || value > 1000) return std::nullopt;
+    const auto value = base::parseWholeNumber<std::int64_t>(field);
+    if (!value || *value < 1 || *value > 1000) return std::nullopt;
     return value;
 }
 
@@ -82,7 +69,7 @@ PublicLexiconParse parsePublicLexicon(std::string_view text, const std::set<std:
     for (const std::string_view line : nonEmptyLines(text)) {
         ++lineNumber;
         if (line.starts_with('#')) continue;
-        const auto fields = split(line, '\t');
+        const auto fields = base::splitFields(line, '\t');
         const auto weight = fields.size() == 3 ? weightOf(fields[2]) : std::nullopt;
         if (!weight) {
             result.words.clear();

@@ -1,9 +1,9 @@
 // Manifest parsing and the checks against the database file.
 #include "macos/DizadUzazar/engine/prepare/lexicon_manifest.h"
 
-#include <charconv>
 #include <vector>
 
+#include "base/whole_number.h"
 #include "macos/DizadUzazar/engine/text/text_lines.h"
 
 namespace orvane::engine {
@@ -41,10 +41,7 @@ std::optional<std::int64_t> LexiconManifest::entryCount() const {
     if (!text) return std::nullopt;
     std::string_view digits = *text;
     if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.remove_prefix(1);
-    std::int64_t count = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    return count;
+    return base::parseWholeNumber<std::int64_t>(digits);
 }
 
 }  // namespace orvane::engine

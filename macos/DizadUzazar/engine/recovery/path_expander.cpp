@@ -7,7 +7,7 @@
 #include <charconv>
 
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
-#include "macos/DizadUzazar/engine/recovery/word_weight.h"
+#include "macos/DizadUzazar/engine/scoring/log_weight.h"
 #include "macos/DizadUzazar/engine/text/fnv1a.h"
 
 namespace orvane::engine {
@@ -76,7 +76,7 @@ double PathExpander::freshWordScore(const ExpandedPath& path, const Entry& entry
                               std::get<PrecedingCharacters>(path.before));
     }
     const double penalty = entry.syllables.size() == 1 ? sources_.wordPenalty : 0.5 * sources_.wordPenalty;
-    return weightScore(entry.weight) - penalty +
+    return logWeight(entry.weight) - penalty +
            kContextWeight * sources_.model.contextScore(std::get<std::string>(path.before), entry.text,
                                                         &sources_.modelWordCache.countMemo());
 }

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <optional>
 
-#include "macos/DizadUzazar/engine/recovery/word_weight.h"
+#include "macos/DizadUzazar/engine/scoring/log_weight.h"
 
 namespace orvane::engine {
 namespace {
@@ -26,7 +26,7 @@ std::vector<MacOSPinyinCandidate> frontWordCandidates(const std::vector<ReadingM
         if (match.isCorrection && entry.syllables.size() != 1) continue;
         words.push_back(MacOSPinyinCandidate{entry.text, entry.syllables, match.consumed,
                                              MacOSPinyinCandidate::Kind::partial, entry.weight,
-                                             weightScore(entry.weight) - match.mixedPenalty, false, std::nullopt});
+                                             logWeight(entry.weight) - match.mixedPenalty, false, std::nullopt});
     }
     return words;
 }

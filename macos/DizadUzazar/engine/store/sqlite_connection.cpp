@@ -26,7 +26,8 @@ ProgressHandlerGuard::ProgressHandlerGuard(const SqliteConnection& connection, c
 
 ProgressHandlerGuard::~ProgressHandlerGuard() { sqlite3_progress_handler(connection_, 0, nullptr, nullptr); }
 
-std::optional<SqliteConnection> SqliteConnection::open(const std::filesystem::path& path, SqliteOpenMode mode) {
+std::variant<SqliteConnection, SqliteOpenFailure> SqliteConnection::openExplained(const std::filesystem::path& path,
+                                                                                  SqliteOpenMode mode) {
     sqlite3* handle = nullptr;
     int result = SQLITE_ERROR;
     switch (mode) {
@@ -37,9 +38,17 @@ std::optional<SqliteConnection> SqliteConnection::open(const std::filesystem::pa
             result = sqlite3_open(path.c_str(), &handle);
             break;
     }
-    SqliteConnection connection(handle);  // closes a half-opened handle on failure
-    if (result != SQLITE_OK || handle == nullptr) return std::nullopt;
+    // A failed open still hands back a connection: it carries the message and must be closed.
+    SqliteConnection connection(handle);
+    if (handle == nullptr) return SqliteOpenFailure{"out of memory"};
+    if (result != SQLITE_OK) return SqliteOpenFailure{connection.lastError()};
     return connection;
+}
+
+std::optional<SqliteConnection> SqliteConnection::open(const std::filesystem::path& path, SqliteOpenMode mode) {
+    auto opened = openExplained(path, mode);
+    if (auto* connection = std::get_if<SqliteConnection>(&opened)) return std::move(*connection);
+    return std::nullopt;
 }
 
 SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
@@ -47,19 +56,25 @@ SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
 
 SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept {
     if (this != &other) {
-        close();
+        (void)close();
         connection_ = std::exchange(other.connection_, nullptr);
     }
     return *this;
 }
 
-SqliteConnection::~SqliteConnection() { close(); }
+SqliteConnection::~SqliteConnection() { (void)close(); }
 
-void SqliteConnection::close() {
+bool SqliteConnection::close() {
     // Statements are RAII objects that never outlive their connection's owner,
     // so a plain close suffices.
-    if (connection_ != nullptr) sqlite3_close(connection_);
+    // A refused close leaves the connection open, for a later close to finish.
+    if (connection_ != nullptr && sqlite3_close(connection_) != SQLITE_OK) return false;
     connection_ = nullptr;
+    return true;
+}
+
+std::string SqliteConnection::lastError() const {
+    return connection_ != nullptr ? sqlite3_errmsg(connection_) : "the connection is closed";
 }
 
 std::optional<SqliteStatement> SqliteConnection::prepare(std::string_view sql) const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "macos/DizadUzazar/engine/store/sqlite_statement.h"
 #include "macos/DizadUzazar/engine/worker/cancellation_probe.h"
@@ -23,6 +24,10 @@ enum class SqliteOpenMode {
 };
 
 class SqliteConnection;
+
+struct SqliteOpenFailure {
+    std::string reason;  // SQLite's message, without the path
+};
 
 // While it lives, SQLite asks the probe every 1000 virtual-machine steps and
 // interrupts the running statement once it answers true. Removes the handler
@@ -44,6 +49,9 @@ class SqliteConnection {
 public:
     // Empty when SQLite does not answer SQLITE_OK or gives no connection.
     static std::optional<SqliteConnection> open(const std::filesystem::path& path, SqliteOpenMode mode);
+    // The same, saying why for a program that reports it.
+    static std::variant<SqliteConnection, SqliteOpenFailure> openExplained(const std::filesystem::path& path,
+                                                                            SqliteOpenMode mode);
 
     SqliteConnection(SqliteConnection&& other) noexcept;
     SqliteConnection& operator=(SqliteConnection&& other) noexcept;
@@ -69,11 +77,18 @@ public:
     // refusal is ignored.
     void readThroughMapping() const;
 
+    // SQLite's own words for why the last call on this connection failed.
+    std::string lastError() const;
+
+    // Closes now rather than at destruction, for a writer that must know the
+    // file is complete; false when SQLite refuses (a statement still open),
+    // and then the connection stays open.
+    [[nodiscard]] bool close();
+
     sqlite3* handle() const { return connection_; }
 
 private:
     explicit SqliteConnection(sqlite3* connection) : connection_(connection) {}
-    void close();
 
     sqlite3* connection_;
 };

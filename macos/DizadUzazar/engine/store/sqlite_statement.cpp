@@ -63,6 +63,8 @@ std::optional<std::string_view> SqliteStatement::columnBlob(int column) const {
 
 std::int64_t SqliteStatement::columnInt64(int column) const { return sqlite3_column_int64(statement_, column); }
 
+double SqliteStatement::columnDouble(int column) const { return sqlite3_column_double(statement_, column); }
+
 bool SqliteStatement::columnIsText(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_TEXT; }
 
 }  // namespace orvane::engine

@@ -42,6 +42,7 @@ public:
     std::optional<std::string_view> columnText(int column) const;
     std::optional<std::string_view> columnBlob(int column) const;
     std::int64_t columnInt64(int column) const;
+    double columnDouble(int column) const;
     // The column's storage class; ask before reading it as anything else,
     // which may convert it.
     bool columnIsText(int column) const;

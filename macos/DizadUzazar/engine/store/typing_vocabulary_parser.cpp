@@ -1,13 +1,14 @@
 // Line splitting, field checks and filing of the supplementary vocabulary's text.
 #include "macos/DizadUzazar/engine/store/typing_vocabulary_parser.h"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include <unicode/utf8.h>
 
+#include "base/text_fields.h"
+#include "base/whole_number.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
 #include "macos/DizadUzazar/engine/text/text_lines.h"
 #include "macos/DizadUzazar/engine/text/utf8.h"
@@ -17,26 +18,11 @@ namespace {
 
 using Kind = TypingVocabularyError::Kind;
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
-        pieces.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
 // A decimal integer with an optional leading "+" that fits 64 bits; nothing else.
 std::optional<std::int64_t> parseWeight(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    std::int64_t value = 0;
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
+    if (text.starts_with('+')) return std::nullopt;
+    return base::parseWholeNumber<std::int64_t>(text);
 }
 
 bool isHanIdeograph(UChar32 scalar) {
@@ -69,7 +55,7 @@ public:
         : standardSyllables_(standardSyllables), vocabulary_(vocabulary) {}
 
     std::optional<TypingVocabularyError> read(std::string_view line) {
-        const auto fields = split(line, '\t');
+        const auto fields = base::splitFields(line, '\t');
         if (fields.size() != 3) return fieldsInvalid();
         const auto weight = parseWeight(fields[2]);
         if (!weight || *weight <= 0) return fieldsInvalid();
@@ -77,7 +63,7 @@ public:
         Entry entry;
         entry.text = std::string(fields[0]);
         entry.weight = *weight;
-        for (const auto piece : split(fields[1], ' ')) {
+        for (const auto piece : base::splitFields(fields[1], ' ')) {
             if (piece.empty()) continue;
             entry.syllables.emplace_back(piece);
             entry.pinyin += piece;

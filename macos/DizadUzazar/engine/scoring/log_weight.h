@@ -1,4 +1,4 @@
-// How a lexicon word's weight enters recovery's scores.
+// How a lexicon word's weight enters every score, in decoding and in recovery alike.
 #pragma once
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 namespace orvane::engine {
 
 // ln(1 + max(weight, 0)).
-inline double weightScore(std::int64_t weight) {
+inline double logWeight(std::int64_t weight) {
     return std::log1p(static_cast<double>(std::max<std::int64_t>(weight, 0)));
 }
 
