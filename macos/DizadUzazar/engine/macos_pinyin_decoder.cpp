@@ -389,6 +389,8 @@ void MacOSPinyinDecoder::clearLearning() {
     forgetLastDecode();
 }
 
+prefs::WriteResult MacOSPinyinDecoder::synchronizePreferences() { return preferences_.store.synchronizeAll(); }
+
 std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::preferLearnedCandidates(
     std::vector<MacOSPinyinCandidate> candidates, std::string_view input, RawConsumedRule rule) const {
     return extensions_.learnedOrdering->preferLearnedCandidates(std::move(candidates), input, rule);

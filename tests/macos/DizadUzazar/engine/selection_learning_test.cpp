@@ -228,15 +228,16 @@ TEST(LearningSuitePersistence, AFreshStoreReadsBackWhatWasLearned) {
 
 TEST(LearningSuiteLoading, ValuesOfTheWrongShapeReadAsEmpty) {
     prefs::RecordingPreferenceStore store;
-    store.setValue(kSuite, LearningSuite::learningKey,
-                   Value(prefs::Dictionary{{"nihao", Value(prefs::Dictionary{{"你好", Value(3)}})},
-                                           {"zhongguo", Value(prefs::Dictionary{{"中国", Value(2)}})}}));
-    store.setValue(kSuite, LearningSuite::lastSelectionAtKey,
-                   Value(prefs::Dictionary{{"nihao", Value(std::numeric_limits<double>::quiet_NaN())},
-                                           {"zhongguo", Value(100.5)},
-                                           {"unknown", Value(5.0)}}));
-    store.setValue(kSuite, LearningSuite::selectionHistoryKey, dataOf(R"({"nihao":[{"reading":["ni"]}]})"));
-    store.setValue(kSuite, LearningSuite::learnedPhrasesKey, Value("not data"));
+    ASSERT_TRUE(store.setValue(kSuite, LearningSuite::learningKey,
+                               Value(prefs::Dictionary{{"nihao", Value(prefs::Dictionary{{"你好", Value(3)}})},
+                                                       {"zhongguo", Value(prefs::Dictionary{{"中国", Value(2)}})}})));
+    ASSERT_TRUE(store.setValue(kSuite, LearningSuite::lastSelectionAtKey,
+                               Value(prefs::Dictionary{{"nihao", Value(std::numeric_limits<double>::quiet_NaN())},
+                                                       {"zhongguo", Value(100.5)},
+                                                       {"unknown", Value(5.0)}})));
+    ASSERT_TRUE(
+        store.setValue(kSuite, LearningSuite::selectionHistoryKey, dataOf(R"({"nihao":[{"reading":["ni"]}]})")));
+    ASSERT_TRUE(store.setValue(kSuite, LearningSuite::learnedPhrasesKey, Value("not data")));
     LearningVersion version;
     SelectionLearning learning(LearningSuite(store, kSuite), version);
     learning.load();
@@ -245,8 +246,8 @@ TEST(LearningSuiteLoading, ValuesOfTheWrongShapeReadAsEmpty) {
     EXPECT_TRUE(learning.state().selectionHistory.empty());  // an event without "text" breaks the whole value
     EXPECT_TRUE(learning.state().learnedPhrases.empty());
 
-    store.setValue(kSuite, LearningSuite::learningKey,
-                   Value(prefs::Dictionary{{"nihao", Value(prefs::Dictionary{{"你好", Value("3")}})}}));
+    ASSERT_TRUE(store.setValue(kSuite, LearningSuite::learningKey,
+                               Value(prefs::Dictionary{{"nihao", Value(prefs::Dictionary{{"你好", Value("3")}})}})));
     learning.load();
     EXPECT_TRUE(learning.state().learned.empty());
     EXPECT_TRUE(learning.state().lastSelectionAt.empty());
