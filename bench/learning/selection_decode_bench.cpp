@@ -116,8 +116,11 @@ public:
         environment_.set("ORVANE_PREFERENCES_DIR", preferences().string());
         {
             prefs::FilePreferenceStore store(preferences());
-            LearningSuite(store, LearningSuite::defaultName).writeSelections(heavyLearning());
-        }
+            const LearningState learning = heavyLearning();
+            std::vector<std::string> inputs;
+            for (const auto& [input, counts] : learning.learned) inputs.push_back(input);
+            LearningSuite(store, LearningSuite::defaultName).writeSelections(learning, inputs);
+        }  // the suite hands its values to the store, the store writes them
         engine_ = std::make_unique<MacOSPinyinDecoder>(environment_, log_);
         if (!engine_->prepare()) {
             std::fprintf(stderr, "preparation failed: %s\n", engine_->failureReason().value_or("").c_str());

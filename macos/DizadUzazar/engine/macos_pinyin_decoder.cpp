@@ -389,7 +389,10 @@ void MacOSPinyinDecoder::clearLearning() {
     forgetLastDecode();
 }
 
-prefs::WriteResult MacOSPinyinDecoder::synchronizePreferences() { return preferences_.store.synchronizeAll(); }
+prefs::WriteResult MacOSPinyinDecoder::synchronizePreferences() {
+    learning_.suite().flush();
+    return preferences_.store.synchronizeAll();
+}
 
 std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::preferLearnedCandidates(
     std::vector<MacOSPinyinCandidate> candidates, std::string_view input, RawConsumedRule rule) const {
