@@ -52,6 +52,13 @@ std::optional<base::Json> parseObject(const std::string& text) {
 
 std::string trimmed(std::string_view text) { return std::string(base::trimWhitespace(text)); }
 
+// A refused write never reached even this process's view: worth a line. A
+// failed save is not logged here: the store logs it once per domain and
+// cause, keeps the value and retries it.
+void noteRefusal(std::string_view key, const prefs::WriteResult& result) {
+    if (result.wasRefused()) kLog.warning() << "the preference store refused \"" << key << "\": " << result.reason();
+}
+
 }  // namespace
 
 LocalStore::LocalStore(Collaborators collaborators)
@@ -74,18 +81,19 @@ std::optional<bool> LocalStore::readFlag(std::string_view key) const {
     return preferences_->boolean(kApplicationDomain, storedKey(key));
 }
 
-// Write results are deliberately not examined: the store keeps the value in
-// this process's view and retries persisting it with its next write.
 void LocalStore::writeText(std::string_view key, std::string_view text) const {
-    if (preferences_ != nullptr) preferences_->setValue(kApplicationDomain, storedKey(key), prefs::Value(text));
+    if (preferences_ == nullptr) return;
+    noteRefusal(key, preferences_->setValue(kApplicationDomain, storedKey(key), prefs::Value(text)));
 }
 
 void LocalStore::writeTrue(std::string_view key) const {
-    if (preferences_ != nullptr) preferences_->setValue(kApplicationDomain, storedKey(key), prefs::Value(true));
+    if (preferences_ == nullptr) return;
+    noteRefusal(key, preferences_->setValue(kApplicationDomain, storedKey(key), prefs::Value(true)));
 }
 
 void LocalStore::remove(std::string_view key) const {
-    if (preferences_ != nullptr) preferences_->removeValue(kApplicationDomain, storedKey(key));
+    if (preferences_ == nullptr) return;
+    noteRefusal(key, preferences_->removeValue(kApplicationDomain, storedKey(key)));
 }
 
 QCoro::Task<> LocalStore::configureLexiconContribution(std::optional<AuthSession> session) {
@@ -108,7 +116,9 @@ QCoro::Task<AppSettings> LocalStore::loadSettings() {
     }
     try {
         AppSettings settings = AppSettings::fromJson(*json).withBuiltInBaseUrl();
-        writeText(kSettingsKey, base::compactJsonText(settings.toJson()));
+        // Written back only when normalising changed something.
+        const std::string normalised = base::compactJsonText(settings.toJson());
+        if (normalised != *stored) writeText(kSettingsKey, normalised);
         co_return settings;
     } catch (const base::JsonTypeError& error) {
         kLog.warning() << "stored settings unreadable at \"" << error.key() << "\"; using the defaults";

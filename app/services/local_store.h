@@ -39,9 +39,11 @@ inline constexpr std::string_view kApplicationDomain = "com.plaxon.revazodozidir
 // profiles (local_store_vocabulary.cpp).
 //
 // Loads never fail: unreadable stored text gives a default, the cached value
-// or an empty list and is left in place. Writes are not checked (a failed one
-// still changes this process's view of the store). The phone builds' native
-// store plays no part on macOS, so its steps are left out.
+// or an empty list and is left in place. Writes return at once: the store
+// answers from memory and saves in the background; a refused write is logged
+// here, a failed save by the store (once per cause), which keeps the value in
+// this process's view and retries it. The phone builds' native store plays no
+// part on macOS, so its steps are left out.
 //
 // The two instances of a process (controller and public-lexicon service)
 // share one LocalStoreMemory; only the monthly snapshots are per instance.

@@ -57,8 +57,11 @@ void BM_PersonalLexiconUnchanged(benchmark::State& state) {
     BenchFolder folder;
     prefs::FilePreferenceStore store(folder.path());
     const auto [words, phrases] = personalValues();
-    store.setValue(kDomain, MacOSPersonalLexicon::dictionaryKey, words);
-    store.setValue(kDomain, MacOSPersonalLexicon::customPhrasesKey, phrases);
+    if (!store.setValue(kDomain, MacOSPersonalLexicon::dictionaryKey, words) ||
+        !store.setValue(kDomain, MacOSPersonalLexicon::customPhrasesKey, phrases)) {
+        state.SkipWithError("the personal values were not accepted");
+        return;
+    }
     const HanTransliterator transliterator;
     MacOSPersonalLexicon lexicon(store, store, kDomain, transliterator);
     lexicon.refreshIfNeeded();

@@ -23,12 +23,13 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder");
         path_ = pattern;
         FilePreferenceStore store(path_);
-        (void)store.setValue(domain, "pinyin.input_scheme.v1", "full_pinyin");
+        bool accepted = store.setValue(domain, "pinyin.input_scheme.v1", "full_pinyin").ok();
         for (const char* key : {"input.shift_toggles_language.v1", "input.chinese_punctuation.v1",
                                 "input.number_selects_candidates.v1", "input.bracket_controls_candidates.v1",
                                 "input.enter_commits_raw_pinyin.v1", "activate_after_install_requested_v1"}) {
-            (void)store.setValue(domain, key, true);
+            accepted = store.setValue(domain, key, true).ok() && accepted;
         }
+        if (!accepted || !store.synchronize(domain)) throw std::runtime_error("cannot write the domain");
     }
     ~DomainFolder() {
         std::error_code ignored;
@@ -64,7 +65,8 @@ void BM_ReadSchemeAndFiveOptions(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSchemeAndFiveOptions);
 
-// For comparison: one locked, merged, fsync'd write.
+// For comparison: a write as the caller sees it (answered from memory; the
+// store's writer thread saves it in the background) ...
 void BM_WriteOneKey(benchmark::State& state) {
     DomainFolder folder;
     FilePreferenceStore store(folder.path());
@@ -75,5 +77,18 @@ void BM_WriteOneKey(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteOneKey)->Unit(benchmark::kMicrosecond);
+
+// ... and one waited for: locked, merged and fsync'd.
+void BM_WriteOneKeyAndSynchronize(benchmark::State& state) {
+    DomainFolder folder;
+    FilePreferenceStore store(folder.path());
+    bool flag = false;
+    for (auto _ : state) {
+        flag = !flag;
+        benchmark::DoNotOptimize(store.setValue(domain, "input.chinese_punctuation.v1", flag).ok());
+        benchmark::DoNotOptimize(store.synchronize(domain).ok());
+    }
+}
+BENCHMARK(BM_WriteOneKeyAndSynchronize)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

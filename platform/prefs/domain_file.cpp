@@ -32,6 +32,15 @@
 // the file, re-read the file, apply their own changes, write
 // "<domain>.json.XXXXXX" (mode 0600), fsync it and rename it over the file,
 // so readers, who take no lock, see either the old or the new file whole.
+//
+// DURABILITY. A process writes its changes in the background, one write per
+// domain some 25 ms after the first change (FilePreferenceStore's writeDelay),
+// and at synchronize() and exit. So a kill -9 loses at most the changes of
+// that last delay, plus those waiting while the write in progress (which may
+// wait for another process's lock) finishes; a failed write keeps its changes
+// for the next one, so a kill during a persistence failure loses what it kept.
+// A kill at any moment leaves the old file or the new one, both whole, and at
+// most a "<domain>.json.XXXXXX" temporary that the next writer removes.
 #include "platform/prefs/domain_file.h"
 
 #include <cmath>

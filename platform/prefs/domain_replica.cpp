@@ -1,77 +1,23 @@
-// One domain's in-process copy: cheap change checks, locked merging writes,
-// and corrupt files kept aside instead of overwritten.
+// One domain's in-process copy: answers from memory, cheap change checks, and
+// persists that merge under the file lock without holding up readers and writers.
 #include "platform/prefs/domain_replica.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <system_error>
+#include <variant>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/atomic_file.h"
+#include "base/log_category.h"
 #include "platform/prefs/domain_file.h"
 #include "platform/prefs/file_lock.h"
 
 namespace orvane::prefs {
 namespace {
 
+constexpr base::LogCategory kLog("prefs");
 constexpr mode_t privateFileMode = 0600;
-constexpr mode_t privateFolderMode = 0700;
-constexpr int maximumAsideCopies = 100;
-
-std::int64_t nanoseconds(const timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
-FileIdentity identityOf(const struct stat& status) {
-    return FileIdentity{true,
-                        status.st_dev,
-                        status.st_ino,
-                        status.st_size,
-                        nanoseconds(status.st_mtim),
-                        nanoseconds(status.st_ctim)};
-}
-
-std::string describeErrno(std::string_view what, const std::filesystem::path& path) {
-    return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
-}
-
-// Errors that say the file itself cannot be read, as opposed to a passing shortage.
-bool fileIsUnreadable(int error) {
-    return error == EACCES || error == EPERM || error == EISDIR || error == ELOOP || error == ENXIO;
-}
-
-std::optional<std::string> readWholeDescriptor(int fd) {
-    std::string contents;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) return contents;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        contents.append(buffer, static_cast<std::size_t>(count));
-    }
-}
-
-// Creates the folder and any missing parent with mode 0700 (an existing folder keeps its mode).
-std::optional<std::string> ensureFolder(const std::filesystem::path& folder) {
-    std::filesystem::path partial;
-    for (const auto& component : folder) {
-        partial /= component;
-        if (::mkdir(partial.c_str(), privateFolderMode) != 0 && errno != EEXIST) {
-            return describeErrno("cannot create the preference folder", partial);
-        }
-    }
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0) return describeErrno("cannot reach the preference folder", folder);
-    if (!S_ISDIR(status.st_mode)) return "the preference folder " + folder.string() + " is not a folder";
-    return std::nullopt;
-}
 
 std::vector<std::string> changedKeys(const Dictionary& before, const Dictionary& after) {
     std::vector<std::string> keys;
@@ -83,7 +29,7 @@ std::vector<std::string> changedKeys(const Dictionary& before, const Dictionary&
         } else if (old == before.end() || now->first < old->first) {
             keys.push_back(now++->first);
         } else {
-            if (!(old->second == now->second)) keys.push_back(old->first);
+            if (!identical(old->second, now->second)) keys.push_back(old->first);
             ++old;
             ++now;
         }
@@ -91,39 +37,61 @@ std::vector<std::string> changedKeys(const Dictionary& before, const Dictionary&
     return keys;
 }
 
-void applyChanges(Dictionary& values, const std::map<std::string, std::optional<Value>, std::less<>>& changes) {
-    for (const auto& [key, value] : changes) {
-        if (value) {
-            values.insert_or_assign(key, *value);
+template <typename Changes>
+void applyChanges(Dictionary& values, const Changes& changes) {
+    for (const auto& [key, change] : changes) {
+        if (change.value) {
+            values.insert_or_assign(key, *change.value);
         } else {
             values.erase(key);
         }
     }
 }
 
-// A name of the form mkstemp gives "<file>.XXXXXX".
-bool isTemporaryOf(std::string_view name, std::string_view fileName) {
-    if (name.size() != fileName.size() + 7 || !name.starts_with(fileName) || name[fileName.size()] != '.') {
-        return false;
-    }
-    for (char c : name.substr(fileName.size() + 1)) {
-        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!alphanumeric) return false;
-    }
-    return true;
+// Whether writing `changes` over `values` would change anything.
+template <typename Changes>
+bool changesAnything(const Dictionary& values, const Changes& changes) {
+    return std::any_of(changes.begin(), changes.end(), [&](const auto& entry) {
+        const auto found = values.find(entry.first);
+        if (!entry.second.value) return found != values.end();
+        return found == values.end() || !identical(found->second, *entry.second.value);
+    });
 }
 
 }  // namespace
+
+std::string keyNames(const std::vector<std::string>& keys) {
+    constexpr std::size_t shown = 8;
+    std::string text;
+    for (std::size_t i = 0; i < keys.size() && i < shown; ++i) {
+        if (i > 0) text += ", ";
+        text += keys[i];
+    }
+    if (keys.size() > shown) text += " and " + std::to_string(keys.size() - shown) + " more";
+    return text;
+}
+
+// What the file-locked part of a persist found and did, handed back to be
+// adopted under mutex_. The file lock is held until the round is destroyed.
+struct DomainReplica::FileRound {
+    std::optional<std::string> problem;
+    std::optional<FileLock> lock;
+    std::shared_ptr<const Dictionary> disk;  // the file's content after the round
+    bool reread = false;                     // the file had changed since this replica read it
+    std::optional<FileIdentity> identity;    // of that file; empty when it could not be examined
+    base::FileDescriptor fd;
+};
 
 DomainReplica::DomainReplica(std::filesystem::path folder, std::string domain)
     : folder_(std::move(folder)),
       domain_(std::move(domain)),
       file_(folder_ / (domain_ + ".json")),
-      lockFile_(folder_ / (domain_ + ".json.lock")) {}
+      lockFile_(folder_ / (domain_ + ".json.lock")),
+      disk_(std::make_shared<const Dictionary>()) {}
 
 DomainReplica::WithChanges<std::optional<Value>> DomainReplica::read(std::string_view key) {
     std::lock_guard lock(mutex_);
-    std::vector<std::string> changes = refreshForReadLocked();
+    std::vector<std::string> changes = takeUnreportedLocked(refreshForReadLocked());
     const auto found = view_.find(key);
     if (found == view_.end()) return {std::nullopt, std::move(changes)};
     return {found->second, std::move(changes)};
@@ -131,181 +99,241 @@ DomainReplica::WithChanges<std::optional<Value>> DomainReplica::read(std::string
 
 DomainReplica::WithChanges<Dictionary> DomainReplica::readAll() {
     std::lock_guard lock(mutex_);
-    std::vector<std::string> changes = refreshForReadLocked();
+    std::vector<std::string> changes = takeUnreportedLocked(refreshForReadLocked());
     return {view_, std::move(changes)};
 }
 
-DomainReplica::WithChanges<WriteResult> DomainReplica::write(std::string_view key, std::optional<Value> value) {
+DomainReplica::Written DomainReplica::write(std::string_view key, std::optional<Value> value) {
     std::lock_guard lock(mutex_);
-    const Dictionary before = view_;
-    pending_.insert_or_assign(std::string(key), std::move(value));
-    rebuildViewLocked();
-    WriteResult result = persistLocked();
-    return {std::move(result), changedKeys(before, view_)};
+    // Compared with the file as it is now, so an equal value skipped here is
+    // not one another process has just replaced.
+    std::vector<std::string> changes = refreshForReadLocked();
+    Written written{failure_ ? WriteResult::notPersisted(failure_->reason) : WriteResult::done(), {}, false};
+    const auto found = view_.find(key);
+    const bool unchanged = value ? found != view_.end() && identical(found->second, *value) : found == view_.end();
+    if (!unchanged) {
+        std::shared_ptr<const Value> stored;
+        if (value) {
+            view_.insert_or_assign(std::string(key), *value);
+            stored = std::make_shared<const Value>(std::move(*value));
+        } else {
+            view_.erase(found);
+        }
+        pending_.insert_or_assign(std::string(key), PendingChange{std::move(stored), ++lastChangeNumber_});
+        changes.emplace_back(key);
+        written.awaitsPersist = true;
+    }
+    written.changedKeys = takeUnreportedLocked(std::move(changes));
+    return written;
 }
 
-DomainReplica::WithChanges<WriteResult> DomainReplica::synchronize() {
-    std::lock_guard lock(mutex_);
-    if (pending_.empty()) return {WriteResult::persisted(), refreshForReadLocked()};
-    const Dictionary before = view_;
-    WriteResult result = persistLocked();
-    return {std::move(result), changedKeys(before, view_)};
+WriteResult DomainReplica::persist() {
+    std::lock_guard persisting(persistMutex_);
+    Changes batch;
+    std::shared_ptr<const Dictionary> known;
+    std::optional<FileIdentity> knownIdentity;
+    {
+        std::lock_guard lock(mutex_);
+        if (pending_.empty()) {
+            const bool recovered = failure_.has_value();
+            failure_.reset();
+            return logged({WriteResult::done(), std::nullopt, recovered});
+        }
+        batch = pending_;
+        known = disk_;
+        knownIdentity = identity_;
+    }
+    FileRound round = writeFile(batch, known, knownIdentity);
+    std::unique_lock lock(mutex_);
+    Persisted persisted = finishPersistLocked(batch, known, std::move(round));
+    lock.unlock();
+    return logged(std::move(persisted));
 }
 
 std::vector<std::string> DomainReplica::checkForChanges() {
     std::lock_guard lock(mutex_);
-    return refreshForReadLocked();
+    return takeUnreportedLocked(refreshForReadLocked());
+}
+
+bool DomainReplica::hasPendingChanges() const {
+    std::lock_guard lock(mutex_);
+    return !pending_.empty();
+}
+
+std::optional<PersistenceFailure> DomainReplica::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 DomainReplica::Statistics DomainReplica::statistics() const {
-    std::lock_guard lock(mutex_);
-    return statistics_;
+    return Statistics{fileChecks_.load(), parses_.load(), writes_.load()};
 }
 
-FileIdentity DomainReplica::statFileLocked() {
-    ++statistics_.fileChecks;
-    struct stat status {};
-    // Any failure (missing file, unreachable folder) reads as "no file".
-    if (::stat(file_.c_str(), &status) != 0) return FileIdentity{};
-    return identityOf(status);
+FileIdentity DomainReplica::statFile() {
+    ++fileChecks_;
+    return identityAt(file_);
 }
 
 std::vector<std::string> DomainReplica::refreshForReadLocked() {
-    const FileIdentity seen = statFileLocked();
+    const FileIdentity seen = statFile();
     if (identity_ && *identity_ == seen) return {};
-    const Dictionary before = view_;
-    loadLocked(seen, Locking::TryLock);
+    Dictionary before = std::move(view_);
+    loadLocked(seen);
+    rebuildViewLocked();
     return changedKeys(before, view_);
 }
 
-DomainReplica::LoadOutcome DomainReplica::loadLocked(const FileIdentity& seen, Locking locking) {
-    if (!seen.exists) {
-        adoptLocked({}, FileIdentity{}, base::FileDescriptor());
-        return LoadOutcome::Current;
-    }
-    // O_NONBLOCK: a FIFO planted at the path must not hang the reader.
-    base::FileDescriptor fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid()) {
-        if (errno == ENOENT) {  // replaced or removed since the stat()
-            adoptLocked({}, FileIdentity{}, base::FileDescriptor());
-            return LoadOutcome::Current;
-        }
-        if (fileIsUnreadable(errno)) return keepAsideLocked(base::FileDescriptor(), seen, locking);
-        return LoadOutcome::Unavailable;
-    }
-    struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) return LoadOutcome::Unavailable;
-    const FileIdentity identity = identityOf(status);
-    if (!S_ISREG(status.st_mode)) return keepAsideLocked(std::move(fd), identity, locking);
-    std::optional<std::string> contents = readWholeDescriptor(fd.get());
-    if (!contents) return fileIsUnreadable(errno) ? keepAsideLocked(std::move(fd), identity, locking)
-                                                  : LoadOutcome::Unavailable;
-    ++statistics_.parses;
-    DecodedDomainFile decoded = decodeDomainFile(*contents);
-    if (!decoded.values) return keepAsideLocked(std::move(fd), identity, locking);
-    adoptLocked(std::move(*decoded.values), identity, std::move(fd));
-    return LoadOutcome::Current;
-}
-
-// The file cannot be used: this process reads the domain as empty, and the
-// file is renamed "<domain>.json.corrupt" (or ".corrupt.N") so that the next
-// write does not destroy what may still be recovered by hand. Renaming needs
-// the writers' lock; a reader only tries it, and when it cannot the next
-// writer does it.
-DomainReplica::LoadOutcome DomainReplica::keepAsideLocked(base::FileDescriptor fd, const FileIdentity& identity,
-                                                          Locking locking) {
-    std::optional<std::variant<FileLock, std::string>> lock;
-    if (locking == Locking::TryLock) lock.emplace(FileLock::acquire(lockFile_, FileLock::Wait::NotAtAll));
-    const bool mayRename = locking == Locking::WriterHoldsLock || std::holds_alternative<FileLock>(*lock);
-
-    if (mayRename) {
-        // Only the very file found unreadable: a writer may have replaced it meanwhile.
-        const FileIdentity current = statFileLocked();
-        const bool sameFile = current.exists && current.device == identity.device && current.inode == identity.inode;
-        if (sameFile) {
-            for (int copy = 0; copy < maximumAsideCopies; ++copy) {
-                std::filesystem::path aside = file_;
-                aside += copy == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(copy);
-                struct stat existing {};
-                if (::lstat(aside.c_str(), &existing) == 0) continue;
-                if (::rename(file_.c_str(), aside.c_str()) == 0) {
-                    adoptLocked({}, FileIdentity{}, base::FileDescriptor());
-                    return LoadOutcome::Current;
-                }
-                break;
+void DomainReplica::loadLocked(const FileIdentity& seen) {
+    DomainFileRead read = readDomainFileAt(file_, seen);
+    if (read.parsed) ++parses_;
+    switch (read.outcome) {
+        case DomainFileRead::Outcome::Current:
+            adoptLocked(std::make_shared<const Dictionary>(std::move(read.values)), read.identity, std::move(read.fd));
+            return;
+        case DomainFileRead::Outcome::Unavailable:
+            return;  // disk_ kept; the next look tries again
+        case DomainFileRead::Outcome::Unreadable: {
+            // This process reads the domain as empty. Moving the file aside
+            // needs the writers' lock: a reader only tries it (its own writer
+            // may hold it while waiting for mutex_), and the next persist does it.
+            auto lock = FileLock::acquire(lockFile_, FileLock::Wait::NotAtAll);
+            if (std::holds_alternative<FileLock>(lock) && moveUnreadableAside(file_, read.identity)) {
+                adoptLocked(std::make_shared<const Dictionary>(), FileIdentity{}, base::FileDescriptor());
+                return;
             }
+            // Remember the bad file, so it is not read again until it changes.
+            adoptLocked(std::make_shared<const Dictionary>(), read.identity, std::move(read.fd));
+            return;
         }
     }
-    // Remember the bad file, so it is not read again until it changes.
-    adoptLocked({}, identity, std::move(fd));
-    return LoadOutcome::CorruptInPlace;
 }
 
-void DomainReplica::adoptLocked(Dictionary values, const FileIdentity& identity, base::FileDescriptor fd) {
+void DomainReplica::adoptLocked(std::shared_ptr<const Dictionary> values, const FileIdentity& identity, base::FileDescriptor fd) {
     disk_ = std::move(values);
     identity_ = identity;
     pinned_ = std::move(fd);
-    rebuildViewLocked();
 }
 
 void DomainReplica::rebuildViewLocked() {
-    view_ = disk_;
+    view_ = *disk_;
     applyChanges(view_, pending_);
 }
 
-WriteResult DomainReplica::persistLocked() {
-    if (auto problem = ensureFolder(folder_)) return WriteResult::failed(*problem);
-    auto acquired = FileLock::acquire(lockFile_, FileLock::Wait::UntilFree);
-    if (auto* problem = std::get_if<std::string>(&acquired)) return WriteResult::failed(*problem);
-    removeStaleTemporariesLocked();
-
-    const FileIdentity seen = statFileLocked();
-    if (!identity_ || *identity_ != seen) {
-        switch (loadLocked(seen, Locking::WriterHoldsLock)) {
-            case LoadOutcome::Current: break;
-            case LoadOutcome::Unavailable:
-                return WriteResult::failed(describeErrno("cannot read", file_));
-            case LoadOutcome::CorruptInPlace:
-                return WriteResult::failed("cannot move the unreadable " + file_.string() + " aside");
-        }
-    }
-
-    Dictionary merged = disk_;
-    applyChanges(merged, pending_);
-    if (auto error = base::writeFileAtomically(file_, encodeDomainFile(merged),
-                                               base::AtomicWriteOptions{privateFileMode})) {
-        return WriteResult::failed(error->message);
-    }
-    ++statistics_.writes;
-    pending_.clear();
-
-    // Still under the lock, so the file at the path is the one just written.
-    base::FileDescriptor written(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat status {};
-    if (written.valid() && ::fstat(written.get(), &status) == 0) {
-        adoptLocked(std::move(merged), identityOf(status), std::move(written));
-    } else {
-        // Not pinned: the next read re-reads the file, which is merely slower.
-        disk_ = std::move(merged);
-        identity_.reset();
-        pinned_.reset();
-        rebuildViewLocked();
-    }
-    return WriteResult::persisted();
+std::vector<std::string> DomainReplica::takeUnreportedLocked(std::vector<std::string> changes) {
+    changes.insert(changes.end(), unreported_.begin(), unreported_.end());
+    unreported_.clear();
+    std::sort(changes.begin(), changes.end());
+    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+    return changes;
 }
 
-// A writer killed between creating its temporary file and renaming it leaves
-// the temporary behind. Whoever holds the lock knows no write is under way,
-// so the first write of this process clears them.
-void DomainReplica::removeStaleTemporariesLocked() {
-    if (temporariesChecked_) return;
-    temporariesChecked_ = true;
-    std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(folder_.c_str()), &::closedir);
-    if (!folder) return;
-    const std::string fileName = file_.filename().string();
-    while (const dirent* entry = ::readdir(folder.get())) {
-        if (isTemporaryOf(entry->d_name, fileName)) ::unlinkat(::dirfd(folder.get()), entry->d_name, 0);
+// Under persistMutex_ (not mutex_), so a persist that follows finds the line written.
+WriteResult DomainReplica::logged(Persisted persisted) const {
+    if (persisted.newFailure) {
+        kLog.warning() << "cannot save the preference domain " << domain_ << " (keys "
+                       << keyNames(persisted.newFailure->keys) << "): " << persisted.newFailure->reason
+                       << "; the changes are kept in memory and retried with the next change";
+    } else if (persisted.recovered) {
+        kLog.info() << "saved the preference domain " << domain_ << " again";
     }
+    return std::move(persisted.result);
+}
+
+// The part of a persist that touches files, without mutex_: `known` and
+// `knownIdentity` are what the replica held when the batch was taken.
+DomainReplica::FileRound DomainReplica::writeFile(const Changes& batch, std::shared_ptr<const Dictionary> known,
+                                                  const std::optional<FileIdentity>& knownIdentity) {
+    FileRound round;
+    if (auto problem = ensurePrivateFolder(folder_)) {
+        round.problem = std::move(problem);
+        return round;
+    }
+    auto acquired = FileLock::acquire(lockFile_, FileLock::Wait::UntilFree);
+    if (auto* problem = std::get_if<std::string>(&acquired)) {
+        round.problem = std::move(*problem);
+        return round;
+    }
+    round.lock.emplace(std::move(std::get<FileLock>(acquired)));
+    // The first holder of the lock in this process clears what killed writers left.
+    if (!temporariesChecked_) {
+        temporariesChecked_ = true;
+        removeStaleTemporaries(file_);
+    }
+
+    round.disk = std::move(known);
+    const FileIdentity seen = statFile();
+    if (!knownIdentity || *knownIdentity != seen) {
+        DomainFileRead read = readDomainFileAt(file_, seen);
+        if (read.parsed) ++parses_;
+        switch (read.outcome) {
+            case DomainFileRead::Outcome::Current:
+                round.disk = std::make_shared<const Dictionary>(std::move(read.values));
+                break;
+            case DomainFileRead::Outcome::Unavailable:
+                round.problem = std::move(read.problem);
+                return round;
+            case DomainFileRead::Outcome::Unreadable:
+                if (!moveUnreadableAside(file_, read.identity)) {
+                    round.problem = "cannot move the unreadable " + file_.string() + " aside";
+                    return round;
+                }
+                round.disk = std::make_shared<const Dictionary>();
+                break;
+        }
+        round.reread = true;
+    }
+
+    if (changesAnything(*round.disk, batch)) {
+        Dictionary merged = *round.disk;
+        applyChanges(merged, batch);
+        if (auto error = base::writeFileAtomically(file_, encodeDomainFile(merged),
+                                                   base::AtomicWriteOptions{privateFileMode})) {
+            round.problem = std::move(error->message);
+            return round;
+        }
+        ++writes_;
+        round.disk = std::make_shared<const Dictionary>(std::move(merged));
+    }
+
+    // Still under the lock, so the file at the path is the one just written or read.
+    round.fd = base::FileDescriptor(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (round.fd.valid()) {
+        round.identity = identityOfOpenFile(round.fd.get());
+    } else if (errno == ENOENT) {
+        round.identity = FileIdentity{};
+    }
+    // Otherwise not pinned: the next read re-reads the file, which is merely slower.
+    return round;
+}
+
+DomainReplica::Persisted DomainReplica::finishPersistLocked(const Changes& batch,
+                                                            const std::shared_ptr<const Dictionary>& known,
+                                                            FileRound round) {
+    if (round.problem) {
+        std::vector<std::string> keys;
+        for (const auto& [key, change] : pending_) keys.push_back(key);
+        const bool newCause = !failure_ || failure_->reason != *round.problem;
+        failure_ = PersistenceFailure{*round.problem, std::move(keys)};
+        return {WriteResult::notPersisted(*round.problem), newCause ? failure_ : std::nullopt, false};
+    }
+    for (const auto& [key, change] : batch) {
+        const auto found = pending_.find(key);
+        if (found != pending_.end() && found->second.number == change.number) pending_.erase(found);
+    }
+    // The view is the old file plus pending_; with the batch moved from one to
+    // the other it only changes when the file held other processes' changes.
+    const bool viewUnchanged = !round.reread && disk_ == known;
+    disk_ = std::move(round.disk);
+    identity_ = round.identity;
+    pinned_ = std::move(round.fd);
+    if (!viewUnchanged) {
+        Dictionary before = std::move(view_);
+        rebuildViewLocked();
+        for (std::string& key : changedKeys(before, view_)) unreported_.insert(std::move(key));
+    }
+    const bool recovered = failure_.has_value();
+    failure_.reset();
+    return {WriteResult::done(), std::nullopt, recovered};
 }
 
 }  // namespace orvane::prefs

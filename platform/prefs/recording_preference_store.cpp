@@ -46,7 +46,7 @@ WriteResult RecordingPreferenceStore::setValue(std::string_view domain, std::str
         std::lock_guard lock(mutex_);
         record(Operation::Set, domain, key, value);
     }
-    if (auto problem = encodingProblem(key, value)) return WriteResult::failed(*problem);
+    if (auto problem = encodingProblem(key, value)) return WriteResult::refused(*problem);
     Written written = write(domain, key, std::move(value));
     report(domain, std::move(written.changedKeys));
     return std::move(written.result);
@@ -64,21 +64,36 @@ WriteResult RecordingPreferenceStore::removeValue(std::string_view domain, std::
 
 WriteResult RecordingPreferenceStore::synchronize(std::string_view domain) {
     std::vector<std::string> changed;
-    WriteResult result = WriteResult::persisted();
+    WriteResult result = WriteResult::done();
     {
         std::lock_guard lock(mutex_);
         record(Operation::Synchronize, domain);
-        if (auto problem = domainNameProblem(domain)) return WriteResult::failed(*problem);
+        if (auto problem = domainNameProblem(domain)) return WriteResult::refused(*problem);
         DomainState& state = domains_[std::string(domain)];
         changed = takeOutsideChangesLocked(state);
-        if (state.failure) {
-            if (state.unsynchronised) result = WriteResult::failed(*state.failure);
-        } else {
-            state.unsynchronised = false;
-        }
+        result = persistLocked(state);
     }
     report(domain, std::move(changed));
     return result;
+}
+
+WriteResult RecordingPreferenceStore::synchronizeAll() {
+    std::lock_guard lock(mutex_);
+    record(Operation::SynchronizeAll, "");
+    WriteResult first = WriteResult::done();
+    for (auto& [name, state] : domains_) {
+        WriteResult result = persistLocked(state);
+        if (first.ok() && !result.ok()) first = std::move(result);
+    }
+    return first;
+}
+
+std::optional<PersistenceFailure> RecordingPreferenceStore::persistenceFailure(std::string_view domain) const {
+    std::lock_guard lock(mutex_);
+    const auto found = domains_.find(domain);
+    if (found == domains_.end() || !found->second.failure || found->second.unsaved.empty()) return std::nullopt;
+    const DomainState& state = found->second;
+    return PersistenceFailure{*state.failure, std::vector<std::string>(state.unsaved.begin(), state.unsaved.end())};
 }
 
 Subscription RecordingPreferenceStore::observe(std::string_view domain, Callback callback) {
@@ -147,28 +162,36 @@ std::vector<std::string> RecordingPreferenceStore::takeOutsideChangesLocked(Doma
 
 RecordingPreferenceStore::Written RecordingPreferenceStore::write(std::string_view domain, std::string_view key,
                                                                   std::optional<Value> value) {
-    if (auto problem = domainNameProblem(domain)) return {WriteResult::failed(*problem), {}};
+    if (auto problem = domainNameProblem(domain)) return {WriteResult::refused(*problem), {}};
     std::lock_guard lock(mutex_);
     DomainState& state = domains_[std::string(domain)];
     std::vector<std::string> changed = takeOutsideChangesLocked(state);
     const auto existing = state.values.find(key);
-    const bool differs = value ? existing == state.values.end() || !(existing->second == *value)
+    const bool differs = value ? existing == state.values.end() || !identical(existing->second, *value)
                                : existing != state.values.end();
+    if (!differs) return {unsavedResultLocked(state), std::move(changed)};
     if (value) {
         state.values.insert_or_assign(std::string(key), std::move(*value));
-    } else if (existing != state.values.end()) {
+    } else {
         state.values.erase(existing);
     }
-    if (differs && std::find(changed.begin(), changed.end(), key) == changed.end()) {
+    if (std::find(changed.begin(), changed.end(), key) == changed.end()) {
         changed.emplace_back(key);
         std::sort(changed.begin(), changed.end());
     }
-    if (state.failure) {
-        state.unsynchronised = true;
-        return {WriteResult::failed(*state.failure), std::move(changed)};
-    }
-    state.unsynchronised = false;
-    return {WriteResult::persisted(), std::move(changed)};
+    state.unsaved.emplace(key);
+    return {persistLocked(state), std::move(changed)};
+}
+
+// Saves the unsaved keys unless a failure is scripted.
+WriteResult RecordingPreferenceStore::persistLocked(DomainState& state) {
+    if (!state.failure) state.unsaved.clear();
+    return unsavedResultLocked(state);
+}
+
+WriteResult RecordingPreferenceStore::unsavedResultLocked(const DomainState& state) {
+    if (state.failure && !state.unsaved.empty()) return WriteResult::notPersisted(*state.failure);
+    return WriteResult::done();
 }
 
 void RecordingPreferenceStore::report(std::string_view domain, std::vector<std::string> keys) const {

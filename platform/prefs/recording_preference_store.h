@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,15 +15,16 @@
 
 namespace orvane::prefs {
 
-// Behaves like FilePreferenceStore seen from one process (a failed write still
-// changes the view; refused domain names are refused the same way) without
-// touching the disk. Tests assert on calls() and simulate the other process
-// with changeFromOutside().
+// Behaves like FilePreferenceStore seen from one process (writes change the
+// view at once, an equal value changes nothing, refused domain names and
+// values are refused the same way) without touching the disk: everything is
+// "persisted" at once unless failWrites() scripts a failure. Tests assert on
+// calls() and simulate the other process with changeFromOutside().
 //
 // Thread-safe like the real store; callbacks run on the calling thread.
 class RecordingPreferenceStore final : public PreferenceStore, public PreferenceWatching {
 public:
-    enum class Operation { Read, ReadAll, Set, Remove, Synchronize, Observe, CheckForChanges };
+    enum class Operation { Read, ReadAll, Set, Remove, Synchronize, SynchronizeAll, Observe, CheckForChanges };
 
     struct Call {
         Operation operation;
@@ -40,6 +42,8 @@ public:
     WriteResult setValue(std::string_view domain, std::string_view key, Value value) override;
     WriteResult removeValue(std::string_view domain, std::string_view key) override;
     WriteResult synchronize(std::string_view domain) override;
+    WriteResult synchronizeAll() override;
+    std::optional<PersistenceFailure> persistenceFailure(std::string_view domain) const override;
 
     Subscription observe(std::string_view domain, Callback callback) override;
     void checkForChanges(std::string_view domain) override;
@@ -48,8 +52,11 @@ public:
     std::vector<Call> calls() const;
     void clearCalls();
 
-    // From now on, writes (set, remove, synchronize) of `domain` fail with
-    // `reason` until failWrites is lifted; like a full disk, the view still changes.
+    // From now on, changes of `domain` are not persisted, for `reason`, until
+    // stopFailingWrites(); like a full disk: the view still changes, the
+    // results of set, remove and synchronize answer NotPersisted while changes
+    // are unsaved, and persistenceFailure() names them. After it is lifted the
+    // next change or synchronize() saves them.
     void failWrites(std::string_view domain, std::string reason = "scripted failure");
     void stopFailingWrites(std::string_view domain);
 
@@ -63,7 +70,7 @@ private:
         Dictionary values;
         std::vector<std::string> outsideChanges;  // reported at the next look
         std::optional<std::string> failure;
-        bool unsynchronised = false;
+        std::set<std::string> unsaved;  // keys changed while failing
     };
 
     void record(Operation operation, std::string_view domain, std::string_view key = {},
@@ -74,6 +81,8 @@ private:
         std::vector<std::string> changedKeys;
     };
     Written write(std::string_view domain, std::string_view key, std::optional<Value> value);
+    static WriteResult persistLocked(DomainState& state);
+    static WriteResult unsavedResultLocked(const DomainState& state);
     void report(std::string_view domain, std::vector<std::string> keys) const;
 
     mutable std::mutex mutex_;

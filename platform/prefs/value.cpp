@@ -1,6 +1,9 @@
 // Typed preference values: accessors and type names.
 #include "platform/prefs/value.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace orvane::prefs {
 
 std::optional<bool> Value::boolean() const {
@@ -16,6 +19,24 @@ std::optional<std::int64_t> Value::integer() const {
 std::optional<double> Value::real() const {
     if (const double* number = std::get_if<double>(&storage_)) return *number;
     return std::nullopt;
+}
+
+bool identical(const Value& a, const Value& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+        case Value::Type::Double:
+            return std::bit_cast<std::uint64_t>(*a.real()) == std::bit_cast<std::uint64_t>(*b.real());
+        case Value::Type::Array:
+            return std::equal(a.array()->begin(), a.array()->end(), b.array()->begin(), b.array()->end(),
+                              [](const Value& x, const Value& y) { return identical(x, y); });
+        case Value::Type::Dictionary:
+            return std::equal(a.dictionary()->begin(), a.dictionary()->end(), b.dictionary()->begin(),
+                              b.dictionary()->end(), [](const auto& x, const auto& y) {
+                                  return x.first == y.first && identical(x.second, y.second);
+                              });
+        default:
+            return a == b;
+    }
 }
 
 std::string_view typeName(Value::Type type) {

@@ -63,6 +63,11 @@ private:
     std::variant<std::string, bool, std::int64_t, double, Array, Dictionary, Data> storage_;
 };
 
+// Whether `a` and `b` are stored the same way: like ==, except that doubles
+// compare by their bits, so -0.0 is not 0.0 and a NaN is itself. A store
+// skips a write only when the new value is identical to the stored one.
+bool identical(const Value& a, const Value& b);
+
 // "text", "boolean", "integer", "double", "array", "dictionary", "data": for messages.
 std::string_view typeName(Value::Type type);
 

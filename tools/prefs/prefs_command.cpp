@@ -66,9 +66,13 @@ bool checkDomain(const std::string& domain, std::ostream& err) {
     return true;
 }
 
-PrefsExit reportWrite(const prefs::WriteResult& result, std::ostream& err) {
-    if (result) return PrefsExit::Success;
-    err << "prefs: the change was not saved: " << result.reason() << "\n";
+// The tool exits right after the change, so it waits until the change is on
+// disk (where the other programs see it) and reports whether it got there.
+PrefsExit saveChange(prefs::PreferenceStore& store, const std::string& domain, const prefs::WriteResult& change,
+                     std::ostream& err) {
+    const prefs::WriteResult saved = change.wasRefused() ? change : store.synchronize(domain);
+    if (saved) return PrefsExit::Success;
+    err << "prefs: the change was not saved: " << saved.reason() << "\n";
     return PrefsExit::Failure;
 }
 
@@ -103,12 +107,13 @@ PrefsExit runPrefsCommand(std::span<const std::string> arguments, prefs::Prefere
         if (!checkDomain(arguments[1], err)) return PrefsExit::Usage;
         ParsedValue parsed = parseValue(arguments[3], arguments[4]);
         if (auto* problem = std::get_if<std::string>(&parsed)) return usageError(err, *problem);
-        return reportWrite(store.setValue(arguments[1], arguments[2], std::move(std::get<Value>(parsed))), err);
+        return saveChange(store, arguments[1],
+                          store.setValue(arguments[1], arguments[2], std::move(std::get<Value>(parsed))), err);
     }
     if (command == "remove") {
         if (count != 2) return usageError(err, "remove takes DOMAIN KEY");
         if (!checkDomain(arguments[1], err)) return PrefsExit::Usage;
-        return reportWrite(store.removeValue(arguments[1], arguments[2]), err);
+        return saveChange(store, arguments[1], store.removeValue(arguments[1], arguments[2]), err);
     }
     if (command == "list") {
         if (count != 1) return usageError(err, "list takes DOMAIN");

@@ -20,6 +20,7 @@ enum class PrefsExit : int {
 //   get DOMAIN KEY                 prints the value as JSON
 //   set DOMAIN KEY TYPE VALUE      TYPE: string, bool, int, double, json, data (Base64)
 //   remove DOMAIN KEY
+// (set and remove synchronize the domain before they answer)
 //   list DOMAIN                    prints every key and value as one JSON object
 // Results go to `out`, messages to `err`.
 PrefsExit runPrefsCommand(std::span<const std::string> arguments, prefs::PreferenceStore& store, std::ostream& out,

@@ -389,6 +389,11 @@ void MacOSPinyinDecoder::clearLearning() {
     forgetLastDecode();
 }
 
+prefs::WriteResult MacOSPinyinDecoder::synchronizePreferences() {
+    learning_.suite().flush();
+    return preferences_.store.synchronizeAll();
+}
+
 std::vector<MacOSPinyinCandidate> MacOSPinyinDecoder::preferLearnedCandidates(
     std::vector<MacOSPinyinCandidate> candidates, std::string_view input, RawConsumedRule rule) const {
     return extensions_.learnedOrdering->preferLearnedCandidates(std::move(candidates), input, rule);

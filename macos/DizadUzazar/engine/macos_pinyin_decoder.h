@@ -188,6 +188,11 @@ public:
                                                                        const std::vector<std::string>& reading,
                                                                        int selectionCount, base::Instant recordedAt);
     void clearLearning();
+    // Hands learning's changes to the preference store and waits until the
+    // store has written everything it holds: at exit, and before another
+    // process must see what was learned. Learning and the store persist in
+    // the background otherwise (and when the engine is destroyed). Engine queue only.
+    prefs::WriteResult synchronizePreferences();
     std::vector<MacOSPinyinCandidate> preferLearnedCandidates(std::vector<MacOSPinyinCandidate> candidates,
                                                               std::string_view input, RawConsumedRule rule) const;
     const LearningState& learning() const { return learning_.state(); }

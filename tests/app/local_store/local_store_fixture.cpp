@@ -17,12 +17,14 @@ std::unique_ptr<LocalStore> LocalStoreTest::makeStore(prefs::PreferenceStore* pr
         .preferences = preferences, .memory = &memory_, .clock = &clock_, .calendar = calendar_});
 }
 
-std::optional<std::string> LocalStoreTest::storedText(std::string_view key) const {
+std::optional<std::string> LocalStoreTest::storedText(std::string_view key) {
+    EXPECT_TRUE(preferences_.synchronize(kApplicationDomain));
     prefs::FilePreferenceStore fresh(*prefs::preferencesRootOfThisProcess());
     return fresh.text(kApplicationDomain, "flutter." + std::string(key));
 }
 
-std::optional<bool> LocalStoreTest::storedFlag(std::string_view key) const {
+std::optional<bool> LocalStoreTest::storedFlag(std::string_view key) {
+    EXPECT_TRUE(preferences_.synchronize(kApplicationDomain));
     prefs::FilePreferenceStore fresh(*prefs::preferencesRootOfThisProcess());
     return fresh.boolean(kApplicationDomain, "flutter." + std::string(key));
 }

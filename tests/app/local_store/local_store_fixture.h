@@ -34,10 +34,10 @@ protected:
         return testing::runWithVirtualTime(scheduler_, std::move(task));
     }
 
-    // What is on disk under "flutter." + key, read by a fresh store (so not
-    // this process's cached view).
-    std::optional<std::string> storedText(std::string_view key) const;
-    std::optional<bool> storedFlag(std::string_view key) const;
+    // What is on disk under "flutter." + key once this process's changes are
+    // written, read by a fresh store (so not this process's cached view).
+    std::optional<std::string> storedText(std::string_view key);
+    std::optional<bool> storedFlag(std::string_view key);
     void storeText(std::string_view key, std::string_view text);
     void storeTrue(std::string_view key);
 

@@ -258,6 +258,10 @@ public:
         return inner.removeValue(domain, key);
     }
     prefs::WriteResult synchronize(std::string_view domain) override { return inner.synchronize(domain); }
+    prefs::WriteResult synchronizeAll() override { return inner.synchronizeAll(); }
+    std::optional<prefs::PersistenceFailure> persistenceFailure(std::string_view domain) const override {
+        return inner.persistenceFailure(domain);
+    }
 
     prefs::RecordingPreferenceStore inner;
     bool armed = true;

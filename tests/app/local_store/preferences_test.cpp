@@ -210,5 +210,41 @@ TEST_F(LocalStoreTest, FailedWritesAreNotReportedAndTheValueStillServesTheRun) {
     }));
 }
 
+TEST_F(LocalStoreTest, LoadingSettingsWritesThemBackOnlyWhenItNormalisedThem) {
+    const std::string normalised = base::compactJsonText(AppSettings().withBuiltInBaseUrl().toJson());
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"already normalised", normalised, false},
+        {"nothing stored yet", std::nullopt, true},
+        {"another base URL", base::compactJsonText(Json{{"api_base_url", "https://elsewhere.example"}}), true},
+        {"same settings, spaced out", Json::parse(normalised).dump(2), true},
+        {"unreadable, left in place", std::string("not json"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs::RecordingPreferenceStore recording;
+        if (c.stored) recording.changeFromOutside(kApplicationDomain, "flutter.settings", prefs::Value(*c.stored));
+        (void)run(makeStore(&recording)->loadSettings());
+        const auto calls = recording.calls();
+        const auto writes = std::count_if(calls.begin(), calls.end(), [](const auto& call) {
+            return call.operation != prefs::RecordingPreferenceStore::Operation::Read;
+        });
+        EXPECT_EQ(writes, c.writes ? 1 : 0);
+    }
+}
+
+TEST_F(LocalStoreTest, ARefusedWriteIsLoggedWithItsKeyAndTheRunGoesOn) {
+    testing::LogCapture log;
+    run(store_->saveProfileNickname("Ada\xff"));
+    EXPECT_NE(log.allMessages().find("refused \"profile_nickname\": the value holds a text that is not valid UTF-8"),
+              std::string::npos)
+        << log.allMessages();
+    EXPECT_EQ(run(store_->loadProfileNickname()), "Ada\xff") << "the memory cache carries it";
+}
+
 }  // namespace
 }  // namespace orvane::app

@@ -35,6 +35,7 @@ TEST_F(LocalStoreTest, AnotherProcessReadsTheSharedKeysInTheirDocumentedForm) {
     const std::string deviceId = run(store_->loadAnonymousDeviceId());
     run(store_->saveDictionary({{"Orvane", "brand"}}));
     run(store_->saveCustomPhraseEntries({{"下班了", "XBL"}}));
+    ASSERT_TRUE(preferences_.synchronize(kApplicationDomain)) << "another process sees only what is on disk";
 
     EXPECT_EQ(Json::parse(readByAnotherProcess("settings").get<std::string>()), settings.toJson());
     const Json storedSession = Json::parse(readByAnotherProcess("auth_session").get<std::string>());

@@ -51,24 +51,19 @@ const RoundTripCase roundTripCases[] = {
     {"empty data", Value(Data{})},
 };
 
-// Bitwise for doubles, so -0.0 and 0.0 differ; otherwise Value equality.
-bool identical(const Value& a, const Value& b) {
-    if (a.real() && b.real()) return std::signbit(*a.real()) == std::signbit(*b.real()) && *a.real() == *b.real();
-    return a == b;
-}
-
 TEST(DomainFileTest, EveryTypeSurvivesTheFileAndAnotherStore) {
     const auto root = orvane::testing::testHome() / "round-trip";
     FilePreferenceStore writer(root);
     for (const auto& testCase : roundTripCases) {
         ASSERT_TRUE(writer.setValue("com.example.types", testCase.name, testCase.value)) << testCase.name;
     }
+    ASSERT_TRUE(writer.synchronize("com.example.types"));
     FilePreferenceStore reader(root);  // reads only the file
     for (const auto& testCase : roundTripCases) {
         const std::optional<Value> read = reader.value("com.example.types", testCase.name);
         ASSERT_TRUE(read.has_value()) << testCase.name;
         EXPECT_EQ(read->type(), testCase.value.type()) << testCase.name;
-        EXPECT_TRUE(identical(*read, testCase.value)) << testCase.name;
+        EXPECT_TRUE(identical(*read, testCase.value)) << testCase.name;  // -0.0 is not 0.0
     }
 }
 

@@ -3,13 +3,17 @@
 #include "platform/prefs/file_preference_store.h"
 
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "base/atomic_file.h"
+#include "base/logger.h"
 #include "platform/prefs/domain_file.h"
+#include "tests/platform/prefs/eventually.h"
+#include "tests/support/recording_log_sink.h"
 #include "tests/support/test_environment.h"
 
 namespace orvane::prefs {
@@ -40,6 +44,7 @@ TEST_F(FilePreferenceStoreTest, FilesAreOwnerOnlyInAnOwnerOnlyFolder) {
     ::umask(022);
     FilePreferenceStore store(root);
     ASSERT_TRUE(store.setValue(domain, "flutter.auth_session", "{\"access_token\":\"secret\"}"));
+    ASSERT_TRUE(store.synchronize(domain));
     EXPECT_EQ(modeOf(root), 0700u);
     EXPECT_EQ(modeOf(orvane::testing::testHome() / "Library"), 0700u);
     EXPECT_EQ(modeOf(file), 0600u);
@@ -48,6 +53,7 @@ TEST_F(FilePreferenceStoreTest, FilesAreOwnerOnlyInAnOwnerOnlyFolder) {
     // A file another tool left readable becomes owner-only at the next write.
     ::chmod(file.c_str(), 0644);
     ASSERT_TRUE(store.setValue(domain, "flutter.settings", "{}"));
+    ASSERT_TRUE(store.synchronize(domain));
     EXPECT_EQ(modeOf(file), 0600u);
 }
 
@@ -60,6 +66,7 @@ TEST_F(FilePreferenceStoreTest, ACorruptFileReadsAsEmptyAndIsKeptAside) {
     EXPECT_EQ(base::readWholeFile(fs::path(file) += ".corrupt"), damaged);
 
     ASSERT_TRUE(store.setValue(domain, "k", 2));
+    ASSERT_TRUE(store.synchronize(domain));
     EXPECT_TRUE(decodeDomainFile(*base::readWholeFile(file)).values.has_value());
     EXPECT_EQ(base::readWholeFile(fs::path(file) += ".corrupt"), damaged) << "the kept copy is not overwritten";
 
@@ -75,6 +82,7 @@ TEST_F(FilePreferenceStoreTest, AFileThatCannotBeReadIsKeptAsideToo) {
     FilePreferenceStore store(root);
     EXPECT_TRUE(store.values(domain).empty());
     ASSERT_TRUE(store.setValue(domain, "k", true));
+    ASSERT_TRUE(store.synchronize(domain));
     EXPECT_TRUE(fs::is_directory(fs::path(file) += ".corrupt"));
     EXPECT_EQ(FilePreferenceStore(root).value(domain, "k"), Value(true));
 }
@@ -98,25 +106,150 @@ const UnwritableCase unwritableCases[] = {
      [](const fs::path& root) { fs::remove(root / "com.plaxon.revazodozidir.json.lock"); }},
 };
 
-TEST_F(FilePreferenceStoreTest, AnUnwritableRootFailsWritesButKeepsTheValuesInMemory) {
+// The store's warnings, one message each.
+std::vector<std::string> warningsOf(const orvane::testing::LogCapture& log) {
+    std::vector<std::string> warnings;
+    for (const auto& line : log.lines()) {
+        if (line.category == "prefs" && line.level == base::LogLevel::Warning) warnings.push_back(line.message);
+    }
+    return warnings;
+}
+
+TEST_F(FilePreferenceStoreTest, AnUnwritableRootKeepsTheChangesLogsOnceAndWritesThemWhenItWorksAgain) {
     for (const auto& testCase : unwritableCases) {
         SCOPED_TRACE(testCase.name);
         const fs::path caseRoot = orvane::testing::testHome() / testCase.name / "Preferences";
         testCase.breakRoot(caseRoot);
+        const orvane::testing::LogCapture log;
         FilePreferenceStore store(caseRoot);
 
-        const WriteResult result = store.setValue(domain, "flutter.settings", "{\"language\":\"auto\"}");
-        EXPECT_FALSE(result);
-        EXPECT_FALSE(result.reason().empty());
-        EXPECT_EQ(store.text(domain, "flutter.settings"), "{\"language\":\"auto\"}");
-        EXPECT_FALSE(store.removeValue(domain, "other"));
-        EXPECT_FALSE(store.synchronize(domain));
+        // Accepted and answered from memory; the disk's refusal shows once the domain is written.
+        const std::string session = R"({"access_token":"secret-token-123"})";
+        EXPECT_TRUE(store.setValue(domain, "flutter.auth_session", session));
+        EXPECT_EQ(store.text(domain, "flutter.auth_session"), session);
+        const WriteResult synchronised = store.synchronize(domain);
+        EXPECT_EQ(synchronised.status(), WriteResult::Status::NotPersisted);
+        const std::optional<PersistenceFailure> failure = store.persistenceFailure(domain);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->reason, synchronised.reason());
+        EXPECT_EQ(failure->keys, std::vector<std::string>{"flutter.auth_session"});
 
-        // Once the folder works again the change that was kept is written.
+        // Later writes are still accepted and say the domain is not being saved.
+        const WriteResult later = store.setValue(domain, "flutter.settings", "{\"language\":\"auto\"}");
+        EXPECT_EQ(later.status(), WriteResult::Status::NotPersisted);
+        EXPECT_EQ(later.reason(), failure->reason);
+        EXPECT_EQ(store.removeValue(domain, "other").status(), WriteResult::Status::NotPersisted);
+        EXPECT_FALSE(store.synchronize(domain));
+        EXPECT_EQ(store.persistenceFailure(domain)->keys,
+                  (std::vector<std::string>{"flutter.auth_session", "flutter.settings"}));
+
+        // One line for the domain and its cause, however often it failed, and no value in it.
+        const std::vector<std::string> warnings = warningsOf(log);
+        ASSERT_EQ(warnings.size(), 1u) << log.allMessages();
+        EXPECT_NE(warnings[0].find(std::string(domain)), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(failure->reason), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("flutter.auth_session"), std::string::npos) << warnings[0];
+        EXPECT_EQ(log.allMessages().find("secret-token-123"), std::string::npos) << log.allMessages();
+
+        // Once the folder works again the next change writes everything that was kept.
         testCase.repairRoot(caseRoot);
-        EXPECT_TRUE(store.synchronize(domain));
-        EXPECT_EQ(FilePreferenceStore(caseRoot).text(domain, "flutter.settings"), "{\"language\":\"auto\"}");
+        EXPECT_FALSE(store.setValue(domain, "flutter.theme", "dark").wasRefused());
+        const Dictionary everything{{"flutter.auth_session", session},
+                                    {"flutter.settings", "{\"language\":\"auto\"}"},
+                                    {"flutter.theme", "dark"}};
+        FilePreferenceStore reader(caseRoot);
+        EXPECT_TRUE(orvane::testing::eventually([&] { return reader.values(domain) == everything; }))
+            << "the writer thread saved all three";
+        ASSERT_TRUE(store.synchronize(domain));  // and has finished its round
+        EXPECT_EQ(store.persistenceFailure(domain), std::nullopt);
+        EXPECT_EQ(warningsOf(log).size(), 1u);
+        EXPECT_NE(log.allMessages().find("saved the preference domain " + std::string(domain) + " again"),
+                  std::string::npos);
     }
+}
+
+TEST_F(FilePreferenceStoreTest, AStoreClosedWhileItCannotWriteSaysWhatIsLost) {
+    const fs::path caseRoot = orvane::testing::testHome() / "closing" / "Preferences";
+    unwritableCases[0].breakRoot(caseRoot);
+    const orvane::testing::LogCapture log;
+    {
+        FilePreferenceStore store(caseRoot);
+        EXPECT_TRUE(store.setValue(domain, "flutter.auth_session", "secret-token-456"));
+    }
+    std::vector<std::string> errors;
+    for (const auto& line : log.lines()) {
+        if (line.level == base::LogLevel::Error) errors.push_back(line.message);
+    }
+    ASSERT_EQ(errors.size(), 1u) << log.allMessages();
+    EXPECT_NE(errors[0].find(std::string(domain) + " closes with unsaved changes (keys flutter.auth_session)"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(log.allMessages().find("secret-token-456"), std::string::npos);
+}
+
+TEST_F(FilePreferenceStoreTest, ABurstOfChangesCostsAHandfulOfFileWritesAndEqualValuesNone) {
+    FilePreferenceStore store(root);
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(store.setValue(domain, "key." + std::to_string(i), i));
+    ASSERT_TRUE(store.synchronize(domain));
+    const std::uint64_t writes = store.statistics(domain).writes;
+    RecordProperty("file_writes_for_1000_changes", static_cast<int>(writes));
+    EXPECT_GE(writes, 1u);
+    EXPECT_LE(writes, 10u);
+    EXPECT_EQ(FilePreferenceStore(root).values(domain).size(), 1000u);
+
+    // What the domain already holds is no change: nothing to write.
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(store.setValue(domain, "key." + std::to_string(i), i));
+    ASSERT_TRUE(store.removeValue(domain, "missing"));
+    ASSERT_TRUE(store.synchronize(domain));
+    EXPECT_EQ(store.statistics(domain).writes, writes);
+
+    // Nor is a change taken back before the domain was written.
+    FilePreferenceStore patient(root, FilePreferenceStore::Options{std::chrono::hours(1)});
+    ASSERT_TRUE(patient.setValue(domain, "key.0", -1));
+    ASSERT_TRUE(patient.setValue(domain, "key.0", 0));
+    ASSERT_TRUE(patient.synchronize(domain));
+    EXPECT_EQ(patient.statistics(domain).writes, 0u);
+}
+
+TEST_F(FilePreferenceStoreTest, OnlyAnIdenticalValueCountsAsNoChange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Value stored;
+        Value written;
+        bool isChange;
+    };
+    const Case cases[] = {
+        {"same integer", 1, 1, false},
+        {"integer, then the same number as a double", 1, 1.0, true},
+        {"zero, then minus zero", 0.0, -0.0, true},
+        {"nan, then nan", nan, nan, false},
+        {"minus zero deep inside", Array{Dictionary{{"x", 0.0}}}, Array{Dictionary{{"x", -0.0}}}, true},
+        {"same nested value", Array{Dictionary{{"x", 1}}}, Array{Dictionary{{"x", 1}}}, false},
+        {"one more item", Array{1}, Array{1, 2}, true},
+    };
+    FilePreferenceStore store(root, FilePreferenceStore::Options{std::chrono::hours(1)});
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ASSERT_TRUE(store.setValue(domain, "k", testCase.stored));
+        ASSERT_TRUE(store.synchronize(domain));
+        const std::uint64_t writes = store.statistics(domain).writes;
+        ASSERT_TRUE(store.setValue(domain, "k", testCase.written));
+        ASSERT_TRUE(store.synchronize(domain));
+        EXPECT_EQ(store.statistics(domain).writes - writes, testCase.isChange ? 1u : 0u);
+        EXPECT_TRUE(identical(*FilePreferenceStore(root).value(domain, "k"), testCase.written));
+    }
+}
+
+TEST_F(FilePreferenceStoreTest, DestroyingTheStoreWritesWhatIsPending) {
+    {
+        FilePreferenceStore store(root, FilePreferenceStore::Options{std::chrono::hours(1)});
+        ASSERT_TRUE(store.setValue(domain, "flutter.settings", "{}"));
+        ASSERT_TRUE(store.removeValue(domain, "flutter.settings"));
+        ASSERT_TRUE(store.setValue(domain, "flutter.theme", "dark"));
+        EXPECT_FALSE(fs::exists(file));
+    }
+    EXPECT_EQ(FilePreferenceStore(root).values(domain), (Dictionary{{"flutter.theme", "dark"}}));
 }
 
 TEST_F(FilePreferenceStoreTest, DomainNamesThatCouldLeaveTheFolderAreRefused) {
@@ -133,12 +266,14 @@ TEST_F(FilePreferenceStoreTest, DomainNamesThatCouldLeaveTheFolderAreRefused) {
     EXPECT_FALSE(fs::exists(root)) << "nothing was created anywhere";
     EXPECT_FALSE(store.setValue(std::string(201, 'a'), "k", 1));
     EXPECT_TRUE(store.setValue("..hidden.but.inside", "k", 1));
+    EXPECT_TRUE(store.synchronize("..hidden.but.inside"));
     EXPECT_TRUE(fs::exists(root / "inner" / "..hidden.but.inside.json"));
 }
 
 TEST_F(FilePreferenceStoreTest, AnUnchangedFileCostsOneStatAndNoParse) {
     FilePreferenceStore writer(root);
     ASSERT_TRUE(writer.setValue(domain, "k", 1));
+    ASSERT_TRUE(writer.synchronize(domain));
     FilePreferenceStore reader(root);
     ASSERT_EQ(reader.integer(domain, "k"), 1);
     const DomainReplica::Statistics first = reader.statistics(domain);
@@ -163,6 +298,7 @@ TEST_F(FilePreferenceStoreTest, ObserversHearOfChangesFromElsewhereOnTheNextLook
 
     ASSERT_TRUE(other.setValue(domain, "flutter.dictionary", "[]"));
     ASSERT_TRUE(other.setValue(domain, "flutter.custom_phrases", "[]"));
+    ASSERT_TRUE(other.synchronize(domain));
     EXPECT_TRUE(heard.empty()) << "nothing looked yet";
     store.checkForChanges(domain);
     ASSERT_EQ(heard.size(), 1u);
@@ -179,9 +315,25 @@ TEST_F(FilePreferenceStoreTest, ObserversHearOfChangesFromElsewhereOnTheNextLook
     EXPECT_EQ(heard[1].keys, std::vector<std::string>{"flutter.dictionary"});
 
     ASSERT_TRUE(other.removeValue(domain, "flutter.custom_phrases"));
+    ASSERT_TRUE(other.synchronize(domain));
     subscription.reset();
     store.checkForChanges(domain);
     EXPECT_EQ(heard.size(), 2u) << "no calls after unsubscribing";
+}
+
+TEST_F(FilePreferenceStoreTest, AnotherStoresChangeFoundWhileWritingIsReportedToo) {
+    FilePreferenceStore store(root, FilePreferenceStore::Options{std::chrono::hours(1)});
+    FilePreferenceStore other(root);
+    std::vector<std::vector<std::string>> heard;
+    Subscription subscription =
+        store.observe(domain, [&](const DomainChange& change) { heard.push_back(change.keys); });
+    ASSERT_TRUE(store.setValue(domain, "mine", 1));
+    ASSERT_TRUE(other.setValue(domain, "theirs", 2));
+    ASSERT_TRUE(other.synchronize(domain));
+    // Writing merges "theirs" into this store's copy; the change is still told.
+    ASSERT_TRUE(store.synchronize(domain));
+    EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{{"mine"}, {"theirs"}}));
+    EXPECT_EQ(store.values(domain), (Dictionary{{"mine", 1}, {"theirs", 2}}));
 }
 
 TEST_F(FilePreferenceStoreTest, ACallbackMayReadTheStoreAndEndItsOwnSubscription) {
@@ -218,6 +370,8 @@ TEST_F(FilePreferenceStoreTest, ThreadsOfOneProcessShareADomainSafely) {
     done = true;
     reader.join();
 
+    ASSERT_TRUE(store.synchronize(domain));
+    ASSERT_TRUE(otherStoreInProcess.synchronize(domain));
     EXPECT_EQ(FilePreferenceStore(root).values(domain).size(), 3u * keysPerThread);
 }
 
@@ -229,18 +383,23 @@ TEST_F(FilePreferenceStoreTest, TemporariesOfAKilledWriterAreClearedByTheNextWri
     writeText(unrelated, "keep");
     FilePreferenceStore store(root);
     ASSERT_TRUE(store.setValue(domain, "k", 1));
+    ASSERT_TRUE(store.synchronize(domain));
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(unrelated));
 }
 
 TEST_F(FilePreferenceStoreTest, AWriteKeepsKeysOthersWroteSinceThisStoreLastLooked) {
     FilePreferenceStore first(root);
-    FilePreferenceStore second(root);
+    // Writes only when synchronised, so its change waits while the file moves on.
+    FilePreferenceStore second(root, FilePreferenceStore::Options{std::chrono::hours(1)});
     ASSERT_TRUE(first.setValue(domain, "a", 1));
+    ASSERT_TRUE(first.synchronize(domain));
     ASSERT_EQ(second.integer(domain, "a"), 1);
+    ASSERT_TRUE(second.setValue(domain, "c", 3));
     ASSERT_TRUE(first.setValue(domain, "b", 2));
     ASSERT_TRUE(first.removeValue(domain, "a"));
-    ASSERT_TRUE(second.setValue(domain, "c", 3));  // second has not seen b, nor a's removal
+    ASSERT_TRUE(first.synchronize(domain));
+    ASSERT_TRUE(second.synchronize(domain));  // second has not seen b, nor a's removal
     EXPECT_EQ(FilePreferenceStore(root).values(domain), (Dictionary{{"b", 2}, {"c", 3}}));
 }
 

@@ -60,9 +60,11 @@ TEST(PrefsCommandTest, SetStoresTheTypeTheCommandNames) {
         RecordingPreferenceStore store;
         const CommandRun result = run(store, {"set", "com.example", "key", testCase.type, testCase.text});
         EXPECT_EQ(result.exit, PrefsExit::Success) << result.err;
-        const RecordingPreferenceStore::Call expected{RecordingPreferenceStore::Operation::Set, "com.example", "key",
-                                                      testCase.expected};
-        EXPECT_EQ(store.calls(), std::vector{expected});
+        const RecordingPreferenceStore::Call set{RecordingPreferenceStore::Operation::Set, "com.example", "key",
+                                                 testCase.expected};
+        const RecordingPreferenceStore::Call saved{RecordingPreferenceStore::Operation::Synchronize, "com.example",
+                                                   "", std::nullopt};
+        EXPECT_EQ(store.calls(), (std::vector{set, saved})) << "the tool exits only once the change is on disk";
     }
 }
 
@@ -147,6 +149,14 @@ TEST(PrefsCommandTest, AWriteThatIsNotSavedFailsWithTheReason) {
     EXPECT_EQ(set.exit, PrefsExit::Failure);
     EXPECT_EQ(set.err, "prefs: the change was not saved: disk full\n");
     EXPECT_EQ(run(store, {"remove", "com.example", "key"}).exit, PrefsExit::Failure);
+    const CommandRun refused = run(store, {"set", "com.example", "\xff", "int", "1"});
+    EXPECT_EQ(refused.exit, PrefsExit::Failure);
+    EXPECT_EQ(refused.err, "prefs: the change was not saved: the key is not valid UTF-8\n");
+
+    // A failure the disk has since got over: the tool's synchronize saves what waited.
+    store.stopFailingWrites("com.example");
+    EXPECT_EQ(run(store, {"remove", "com.example", "other"}).exit, PrefsExit::Success);
+    EXPECT_EQ(store.persistenceFailure("com.example"), std::nullopt);
 }
 
 }  // namespace

@@ -26,14 +26,33 @@ TEST(RecordingPreferenceStoreTest, RecordsEveryCallInOrder) {
 TEST(RecordingPreferenceStoreTest, ScriptedFailuresKeepTheValueInMemoryUntilSynchronised) {
     RecordingPreferenceStore store;
     store.failWrites("d", "read-only");
+    EXPECT_TRUE(store.synchronize("d")) << "nothing unsaved yet";
     const WriteResult result = store.setValue("d", "k", "v");
-    EXPECT_FALSE(result);
+    EXPECT_EQ(result.status(), WriteResult::Status::NotPersisted);
     EXPECT_EQ(result.reason(), "read-only");
     EXPECT_EQ(store.text("d", "k"), "v");
     EXPECT_FALSE(store.synchronize("d"));
+    EXPECT_FALSE(store.synchronizeAll());
+    EXPECT_EQ(store.persistenceFailure("d"), (PersistenceFailure{"read-only", {"k"}}));
     EXPECT_TRUE(store.setValue("other", "k", 1)) << "only the named domain fails";
+    EXPECT_EQ(store.persistenceFailure("other"), std::nullopt);
     store.stopFailingWrites("d");
     EXPECT_TRUE(store.synchronize("d"));
+    EXPECT_EQ(store.persistenceFailure("d"), std::nullopt);
+    EXPECT_TRUE(store.synchronizeAll());
+}
+
+TEST(RecordingPreferenceStoreTest, AnIdenticalValueIsNoChange) {
+    RecordingPreferenceStore store;
+    std::vector<std::vector<std::string>> heard;
+    Subscription subscription = store.observe("d", [&](const DomainChange& change) { heard.push_back(change.keys); });
+    ASSERT_TRUE(store.setValue("d", "k", 0.0));
+    store.failWrites("d", "full");
+    EXPECT_TRUE(store.setValue("d", "k", 0.0)) << "no change, so nothing left unsaved";
+    EXPECT_TRUE(store.removeValue("d", "missing"));
+    EXPECT_EQ(store.persistenceFailure("d"), std::nullopt);
+    EXPECT_FALSE(store.setValue("d", "k", -0.0));
+    EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{{"k"}, {"k"}}));
 }
 
 TEST(RecordingPreferenceStoreTest, RefusesTheDomainNamesTheRealStoreRefuses) {

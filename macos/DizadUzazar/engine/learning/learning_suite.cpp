@@ -3,10 +3,14 @@
 
 #include <cmath>
 
+#include "base/log_category.h"
 #include "macos/DizadUzazar/engine/learning/learning_codec.h"
+#include "platform/prefs/domain_name.h"
 
 namespace orvane::engine {
 namespace {
+
+constexpr base::LogCategory kLog("pinyin");
 
 using prefs::Dictionary;
 using prefs::Value;
@@ -50,17 +54,27 @@ std::optional<std::string_view> jsonBytes(const std::optional<Value>& stored) {
     return std::string_view(reinterpret_cast<const char*>(data->bytes.data()), data->bytes.size());
 }
 
-Value dataValue(const std::string& json) {
-    return Value(prefs::Data{std::vector<std::uint8_t>(json.begin(), json.end())});
-}
-
 }  // namespace
 
 std::string LearningSuite::nameFrom(const Environment& environment) {
     return environment.value("ORVANE_PINYIN_LEARNING_SUITE").value_or(defaultName);
 }
 
+LearningSuite::LearningSuite(prefs::PreferenceStore& store, std::string name)
+    : store_(store), name_(std::move(name)) {
+    if (auto problem = prefs::domainNameProblem(name_)) {
+        kLog.warning() << "the learning suite name \"" << name_ << "\" cannot be used (" << *problem
+                       << "); learning is kept in memory only";
+        return;
+    }
+    writer_ = std::make_unique<LearningSuiteWriter>(store_, name_);
+}
+
+LearningSuite::LearningSuite(LearningSuite&&) noexcept = default;
+LearningSuite::~LearningSuite() = default;
+
 void LearningSuite::load(LearningState& state) {
+    flush();
     state.learned = countsFrom(store_.value(name_, learningKey)).value_or(LearnedCounts{});
 
     state.lastSelectionAt.clear();
@@ -77,42 +91,45 @@ void LearningSuite::load(LearningState& state) {
         const auto bytes = jsonBytes(stored);
         state.selectionHistory = (bytes ? decodeSelectionHistory(*bytes) : std::nullopt).value_or(SelectionHistory{});
     }
+    if (writer_) writer_->reset(state);
 }
 
-// Write results are not checked: a write the disk refused stays in the store's
-// view and the store retries it with the next write of the suite.
-void LearningSuite::writeSelections(const LearningState& state) {
-    Dictionary inputs;
-    for (const auto& [input, texts] : state.learned) {
-        Dictionary perText;
-        for (const auto& [text, count] : texts) perText.emplace(text, Value(count));
-        inputs.emplace(input, Value(std::move(perText)));
+void LearningSuite::writeSelections(const LearningState& state, const std::vector<std::string>& inputs) {
+    if (!writer_) return;
+    std::map<std::string, InputLearning> touched;
+    for (const std::string& input : inputs) {
+        InputLearning& learning = touched[input];
+        if (const auto found = state.learned.find(input); found != state.learned.end()) learning.counts = found->second;
+        if (const auto found = state.lastSelectionAt.find(input); found != state.lastSelectionAt.end()) {
+            learning.lastSelectionAt = found->second;
+        }
+        if (const auto found = state.selectionHistory.find(input); found != state.selectionHistory.end()) {
+            learning.history = found->second;
+        }
     }
-    (void)store_.setValue(name_, learningKey, Value(std::move(inputs)));
-
-    Dictionary times;
-    for (const auto& [input, time] : state.lastSelectionAt) times.emplace(input, Value(time));
-    (void)store_.setValue(name_, lastSelectionAtKey, Value(std::move(times)));
-
-    if (const auto json = encodeSelectionHistory(state.selectionHistory)) {
-        (void)store_.setValue(name_, selectionHistoryKey, dataValue(*json));
-    }
+    writer_->changeSelections(std::move(touched));
 }
 
-void LearningSuite::writePhrases(const LearnedPhrases& phrases) {
-    if (const auto json = encodeLearnedPhrases(phrases)) {
-        (void)store_.setValue(name_, learnedPhrasesKey, dataValue(*json));
+void LearningSuite::writePhrases(const LearnedPhrases& phrases, const std::vector<std::string>& readings) {
+    if (!writer_) return;
+    ReadingPhrases touched;
+    for (const std::string& reading : readings) {
+        const auto found = phrases.find(reading);
+        touched[reading] = found == phrases.end() ? std::nullopt : std::optional(found->second);
     }
+    writer_->changePhrases(std::move(touched));
 }
 
 void LearningSuite::removeSelections() {
-    (void)store_.removeValue(name_, learningKey);
-    (void)store_.removeValue(name_, selectionHistoryKey);
-    (void)store_.removeValue(name_, lastSelectionAtKey);
+    if (writer_) writer_->removeSelections();
 }
 
 void LearningSuite::removePhrases() {
-    (void)store_.removeValue(name_, learnedPhrasesKey);
+    if (writer_) writer_->removePhrases();
+}
+
+void LearningSuite::flush() const {
+    if (writer_) writer_->flush();
 }
 
 }  // namespace orvane::engine

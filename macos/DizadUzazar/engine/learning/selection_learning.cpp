@@ -97,10 +97,13 @@ LearningOutcome SelectionLearning::recordSelection(std::string_view text, std::s
         state_.selectionHistory[key] = std::move(history);
         if (!undo) state_.lastSelectionAt[key] = secondsSinceEpoch(recordedAt);
     }
-    if (state_.learned.size() > LearningLimits::inputs) evictOneInput(key);
+    std::vector<std::string> touched{key};
+    if (state_.learned.size() > LearningLimits::inputs) {
+        if (auto victim = evictOneInput(key)) touched.push_back(std::move(*victim));
+    }
 
     version_.advance();
-    suite_.writeSelections(state_);
+    suite_.writeSelections(state_, touched);
     return LearningOutcome::learned;
 }
 
@@ -125,7 +128,7 @@ void SelectionLearning::evictOneText(std::map<std::string, std::int64_t>& counts
 
 // The input with the earliest last choice goes (no time: first), ties to the
 // smaller input; never `keep`, the input just learned.
-void SelectionLearning::evictOneInput(const std::string& keep) {
+std::optional<std::string> SelectionLearning::evictOneInput(const std::string& keep) {
     std::optional<std::string> victim;
     std::optional<double> victimTime;
     for (const auto& [input, counts] : state_.learned) {
@@ -141,6 +144,7 @@ void SelectionLearning::evictOneInput(const std::string& keep) {
         }
     }
     if (victim) forgetInput(*victim);
+    return victim;
 }
 
 void SelectionLearning::forgetInput(const std::string& input) {
@@ -169,13 +173,15 @@ LearningOutcome SelectionLearning::recordConstructedPhrase(std::string_view text
                      [](const LearnedPhrase& a, const LearnedPhrase& b) { return a.count > b.count; });
     if (phrases.size() > LearningLimits::phrasesPerReading) phrases.resize(LearningLimits::phrasesPerReading);
 
+    std::vector<std::string> touched{key};
     if (state_.learnedPhrases.size() > LearningLimits::readingKeys) {
         const auto victim = std::find_if(state_.learnedPhrases.begin(), state_.learnedPhrases.end(),
                                          [&](const auto& entry) { return entry.first != key; });
+        touched.push_back(victim->first);
         state_.learnedPhrases.erase(victim);
     }
 
-    suite_.writePhrases(state_.learnedPhrases);
+    suite_.writePhrases(state_.learnedPhrases, touched);
     version_.advance();
     return LearningOutcome::learned;
 }

@@ -1,6 +1,7 @@
 // Learning from the user's choices: counts, recency, history and built phrases.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ enum class SelectionAction {
     undo,    // the user took the choice back
 };
 
-// Limits (why: the suite is rewritten whole on every change, so it must stay small).
+// Limits (why: the suite's values are rebuilt whole after every change, so they must stay small).
 struct LearningLimits {
     static constexpr std::int64_t maximumCount = 1000;
     static constexpr std::size_t textsPerInput = 32;
@@ -68,7 +69,8 @@ public:
 
 private:
     void evictOneText(std::map<std::string, std::int64_t>& counts, const std::vector<SelectionEvent>& history) const;
-    void evictOneInput(const std::string& keep);
+    // The input forgotten, if any.
+    std::optional<std::string> evictOneInput(const std::string& keep);
     void forgetInput(const std::string& input);
 
     LearningSuite suite_;

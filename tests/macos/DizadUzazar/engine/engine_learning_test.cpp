@@ -76,6 +76,7 @@ TEST_F(EngineLearningTest, AFreshEngineReadsBackTheSuiteFile) {
     EXPECT_EQ(fresh->preferredWords("nihao"), (std::vector<std::string>{"泥好", "你好"}));
 
     fresh->clearLearning();
+    ASSERT_TRUE(fresh->synchronizePreferences());
     prefs::FilePreferenceStore reader(preferencesRoot());
     EXPECT_TRUE(reader.values("com.plaxon.inputmethod.vernio.learning").empty());
     EXPECT_EQ(preparedEngine()->learning(), LearningState{});

@@ -3,6 +3,7 @@
 #include "macos/DizadUzazar/engine/learning/selection_learning.h"
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -32,6 +33,9 @@ prefs::Value dataOf(std::string_view json) {
 
 class SelectionLearningTest : public ::testing::Test {
 protected:
+    // First, so they outlive the learning, whose suite writes to the store until it is destroyed.
+    prefs::RecordingPreferenceStore store;
+    LearningVersion version;
     SelectionLearning learning{LearningSuite(store, kSuite), version};
 
     void choose(std::string_view text, std::string_view input, base::Instant at = kMorning) {
@@ -43,9 +47,6 @@ protected:
         if (!learned.contains(input) || !learned.at(input).contains(text)) return 0;
         return learned.at(input).at(text);
     }
-
-    prefs::RecordingPreferenceStore store;
-    LearningVersion version;
 };
 
 TEST_F(SelectionLearningTest, CountStopsAtOneThousand) {
@@ -133,8 +134,10 @@ TEST_F(SelectionLearningTest, ClearLearningRemovesTheKeysAndAdvancesTheVersion) 
     choose("你好", "nihao");
     learning.recordConstructedPhrase("你好", {"ni", "hao"}, 2, {"ni", "hao"});
     const auto before = version.current();
+    learning.suite().flush();
     store.clearCalls();
     learning.clearLearning();
+    learning.suite().flush();
     EXPECT_EQ(version.current(), before + 1);
     EXPECT_EQ(learning.state(), LearningState{});
     for (const char* key : {LearningSuite::learningKey, LearningSuite::lastSelectionAtKey,
@@ -144,6 +147,52 @@ TEST_F(SelectionLearningTest, ClearLearningRemovesTheKeysAndAdvancesTheVersion) 
     for (const auto& call : store.calls()) {
         if (call.operation == prefs::RecordingPreferenceStore::Operation::Read) continue;
         EXPECT_EQ(call.operation, prefs::RecordingPreferenceStore::Operation::Remove) << call.key;
+    }
+}
+
+// The suite's writer keeps its own copy up to date from the entries each change
+// touched; after every kind of change, a fresh load of the suite must give the
+// state in memory exactly.
+TEST_F(SelectionLearningTest, TheSuiteReadsBackAsTheStateInMemoryAfterEveryKindOfChange) {
+    const auto threeLetters = [](int i) {
+        std::string name;
+        for (int n = i; name.size() < 3; n /= 26) name.push_back(static_cast<char>('a' + n % 26));
+        return name;
+    };
+    const std::vector<std::string> syllables{"ba", "bo", "ca", "ce", "da", "de", "fa", "fo", "ga", "ge", "ha", "he",
+                                             "ka", "ke", "la", "le", "ma", "me", "na", "ne", "pa", "po", "sa"};
+    const std::set<std::string> standard(syllables.begin(), syllables.end());
+    const std::vector<std::pair<const char*, std::function<void()>>> phases{
+        {"choices and an undo",
+         [&] {
+             choose("你好", "nihao");
+             choose("拟好", "nihao", kMorning + std::chrono::seconds(1));
+             learning.recordSelection("拟好", "nihao", nullptr, SelectionAction::undo, kMorning);
+         }},
+        {"a 513th input evicts another",
+         [&] {
+             for (int i = 1; i <= 513; ++i) choose("字", threeLetters(i), kMorning + std::chrono::seconds(i));
+         }},
+        {"a 33rd text evicts another", [&] { for (int i = 0; i < 33; ++i) choose("w" + std::to_string(i), "ab"); }},
+        {"a 513th reading key evicts another",
+         [&] {
+             for (int i = 0; i < 513; ++i) {
+                 learning.recordConstructedPhrase("甲乙", {syllables[i % 23], syllables[i / 23]}, 2, standard);
+             }
+         }},
+        {"clearing, then a choice",
+         [&] {
+             learning.clearLearning();
+             choose("中", "zhong");
+         }},
+    };
+    for (const auto& [name, change] : phases) {
+        SCOPED_TRACE(name);
+        change();
+        learning.suite().flush();
+        LearningState fresh;
+        LearningSuite(store, kSuite).load(fresh);
+        EXPECT_EQ(fresh, learning.state());
     }
 }
 
@@ -213,6 +262,7 @@ TEST(LearningSuitePersistence, AFreshStoreReadsBackWhatWasLearned) {
         learning.recordSelection("拟好", "nihao", nullptr, SelectionAction::choose, kMorning + std::chrono::seconds(1));
         learning.recordConstructedPhrase("中国", {"zhong", "guo"}, 2, {"zhong", "guo"});
         written = learning.state();
+        learning.suite().flush();
         // The history is the compact JSON other readers of the suite expect.
         EXPECT_EQ(store.value(kSuite, LearningSuite::selectionHistoryKey),
                   dataOf(R"({"nihao":[{"text":"你好","reading":["ni","hao"],"consumed":5,"rawConsumed":5},)"
@@ -228,15 +278,16 @@ TEST(LearningSuitePersistence, AFreshStoreReadsBackWhatWasLearned) {
 
 TEST(LearningSuiteLoading, ValuesOfTheWrongShapeReadAsEmpty) {
     prefs::RecordingPreferenceStore store;
-    store.setValue(kSuite, LearningSuite::learningKey,
-                   Value(prefs::Dictionary{{"nihao", Value(prefs::Dictionary{{"你好", Value(3)}})},
-                                           {"zhongguo", Value(prefs::Dictionary{{"中国", Value(2)}})}}));
-    store.setValue(kSuite, LearningSuite::lastSelectionAtKey,
-                   Value(prefs::Dictionary{{"nihao", Value(std::numeric_limits<double>::quiet_NaN())},
-                                           {"zhongguo", Value(100.5)},
-                                           {"unknown", Value(5.0)}}));
-    store.setValue(kSuite, LearningSuite::selectionHistoryKey, dataOf(R"({"nihao":[{"reading":["ni"]}]})"));
-    store.setValue(kSuite, LearningSuite::learnedPhrasesKey, Value("not data"));
+    ASSERT_TRUE(store.setValue(kSuite, LearningSuite::learningKey,
+                               Value(prefs::Dictionary{{"nihao", Value(prefs::Dictionary{{"你好", Value(3)}})},
+                                                       {"zhongguo", Value(prefs::Dictionary{{"中国", Value(2)}})}})));
+    ASSERT_TRUE(store.setValue(kSuite, LearningSuite::lastSelectionAtKey,
+                               Value(prefs::Dictionary{{"nihao", Value(std::numeric_limits<double>::quiet_NaN())},
+                                                       {"zhongguo", Value(100.5)},
+                                                       {"unknown", Value(5.0)}})));
+    ASSERT_TRUE(
+        store.setValue(kSuite, LearningSuite::selectionHistoryKey, dataOf(R"({"nihao":[{"reading":["ni"]}]})")));
+    ASSERT_TRUE(store.setValue(kSuite, LearningSuite::learnedPhrasesKey, Value("not data")));
     LearningVersion version;
     SelectionLearning learning(LearningSuite(store, kSuite), version);
     learning.load();
@@ -245,8 +296,8 @@ TEST(LearningSuiteLoading, ValuesOfTheWrongShapeReadAsEmpty) {
     EXPECT_TRUE(learning.state().selectionHistory.empty());  // an event without "text" breaks the whole value
     EXPECT_TRUE(learning.state().learnedPhrases.empty());
 
-    store.setValue(kSuite, LearningSuite::learningKey,
-                   Value(prefs::Dictionary{{"nihao", Value(prefs::Dictionary{{"你好", Value("3")}})}}));
+    ASSERT_TRUE(store.setValue(kSuite, LearningSuite::learningKey,
+                               Value(prefs::Dictionary{{"nihao", Value(prefs::Dictionary{{"你好", Value("3")}})}})));
     learning.load();
     EXPECT_TRUE(learning.state().learned.empty());
     EXPECT_TRUE(learning.state().lastSelectionAt.empty());
