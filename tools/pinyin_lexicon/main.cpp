@@ -51,7 +51,7 @@ struct BuilderOptions {
 };
 
 double parsePositive(const std::string& name, const std::string& text) {
-    const auto value = base::parseWholeNumber<double>(text);
+    const auto value = orvane::base::parseWholeNumber<double>(text);
     if (!value || !std::isfinite(*value) || *value <= 0)
         throw UsageError(name + " needs a positive number, not \"" + text + "\"");
     return *value;

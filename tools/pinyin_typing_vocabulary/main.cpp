@@ -29,7 +29,7 @@ struct BuilderOptions {
 };
 
 std::int64_t parseCount(const std::string& text) {
-    const auto value = base::parseWholeNumber<std::int64_t>(text);
+    const auto value = orvane::base::parseWholeNumber<std::int64_t>(text);
     if (!value || *value < 1)
         throw UsageError("--smallest-count needs a whole number of at least 1, not \"" + text + "\"");
     return *value;
