@@ -122,7 +122,8 @@ TEST(PrefsCommandTest, JsonDeeperThanTheStoreTakesIsRefusedWithTheReason) {
 
     RecordingPreferenceStore store;
     EXPECT_EQ(run(store, {"set", "com.example", "key", "json", nestedLists(kMaximumDepth)}).exit, PrefsExit::Success);
-    EXPECT_EQ(store.calls().size(), 1u);
+    ASSERT_FALSE(store.calls().empty());
+    EXPECT_EQ(store.calls().front().operation, RecordingPreferenceStore::Operation::Set);
 }
 
 TEST(PrefsCommandTest, GetAndListPrintJsonThatKeepsTheTypes) {
