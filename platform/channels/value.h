@@ -53,12 +53,14 @@ public:
     ValueMap() = default;
     ValueMap(std::initializer_list<std::pair<Value, Value>> entries);
 
-    std::size_t size() const { return keys_.size(); }
-    bool empty() const { return keys_.empty(); }
+    // Defined after Value: clang instantiates vector<Value>::size() here, where
+    // Value is still incomplete.
+    std::size_t size() const;
+    bool empty() const;
     const Value& keyAt(std::size_t index) const;
     const Value& valueAt(std::size_t index) const;
     ConstIterator begin() const { return {*this, 0}; }
-    ConstIterator end() const { return {*this, keys_.size()}; }
+    ConstIterator end() const;
 
     // Null when the key is absent.
     const Value* find(std::string_view stringKey) const;
@@ -157,6 +159,10 @@ public:
 private:
     Storage storage_;
 };
+
+inline std::size_t ValueMap::size() const { return keys_.size(); }
+inline bool ValueMap::empty() const { return keys_.empty(); }
+inline ValueMap::ConstIterator ValueMap::end() const { return {*this, keys_.size()}; }
 
 // Agrees with operator== (equal values hash alike; floating-point numbers by
 // bit pattern), for sets keyed by values.

@@ -186,7 +186,7 @@ void MixedMatcher::collect(Collector& collector, const Pattern& pattern, const V
         const std::size_t* known = collector.indexByKey.find(matchKey);
         if (known == nullptr) {
             collector.indexByKey.store(matchKey, collector.matches.size());
-            collector.matches.emplace_back(row.entry, pattern.consumed, false, row.corrected, row.cost);
+            collector.matches.push_back({row.entry, pattern.consumed, false, row.corrected, row.cost});
         } else if (collector.matches[*known].mixedPenalty > row.cost) {
             collector.matches[*known].mixedCorrections = row.corrected;
             collector.matches[*known].mixedPenalty = row.cost;

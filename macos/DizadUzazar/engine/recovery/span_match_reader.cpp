@@ -78,7 +78,7 @@ std::vector<ReadingMatch> SpanMatchReader::gatherSpanMatches(std::string_view sp
             const std::set<int> ends = syllableEnds(entry.syllables);
             const bool agrees = std::all_of(relative.begin(), relative.lower_bound(static_cast<int>(length)),
                                             [&](int boundary) { return ends.contains(boundary); });
-            if (agrees) matches.emplace_back(entry, static_cast<int>(length), false, 0, 0);
+            if (agrees) matches.push_back({entry, static_cast<int>(length), false, 0, 0});
         }
     }
 
