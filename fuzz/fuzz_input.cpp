@@ -1,8 +1,6 @@
 // Carving one fuzz input into parts.
 #include "fuzz/fuzz_input.h"
 
-#include <algorithm>
-
 namespace orvane::fuzz {
 
 std::uint8_t FuzzInput::takeByte() {
@@ -17,15 +15,6 @@ std::string_view FuzzInput::takeUntilNul() {
     if (nul == std::string_view::npos) return rest();
     const std::string_view part = bytes_.substr(0, nul);
     bytes_.remove_prefix(nul + 1);
-    return part;
-}
-
-std::string_view FuzzInput::takeSized() {
-    const std::size_t low = takeByte();
-    const std::size_t high = takeByte();
-    const std::size_t size = std::min(low | (high << 8), bytes_.size());
-    const std::string_view part = bytes_.substr(0, size);
-    bytes_.remove_prefix(size);
     return part;
 }
 

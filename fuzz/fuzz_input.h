@@ -18,9 +18,6 @@ public:
     // The bytes up to the next NUL (which is dropped), or all that is left.
     // For parts of text formats, where a NUL byte is never meaningful.
     std::string_view takeUntilNul();
-    // A part whose size the next two bytes give (little-endian), cut to what
-    // is left. For binary parts, which may hold any byte.
-    std::string_view takeSized();
     std::string_view rest();
 
 private:
