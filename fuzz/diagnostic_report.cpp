@@ -1,5 +1,7 @@
 // Feeds crash::parseIPS the bytes of a system diagnostic report (".ips"), as
-// the native crash reporter imports them from the report folders.
+// the native crash reporter imports them from the report folders. A report
+// refused with a runtime_error (JSON that can never become readable) is an
+// answer; any other exception escapes as a finding.
 //
 // Checks: the event a report gives is stored as a JSON object that reads back
 // with its id (the uploaders read it so), and its time is the ISO-8601 form
@@ -10,6 +12,8 @@
 #include "fuzz/fuzz_check.h"
 #include "shared/crash/diagnostic_report.h"
 
+#include <stdexcept>
+
 namespace orvane::fuzz::diagnostic_report {
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
@@ -18,7 +22,12 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
         .homeFolder = "/Users/fuzzer",
         .now = base::Instant::fromSecondsSinceEpoch(1'772'323'200),  // 2026-03-01
     };
-    const auto event = crash::parseIPS(std::string_view(reinterpret_cast<const char*>(data), size), context);
+    std::optional<crash::CrashEvent> event;
+    try {
+        event = crash::parseIPS(std::string_view(reinterpret_cast<const char*>(data), size), context);
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
     if (!event) return 0;
 
     const base::Json stored = base::Json::parse(event->toJsonText(), nullptr, /*allow_exceptions=*/false);

@@ -4,9 +4,10 @@
 //
 // Input: a mode byte, then
 //   even: the text parseIso8601 reads; an instant it gives is written and
-//         must read back to itself when its year lies in 0000-9999;
+//         must read back to itself (a text read is one the reader can hold);
 //   odd:  8 bytes (little-endian) of microseconds since 1970, written with
-//         toIso8601 and read back under the same rule.
+//         toIso8601, and read back to itself when its year lies in 0000-9999
+//         (the years the text form holds).
 #include "fuzz/fuzz_harnesses.h"
 
 #include "base/instant.h"
@@ -25,13 +26,13 @@ using base::Instant;
 constexpr std::int64_t kFirstWritable = -62'167'219'200'000'000;
 constexpr std::int64_t kPastLastWritable = 253'402'300'800'000'000;
 
-// Writes every instant, also those whose text does not read back: writing
-// must cope with the whole range.
-void requireRoundTrip(Instant instant) {
-    const std::string text = instant.toIso8601();
+bool isWritable(Instant instant) {
     const std::int64_t micros = instant.microsecondsSinceEpoch();
-    if (micros < kFirstWritable || micros >= kPastLastWritable) return;
-    const auto reread = Instant::parseIso8601(text);
+    return micros >= kFirstWritable && micros < kPastLastWritable;
+}
+
+void requireRoundTrip(Instant instant) {
+    const auto reread = Instant::parseIso8601(instant.toIso8601());
     requireThat(reread.has_value(), "a written instant does not read back");
     requireThat(*reread == instant, "a written instant reads back as another");
 }
@@ -51,7 +52,10 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
     if (input.takeByte() % 2 == 0) {
         if (const auto parsed = Instant::parseIso8601(input.rest())) requireRoundTrip(*parsed);
     } else {
-        requireRoundTrip(instantFromBytes(input.rest()));
+        // Written whatever its year: writing must cope with the whole range.
+        const Instant instant = instantFromBytes(input.rest());
+        (void)instant.toIso8601();
+        if (isWritable(instant)) requireRoundTrip(instant);
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "base/json_reader.h"
 #include "fuzz/fuzz_check.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 namespace orvane::fuzz {
@@ -25,7 +27,13 @@ void requireStoredRoundTrip(const base::Json& json, Read read) {
     } catch (const base::JsonRangeError&) {
         requireThat(false, "a written record is out of range when read back");
     }
-    requireThat(rewritten == written, "a written record reads back as another");
+    if (rewritten != written) {
+        // Where they part, with a little before it.
+        const auto differ = std::mismatch(written.begin(), written.end(), rewritten.begin(), rewritten.end());
+        const std::size_t from = std::max<std::ptrdiff_t>(differ.first - written.begin() - 40, 0);
+        throw FuzzCheckFailure("a written record reads back as another: ..." + written.substr(from, 120) +
+                               " became ..." + rewritten.substr(from, 120));
+    }
 }
 
 }  // namespace orvane::fuzz
