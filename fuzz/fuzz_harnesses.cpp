@@ -18,6 +18,7 @@ std::span<const FuzzHarness> fuzzHarnesses() {
         FuzzHarness{"diagnostic_report", diagnostic_report::fuzzOne},
         FuzzHarness{"instant", instant::fuzzOne},
         FuzzHarness{"learning_codec", learning_codec::fuzzOne},
+        FuzzHarness{"outside_json", outside_json::fuzzOne},
         FuzzHarness{"personal_lexicon", personal_lexicon::fuzzOne},
         FuzzHarness{"prefs_domain_file", prefs_domain_file::fuzzOne},
         FuzzHarness{"prefs_set_json", prefs_set_json::fuzzOne},

@@ -25,6 +25,7 @@ namespace crash_event { int fuzzOne(const std::uint8_t* data, std::size_t size);
 namespace diagnostic_report { int fuzzOne(const std::uint8_t* data, std::size_t size); }
 namespace instant { int fuzzOne(const std::uint8_t* data, std::size_t size); }
 namespace learning_codec { int fuzzOne(const std::uint8_t* data, std::size_t size); }
+namespace outside_json { int fuzzOne(const std::uint8_t* data, std::size_t size); }
 namespace personal_lexicon { int fuzzOne(const std::uint8_t* data, std::size_t size); }
 namespace prefs_domain_file { int fuzzOne(const std::uint8_t* data, std::size_t size); }
 namespace prefs_set_json { int fuzzOne(const std::uint8_t* data, std::size_t size); }
