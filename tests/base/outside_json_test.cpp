@@ -1,6 +1,7 @@
 #include "base/outside_json.h"
 
 #include "tests/support/fuzz_fixtures.h"
+#include "tests/support/thread_cpu_time.h"
 
 #include <gtest/gtest.h>
 
@@ -105,16 +106,17 @@ TEST(OutsideJson, SixtyThousandLevelsAreRefusedNotFollowed) {
 
 TEST(OutsideJson, ManyKeysKeepTheirOrderInLinearTime) {
     const std::string text = objectOfKeys(160000);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = testing::threadCpuTime();
     const Json parsed = parseOutsideJson(text);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto elapsed = testing::threadCpuTime() - start;
 
     ASSERT_EQ(parsed.size(), 160000u);
     EXPECT_EQ(parsed.begin().key(), "k0");
     EXPECT_EQ(parsed.at("k159999"), 159999);
     EXPECT_EQ(parsed.dump(), text);
     // A sanity bound only (the measured figure is bench/base's): the quadratic
-    // build took 45 s here, the linear one well under a second.
+    // build took 45 s here, the linear one well under a second. Processor
+    // time, which a loaded machine does not stretch as it does the wall clock.
     EXPECT_LT(elapsed, std::chrono::seconds(10));
 }
 

@@ -4,6 +4,7 @@
 #include "base/outside_json.h"
 #include "tests/shared/crash/crash_test_support.h"
 #include "tests/support/fuzz_fixtures.h"
+#include "tests/support/thread_cpu_time.h"
 
 #include <gtest/gtest.h>
 
@@ -132,12 +133,13 @@ TEST(ParseIPS, AReportOfManyKeysIsRead) {
     std::string bytes = "{}\n" + body.substr(0, body.size() - 1);
     for (int i = 0; i < 160000; ++i) bytes += ",\"key" + std::to_string(i) + "\":" + std::to_string(i);
     bytes += ",\"osVersion\":{\"train\":\"14.5\"}}";
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = orvane::testing::threadCpuTime();
     const auto event = parseIPS(bytes, kContext);
     ASSERT_TRUE(event);
     EXPECT_EQ(event->osVersion, "14.5");
-    // A sanity bound only; the measured figure is bench/base's.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // A sanity bound only, in processor time (a loaded machine stretches the
+    // wall clock); the measured figure is bench/base's.
+    EXPECT_LT(orvane::testing::threadCpuTime() - start, std::chrono::seconds(10));
 }
 
 TEST(ParseIPS, PicksTheCrashedThreadAndLimitsItsFrames) {
