@@ -16,9 +16,9 @@ base::Json objectOrEmpty(const base::Json& json, std::string_view key) {
     return value != nullptr && value->is_object() ? *value : base::Json::object();
 }
 
-// The first and the last instant "expires_at" can hold (years 0000-9999).
-constexpr std::int64_t kEarliestStoredMicros = -62'167'219'200'000'000;  // 0000-01-01T00:00:00Z
-constexpr std::int64_t kLatestStoredMicros = 253'402'300'799'999'999;    // 9999-12-31T23:59:59.999999Z
+// The first and the last instant "expires_at" can hold.
+constexpr std::int64_t kEarliestStoredMicros = base::Instant::earliestReadable().microsecondsSinceEpoch();
+constexpr std::int64_t kLatestStoredMicros = base::Instant::latestReadable().microsecondsSinceEpoch();
 constexpr std::int64_t kMicrosPerSecond = 1'000'000;
 
 // `now` plus `seconds`, clamped to what "expires_at" can hold, so an absurd

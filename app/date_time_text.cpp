@@ -18,18 +18,27 @@ base::Instant localWallClockToInstant(base::Instant wallClock) {
     return base::Instant::fromMicrosecondsSinceEpoch(local.toMSecsSinceEpoch() * 1000 + subMillisecondMicros);
 }
 
+// The local zone's offset can carry the first or last day of the four-digit
+// years past them, as a text's own offset can; such a time is refused too, so
+// every time read is written back readable.
+std::optional<base::Instant> readableLocalWallClock(base::Instant wallClock) {
+    const base::Instant instant = localWallClockToInstant(wallClock);
+    if (!instant.isReadableAsText()) return std::nullopt;
+    return instant;
+}
+
 }  // namespace
 
 std::optional<base::Instant> parseDateTimeText(std::string_view text) {
     if (std::optional<base::Instant> instant = base::Instant::parseIso8601(text)) return instant;
     const std::string asUtc = std::string(text) + "Z";
     if (std::optional<base::Instant> wallClock = base::Instant::parseIso8601(asUtc)) {
-        return localWallClockToInstant(*wallClock);
+        return readableLocalWallClock(*wallClock);
     }
     constexpr std::size_t kBareDateLength = 10;  // YYYY-MM-DD
     if (text.size() == kBareDateLength) {
         if (std::optional<base::Instant> midnight = base::Instant::parseIso8601(std::string(text) + "T00:00:00Z")) {
-            return localWallClockToInstant(*midnight);
+            return readableLocalWallClock(*midnight);
         }
     }
     return std::nullopt;

@@ -135,7 +135,11 @@ std::optional<Instant> Instant::parseIso8601(std::string_view text) {
 
     const std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
     const std::int64_t localSeconds = *hour * 3600 + *minute * 60 + *second;
-    return Instant(days * kMicrosPerDay + (localSeconds - *offsetSeconds) * kMicrosPerSecond + fraction);
+    const Instant instant(days * kMicrosPerDay + (localSeconds - *offsetSeconds) * kMicrosPerSecond + fraction);
+    // An offset can carry the first or last day of the four-digit years past
+    // them, where the writer needs a fifth digit or a sign.
+    if (!instant.isReadableAsText()) return std::nullopt;
+    return instant;
 }
 
 std::string Instant::toIso8601() const {

@@ -13,10 +13,13 @@
 //     (hours 00-23, minutes 00-59). Writing always gives "Z".
 //   Text without a zone is refused: it names a local time in an unknown zone.
 //   Nothing may come before or after.
+//   A text whose moment, once its offset is applied, falls outside years
+//   0000-9999 in UTC ("0000-01-01T00:30:00+01:00") is refused: it could not be
+//   written back.
 // Instants whose year falls outside 0000-9999 are written with the year as a
 // signed number of at least four digits ("-0001", "10000", "-290308": years
 // counted astronomically, 0000 being 1 BC) and do not read back; nothing this
-// system handles lies there.
+// system handles lies there, and no text read gives one.
 #pragma once
 
 #include <chrono>
@@ -42,6 +45,12 @@ public:
 
     // Reads the format above; nullopt for anything else (see the note at the top).
     static std::optional<Instant> parseIso8601(std::string_view text);
+
+    // The first and the last instant whose text reads back:
+    // 0000-01-01T00:00:00Z and 9999-12-31T23:59:59.999999Z.
+    static constexpr Instant earliestReadable() { return Instant(-62'167'219'200'000'000); }
+    static constexpr Instant latestReadable() { return Instant(253'402'300'799'999'999); }
+    constexpr bool isReadableAsText() const { return *this >= earliestReadable() && *this <= latestReadable(); }
 
     constexpr std::int64_t microsecondsSinceEpoch() const { return micros_; }
     // Whole milliseconds and seconds, rounded towards the past (also before 1970).

@@ -110,6 +110,33 @@ TEST(DateTimeText, ZonelessTextNamesLocalTime) {
     EXPECT_EQ(parseDateTimeText(""), std::nullopt);
 }
 
+// The local zone's offset, like a written one, may not move a time out of the
+// years the written text holds: it would be stored as "-0001-..." or
+// "10000-..." and never read again.
+TEST(DateTimeText, LocalTimesOutsideTheFourDigitYearsAreRefused) {
+    const struct {
+        const char* zone;  // POSIX: "XST-1" is one hour ahead of UTC
+        const char* text;
+        std::optional<Instant> expected;
+    } cases[] = {
+        {"XST-1", "0000-01-01T01:00:00", Instant::earliestReadable()},
+        {"XST-1", "0000-01-01T00:59:59.999999", std::nullopt},
+        {"XST-1", "0000-01-01", std::nullopt},
+        {"XST+1", "0000-01-01", Instant::earliestReadable() + std::chrono::hours(1)},
+        {"XST+1", "9999-12-31T22:59:59.999999", Instant::latestReadable()},
+        {"XST+1", "9999-12-31T23:00:00", std::nullopt},
+        {"XST-1", "9999-12-31T23:59:59.999999", Instant::latestReadable() - std::chrono::hours(1)},
+        {"XST-1", "0000-01-01T00:59:59+01:00", std::nullopt},  // a given offset: the same rule
+    };
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        EXPECT_EQ(parseDateTimeText(c.text), c.expected) << c.zone << " " << c.text;
+    }
+    ::setenv("TZ", "Asia/Shanghai", 1);
+    ::tzset();
+}
+
 TEST(WorkMode, FromApiIsCaseSensitive) {
     EXPECT_EQ(workModeFromApi("ask"), WorkMode::ask);
     EXPECT_EQ(workModeFromApi("edit"), WorkMode::edit);

@@ -10,6 +10,9 @@ namespace {
 
 // 2026-03-01T08:09:10Z
 constexpr std::int64_t kMarchFirstSeconds = 1772352550;
+// 0000-01-01T00:00:00Z and 9999-12-31T23:59:59.999999Z: the ends of the text form.
+constexpr std::int64_t kFirstOfYearZeroMicros = -62167219200LL * 1000000;
+constexpr std::int64_t kLastOfYear9999Micros = 253402300799LL * 1000000 + 999999;
 
 struct ParseCase {
     const char* text;
@@ -41,7 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"2026-03-01 07:09:10+23:00", (kMarchFirstSeconds - 24 * 3600) * 1000000},
         ParseCase{"1970-01-01T00:00:00Z", 0},
         ParseCase{"1969-12-31T23:59:59.999999Z", -1},
-        ParseCase{"2024-02-29T00:00:00Z", 1709164800LL * 1000000}));
+        ParseCase{"2024-02-29T00:00:00Z", 1709164800LL * 1000000},
+        // Offsets that leave the moment just inside years 0000-9999 in UTC.
+        ParseCase{"0000-01-01T01:00:00+01:00", kFirstOfYearZeroMicros},
+        ParseCase{"0000-01-01T00:00:00-23:59", kFirstOfYearZeroMicros + 86340LL * 1000000},
+        ParseCase{"9999-12-31T22:59:59.999999-01:00", kLastOfYear9999Micros},
+        ParseCase{"9999-12-31T23:59:59.999999+23:59", kLastOfYear9999Micros - 86340LL * 1000000}));
 
 class InstantRejectTest : public ::testing::TestWithParam<const char*> {};
 
@@ -58,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "2026-03-01T24:00:00Z", "2026-03-01T23:60:00Z", "2026-03-01T23:59:60Z",
                       "2026-03-01T08:09:10+24:00", "2026-03-01T08:09:10+08:60", "2026-03-01T08:09:10+8",
                       "2026-03-01T08:09:10+08:", "2026-03-01T08:09:10Z ", " 2026-03-01T08:09:10Z",
-                      "2026-03-01X08:09:10Z", "2026-03-01T08:09:10ZZ", "abcd-03-01T08:09:10Z"));
+                      "2026-03-01X08:09:10Z", "2026-03-01T08:09:10ZZ", "abcd-03-01T08:09:10Z",
+                      // Offsets that move the moment out of years 0000-9999 in UTC,
+                      // where it would be written as "-0001-..." or "10000-...".
+                      "0000-01-01T00:59:59.999999+01:00", "0000-01-01T00:00:00+00:01",
+                      "0000-01-01T00:00:00+23:59", "9999-12-31T23:00:00-01:00",
+                      "9999-12-31T23:59:59.999999-00:01", "9999-12-31T23:59:59-23:59"));
 
 TEST(InstantTest, WritesUtcWithSixFractionDigits) {
     EXPECT_EQ(Instant::fromMicrosecondsSinceEpoch(kMarchFirstSeconds * 1000000 + 123456).toIso8601(),
@@ -87,6 +100,17 @@ TEST(InstantTest, InstantsOutsideFourDigitYearsAreWrittenWithoutOverflow) {
     const Instant yearZero = Instant::fromMicrosecondsSinceEpoch(-62167219200LL * 1000000);
     EXPECT_EQ(yearZero.toIso8601(), "0000-01-01T00:00:00.000000Z");
     EXPECT_EQ(Instant::parseIso8601(yearZero.toIso8601()), yearZero);
+}
+
+TEST(InstantTest, TheReadableRangeIsTheFourDigitYears) {
+    const Instant first = Instant::earliestReadable();
+    const Instant last = Instant::latestReadable();
+    EXPECT_EQ(first.toIso8601(), "0000-01-01T00:00:00.000000Z");
+    EXPECT_EQ(last.toIso8601(), "9999-12-31T23:59:59.999999Z");
+    EXPECT_TRUE(first.isReadableAsText());
+    EXPECT_TRUE(last.isReadableAsText());
+    EXPECT_FALSE((first - Microseconds(1)).isReadableAsText());
+    EXPECT_FALSE((last + Microseconds(1)).isReadableAsText());
 }
 
 TEST(InstantTest, TextRoundTripsExactly) {

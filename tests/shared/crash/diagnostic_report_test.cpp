@@ -122,9 +122,21 @@ TEST(ParseIPS, DeeplyNestedValuesAreRefusedForGood) {
 
 TEST(ParseIPS, KeptFuzzingInputsAreRefusedForGood) {
     for (const auto& file : orvane::testing::fuzzFixtures("diagnostic_report")) {
+        if (!file.filename().string().starts_with("deep-")) continue;  // the nesting findings
         EXPECT_THROW((void)parseIPS(orvane::testing::readFuzzFixture(file), kContext), base::OutsideJsonError)
             << file.filename();
     }
+}
+
+// A capture time whose offset moves it before year 0000 was written as
+// "-0001-...", which no reader of the event takes; now it is no time at all.
+TEST(ParseIPS, KeptCaptureTimeOutsideTheFourDigitYearsFallsBackToNow) {
+    const auto event = parseIPS(
+        orvane::testing::readFuzzFixture(orvane::testing::fuzzFixtureFolder("diagnostic_report") /
+                                         "capture-time-offset-before-year-0000.ips"),
+        kContext);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->occurredAt, "2026-03-01T12:00:00Z");
 }
 
 TEST(ParseIPS, AReportOfManyKeysIsRead) {
@@ -211,7 +223,8 @@ TEST(ReportTime, ReadsOnlyTheFixedPattern) {
     EXPECT_EQ(parseReportTime("2024-05-01 10:20:29.4469 -0130").value(),
               base::Instant::parseIso8601("2024-05-01T11:50:29.4469Z").value());
     for (const char* bad : {"2024-05-01 10:20:29 +0800", "2024-05-01 10:20:29.446 +0800", "2024-02-30 10:20:29.4469 +0800",
-                            "2024-05-01 10:20:29.4469 +08:00", "2024-05-01 10:20:29.4469 Z", ""}) {
+                            "2024-05-01 10:20:29.4469 +08:00", "2024-05-01 10:20:29.4469 Z", "",
+                            "0000-01-01 00:00:00.0000 +0001", "9999-12-31 23:59:59.9999 -0001"}) {
         EXPECT_FALSE(parseReportTime(bad)) << bad;
     }
     EXPECT_EQ(internetDateTime(base::Instant::parseIso8601("2024-05-01T02:20:29.999Z").value()), "2024-05-01T02:20:29Z");
