@@ -21,14 +21,21 @@ Json plainJson(const Value& value) {
             for (const Value& item : *value.array()) items.push_back(plainJson(item));
             return items;
         }
-        case Value::Type::Dictionary: {
-            Json entries = Json::object();
-            for (const auto& [key, item] : *value.dictionary()) entries[key] = plainJson(item);
-            return entries;
-        }
+        case Value::Type::Dictionary: return plainJsonObject(*value.dictionary());
         case Value::Type::Data: return Json{{"data", encodeBase64(value.data()->bytes)}};
     }
     return nullptr;
+}
+
+Json plainJsonObject(const Dictionary& entries) {
+    // Appended to the members themselves: the dictionary's keys are distinct
+    // already, and ordered_json's own insertion searches every key it holds,
+    // which made a large dictionary quadratic.
+    Json object = Json::object();
+    Json::object_t::Container& members = object.get_ref<Json::object_t&>();
+    members.reserve(entries.size());
+    for (const auto& [key, item] : entries) members.emplace_back(key, plainJson(item));
+    return object;
 }
 
 std::variant<Value, std::string> valueFromPlainJson(const Json& json) {

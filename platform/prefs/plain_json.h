@@ -15,6 +15,10 @@ namespace orvane::prefs {
 // becomes {"data": "<Base64>"}; a non-finite double becomes null.
 nlohmann::ordered_json plainJson(const Value& value);
 
+// A dictionary as a JSON object, its keys in the dictionary's (sorted) order.
+// Built in time linear in the number of keys, however many.
+nlohmann::ordered_json plainJsonObject(const Dictionary& entries);
+
 // The value a JSON text describes: integers stay integers, numbers with a
 // fraction or exponent become doubles, objects become dictionaries. Null and
 // integers outside 64 bits are refused with the reason. Recurses once per

@@ -118,9 +118,7 @@ PrefsExit runPrefsCommand(std::span<const std::string> arguments, prefs::Prefere
     if (command == "list") {
         if (count != 1) return usageError(err, "list takes DOMAIN");
         if (!checkDomain(arguments[1], err)) return PrefsExit::Usage;
-        nlohmann::ordered_json listing = nlohmann::ordered_json::object();
-        for (const auto& [key, value] : store.values(arguments[1])) listing[key] = prefs::plainJson(value);
-        out << listing.dump(2) << "\n";
+        out << prefs::plainJsonObject(store.values(arguments[1])).dump(2) << "\n";
         return PrefsExit::Success;
     }
     if (command == "help" || command == "--help" || command == "-h") {

@@ -105,6 +105,7 @@ std::string nestedLists(std::size_t depth) { return std::string(depth, '[') + st
 TEST(PrefsCommandTest, JsonDeeperThanTheStoreTakesIsRefusedWithTheReason) {
     std::vector<std::string> texts = {nestedLists(30000), nestedLists(kMaximumDepth + 1)};
     for (const auto& file : orvane::testing::fuzzFixtures("prefs_set_json")) {
+        if (!file.filename().string().starts_with("deep-")) continue;  // the nesting findings
         texts.push_back(orvane::testing::readFuzzFixture(file));
     }
     for (const std::string& text : texts) {
@@ -141,6 +142,28 @@ TEST(PrefsCommandTest, GetAndListPrintJsonThatKeepsTheTypes) {
     const CommandRun missing = run(store, {"get", "com.example", "nothing"});
     EXPECT_EQ(missing.exit, PrefsExit::Failure);
     EXPECT_EQ(missing.err, "prefs: no value for key \"nothing\" in com.example\n");
+}
+
+// The kept input whose thirty thousand keys took the tool quadratic time:
+// a compact object, its keys already in the store's order, so get prints it
+// back byte for byte, and list prints a domain of as many keys in that order.
+TEST(PrefsCommandTest, AnObjectOfManyKeysIsSetAndPrintedWhole) {
+    const std::string text = orvane::testing::readFuzzFixture(
+        orvane::testing::fuzzFixtureFolder("prefs_set_json") / "many-keys.json");
+    RecordingPreferenceStore store;
+    ASSERT_EQ(run(store, {"set", "com.example", "key", "json", text}).exit, PrefsExit::Success);
+    EXPECT_EQ(run(store, {"get", "com.example", "key"}).out, text + "\n");
+
+    const Dictionary entries = *store.value("com.example", "key")->dictionary();
+    ASSERT_EQ(entries.size(), 30000u);
+    RecordingPreferenceStore listed;
+    std::string expected = "{";
+    for (const auto& [key, value] : entries) {
+        listed.changeFromOutside("com.many", key, value);
+        expected += (expected.size() == 1 ? "\n  \"" : ",\n  \"") + key + "\": 0";
+    }
+    expected += "\n}\n";
+    EXPECT_EQ(run(listed, {"list", "com.many"}).out, expected);
 }
 
 TEST(PrefsCommandTest, AWriteThatIsNotSavedFailsWithTheReason) {
