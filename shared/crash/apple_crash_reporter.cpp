@@ -1,11 +1,11 @@
 // Start, schedule and the locked pass.
 #include "shared/crash/apple_crash_reporter.h"
 
+#include "base/file_lock.h"
 #include "base/log_category.h"
 #include "base/qt/detach.h"
 #include "shared/crash/diagnostic_report.h"
 #include "shared/crash/installation_id.h"
-#include "shared/crash/queue_lock.h"
 #include "shared/crash/report_import.h"
 
 #include <QUuid>
@@ -93,12 +93,14 @@ void AppleCrashReporter::tick() {
 QCoro::Task<CrashPassOutcome> AppleCrashReporter::cycle() {
     if (!root_) co_return CrashPassOutcome::NotStarted;
     if (passRunning_) co_return CrashPassOutcome::AlreadyRunning;
-    auto attempt = QueueLock::tryAcquire(*root_);
-    if (const auto* refusal = std::get_if<QueueLock::Refusal>(&attempt)) {
-        co_return *refusal == QueueLock::Refusal::Busy ? CrashPassOutcome::LockBusy
-                                                        : CrashPassOutcome::LockUnavailable;
+    // The other program's pass holds the lock: this one skips its turn.
+    auto attempt = base::FileLock::acquire(*root_ / "queue.lock", base::FileLock::Wait::NotAtAll);
+    if (const auto* refusal = std::get_if<base::FileLock::Refusal>(&attempt)) {
+        co_return refusal->reason == base::FileLock::Refusal::Reason::HeldElsewhere
+            ? CrashPassOutcome::LockBusy
+            : CrashPassOutcome::LockUnavailable;
     }
-    const QueueLock lock = std::get<QueueLock>(std::move(attempt));
+    const base::FileLock lock = std::get<base::FileLock>(std::move(attempt));
     const base::LifetimeWatch alive = lifetime_.watch();
     passRunning_ = true;
     try {
