@@ -1,4 +1,4 @@
-// Reading domain files, setting unreadable ones aside, and the folder they live in.
+// Reading domain files and setting unreadable ones aside.
 #include "platform/prefs/domain_file_access.h"
 
 #include <cerrno>
@@ -14,7 +14,6 @@
 namespace orvane::prefs {
 namespace {
 
-constexpr mode_t privateFolderMode = 0700;
 constexpr int maximumAsideCopies = 100;
 
 std::int64_t nanoseconds(const timespec& time) {
@@ -140,20 +139,6 @@ bool moveUnreadableAside(const std::filesystem::path& file, const FileIdentity& 
         return ::rename(file.c_str(), aside.c_str()) == 0;
     }
     return false;
-}
-
-std::optional<std::string> ensurePrivateFolder(const std::filesystem::path& folder) {
-    std::filesystem::path partial;
-    for (const auto& component : folder) {
-        partial /= component;
-        if (::mkdir(partial.c_str(), privateFolderMode) != 0 && errno != EEXIST) {
-            return describeErrno("cannot create the preference folder", partial);
-        }
-    }
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0) return describeErrno("cannot reach the preference folder", folder);
-    if (!S_ISDIR(status.st_mode)) return "the preference folder " + folder.string() + " is not a folder";
-    return std::nullopt;
 }
 
 void removeStaleTemporaries(const std::filesystem::path& file) {

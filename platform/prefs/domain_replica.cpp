@@ -11,6 +11,7 @@
 #include "base/atomic_file.h"
 #include "base/file_lock.h"
 #include "base/log_category.h"
+#include "base/private_folders.h"
 #include "platform/prefs/domain_file.h"
 
 namespace orvane::prefs {
@@ -244,7 +245,7 @@ WriteResult DomainReplica::logged(Persisted persisted) const {
 DomainReplica::FileRound DomainReplica::writeFile(const Changes& batch, std::shared_ptr<const Dictionary> known,
                                                   const std::optional<FileIdentity>& knownIdentity) {
     FileRound round;
-    if (auto problem = ensurePrivateFolder(folder_)) {
+    if (auto problem = base::createPrivateFolders(folder_)) {
         round.problem = std::move(problem);
         return round;
     }

@@ -3,16 +3,13 @@
 
 #include "base/file_lock.h"
 #include "base/log_category.h"
+#include "base/private_folders.h"
 #include "base/qt/detach.h"
 #include "shared/crash/diagnostic_report.h"
 #include "shared/crash/installation_id.h"
 #include "shared/crash/report_import.h"
 
 #include <QUuid>
-
-#include <cerrno>
-
-#include <sys/stat.h>
 
 namespace orvane::crash {
 namespace {
@@ -33,17 +30,6 @@ std::string trimSlashes(std::string text) {
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of('/');
     return text.substr(first, last - first + 1);
-}
-
-// mkdir -p, creating missing folders owner-only.
-bool createFolders(const std::filesystem::path& folder) {
-    std::filesystem::path partial;
-    for (const auto& part : folder) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat status {};
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
@@ -72,8 +58,8 @@ void AppleCrashReporter::start(const CrashReporterStart& options) {
     systemDirectories_ = options.systemDirectories;
     const std::filesystem::path root =
         options.storageRoot.value_or(environment_.applicationSupport / "Orvane" / "CrashReports" / hash(endpoint_));
-    if (!createFolders(root)) {
-        kLog.warning() << "crash reporting is off: cannot create its folder";
+    if (const auto problem = base::createPrivateFolders(root)) {
+        kLog.warning() << "crash reporting is off: " << *problem;
         return;
     }
     root_ = root;
