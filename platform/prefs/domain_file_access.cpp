@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <variant>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,27 +30,17 @@ FileIdentity identityOf(const struct stat& status) {
                         nanoseconds(status.st_ctim)};
 }
 
+std::string describeError(std::string_view what, const std::filesystem::path& path, int error) {
+    return std::string(what) + " " + path.string() + ": " + std::strerror(error);
+}
+
 std::string describeErrno(std::string_view what, const std::filesystem::path& path) {
-    return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+    return describeError(what, path, errno);
 }
 
 // Errors that say the file itself cannot be read, as opposed to a passing shortage.
 bool fileIsUnreadable(int error) {
     return error == EACCES || error == EPERM || error == EISDIR || error == ELOOP || error == ENXIO;
-}
-
-std::optional<std::string> readWholeDescriptor(int fd) {
-    std::string contents;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) return contents;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        contents.append(buffer, static_cast<std::size_t>(count));
-    }
 }
 
 DomainFileRead current(Dictionary values, const FileIdentity& identity, base::FileDescriptor fd) {
@@ -114,12 +105,12 @@ DomainFileRead readDomainFileAt(const std::filesystem::path& file, const FileIde
     if (::fstat(fd.get(), &status) != 0) return unavailable(describeErrno("cannot examine", file));
     const FileIdentity identity = identityOf(status);
     if (!S_ISREG(status.st_mode)) return unreadable(identity, std::move(fd));
-    std::optional<std::string> contents = readWholeDescriptor(fd.get());
-    if (!contents) {
-        if (fileIsUnreadable(errno)) return unreadable(identity, std::move(fd));
-        return unavailable(describeErrno("cannot read", file));
+    auto contents = base::readToEnd(fd.get());
+    if (const auto* failure = std::get_if<base::ReadFailure>(&contents)) {
+        if (fileIsUnreadable(failure->errorNumber)) return unreadable(identity, std::move(fd));
+        return unavailable(describeError("cannot read", file, failure->errorNumber));
     }
-    DecodedDomainFile decoded = decodeDomainFile(*contents);
+    DecodedDomainFile decoded = decodeDomainFile(std::get<std::string>(contents));
     DomainFileRead read = decoded.values ? current(std::move(*decoded.values), identity, std::move(fd))
                                          : unreadable(identity, std::move(fd));
     read.parsed = true;
