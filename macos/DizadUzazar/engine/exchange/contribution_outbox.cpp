@@ -15,6 +15,7 @@
 #include "base/outside_json.h"
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
+#include "macos/DizadUzazar/engine/text/joined_reading.h"
 
 namespace orvane::engine {
 namespace {
@@ -116,15 +117,6 @@ Json keptEntries(const Json& entries, const std::string& cutoffDay) {
         kept.push_back(entry);
     }
     return kept;
-}
-
-std::string joinedReading(const std::vector<std::string>& reading) {
-    std::string key;
-    for (std::size_t i = 0; i < reading.size(); ++i) {
-        if (i > 0) key += '\'';
-        key += reading[i];
-    }
-    return key;
 }
 
 }  // namespace
