@@ -1,9 +1,10 @@
-// Reading domain files, setting unreadable ones aside, and the folder they live in.
+// Reading domain files and setting unreadable ones aside.
 #include "platform/prefs/domain_file_access.h"
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <variant>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +15,6 @@
 namespace orvane::prefs {
 namespace {
 
-constexpr mode_t privateFolderMode = 0700;
 constexpr int maximumAsideCopies = 100;
 
 std::int64_t nanoseconds(const timespec& time) {
@@ -30,27 +30,17 @@ FileIdentity identityOf(const struct stat& status) {
                         nanoseconds(status.st_ctim)};
 }
 
+std::string describeError(std::string_view what, const std::filesystem::path& path, int error) {
+    return std::string(what) + " " + path.string() + ": " + std::strerror(error);
+}
+
 std::string describeErrno(std::string_view what, const std::filesystem::path& path) {
-    return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+    return describeError(what, path, errno);
 }
 
 // Errors that say the file itself cannot be read, as opposed to a passing shortage.
 bool fileIsUnreadable(int error) {
     return error == EACCES || error == EPERM || error == EISDIR || error == ELOOP || error == ENXIO;
-}
-
-std::optional<std::string> readWholeDescriptor(int fd) {
-    std::string contents;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) return contents;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        contents.append(buffer, static_cast<std::size_t>(count));
-    }
 }
 
 DomainFileRead current(Dictionary values, const FileIdentity& identity, base::FileDescriptor fd) {
@@ -115,12 +105,12 @@ DomainFileRead readDomainFileAt(const std::filesystem::path& file, const FileIde
     if (::fstat(fd.get(), &status) != 0) return unavailable(describeErrno("cannot examine", file));
     const FileIdentity identity = identityOf(status);
     if (!S_ISREG(status.st_mode)) return unreadable(identity, std::move(fd));
-    std::optional<std::string> contents = readWholeDescriptor(fd.get());
-    if (!contents) {
-        if (fileIsUnreadable(errno)) return unreadable(identity, std::move(fd));
-        return unavailable(describeErrno("cannot read", file));
+    auto contents = base::readToEnd(fd.get());
+    if (const auto* failure = std::get_if<base::ReadFailure>(&contents)) {
+        if (fileIsUnreadable(failure->errorNumber)) return unreadable(identity, std::move(fd));
+        return unavailable(describeError("cannot read", file, failure->errorNumber));
     }
-    DecodedDomainFile decoded = decodeDomainFile(*contents);
+    DecodedDomainFile decoded = decodeDomainFile(std::get<std::string>(contents));
     DomainFileRead read = decoded.values ? current(std::move(*decoded.values), identity, std::move(fd))
                                          : unreadable(identity, std::move(fd));
     read.parsed = true;
@@ -140,20 +130,6 @@ bool moveUnreadableAside(const std::filesystem::path& file, const FileIdentity& 
         return ::rename(file.c_str(), aside.c_str()) == 0;
     }
     return false;
-}
-
-std::optional<std::string> ensurePrivateFolder(const std::filesystem::path& folder) {
-    std::filesystem::path partial;
-    for (const auto& component : folder) {
-        partial /= component;
-        if (::mkdir(partial.c_str(), privateFolderMode) != 0 && errno != EEXIST) {
-            return describeErrno("cannot create the preference folder", partial);
-        }
-    }
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0) return describeErrno("cannot reach the preference folder", folder);
-    if (!S_ISDIR(status.st_mode)) return "the preference folder " + folder.string() + " is not a folder";
-    return std::nullopt;
 }
 
 void removeStaleTemporaries(const std::filesystem::path& file) {

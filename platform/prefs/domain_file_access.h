@@ -57,10 +57,6 @@ DomainFileRead readDomainFileAt(const std::filesystem::path& file, const FileIde
 // False when it could not be moved.
 bool moveUnreadableAside(const std::filesystem::path& file, const FileIdentity& identity);
 
-// Creates the folder and any missing parent with mode 0700 (an existing folder
-// keeps its mode); why not, when it cannot.
-std::optional<std::string> ensurePrivateFolder(const std::filesystem::path& folder);
-
 // Removes "<file>.XXXXXX" temporaries that a writer killed before its rename
 // left behind. The caller must hold the domain's lock, so no write is under way.
 void removeStaleTemporaries(const std::filesystem::path& file);

@@ -9,9 +9,10 @@
 #include <fcntl.h>
 
 #include "base/atomic_file.h"
+#include "base/file_lock.h"
 #include "base/log_category.h"
+#include "base/private_folders.h"
 #include "platform/prefs/domain_file.h"
-#include "platform/prefs/file_lock.h"
 
 namespace orvane::prefs {
 namespace {
@@ -75,7 +76,7 @@ std::string keyNames(const std::vector<std::string>& keys) {
 // adopted under mutex_. The file lock is held until the round is destroyed.
 struct DomainReplica::FileRound {
     std::optional<std::string> problem;
-    std::optional<FileLock> lock;
+    std::optional<base::FileLock> lock;
     std::shared_ptr<const Dictionary> disk;  // the file's content after the round
     bool reread = false;                     // the file had changed since this replica read it
     std::optional<FileIdentity> identity;    // of that file; empty when it could not be examined
@@ -196,8 +197,8 @@ void DomainReplica::loadLocked(const FileIdentity& seen) {
             // This process reads the domain as empty. Moving the file aside
             // needs the writers' lock: a reader only tries it (its own writer
             // may hold it while waiting for mutex_), and the next persist does it.
-            auto lock = FileLock::acquire(lockFile_, FileLock::Wait::NotAtAll);
-            if (std::holds_alternative<FileLock>(lock) && moveUnreadableAside(file_, read.identity)) {
+            auto lock = base::FileLock::acquire(lockFile_, base::FileLock::Wait::NotAtAll);
+            if (std::holds_alternative<base::FileLock>(lock) && moveUnreadableAside(file_, read.identity)) {
                 adoptLocked(std::make_shared<const Dictionary>(), FileIdentity{}, base::FileDescriptor());
                 return;
             }
@@ -244,16 +245,16 @@ WriteResult DomainReplica::logged(Persisted persisted) const {
 DomainReplica::FileRound DomainReplica::writeFile(const Changes& batch, std::shared_ptr<const Dictionary> known,
                                                   const std::optional<FileIdentity>& knownIdentity) {
     FileRound round;
-    if (auto problem = ensurePrivateFolder(folder_)) {
+    if (auto problem = base::createPrivateFolders(folder_)) {
         round.problem = std::move(problem);
         return round;
     }
-    auto acquired = FileLock::acquire(lockFile_, FileLock::Wait::UntilFree);
-    if (auto* problem = std::get_if<std::string>(&acquired)) {
-        round.problem = std::move(*problem);
+    auto acquired = base::FileLock::acquire(lockFile_, base::FileLock::Wait::UntilFree);
+    if (auto* refusal = std::get_if<base::FileLock::Refusal>(&acquired)) {
+        round.problem = std::move(refusal->message);
         return round;
     }
-    round.lock.emplace(std::move(std::get<FileLock>(acquired)));
+    round.lock.emplace(std::move(std::get<base::FileLock>(acquired)));
     // The first holder of the lock in this process clears what killed writers left.
     if (!temporariesChecked_) {
         temporariesChecked_ = true;

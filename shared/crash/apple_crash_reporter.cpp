@@ -1,18 +1,15 @@
 // Start, schedule and the locked pass.
 #include "shared/crash/apple_crash_reporter.h"
 
+#include "base/file_lock.h"
 #include "base/log_category.h"
+#include "base/private_folders.h"
 #include "base/qt/detach.h"
 #include "shared/crash/diagnostic_report.h"
 #include "shared/crash/installation_id.h"
-#include "shared/crash/queue_lock.h"
 #include "shared/crash/report_import.h"
 
 #include <QUuid>
-
-#include <cerrno>
-
-#include <sys/stat.h>
 
 namespace orvane::crash {
 namespace {
@@ -33,17 +30,6 @@ std::string trimSlashes(std::string text) {
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of('/');
     return text.substr(first, last - first + 1);
-}
-
-// mkdir -p, creating missing folders owner-only.
-bool createFolders(const std::filesystem::path& folder) {
-    std::filesystem::path partial;
-    for (const auto& part : folder) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat status {};
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
@@ -72,8 +58,8 @@ void AppleCrashReporter::start(const CrashReporterStart& options) {
     systemDirectories_ = options.systemDirectories;
     const std::filesystem::path root =
         options.storageRoot.value_or(environment_.applicationSupport / "Orvane" / "CrashReports" / hash(endpoint_));
-    if (!createFolders(root)) {
-        kLog.warning() << "crash reporting is off: cannot create its folder";
+    if (const auto problem = base::createPrivateFolders(root)) {
+        kLog.warning() << "crash reporting is off: " << *problem;
         return;
     }
     root_ = root;
@@ -93,12 +79,14 @@ void AppleCrashReporter::tick() {
 QCoro::Task<CrashPassOutcome> AppleCrashReporter::cycle() {
     if (!root_) co_return CrashPassOutcome::NotStarted;
     if (passRunning_) co_return CrashPassOutcome::AlreadyRunning;
-    auto attempt = QueueLock::tryAcquire(*root_);
-    if (const auto* refusal = std::get_if<QueueLock::Refusal>(&attempt)) {
-        co_return *refusal == QueueLock::Refusal::Busy ? CrashPassOutcome::LockBusy
-                                                        : CrashPassOutcome::LockUnavailable;
+    // The other program's pass holds the lock: this one skips its turn.
+    auto attempt = base::FileLock::acquire(*root_ / "queue.lock", base::FileLock::Wait::NotAtAll);
+    if (const auto* refusal = std::get_if<base::FileLock::Refusal>(&attempt)) {
+        co_return refusal->reason == base::FileLock::Refusal::Reason::HeldElsewhere
+            ? CrashPassOutcome::LockBusy
+            : CrashPassOutcome::LockUnavailable;
     }
-    const QueueLock lock = std::get<QueueLock>(std::move(attempt));
+    const base::FileLock lock = std::get<base::FileLock>(std::move(attempt));
     const base::LifetimeWatch alive = lifetime_.watch();
     passRunning_ = true;
     try {

@@ -4,7 +4,8 @@
 //
 // Queue folder (one per service base URL, shared by both programs):
 //   "installation"            installation_id.h
-//   "queue.lock"              empty; only its flock matters (queue_lock.h)
+//   "queue.lock"              empty; only its flock matters (base/file_lock.h):
+//                             held for a whole pass, never waited for
 //   "<event id>.json"         event record (crash_event.h)
 //   "<64 hex>.seen"           report_import.h
 //   "<hash(event id)>.sent"   delivery marker: the delivery time as decimal

@@ -13,7 +13,7 @@
 #include <thread>
 #include <variant>
 
-#include "platform/prefs/file_lock.h"
+#include "base/file_lock.h"
 #include "platform/prefs/file_preference_store.h"
 
 namespace {
@@ -50,10 +50,10 @@ int writeKeys(FilePreferenceStore& store, const std::string& domain, const std::
 int holdLock(const std::filesystem::path& root, const std::string& domain, const std::filesystem::path& ready,
              const std::filesystem::path& release) {
     std::filesystem::create_directories(root);
-    auto lock = orvane::prefs::FileLock::acquire(root / (domain + ".json.lock"),
-                                                 orvane::prefs::FileLock::Wait::UntilFree);
-    if (auto* problem = std::get_if<std::string>(&lock)) {
-        std::cerr << *problem << "\n";
+    auto lock = orvane::base::FileLock::acquire(root / (domain + ".json.lock"),
+                                                orvane::base::FileLock::Wait::UntilFree);
+    if (auto* refusal = std::get_if<orvane::base::FileLock::Refusal>(&lock)) {
+        std::cerr << refusal->message << "\n";
         return 1;
     }
     std::ofstream(ready) << "locked\n";

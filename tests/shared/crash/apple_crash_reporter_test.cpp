@@ -3,9 +3,9 @@
 #include "shared/crash/apple_crash_reporter.h"
 #include "shared/crash/crash_reporter_thread.h"
 
+#include "base/file_lock.h"
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
-#include "shared/crash/queue_lock.h"
 #include "tests/shared/crash/crash_test_support.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +153,8 @@ TEST_F(AppleCrashReporterStart, PassIsSkippedWhileAnotherProcessHoldsTheQueue) {
         const LockHoldingChild other(root);
         EXPECT_EQ(runToEnd(scheduler_, reporter->cycle()), CrashPassOutcome::LockBusy);
         EXPECT_TRUE(namesEndingWith(root, ".json").empty());
-        EXPECT_TRUE(std::holds_alternative<QueueLock::Refusal>(QueueLock::tryAcquire(root)));
+        EXPECT_TRUE(std::holds_alternative<base::FileLock::Refusal>(
+            base::FileLock::acquire(root / "queue.lock", base::FileLock::Wait::NotAtAll)));
     }
     EXPECT_EQ(runToEnd(scheduler_, reporter->cycle()), CrashPassOutcome::Completed);
     EXPECT_EQ(namesEndingWith(root, ".json").size(), 1u);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "macos/DizadUzazar/engine/text/joined_reading.h"
 #include "macos/DizadUzazar/engine/text/utf8.h"
 
 namespace orvane::engine {
@@ -22,11 +23,7 @@ std::optional<std::vector<std::string>> splitSyllables(std::string_view reading,
 }
 
 std::string vocabularyWeightKey(const std::vector<std::string>& syllables, std::string_view word) {
-    std::string key;
-    for (std::size_t i = 0; i < syllables.size(); ++i) {
-        if (i > 0) key += '\'';
-        key += syllables[i];
-    }
+    std::string key = joinedReading(syllables);
     key += ':';
     key += word;
     return key;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "macos/DizadUzazar/engine/text/joined_reading.h"
+
 namespace orvane::engine {
 namespace {
 
@@ -13,10 +15,7 @@ constexpr double kBonusCap = 4.0;
 
 std::string textReadingKey(const std::string& text, const std::vector<std::string>& reading) {
     std::string key = text + ":";
-    for (std::size_t i = 0; i < reading.size(); ++i) {
-        if (i > 0) key += '\'';
-        key += reading[i];
-    }
+    appendJoinedReading(key, reading);
     return key;
 }
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
+#include "macos/DizadUzazar/engine/text/joined_reading.h"
 
 namespace orvane::engine {
 namespace {
@@ -16,15 +18,6 @@ constexpr double kPrefixEvidenceShare = 0.75;
 constexpr std::size_t kBudget = 128;
 constexpr std::size_t kLongInputBudget = 32;
 constexpr int kLongInput = 48;
-
-std::string joinedReading(const std::vector<std::string>& syllables, std::size_t count) {
-    std::string joined;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) joined += '\'';
-        joined += syllables[i];
-    }
-    return joined;
-}
 
 // One rescoring pass; the caches live as long as the pass.
 class Rescoring {
@@ -88,7 +81,7 @@ private:
         std::u32string characters = decodeScalars(candidate.text);
         if (!characters.empty()) characters.pop_back();
         const std::string text = encodeUtf8(characters);
-        const std::string key = text + ":" + joinedReading(candidate.reading, candidate.reading.size() - 1);
+        const std::string key = text + ":" + joinedReading(std::span(candidate.reading).first(candidate.reading.size() - 1));
         if (const auto cached = prefixes_.find(key); cached != prefixes_.end()) return cached->second;
 
         MacOSPinyinCandidate prefix = candidate;

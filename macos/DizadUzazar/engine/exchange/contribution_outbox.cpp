@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <variant>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include "base/atomic_file.h"
 #include "base/file_descriptor.h"
@@ -15,6 +15,7 @@
 #include "base/outside_json.h"
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
+#include "macos/DizadUzazar/engine/text/joined_reading.h"
 
 namespace orvane::engine {
 namespace {
@@ -54,18 +55,10 @@ struct FileText {
 FileText readFile(const std::filesystem::path& path) {
     const base::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) return {errno == ENOENT ? FileRead::missing : FileRead::unreadable, {}};
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return {FileRead::unreadable, {}};  // also EISDIR: a folder in the file's place
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    return {FileRead::read, std::move(text)};
+    auto text = base::readToEnd(fd.get());
+    // A failure also answers EISDIR: a folder in the file's place.
+    if (!std::holds_alternative<std::string>(text)) return {FileRead::unreadable, {}};
+    return {FileRead::read, std::get<std::string>(std::move(text))};
 }
 
 std::optional<Contributor> contributorFrom(const std::filesystem::path& configPath) {
@@ -124,15 +117,6 @@ Json keptEntries(const Json& entries, const std::string& cutoffDay) {
         kept.push_back(entry);
     }
     return kept;
-}
-
-std::string joinedReading(const std::vector<std::string>& reading) {
-    std::string key;
-    for (std::size_t i = 0; i < reading.size(); ++i) {
-        if (i > 0) key += '\'';
-        key += reading[i];
-    }
-    return key;
 }
 
 }  // namespace

@@ -7,37 +7,10 @@
 #include "base/text_fields.h"
 #include "base/whole_number.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
+#include "macos/DizadUzazar/engine/text/text_lines.h"
 
 namespace orvane::engine {
 namespace {
-
-// The length of the line break starting at `at`, 0 when there is none.
-std::size_t lineBreakLength(std::string_view text, std::size_t at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte == '\r') return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-    if (byte == '\n' || byte == '\v' || byte == '\f') return 1;
-    const std::string_view rest = text.substr(at);
-    if (rest.starts_with("\xC2\x85")) return 2;                                      // U+0085
-    if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) return 3;  // U+2028, U+2029
-    return 0;
-}
-
-std::vector<std::string_view> nonEmptyLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (const std::size_t length = lineBreakLength(text, at)) {
-            if (at > start) lines.push_back(text.substr(start, at - start));
-            at += length;
-            start = at;
-        } else {
-            ++at;
-        }
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
 
 std::optional<std::int64_t> weightOf(std::string_view field) {
     if (field.starts_with('+')) field.remove_prefix(1);
@@ -66,7 +39,8 @@ std::vector<std::string> syllablesOf(std::string_view reading) {
 PublicLexiconParse parsePublicLexicon(std::string_view text, const std::set<std::string>& standardSyllables) {
     PublicLexiconParse result;
     std::size_t lineNumber = 0;
-    for (const std::string_view line : nonEmptyLines(text)) {
+    for (const std::string_view line : splitLines(text)) {
+        if (line.empty()) continue;
         ++lineNumber;
         if (line.starts_with('#')) continue;
         const auto fields = base::splitFields(line, '\t');

@@ -4,6 +4,7 @@
 #include <map>
 #include <numeric>
 
+#include "macos/DizadUzazar/engine/algo/syllable_ends.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
 
 namespace orvane::engine {
@@ -23,9 +24,7 @@ std::string joined(const std::vector<std::string>& syllables) {
 // The split must use every letter and end a syllable at every separator.
 bool usable(const std::vector<std::string>& split, std::string_view input, const std::set<int>& boundaries) {
     if (split.size() < kFewestSyllables || split.size() > kMostSyllables || joined(split) != input) return false;
-    std::set<int> ends;
-    int offset = 0;
-    for (const std::string& syllable : split) ends.insert(offset += static_cast<int>(syllable.size()));
+    const std::set<int> ends = syllableEnds(split);
     for (const int boundary : boundaries) {
         if (!ends.contains(boundary)) return false;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "macos/DizadUzazar/engine/algo/preferred_words.h"
+#include "macos/DizadUzazar/engine/algo/syllable_ends.h"
 #include "macos/DizadUzazar/engine/algo/typing_edits.h"
 #include "macos/DizadUzazar/engine/store/lexicon_database.h"
 
@@ -24,13 +25,6 @@ std::string spanCacheKey(std::string_view kept, const std::set<int>& boundaries)
         first = false;
     }
     return key;
-}
-
-std::set<int> syllableEnds(const std::vector<std::string>& syllables) {
-    std::set<int> ends;
-    int offset = 0;
-    for (const std::string& syllable : syllables) ends.insert(offset += static_cast<int>(syllable.size()));
-    return ends;
 }
 
 bool fits(const Span& span, const std::set<int>& ends) {

@@ -1,6 +1,8 @@
 // Candidate identity and kind conversion.
 #include "macos/DizadUzazar/engine/records/macos_pinyin_candidate.h"
 
+#include "macos/DizadUzazar/engine/text/joined_reading.h"
+
 namespace orvane::engine {
 
 std::optional<MacOSPinyinCandidate::Kind> MacOSPinyinCandidate::kindFromRawValue(int rawValue) {
@@ -10,10 +12,7 @@ std::optional<MacOSPinyinCandidate::Kind> MacOSPinyinCandidate::kindFromRawValue
 
 std::string MacOSPinyinCandidate::identity() const {
     std::string result = std::to_string(consumed) + ":" + text + ":";
-    for (std::size_t i = 0; i < reading.size(); ++i) {
-        if (i > 0) result += '\'';
-        result += reading[i];
-    }
+    appendJoinedReading(result, reading);
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "macos/DizadUzazar/engine/algo/syllable_ends.h"
+
 namespace orvane::engine {
 namespace {
 
@@ -14,13 +16,6 @@ constexpr int kLongestCompletionPrefix = 6;
 constexpr std::size_t kCompletionsKept = 8;
 constexpr int kFallbackLimit = 90;
 constexpr std::size_t kFallbackKept = 8;
-
-std::set<int> syllableEnds(const std::vector<std::string>& syllables) {
-    std::set<int> ends;
-    int offset = 0;
-    for (const std::string& syllable : syllables) ends.insert(offset += static_cast<int>(syllable.size()));
-    return ends;
-}
 
 RecoveryCarry::Matches shared(std::vector<ReadingMatch> matches) {
     return std::make_shared<const std::vector<ReadingMatch>>(std::move(matches));
