@@ -106,6 +106,9 @@ private:
         std::function<void()> action;
     };
     void runHooks(std::string_view callName, HookTime time);
+    void insertTextAsApplication(std::u16string_view text);
+    void deleteBackward();
+    void moveCaret(char16_t arrow);
     imk::Range target(imk::Range replacementRange) const;
     imk::Range clamped(imk::Range range) const;
     void replace(imk::Range range, std::u16string_view text);
