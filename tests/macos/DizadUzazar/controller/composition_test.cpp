@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/macos/DizadUzazar/controller/controller_test_fixture.h"
@@ -85,7 +86,7 @@ TEST_F(Composition, EmptyingTheKeysWithBlocksLeftShowsTheBlocksAndNoPanel) {
     settle();
     EXPECT_EQ(marked(), "你");
     EXPECT_FALSE(panel().visible);
-    EXPECT_EQ(engine_.decodedInputs().size(), decodes + 2);  // "ha" and "h", never ""
+    EXPECT_EQ(engine_.decodedInputs().size(), decodes);  // "ha" and "h" cancelled before they ran; "" never asked
 }
 
 TEST_F(Composition, MoreCandidatesRaiseTheLimitOnlyWhenTheResultFilledIt) {
@@ -254,14 +255,14 @@ TEST_F(Lifecycle, CommitCompositionWithASenderCommits) {
 }
 
 TEST_F(Lifecycle, OriginalStringGivesEveryKeyOfTheComposition) {
-    engine_.setCandidates("nihaoma", {fakeCandidate("你", {"ni"}, 2, Kind::partial, 5)});
-    engine_.setCandidates("haoma", {fakeCandidate("好", {"hao"}, 3, Kind::partial, 5)});
-    typeSettled("nihaoma");
+    engine_.setCandidates("nihaoba", {fakeCandidate("你", {"ni"}, 2, Kind::partial, 5)});
+    engine_.setCandidates("haoba", {fakeCandidate("好", {"hao"}, 3, Kind::partial, 5)});
+    typeSettled("nihaoba");
     typeSettled("1");
     typeSettled("1");
-    EXPECT_EQ(marked(), "你好ma");
-    EXPECT_EQ(input().originalString(), u"nihaoma");
-    EXPECT_EQ(input().composedString(), u"你好ma");
+    EXPECT_EQ(marked(), "你好ba");
+    EXPECT_EQ(input().originalString(), u"nihaoba");
+    EXPECT_EQ(input().composedString(), u"你好ba");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/macos/DizadUzazar/controller/support/controller_rig.h"
@@ -55,7 +56,7 @@ protected:
     std::string marked() { return document().markedTextUtf8(); }
     typing::PanelView panel() { return input().panel(); }
     std::vector<std::string> learning() const { return engine_.learningLog(); }
-    std::vector<std::string> lines() const { return rig_.diagnostics().lines(); }
+    std::vector<std::string> lines() { return rig_.diagnostics().lines(); }
     // The edits and reads of the document since the last clearCalls.
     std::vector<std::string> edits() { return document().editLines(); }
 

@@ -23,6 +23,8 @@
 
 namespace orvane::ime::testing {
 
+namespace typing = orvane::testing::typing;
+
 enum class EngineThread {
     manual,  // the harness runs engine jobs on the test's thread when it settles
     own,     // a real engine thread, as in the program
