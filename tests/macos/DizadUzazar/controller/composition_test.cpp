@@ -255,14 +255,14 @@ TEST_F(Lifecycle, CommitCompositionWithASenderCommits) {
 }
 
 TEST_F(Lifecycle, OriginalStringGivesEveryKeyOfTheComposition) {
-    engine_.setCandidates("nihaoba", {fakeCandidate("你", {"ni"}, 2, Kind::partial, 5)});
-    engine_.setCandidates("haoba", {fakeCandidate("好", {"hao"}, 3, Kind::partial, 5)});
-    typeSettled("nihaoba");
+    engine_.setCandidates("nihaohao", {fakeCandidate("你", {"ni"}, 2, Kind::partial, 5)});
+    engine_.setCandidates("haohao", {fakeCandidate("好", {"hao"}, 3, Kind::partial, 5)});
+    typeSettled("nihaohao");
     typeSettled("1");
     typeSettled("1");
-    EXPECT_EQ(marked(), "你好ba");
-    EXPECT_EQ(input().originalString(), u"nihaoba");
-    EXPECT_EQ(input().composedString(), u"你好ba");
+    EXPECT_EQ(marked(), "你好hao");
+    EXPECT_EQ(input().originalString(), u"nihaohao");
+    EXPECT_EQ(input().composedString(), u"你好hao");
 }
 
 }  // namespace
