@@ -1,6 +1,7 @@
 // Display forms, covered keys and decoding of the raw keys, per scheme.
 #include "macos/DizadUzazar/schemes/input_scheme_bridge.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "base/unicode_text.h"
@@ -69,11 +70,11 @@ struct DoublePinyinCover {
 };
 
 DoublePinyinCover doublePinyinPrefixLength(const std::vector<SyllableUnit>& units, int consumed) {
-    std::size_t total = 0;
+    std::int64_t total = 0;
     for (const SyllableUnit& unit : units) {
-        total += base::countCodePoints(unit.syllable);
-        if (static_cast<std::size_t>(consumed) < total) return {0, true};
-        if (static_cast<std::size_t>(consumed) == total) return {unit.rawEnd, false};
+        total += static_cast<std::int64_t>(base::countCodePoints(unit.syllable));
+        if (consumed < total) return {0, true};
+        if (consumed == total) return {unit.rawEnd, false};
     }
     return {units.empty() ? 0 : units.back().rawEnd, false};
 }
@@ -96,11 +97,9 @@ int InputSchemeBridge::rawPrefixLength(PinyinInputScheme scheme, std::string_vie
         length = fullPinyinPrefixLength(characters, consumed);
     }
     // Separators right after the covered keys belong to them.
-    while (length >= 0 && static_cast<std::size_t>(length) < characters.size() &&
-           isSeparator(characters[static_cast<std::size_t>(length)].value)) {
-        ++length;
-    }
-    return length;
+    auto covered = static_cast<std::size_t>(length);
+    while (covered < characters.size() && isSeparator(characters[covered].value)) ++covered;
+    return static_cast<int>(covered);
 }
 
 engine::MacOSPinyinSnapshot InputSchemeBridge::decode(PinyinInputScheme scheme, std::string_view raw,

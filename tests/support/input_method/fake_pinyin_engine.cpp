@@ -94,9 +94,14 @@ std::vector<std::string> FakePinyinEngine::learningLog() const {
     return learningLog_;
 }
 
-std::vector<std::string> FakePinyinEngine::decodedInputs() const {
+std::vector<FakePinyinEngine::DecodeCall> FakePinyinEngine::decodeCalls() const {
     std::lock_guard guard(mutex_);
-    return decodedInputs_;
+    return decodeCalls_;
+}
+
+std::vector<base::Instant> FakePinyinEngine::learningTimes() const {
+    std::lock_guard guard(mutex_);
+    return learningTimes_;
 }
 
 int FakePinyinEngine::prepareCalls() const {
@@ -125,7 +130,7 @@ std::vector<engine::MacOSPinyinCandidate> FakePinyinEngine::rowFor(std::string_v
     return {fakeCandidate(letters, {}, static_cast<int>(letters.size()), Kind::raw, -20.0)};
 }
 
-engine::MacOSPinyinSnapshot FakePinyinEngine::decode(std::string_view input, std::string_view /*context*/, int limit,
+engine::MacOSPinyinSnapshot FakePinyinEngine::decode(std::string_view input, std::string_view context, int limit,
                                                      const engine::CandidateFilter& candidateFilter,
                                                      const engine::CandidateFilter& displayFilter,
                                                      const engine::CancellationProbe& cancelled) const {
@@ -133,7 +138,7 @@ engine::MacOSPinyinSnapshot FakePinyinEngine::decode(std::string_view input, std
     std::vector<engine::MacOSPinyinCandidate> row;
     {
         std::lock_guard guard(mutex_);
-        decodedInputs_.emplace_back(input);
+        decodeCalls_.push_back({std::string(input), std::string(context), limit});
         hook = decodeHook_;
     }
     if (hook) hook(input);
@@ -169,12 +174,13 @@ std::vector<engine::MacOSPinyinCandidate> FakePinyinEngine::preferLearnedCandida
 
 void FakePinyinEngine::recordSelection(std::string_view text, std::string_view input,
                                        const engine::MacOSPinyinCandidate* /*candidate*/,
-                                       engine::SelectionAction action, base::Instant /*recordedAt*/) {
+                                       engine::SelectionAction action, base::Instant recordedAt) {
     const std::string letters = lettersOf(input);
     if (letters.empty() || text.empty()) return;  // the engine ignores these too
     std::lock_guard guard(mutex_);
     const bool undo = action == engine::SelectionAction::undo;
     learningLog_.push_back(std::string(undo ? "select undo " : "select choose ") + std::string(text) + " " + letters);
+    learningTimes_.push_back(recordedAt);
     auto& counts = learned_[letters];
     const std::string key(text);
     if (undo) {
@@ -186,8 +192,9 @@ void FakePinyinEngine::recordSelection(std::string_view text, std::string_view i
 }
 
 void FakePinyinEngine::recordConstructedPhrase(std::string_view text, const std::vector<std::string>& reading,
-                                               int selectionCount, base::Instant /*recordedAt*/) {
+                                               int selectionCount, base::Instant recordedAt) {
     std::lock_guard guard(mutex_);
+    learningTimes_.push_back(recordedAt);
     learningLog_.push_back("phrase " + std::string(text) + " " + joined(reading, "'") + " " +
                            std::to_string(selectionCount));
     ++learningVersion_;

@@ -49,8 +49,16 @@ public:
     // "select choose 你好 nihao", "select undo 你 ni", "phrase 你好 ni'hao 2",
     // "clear": one line per learning call, in the order they ran.
     [[nodiscard]] std::vector<std::string> learningLog() const;
-    // The inputs of every decode, in order.
-    [[nodiscard]] std::vector<std::string> decodedInputs() const;
+    // Every decode's arguments, in order.
+    struct DecodeCall {
+        std::string input;
+        std::string context;
+        int limit = 0;
+        friend bool operator==(const DecodeCall&, const DecodeCall&) = default;
+    };
+    [[nodiscard]] std::vector<DecodeCall> decodeCalls() const;
+    // The date of every recorded selection and phrase, in the order they ran.
+    [[nodiscard]] std::vector<base::Instant> learningTimes() const;
     [[nodiscard]] int prepareCalls() const;
 
     // --- PinyinEngine ---
@@ -81,7 +89,8 @@ private:
     int prepareCalls_ = 0;                                                                  // guarded by mutex_
     std::function<void(std::string_view)> decodeHook_;                                      // guarded by mutex_
     std::vector<std::string> learningLog_;                                                  // guarded by mutex_
-    mutable std::vector<std::string> decodedInputs_;                                        // guarded by mutex_
+    mutable std::vector<DecodeCall> decodeCalls_;                                           // guarded by mutex_
+    std::vector<base::Instant> learningTimes_;                                              // guarded by mutex_
     // Letters to the texts chosen for them, with their counts.
     std::map<std::string, std::map<std::string, int>, std::less<>> learned_;  // guarded by mutex_
     engine::SyllableWeights allWeights_;  // what a successful preparation installs
