@@ -9,10 +9,18 @@
 #include <memory>
 #include <variant>
 
+#include "base/qt/qt_main_thread_poster.h"
 #include "base/qt/qt_scheduler.h"
 #include "base/system_clock.h"
+#include "macos/DizadUzazar/app/input_method_context.h"
 #include "macos/DizadUzazar/app/input_method_main.h"
+#include "macos/DizadUzazar/controller/vernio_input_controller.h"
 #include "macos/DizadUzazar/diagnostics/silent_diagnostics.h"
+#include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
+#include "macos/DizadUzazar/engine/spelling/pinyin_spelling_model.h"
+#include "macos/DizadUzazar/engine/worker/serial_queue.h"
+#include "macos/DizadUzazar/engine_seam/forwarding_pinyin_engine.h"
+#include "platform/events/linux_system_input_state.h"
 #include "platform/bundle_info/bundle_layout.h"
 #include "platform/input_sources/file_input_sources.h"
 #include "platform/prefs/file_preference_store.h"
@@ -54,12 +62,37 @@ int main(int argc, char** argv) {
     orvane::base::QtScheduler scheduler(clock);
     orvane::ime::SilentDiagnostics diagnostics(clock);
 
-    orvane::ime::InputMethodMain program(
-        {programBundleInfo(), preferences, inputSources, scheduler, diagnostics},
-        // No controller yet: every session is served by none.
-        [](const orvane::imk::SessionStart&) -> std::unique_ptr<orvane::imk::InputController> { return nullptr; });
-    program.start();
-    QTimer::singleShot(0, &app, [&program] { program.delegate()->applicationDidFinishLaunching(); });
+    // The process's input-method objects: one engine, its one queue, one
+    // display spelling model, shared by every controller.
+    orvane::base::QtMainThreadPoster mainThread;  // before the queue, which posts to it
+    orvane::engine::PinyinSpellingModel spelling;
+    orvane::ime::ForwardingPinyinEngine engine(orvane::engine::MacOSPinyinDecoder::shared(), spelling);
+    auto engineQueue = std::make_unique<orvane::engine::SerialQueue>("com.plaxon.inputmethod.pinyin.decode");
+    orvane::events::LinuxSystemInputState systemInput;
+    const orvane::ime::StoredInputSettings settings;
+    orvane::ime::InputMethodContext context({
+        .engine = engine,
+        .engineQueue = *engineQueue,
+        .mainThread = mainThread,
+        .scheduler = scheduler,
+        .diagnostics = diagnostics,
+        .systemInput = systemInput,
+        .settings = settings,
+    });
+
+    auto program = std::make_unique<orvane::ime::InputMethodMain>(
+        orvane::ime::InputMethodMain::Collaborators{programBundleInfo(), preferences, inputSources, scheduler,
+                                                    diagnostics},
+        [&context](const orvane::imk::SessionStart& start) -> std::unique_ptr<orvane::imk::InputController> {
+            return orvane::ime::VernioInputController::create(start, context);
+        });
+    program->start();
+    QTimer::singleShot(0, &app, [&program] { program->delegate()->applicationDidFinishLaunching(); });
     std::cout << "VernioInputMethod started" << std::endl;
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Sessions end first; then the queue finishes the learning it holds, while
+    // everything its jobs read still exists.
+    program.reset();
+    engineQueue.reset();
+    return status;
 }

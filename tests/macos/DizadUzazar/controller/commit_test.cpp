@@ -35,6 +35,8 @@ TEST_F(Commit, AFrontChoiceBecomesABlockAndTheWholePhraseIsLearnedAfterItsCommit
     EXPECT_EQ(input().originalString(), u"nihao");
     settle();
     EXPECT_THAT(panel().candidates, ElementsAre("好", "号", "哈"));
+    // The remaining keys, decoded after the chosen text.
+    EXPECT_EQ(engine_.decodeCalls().back(), (FakePinyinEngine::DecodeCall{"hao", "你", 90}));
     type("1");
     settle();
     EXPECT_EQ(text(), "你好");

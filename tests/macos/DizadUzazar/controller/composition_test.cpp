@@ -36,7 +36,7 @@ TEST_F(Composition, QuickKeysDecodeOnlyTheLatestComposition) {
     type("n");
     type("i");
     settle();
-    EXPECT_THAT(engine_.decodedInputs(), ElementsAre("ni"));
+    EXPECT_THAT(decodedInputs(engine_), ElementsAre("ni"));
     EXPECT_THAT(texts(panel()), ElementsAre("你", "尼", "泥"));
 }
 
@@ -71,7 +71,7 @@ TEST_F(Composition, AResultOlderThanTheLatestLearningIsDecodedAgain) {
     rig_.mainThread().pump();
     EXPECT_THAT(texts(panel()), IsEmpty());
     settle();
-    EXPECT_THAT(engine_.decodedInputs(), ElementsAre("ni", "ni"));
+    EXPECT_THAT(decodedInputs(engine_), ElementsAre("ni", "ni"));
     EXPECT_EQ(texts(panel()).front(), "泥");
 }
 
@@ -79,14 +79,14 @@ TEST_F(Composition, EmptyingTheKeysWithBlocksLeftShowsTheBlocksAndNoPanel) {
     typeSettled("nihao");
     type("2");
     settle();
-    const std::size_t decodes = engine_.decodedInputs().size();
+    const std::size_t decodes = decodedInputs(engine_).size();
     press(Key::deleteKey);
     press(Key::deleteKey);
     press(Key::deleteKey);
     settle();
     EXPECT_EQ(marked(), "你");
     EXPECT_FALSE(panel().visible);
-    EXPECT_EQ(engine_.decodedInputs().size(), decodes);  // "ha" and "h" cancelled before they ran; "" never asked
+    EXPECT_EQ(decodedInputs(engine_).size(), decodes);  // "ha" and "h" cancelled before they ran; "" never asked
 }
 
 TEST_F(Composition, MoreCandidatesRaiseTheLimitOnlyWhenTheResultFilledIt) {
@@ -107,10 +107,10 @@ TEST_F(Composition, MoreCandidatesRaiseTheLimitOnlyWhenTheResultFilledIt) {
     engine_.setCandidates("ma", {fakeCandidate("吗", {"ma"}, 2, Kind::exact, 1)});
     press(Key::escape);
     typeSettled("ma");
-    const std::size_t decodes = engine_.decodedInputs().size();
+    const std::size_t decodes = decodedInputs(engine_).size();
     type("=");
     settle();
-    EXPECT_EQ(engine_.decodedInputs().size(), decodes);  // 1 of 90: nothing more to ask
+    EXPECT_EQ(decodedInputs(engine_).size(), decodes);  // 1 of 90: nothing more to ask
 }
 
 class Preparation : public ControllerTest {};
@@ -149,7 +149,7 @@ TEST_F(Preparation, AFailureShowsItsCardUntilTheNextActivationRetries) {
     EXPECT_TRUE(panel().failed);
     typeSettled("h");
     EXPECT_TRUE(panel().failed);
-    EXPECT_THAT(engine_.decodedInputs(), IsEmpty());
+    EXPECT_THAT(decodedInputs(engine_), IsEmpty());
     EXPECT_TRUE(hasLine(lines(), "complete-lexicon ready=false"));
     input().deactivate();
     input().activate();

@@ -64,6 +64,13 @@ protected:
     ControllerRig rig_{engine_};
 };
 
+// The input of every decode that ran, in order.
+inline std::vector<std::string> decodedInputs(const FakePinyinEngine& engine) {
+    std::vector<std::string> inputs;
+    for (const auto& call : engine.decodeCalls()) inputs.push_back(call.input);
+    return inputs;
+}
+
 // True when some line starts with `prefix`.
 inline bool hasLine(const std::vector<std::string>& lines, std::string_view prefix) {
     for (const std::string& line : lines) {

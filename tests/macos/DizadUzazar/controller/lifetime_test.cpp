@@ -31,7 +31,7 @@ TEST_F(Reentrancy, AClientDeactivatingFromInsideSetMarkedTextStopsTheUpdate) {
     settle();
     EXPECT_EQ(text(), "n");  // inserted by the deactivation
     EXPECT_FALSE(panel().visible);
-    EXPECT_THAT(engine_.decodedInputs(), IsEmpty());
+    EXPECT_THAT(decodedInputs(engine_), IsEmpty());
 }
 
 TEST_F(Reentrancy, AKeyTypedFromInsideSetMarkedTextWins) {
@@ -39,7 +39,7 @@ TEST_F(Reentrancy, AKeyTypedFromInsideSetMarkedTextWins) {
     type("n");
     settle();
     EXPECT_EQ(marked(), "ni");
-    EXPECT_THAT(engine_.decodedInputs(), ElementsAre("ni"));
+    EXPECT_THAT(decodedInputs(engine_), ElementsAre("ni"));
     EXPECT_THAT(panel().candidates, ElementsAre("你", "尼", "泥"));
 }
 

@@ -110,11 +110,15 @@ TEST_P(TypingEndToEnd, NihaoAndSpacePutNihaoIntoTheDocumentAndLearnItOnce) {
 
     rig_->input().type("ni");
     EXPECT_EQ(document().markedTextUtf8(), "ni");
-    if (engineIsManual()) EXPECT_GE(rig_->manualQueue().pendingCount(), 1u);  // its decode has not run
+    if (engineIsManual()) {
+        EXPECT_GE(rig_->manualQueue().pendingCount(), 1u);  // its decode has not run
+    }
     rig_->input().type("hao");
     // The display spelling, at once: typing never waits for the decode.
     EXPECT_EQ(document().markedTextUtf8(), "ni′hao");
-    if (engineIsManual()) EXPECT_GE(rig_->manualQueue().pendingCount(), 1u);
+    if (engineIsManual()) {
+        EXPECT_GE(rig_->manualQueue().pendingCount(), 1u);
+    }
 
     settleUntil([&] {
         const typing::PanelView view = rig_->view();
