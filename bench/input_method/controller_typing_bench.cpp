@@ -7,7 +7,9 @@
 //     result_ms  key to the panel showing that key's result;
 //     engine_ms  the engine's own decode of that key, in the same run;
 //     share_ms   result_ms - engine_ms: what the controller, the scheme, the
-//                queue hop and the main-thread hop add.
+//                queue hop and the main-thread hop add, split into key_ms,
+//                show_ms (the result's handling on the main thread) and
+//                hops_ms (the job around the decode and the two thread hops).
 //     Per prefix length the same figures go to stdout.
 //   Burst/<letters>: keys 5 ms apart while results arrive; decodes run per
 //     sentence, and the last key to the panel showing the whole sentence.
@@ -183,11 +185,14 @@ private:
     std::unique_ptr<ForwardingPinyinEngine> seam_;
 };
 
-// Pumps the main thread until the panel holds the result of the latest key.
-void waitForResult(ControllerRig& rig) {
+// Pumps the main thread until the panel holds the result of the latest key;
+// answers how long the main thread worked on the task that showed it.
+double waitForResult(ControllerRig& rig) {
     for (;;) {
+        const auto start = SteadyClock::now();
         rig.mainThread().pump();
-        if (!rig.view().pending) return;
+        const double pumped = millisecondsSince(start);
+        if (!rig.view().pending) return pumped;
         rig.mainThread().waitForTask(std::chrono::seconds(10));
     }
 }
@@ -209,9 +214,13 @@ void clearComposition(ControllerRig& rig) {
 
 struct Keystroke {
     std::size_t prefix;
-    double key;
-    double result;
-    double engine;
+    double key;     // handleEvent, main thread
+    double result;  // key to panel
+    double engine;  // the engine's decode, engine thread
+    double show;    // the result's handling on the main thread
+    // What is left of the controller's share: the job around the decode and
+    // the two thread hops (engine thread waking, main thread waking).
+    double hops() const { return result - engine - key - show; }
 };
 
 void printPerPrefix(const std::string& title, const std::vector<Keystroke>& keystrokes) {
@@ -248,22 +257,28 @@ void typePaced(benchmark::State& state, PinyinEngine& engine, const std::vector<
             const auto start = SteadyClock::now();
             rig.input().send(key);
             const double toMarked = millisecondsSince(start);
-            waitForResult(rig);
+            const double showing = waitForResult(rig);
             const double toPanel = millisecondsSince(start);
             const std::vector<double> decodes = timed.decodeTimes();
             double engineTime = 0;
             for (std::size_t i = decodesBefore; i < decodes.size(); ++i) engineTime += decodes[i];
-            keystrokes.push_back(Keystroke{typed + 1, toMarked, toPanel, engineTime});
+            keystrokes.push_back(Keystroke{typed + 1, toMarked, toPanel, engineTime, showing});
         }
         clearComposition(rig);
     }
-    std::vector<double> key, result, engineTimes, share;
+    std::vector<double> key, result, engineTimes, share, show, hops;
     for (const Keystroke& k : keystrokes) {
         key.push_back(k.key);
         result.push_back(k.result);
         engineTimes.push_back(k.engine);
         share.push_back(k.result - k.engine);
+        show.push_back(k.show);
+        hops.push_back(k.hops());
     }
+    state.counters["show_med_ms"] = percentile(show, 0.5);
+    state.counters["show_p99_ms"] = percentile(show, 0.99);
+    state.counters["hops_med_ms"] = percentile(hops, 0.5);
+    state.counters["hops_p99_ms"] = percentile(hops, 0.99);
     state.counters["key_med_ms"] = percentile(key, 0.5);
     state.counters["key_p99_ms"] = percentile(key, 0.99);
     state.counters["result_med_ms"] = percentile(result, 0.5);

@@ -124,6 +124,20 @@ TEST_F(Commit, ALetterAfterADeferredSpaceDropsTheCommit) {
     EXPECT_EQ(marked(), "ni′h");
 }
 
+TEST_F(Commit, ASeparatorBelongsToTheCoveredKeysButNotToTheLearning) {
+    engine_.setCandidates("xi'an", {fakeCandidate("西", {"xi"}, 2, Kind::partial, 9)});
+    engine_.setCandidates("an", {fakeCandidate("安", {"an"}, 2, Kind::exact, 9)});
+    typeSettled("xi'an");
+    type("1");
+    EXPECT_EQ(marked(), "西an");
+    EXPECT_EQ(input().originalString(), u"xi'an");
+    type("1");
+    settle();
+    EXPECT_EQ(text(), "西安");
+    EXPECT_THAT(learning(), ElementsAre("select choose 西 xian", "select choose 西 xi", "select choose 安 an",
+                                        "phrase 西安 xi'an 2"));
+}
+
 TEST_F(Commit, CommitLinesGiveTheTextLengthOnly) {
     typeSettled("nihao");
     press(Key::space);
