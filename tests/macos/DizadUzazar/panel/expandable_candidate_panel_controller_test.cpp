@@ -163,7 +163,9 @@ TEST(ExpandableCandidatePanelControllerTest, StateTable) {
         EXPECT_EQ(panel.activeCandidateIndex(), panel.state().activeCandidateIndex);
         EXPECT_EQ(panel.pageIndex(), panel.state().pageIndex);
         EXPECT_EQ(panel.isExpanded(), panel.state().expanded);
-        if (window.renders > 0) EXPECT_EQ(window.last, panel.state()) << "the window draws the latest state";
+        if (window.renders > 0) {
+            EXPECT_EQ(window.last, panel.state()) << "the window draws the latest state";
+        }
     }
 }
 
