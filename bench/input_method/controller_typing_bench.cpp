@@ -193,7 +193,7 @@ double waitForResult(ControllerRig& rig) {
         rig.mainThread().pump();
         const double pumped = millisecondsSince(start);
         if (!rig.view().pending) return pumped;
-        rig.mainThread().waitForTask(std::chrono::seconds(10));
+        (void)rig.mainThread().waitForTask(std::chrono::seconds(10));
     }
 }
 
@@ -202,7 +202,7 @@ void waitUntilReady(ControllerRig& rig) {
         for (const std::string& line : rig.diagnostics().lines()) {
             if (line == "complete-lexicon ready=true") return;
         }
-        rig.mainThread().waitForTask(std::chrono::milliseconds(50));
+        (void)rig.mainThread().waitForTask(std::chrono::milliseconds(50));
         rig.mainThread().pump();
     }
 }
@@ -305,7 +305,7 @@ void typeBurst(benchmark::State& state, PinyinEngine& engine, const std::vector<
         auto lastKey = SteadyClock::now();
         for (const char letter : text) {
             while (millisecondsSince(lastKey) < 5) {
-                rig.mainThread().waitForTask(std::chrono::milliseconds(1));
+                (void)rig.mainThread().waitForTask(std::chrono::milliseconds(1));
                 rig.mainThread().pump();
             }
             lastKey = SteadyClock::now();

@@ -5,37 +5,9 @@
 #include <stdexcept>
 
 #include "macos/DizadUzazar/engine/worker/serial_queue.h"
-#include "platform/input_method_kit/utf16_text.h"
+#include "tests/support/typing/settle_loops.h"
 
 namespace orvane::ime::testing {
-
-void WaitableMainThreadPoster::post(Task task) {
-    {
-        const std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-    }
-    arrived_.notify_all();
-}
-
-bool WaitableMainThreadPoster::pump() {
-    bool ran = false;
-    for (;;) {
-        Task task;
-        {
-            const std::lock_guard lock(mutex_);
-            if (tasks_.empty()) return ran;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
-        }
-        task();  // outside the lock: a task may post again
-        ran = true;
-    }
-}
-
-bool WaitableMainThreadPoster::waitForTask(std::chrono::milliseconds limit) {
-    std::unique_lock lock(mutex_);
-    return arrived_.wait_for(lock, limit, [&] { return !tasks_.empty(); });
-}
 
 ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread)
     : diagnostics_(std::make_unique<RecordingDiagnostics>(clock_)) {
@@ -60,14 +32,9 @@ ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread)
         [this](const imk::SessionStart& start) -> std::unique_ptr<imk::InputController> {
             return VernioInputController::create(start, *context_);
         });
-    typing::SettleLoop loop;
-    loop.pumpMainThread = [this] { return mainThread_.pump(); };
-    if (manualQueue_ != nullptr) {
-        loop.runNextEngineJob = [queue = manualQueue_] { return queue->runNext(); };
-    } else {
-        loop.waitForMainThreadTask = [this](std::chrono::milliseconds limit) { return mainThread_.waitForTask(limit); };
-    }
-    loop.scheduler = &scheduler_;
+    typing::SettleLoop loop = manualQueue_ != nullptr
+                                  ? typing::manualSettleLoop(mainThread_, *manualQueue_, scheduler_)
+                                  : typing::threadedSettleLoop(mainThread_, scheduler_);
     input_ = std::make_unique<typing::FakeInputSystem>(*server_, std::move(loop), &systemInput_);
     input_->setPanelProbe(this);
     input_->open();

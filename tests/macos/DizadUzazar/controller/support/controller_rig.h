@@ -5,12 +5,8 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 
-#include "base/main_thread_poster.h"
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
 #include "macos/DizadUzazar/app/input_method_context.h"
@@ -20,6 +16,7 @@
 #include "platform/input_method_kit/server.h"
 #include "tests/support/input_method/recording_diagnostics.h"
 #include "tests/support/typing/fake_input_system.h"
+#include "tests/support/typing/waitable_main_thread_poster.h"
 
 namespace orvane::ime::testing {
 
@@ -43,23 +40,6 @@ private:
     InputBehaviorPreferences preferences_;
 };
 
-// The main thread's queue as the test's thread pumps it, with a wait for the
-// engine thread's results. Thread use: post from any thread; pump and wait on
-// the test's thread.
-class WaitableMainThreadPoster final : public base::MainThreadPoster {
-public:
-    void post(Task task) override;
-    // Runs every waiting task, including those posted meanwhile; true when any ran.
-    bool pump();
-    // True when a task waits, or arrives within `limit`.
-    bool waitForTask(std::chrono::milliseconds limit);
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::deque<Task> tasks_;  // guarded by mutex_
-};
-
 class ControllerRig final : public typing::PanelProbe {
 public:
     // The engine must outlive the rig. A document is opened and activated.
@@ -78,7 +58,7 @@ public:
     FakeInputSettings& settings() { return settings_; }
     events::FakeSystemInputState& systemInput() { return systemInput_; }
     base::VirtualClock& clock() { return clock_; }
-    WaitableMainThreadPoster& mainThread() { return mainThread_; }
+    typing::WaitableMainThreadPoster& mainThread() { return mainThread_; }
     // Throws std::logic_error for an engine on its own thread.
     engine::ManualJobQueue& manualQueue() const;
 
@@ -89,7 +69,7 @@ public:
 private:
     base::VirtualClock clock_;
     base::VirtualScheduler scheduler_{clock_};
-    WaitableMainThreadPoster mainThread_;
+    typing::WaitableMainThreadPoster mainThread_;
     std::unique_ptr<RecordingDiagnostics> diagnostics_;
     events::FakeSystemInputState systemInput_;
     FakeInputSettings settings_;
