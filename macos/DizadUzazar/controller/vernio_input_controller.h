@@ -134,9 +134,8 @@ private:
     // --- keys (vernio_input_controller_keys.cpp) ---
     imk::KeyHandling handleInput(std::u16string_view text, std::uint16_t keyCode, events::ModifierFlags modifiers,
                                  const imk::Sender& sender);
-    [[nodiscard]] bool prepareForKey(std::u16string_view text, std::uint16_t keyCode,
-                                     events::ModifierFlags modifiers, const imk::Sender& sender,
-                                     const TextClient& client);
+    void prepareForKey(std::u16string_view text, std::uint16_t keyCode, events::ModifierFlags modifiers,
+                       const imk::Sender& sender, const TextClient& client);
     imk::KeyHandling decideKey(std::u16string_view text, std::uint16_t keyCode, events::ModifierFlags modifiers,
                                const imk::Sender& sender, const TextClient& client);
     imk::KeyHandling decidePanelOrPunctuationKey(std::u16string_view text, std::uint16_t keyCode,

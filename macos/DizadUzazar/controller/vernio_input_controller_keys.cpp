@@ -139,11 +139,11 @@ imk::KeyHandling VernioInputController::handleInput(std::u16string_view text, st
         candidatePanel_.hide();
         return KeyHandling::passedOn;
     }
-    if (!prepareForKey(text, keyCode, modifiers, sender, client)) return KeyHandling::passedOn;
+    prepareForKey(text, keyCode, modifiers, sender, client);
     return decideKey(text, keyCode, modifiers, sender, client);
 }
 
-bool VernioInputController::prepareForKey(std::u16string_view text, std::uint16_t keyCode,
+void VernioInputController::prepareForKey(std::u16string_view text, std::uint16_t keyCode,
                                           events::ModifierFlags modifiers, const imk::Sender& sender,
                                           const TextClient& client) {
     if (!imk::sameClient(activeTextClient_, client)) {
@@ -172,7 +172,6 @@ bool VernioInputController::prepareForKey(std::u16string_view text, std::uint16_
         hardwareShiftWasPressed_ = true;
         consumedShiftPress_ = true;
     }
-    return true;
 }
 
 imk::KeyHandling VernioInputController::decideKey(std::u16string_view text, std::uint16_t keyCode,
