@@ -31,7 +31,7 @@ endfunction()
 # orvane_add_gtest(<name> SOURCES ... LIBS ... LABELS ... [GUI])
 # One test executable; each test case runs as its own process (its own HOME).
 # LABELS pick the suites the sanitizer run repeats: base, platform, engine,
-# services; "view" for window tests; "data" for tests that need built resources.
+# services, input_method; "view" for window tests; "data" for tests that need built resources.
 function(orvane_add_gtest name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

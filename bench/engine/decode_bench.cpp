@@ -27,6 +27,7 @@
 #include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
 #include "macos/DizadUzazar/engine/worker/decode_job.h"
 #include "macos/DizadUzazar/engine/worker/macos_pinyin_worker.h"
+#include "macos/DizadUzazar/engine/worker/serial_queue.h"
 #include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
 
 namespace orvane::engine {
@@ -110,6 +111,7 @@ public:
     ~BenchContext() { std::filesystem::remove_all(scratch_); }
 
     MacOSPinyinDecoder& engine() { return *engine_; }
+    JobQueue& queue() { return queue_; }
     const Resident& before() const { return before_; }
     const Resident& after() const { return after_; }
 
@@ -120,6 +122,8 @@ private:
     std::unique_ptr<MacOSPinyinDecoder> engine_;
     Resident before_;
     Resident after_;
+    // The process's engine queue; runs out before the engine goes.
+    SerialQueue queue_{"com.plaxon.inputmethod.pinyin.decode"};
 };
 
 std::unique_ptr<DecodeJob> jobFor(const MacOSPinyinDecoder& engine, const std::string& input, SnapshotWaiter& waiter) {
@@ -128,7 +132,7 @@ std::unique_ptr<DecodeJob> jobFor(const MacOSPinyinDecoder& engine, const std::s
 }
 
 void typePaced(benchmark::State& state, BenchContext& context, std::size_t letters) {
-    MacOSPinyinWorker worker;
+    MacOSPinyinWorker worker(context.queue());
     std::vector<double> latencies;
     std::size_t sentence = 0;
     for (auto _ : state) {
@@ -151,7 +155,7 @@ void typePaced(benchmark::State& state, BenchContext& context, std::size_t lette
 }
 
 void typeBurst(benchmark::State& state, BenchContext& context, std::size_t letters) {
-    MacOSPinyinWorker worker;
+    MacOSPinyinWorker worker(context.queue());
     std::vector<double> lastSnapshot;
     std::size_t sentence = 0;
     for (auto _ : state) {

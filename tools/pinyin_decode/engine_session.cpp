@@ -44,10 +44,9 @@ EngineSession::EngineSession(std::filesystem::path resources, TolerantStages tol
     : environment_(std::move(resources)), engine_(environment_, log_, programOptions(environment_, tolerantStages)) {}
 
 std::optional<std::string> EngineSession::prepare() {
-    engine::SerialQueue& queue = engine::MacOSPinyinWorker::queue();
-    queue.add(std::make_unique<engine::PrepareLexiconJob>(engine_, spelling_));
+    queue_.add(std::make_unique<engine::PrepareLexiconJob>(engine_, spelling_));
     std::promise<void> prepared;
-    queue.post([&prepared] { prepared.set_value(); });  // runs after the preparation, on the same queue
+    queue_.post([&prepared] { prepared.set_value(); });  // runs after the preparation, on the same queue
     prepared.get_future().wait();
     if (engine_.isReady()) return std::nullopt;
     return log_.lastError().value_or("Orvane pinyin initialization failed: " + engine_.failureReason().value_or("unknown"));

@@ -12,6 +12,7 @@
 #include "macos/DizadUzazar/engine/prepare/environment.h"
 #include "macos/DizadUzazar/engine/spelling/pinyin_spelling_model.h"
 #include "macos/DizadUzazar/engine/worker/macos_pinyin_worker.h"
+#include "macos/DizadUzazar/engine/worker/serial_queue.h"
 #include "tools/pinyin_decode/decode_function.h"
 
 namespace orvane::tools {
@@ -66,7 +67,8 @@ private:
     KeptErrorsLog log_;
     engine::MacOSPinyinDecoder engine_;
     engine::PinyinSpellingModel spelling_;
-    engine::MacOSPinyinWorker worker_;  // last: cancelled before the engine goes
+    engine::SerialQueue queue_{"com.plaxon.inputmethod.pinyin.decode"};  // runs out before the engine goes
+    engine::MacOSPinyinWorker worker_{queue_};  // last: cancelled before the queue goes
 };
 
 }  // namespace orvane::tools

@@ -56,8 +56,8 @@
 
 namespace orvane::engine {
 
-// Thread rules: every member runs on the engine's serial queue
-// (MacOSPinyinWorker::queue()), except storedLearningVersion(), which any
+// Thread rules: every member runs on the process's one engine queue (the
+// JobQueue its workers share), except storedLearningVersion(), which any
 // thread may read. Decoding and lookups read through const; preparation and
 // learning are the writers. The memo caches are mutable because filling them
 // does not change any answer.

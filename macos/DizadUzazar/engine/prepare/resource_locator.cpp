@@ -21,7 +21,8 @@ std::filesystem::path resourceDirectory(const Environment& environment) {
         const auto absolute = std::filesystem::absolute(*configured, error);
         return error ? std::filesystem::path(*configured) : absolute;
     }
-    return executableFolder() / "Resources";
+    // <Name>.app/Contents/MacOS/<program> → <Name>.app/Contents/Resources.
+    return executableFolder().parent_path() / "Resources";
 }
 
 std::optional<std::filesystem::path> userCachesDirectory(const Environment& environment) {

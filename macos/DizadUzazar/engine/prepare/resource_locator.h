@@ -10,7 +10,7 @@ namespace orvane::engine {
 
 // "ORVANE_PINYIN_RESOURCE_DIR" when set (a relative path is taken from the
 // current folder); otherwise the program's bundle resources: "Resources/"
-// beside the executable.
+// beside the executable's folder (Contents/MacOS/<program> → Contents/Resources).
 std::filesystem::path resourceDirectory(const Environment& environment);
 
 // $HOME/Library/Caches; none when HOME is unset or empty.

@@ -39,15 +39,7 @@ struct MacOSPinyinWorker::State {
     }
 };
 
-SerialQueue& MacOSPinyinWorker::queue() {
-    // The one process-wide engine queue; created once, thread-safely.
-    static SerialQueue engineQueue("com.plaxon.inputmethod.pinyin.decode");
-    return engineQueue;
-}
-
-MacOSPinyinWorker::MacOSPinyinWorker() : MacOSPinyinWorker(queue()) {}
-
-MacOSPinyinWorker::MacOSPinyinWorker(SerialQueue& queue) : queue_(queue), state_(std::make_shared<State>()) {}
+MacOSPinyinWorker::MacOSPinyinWorker(JobQueue& queue) : queue_(queue), state_(std::make_shared<State>()) {}
 
 MacOSPinyinWorker::~MacOSPinyinWorker() { cancel(); }
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "macos/DizadUzazar/engine/worker/engine_job.h"
-#include "macos/DizadUzazar/engine/worker/serial_queue.h"
+#include "macos/DizadUzazar/engine/worker/job_queue.h"
 
 namespace orvane::engine {
 
@@ -18,13 +18,10 @@ namespace orvane::engine {
 // The worker's lock is the only lock; a token's flag is atomic.
 class MacOSPinyinWorker {
 public:
-    // The engine's one serial queue, shared by every worker and by the
-    // preparation; lives for the whole process.
-    static SerialQueue& queue();
-
-    MacOSPinyinWorker();
-    // Tests hand in their own queue, which must outlive the worker's jobs.
-    explicit MacOSPinyinWorker(SerialQueue& queue);
+    // `queue` is the process's one engine queue (whoever builds the process
+    // context owns it), shared by every worker, the preparation and the
+    // learning; it must outlive the worker's jobs.
+    explicit MacOSPinyinWorker(JobQueue& queue);
     // Cancels like cancel(); a drain already on the queue then finds no worker.
     ~MacOSPinyinWorker();
     MacOSPinyinWorker(const MacOSPinyinWorker&) = delete;
@@ -39,7 +36,7 @@ private:
 
     static void drain(const std::shared_ptr<State>& state);
 
-    SerialQueue& queue_;
+    JobQueue& queue_;
     std::shared_ptr<State> state_;  // the queued drain holds it weakly
 };
 

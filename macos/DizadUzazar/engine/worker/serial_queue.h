@@ -9,29 +9,28 @@
 #include <string>
 #include <thread>
 
-#include "macos/DizadUzazar/engine/worker/engine_job.h"
+#include "macos/DizadUzazar/engine/worker/job_queue.h"
 
 namespace orvane::engine {
 
-// Thread rules: add and post may be called from any thread; tasks run in the
-// order they were added, never two at once, on the queue's thread. The
-// destructor runs what is already queued, then joins the thread.
-class SerialQueue {
+// The threaded engine queue. Thread rules: add and post may be called from any
+// thread; tasks run in the order they were added, never two at once, on the
+// queue's thread. The destructor runs what is already queued, then joins the
+// thread.
+class SerialQueue final : public JobQueue {
 public:
     explicit SerialQueue(std::string name);
-    ~SerialQueue();
+    ~SerialQueue() override;
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     const std::string& name() const { return name_; }
 
-    // Runs a job that nothing cancels (the lexicon preparation is added this way,
-    // so decoding never overlaps it).
-    void add(std::unique_ptr<EngineJob> job);
-    void post(std::function<void()> task);
+    void add(std::unique_ptr<EngineJob> job) override;
+    void post(std::function<void()> task) override;
 
-    // True on the queue's own thread; for debug checks.
-    bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+    // True on the queue's own thread.
+    [[nodiscard]] bool isCurrent() const override { return std::this_thread::get_id() == thread_.get_id(); }
 
 private:
     void runLoop();

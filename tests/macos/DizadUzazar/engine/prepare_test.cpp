@@ -275,11 +275,11 @@ TEST_F(PrepareTest, ManifestWithExtraKeysBlankLinesAndRepeatedKeysPasses) {
     EXPECT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
 }
 
-TEST_F(PrepareTest, ResourceFolderDefaultsToResourcesBesideTheExecutable) {
+TEST_F(PrepareTest, ResourceFolderDefaultsToTheBundleResourcesBesideTheExecutablesFolder) {
     environment.erase("ORVANE_PINYIN_RESOURCE_DIR");
     auto engine = makeEngine();
     EXPECT_FALSE(engine->prepare());
-    const auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Resources";
+    const auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "Resources";
     EXPECT_THAT(engine->failureReason().value_or(""), HasSubstr((beside / "wanxiang_full_lexicon.version").string()));
 }
 

@@ -1,15 +1,20 @@
-// Latest-wins scheduling of MacOSPinyinWorker on a private serial queue.
+// Latest-wins scheduling of MacOSPinyinWorker on a private engine queue, threaded and manual.
 #include "macos/DizadUzazar/engine/worker/macos_pinyin_worker.h"
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "macos/DizadUzazar/engine/worker/manual_job_queue.h"
+#include "macos/DizadUzazar/engine/worker/serial_queue.h"
 
 namespace orvane::engine {
 namespace {
@@ -33,127 +38,149 @@ private:
     std::vector<std::string> lines_;
 };
 
-// Records its run; optionally holds the queue until released, then reports
-// whether its probe had turned true.
+// Records its run; `duringRun` runs between its start and end lines.
 class RecordingJob final : public EngineJob {
 public:
-    struct Gate {
-        std::promise<void> started;
-        std::promise<void> release;
-        std::shared_future<void> released{release.get_future().share()};
-    };
-
-    RecordingJob(std::string name, Journal& journal, std::shared_ptr<Gate> gate = nullptr,
-                 SerialQueue* expectedQueue = nullptr)
-        : name_(std::move(name)), journal_(journal), gate_(std::move(gate)), expectedQueue_(expectedQueue) {}
+    RecordingJob(std::string name, Journal& journal, std::function<void()> duringRun = nullptr,
+                 JobQueue* expectedQueue = nullptr)
+        : name_(std::move(name)), journal_(journal), duringRun_(std::move(duringRun)), expectedQueue_(expectedQueue) {}
 
     void run(const CancellationProbe& cancelled) override {
         if (expectedQueue_ != nullptr && !expectedQueue_->isCurrent()) journal_.add(name_ + ":wrong-thread");
         journal_.add(name_ + ":start:" + (cancelled() ? "cancelled" : "live"));
-        if (gate_) {
-            gate_->started.set_value();
-            gate_->released.wait();
-        }
+        if (duringRun_) duringRun_();
         journal_.add(name_ + ":end:" + (cancelled() ? "cancelled" : "live"));
     }
 
 private:
     std::string name_;
     Journal& journal_;
-    std::shared_ptr<Gate> gate_;
-    SerialQueue* expectedQueue_;
+    std::function<void()> duringRun_;
+    JobQueue* expectedQueue_;
 };
 
-// Blocks the queue from outside any worker, so jobs can be queued before it runs them.
-std::shared_ptr<std::promise<void>> blockQueue(SerialQueue& queue) {
-    auto release = std::make_shared<std::promise<void>>();
-    queue.post([future = release->get_future().share()] { future.wait(); });
-    return release;
-}
+// The worker's rules hold on both forms of the engine queue: its own thread,
+// and the manual queue a test steps on its own thread.
+enum class QueueForm { threaded, manual };
 
-// Waits until everything posted before it has run.
-void drainQueue(SerialQueue& queue) {
-    std::promise<void> done;
-    queue.post([&] { done.set_value(); });
-    done.get_future().wait();
-}
-
-class WorkerTest : public ::testing::Test {
+class WorkerTest : public ::testing::TestWithParam<QueueForm> {
 protected:
-    SerialQueue queue{"test.pinyin.decode"};
+    WorkerTest() {
+        if (GetParam() == QueueForm::threaded) {
+            threaded_ = std::make_unique<SerialQueue>("test.pinyin.decode");
+        } else {
+            manual_ = std::make_unique<ManualJobQueue>();
+        }
+    }
+
+    JobQueue& queue() { return threaded_ ? static_cast<JobQueue&>(*threaded_) : *manual_; }
+
+    // Runs everything queued so far (and what it queues) to its end.
+    void drainQueue() {
+        if (manual_) {
+            manual_->runAll();
+            return;
+        }
+        std::promise<void> done;
+        threaded_->post([&] { done.set_value(); });
+        done.get_future().wait();
+    }
+
+    // Holds the queue, from outside any worker, until release: nothing
+    // submitted meanwhile runs. The manual queue runs nothing until drained.
+    std::function<void()> holdQueue() {
+        if (manual_) return [] {};
+        auto release = std::make_shared<std::promise<void>>();
+        threaded_->post([future = release->get_future().share()] { future.wait(); });
+        return [release] { release->set_value(); };
+    }
+
+    // Submits job `name` and calls `whileRunning` while it runs: on the test's
+    // thread while the queue's thread holds the job, or from inside the job
+    // on the manual queue. The job may finish once this returns.
+    void submitRunningThrough(MacOSPinyinWorker& worker, const std::string& name,
+                              const std::function<void()>& whileRunning) {
+        if (manual_) {
+            worker.submit(std::make_unique<RecordingJob>(name, journal, whileRunning));
+            manual_->runNext();
+            return;
+        }
+        auto started = std::make_shared<std::promise<void>>();
+        auto release = std::make_shared<std::promise<void>>();
+        worker.submit(std::make_unique<RecordingJob>(
+            name, journal, [started, released = release->get_future().share()] {
+                started->set_value();
+                released.wait();
+            }));
+        started->get_future().wait();
+        whileRunning();
+        release->set_value();
+    }
+
     Journal journal;
+
+private:
+    std::unique_ptr<SerialQueue> threaded_;
+    std::unique_ptr<ManualJobQueue> manual_;
 };
 
-TEST_F(WorkerTest, IdleSubmitRunsOnceOnTheQueueWithALiveProbe) {
-    MacOSPinyinWorker worker(queue);
-    worker.submit(std::make_unique<RecordingJob>("A", journal, nullptr, &queue));
-    drainQueue(queue);
+TEST_P(WorkerTest, IdleSubmitRunsOnceOnTheQueueWithALiveProbe) {
+    MacOSPinyinWorker worker(queue());
+    worker.submit(std::make_unique<RecordingJob>("A", journal, nullptr, &queue()));
+    drainQueue();
     EXPECT_EQ(journal.lines(), (std::vector<std::string>{"A:start:live", "A:end:live"}));
 }
 
-TEST_F(WorkerTest, NewestOfQuickSubmissionsWinsAndTheRunningJobSeesItsProbeTurn) {
-    MacOSPinyinWorker worker(queue);
-    auto gate = std::make_shared<RecordingJob::Gate>();
-    auto started = gate->started.get_future();
-    worker.submit(std::make_unique<RecordingJob>("A", journal, gate));
-    started.wait();
-    worker.submit(std::make_unique<RecordingJob>("B", journal));
-    worker.submit(std::make_unique<RecordingJob>("C", journal));
-    gate->release.set_value();
-    drainQueue(queue);
+TEST_P(WorkerTest, NewestOfQuickSubmissionsWinsAndTheRunningJobSeesItsProbeTurn) {
+    MacOSPinyinWorker worker(queue());
+    submitRunningThrough(worker, "A", [&] {
+        worker.submit(std::make_unique<RecordingJob>("B", journal));
+        worker.submit(std::make_unique<RecordingJob>("C", journal));
+    });
+    drainQueue();
     EXPECT_EQ(journal.lines(),
               (std::vector<std::string>{"A:start:live", "A:end:cancelled", "C:start:live", "C:end:live"}));
 }
 
-TEST_F(WorkerTest, CancelBeforeTheQueueTakesTheJobDropsIt) {
-    MacOSPinyinWorker worker(queue);
-    auto release = blockQueue(queue);
+TEST_P(WorkerTest, CancelBeforeTheQueueTakesTheJobDropsIt) {
+    MacOSPinyinWorker worker(queue());
+    const auto release = holdQueue();
     worker.submit(std::make_unique<RecordingJob>("A", journal));
     worker.cancel();
-    release->set_value();
-    drainQueue(queue);
+    release();
+    drainQueue();
     EXPECT_TRUE(journal.lines().empty());
 
     worker.submit(std::make_unique<RecordingJob>("B", journal));  // a later submit starts a new drain
-    drainQueue(queue);
+    drainQueue();
     EXPECT_EQ(journal.lines(), (std::vector<std::string>{"B:start:live", "B:end:live"}));
 }
 
-TEST_F(WorkerTest, CancelWhileRunningTurnsTheProbeAndLeavesTheWorkerIdle) {
-    MacOSPinyinWorker worker(queue);
-    auto gate = std::make_shared<RecordingJob::Gate>();
-    auto started = gate->started.get_future();
-    worker.submit(std::make_unique<RecordingJob>("A", journal, gate));
-    started.wait();
-    worker.cancel();
-    gate->release.set_value();
-    drainQueue(queue);
+TEST_P(WorkerTest, CancelWhileRunningTurnsTheProbeAndLeavesTheWorkerIdle) {
+    MacOSPinyinWorker worker(queue());
+    submitRunningThrough(worker, "A", [&] { worker.cancel(); });
+    drainQueue();
     worker.submit(std::make_unique<RecordingJob>("B", journal));
-    drainQueue(queue);
+    drainQueue();
     EXPECT_EQ(journal.lines(),
               (std::vector<std::string>{"A:start:live", "A:end:cancelled", "B:start:live", "B:end:live"}));
 }
 
-TEST_F(WorkerTest, WorkerDestroyedWithAJobPendingNeverRunsIt) {
-    auto release = blockQueue(queue);
+TEST_P(WorkerTest, WorkerDestroyedWithAJobPendingNeverRunsIt) {
+    const auto release = holdQueue();
     {
-        MacOSPinyinWorker worker(queue);
+        MacOSPinyinWorker worker(queue());
         worker.submit(std::make_unique<RecordingJob>("A", journal));
     }
-    release->set_value();
-    drainQueue(queue);
+    release();
+    drainQueue();
     EXPECT_TRUE(journal.lines().empty());
 }
 
-TEST_F(WorkerTest, WorkerDestroyedWhileItsJobRunsCancelsIt) {
-    auto gate = std::make_shared<RecordingJob::Gate>();
-    auto started = gate->started.get_future();
-    auto worker = std::make_unique<MacOSPinyinWorker>(queue);
-    worker->submit(std::make_unique<RecordingJob>("A", journal, gate));
-    started.wait();
-    worker.reset();
-    gate->release.set_value();
-    drainQueue(queue);
+TEST_P(WorkerTest, WorkerDestroyedWhileItsJobRunsCancelsIt) {
+    auto worker = std::make_unique<MacOSPinyinWorker>(queue());
+    submitRunningThrough(*worker, "A", [&] { worker.reset(); });
+    drainQueue();
     EXPECT_EQ(journal.lines(), (std::vector<std::string>{"A:start:live", "A:end:cancelled"}));
 }
 
@@ -175,8 +202,8 @@ private:
     int id_;
 };
 
-TEST_F(WorkerTest, ConcurrentSubmitAndCancelEndWithTheLastSubmission) {
-    MacOSPinyinWorker worker(queue);
+TEST_P(WorkerTest, ConcurrentSubmitAndCancelEndWithTheLastSubmission) {
+    MacOSPinyinWorker worker(queue());
     std::atomic<int> runs = 0;
     std::atomic<int> lastRun = -1;
     std::vector<std::thread> threads;
@@ -190,10 +217,15 @@ TEST_F(WorkerTest, ConcurrentSubmitAndCancelEndWithTheLastSubmission) {
     }
     for (auto& thread : threads) thread.join();
     worker.submit(std::make_unique<CountingJob>(runs, lastRun, 99999));
-    drainQueue(queue);
+    drainQueue();
     EXPECT_EQ(lastRun.load(), 99999);
     EXPECT_LE(runs.load(), 801);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothQueues, WorkerTest, ::testing::Values(QueueForm::threaded, QueueForm::manual),
+                         [](const ::testing::TestParamInfo<QueueForm>& info) {
+                             return info.param == QueueForm::threaded ? std::string("Threaded") : std::string("Manual");
+                         });
 
 }  // namespace
 }  // namespace orvane::engine

@@ -1,0 +1,6 @@
+# The programs' bundle folders: <Name>.app/Contents/{MacOS/<program>,Resources/,Info.plist}.
+# Found here, before any folder: resource builders write into the input method's
+# Resources, and tools, tests and benchmarks default to it.
+set(ORVANE_BUILD_NUMBER "1" CACHE STRING "CFBundleVersion of the built bundles")
+set(ORVANE_IME_BUNDLE_DIR ${CMAKE_BINARY_DIR}/macos/DizadUzazar/VernioInputMethod.app)
+set(ORVANE_IME_RESOURCES_DIR ${ORVANE_IME_BUNDLE_DIR}/Contents/Resources)

@@ -1,0 +1,16 @@
+// Linux system input state through Qt.
+#include "platform/events/linux_system_input_state.h"
+
+#include <QGuiApplication>
+
+#include "platform/events/qt_modifiers.h"
+
+namespace orvane::events {
+
+bool LinuxSystemInputState::isSecureEventInputEnabled() const { return false; }
+
+ModifierFlags LinuxSystemInputState::hardwareModifiers() const {
+    return modifierFlagsFromQt(QGuiApplication::queryKeyboardModifiers());
+}
+
+}  // namespace orvane::events

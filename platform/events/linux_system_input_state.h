@@ -1,0 +1,18 @@
+// The system input state on Linux: no secure input, Qt's queried modifiers.
+#pragma once
+
+#include "platform/events/system_input_state.h"
+
+namespace orvane::events {
+
+// Linux has no system-wide secure input switch: always off. The hardware
+// modifiers are QGuiApplication::queryKeyboardModifiers() mapped by
+// modifierFlagsFromQt (Caps Lock is not among them: Qt does not report it).
+// Needs a QGuiApplication.
+class LinuxSystemInputState final : public SystemInputState {
+public:
+    bool isSecureEventInputEnabled() const override;
+    ModifierFlags hardwareModifiers() const override;
+};
+
+}  // namespace orvane::events
