@@ -19,9 +19,14 @@ using testing::typing::FakeTextDocument;
 // Records the framework's calls; marks "ni" on any key and consumes letters.
 class RecordingController final : public InputController {
 public:
-    RecordingController(const BaseInitialization& base, std::vector<std::string>& log, bool& destroyed)
-        : InputController(base), log_(log), destroyed_(destroyed) {}
-    ~RecordingController() override { destroyed_ = true; }
+    // `destroyed` becomes true at teardown, `sawClient` whether the client still existed then.
+    RecordingController(const BaseInitialization& base, std::vector<std::string>& log, bool& destroyed,
+                        bool& sawClient)
+        : InputController(base), log_(log), destroyed_(destroyed), sawClient_(sawClient) {}
+    ~RecordingController() override {
+        destroyed_ = true;
+        sawClient_ = client() != nullptr;
+    }
 
     void activateServer(const Sender& sender) override { log_.push_back("activate " + describe(sender)); }
     void deactivateServer(const Sender& sender) override {
@@ -53,6 +58,7 @@ public:
 private:
     std::vector<std::string>& log_;
     bool& destroyed_;
+    bool& sawClient_;
 };
 
 class ServerTest : public ::testing::Test {
@@ -62,13 +68,14 @@ protected:
                       startsSeen.push_back(start.client().textInputClient() != nullptr ? "client" : "no-client");
                       const auto base = start.initializeBase();
                       if (!base) return nullptr;
-                      auto controller = std::make_unique<RecordingController>(*base, log, destroyed);
+                      auto controller = std::make_unique<RecordingController>(*base, log, destroyed, sawClientAtTeardown);
                       last = controller.get();
                       return controller;
                   }};
     std::vector<std::string> log;
     std::vector<std::string> startsSeen;
     bool destroyed = false;
+    bool sawClientAtTeardown = false;
     RecordingController* last = nullptr;
 };
 
@@ -107,11 +114,11 @@ TEST_F(ServerTest, ClosingASessionDestroysControllerThenClient) {
         auto document = FakeTextDocument::create();
         watched = document;
         ClientSession& session = server.openSession(std::move(document));
-        // The controller's teardown still sees its client.
-        last->onDeactivate = nullptr;
         server.closeSession(session);
     }
     EXPECT_TRUE(destroyed);
+    // The controller's teardown still saw its client.
+    EXPECT_TRUE(sawClientAtTeardown);
     EXPECT_TRUE(watched.expired());
     EXPECT_EQ(server.sessionCount(), 0u);
 }
@@ -139,7 +146,8 @@ TEST_F(ServerTest, ServerEndClosesEverySession) {
     std::weak_ptr<FakeTextDocument> watched = document;
     {
         Server local("c", std::nullopt, [&](const SessionStart& start) -> std::unique_ptr<InputController> {
-            return std::make_unique<RecordingController>(*start.initializeBase(), log, destroyed);
+            return std::make_unique<RecordingController>(*start.initializeBase(), log, destroyed,
+                                                         sawClientAtTeardown);
         });
         local.openSession(std::move(document));
         EXPECT_FALSE(local.bundleIdentifier().has_value());

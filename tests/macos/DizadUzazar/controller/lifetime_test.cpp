@@ -19,6 +19,16 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+class CountingAnchor final : public CompositionAnchor {
+public:
+    ScreenRect anchorRect(imk::TextInputClient& /*client*/) override {
+        ++calls;
+        return ScreenRect{100, 100, 2, 18};
+    }
+    std::vector<ScreenRect> screenFrames() const override { return {ScreenRect{0, 0, 1440, 900}}; }
+    int calls = 0;
+};
+
 class Reentrancy : public ControllerTest {
 protected:
     Reentrancy() { settle(); }
@@ -35,8 +45,12 @@ TEST_F(Reentrancy, AClientDeactivatingFromInsideSetMarkedTextStopsTheUpdate) {
 }
 
 TEST_F(Reentrancy, AKeyTypedFromInsideSetMarkedTextWins) {
+    auto anchor = std::make_unique<CountingAnchor>();
+    CountingAnchor& anchorCalls = *anchor;
+    rig_.context().setCompositionAnchor(std::move(anchor));
     document().onNextCall("setMarkedText", typing::FakeTextDocument::HookTime::afterEffect, [&] { type("i"); });
     type("n");
+    EXPECT_EQ(anchorCalls.calls, 1);  // the outer update stopped once the inner one ran
     settle();
     EXPECT_EQ(marked(), "ni");
     EXPECT_THAT(decodedInputs(engine_), ElementsAre("ni"));
@@ -53,18 +67,6 @@ TEST_F(Reentrancy, AClientDeactivatingFromInsideTheCommitEndsCleanly) {
     EXPECT_THAT(learning(), ElementsAre("select choose 你好 nihao"));
 }
 
-// The client whose application reports its caret slowly is asked once per
-// composition while the rectangle stays usable; others on every change.
-class CountingAnchor final : public CompositionAnchor {
-public:
-    ScreenRect anchorRect(imk::TextInputClient& /*client*/) override {
-        ++calls;
-        return ScreenRect{100, 100, 2, 18};
-    }
-    std::vector<ScreenRect> screenFrames() const override { return {ScreenRect{0, 0, 1440, 900}}; }
-    int calls = 0;
-};
-
 class Anchor : public ControllerTest {
 protected:
     Anchor() {
@@ -76,6 +78,8 @@ protected:
     CountingAnchor* anchor_;
 };
 
+// The client whose application reports its caret slowly is asked once per
+// composition while the rectangle stays usable; others on every change.
 TEST_F(Anchor, TheSlowClientIsAskedOncePerComposition) {
     document().setBundleIdentifier("com.bot.pc.doubao.mac");
     input().activate();
