@@ -8,6 +8,25 @@ function(orvane_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# orvane_moc_only_if_needed(<target> <source>...): no moc step (and no empty
+# moc file to compile) for a program whose sources and their headers declare
+# no Qt meta-objects, as most test and benchmark programs.
+function(orvane_moc_only_if_needed target)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(source ${source} ABSOLUTE)
+    string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
+    foreach(file IN ITEMS ${source} ${header})
+      if(EXISTS ${file})
+        file(STRINGS ${file} declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+        if(declarations)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # orvane_add_subfolders([BINARY_SUFFIX <suffix>])
 # Adds every folder directly under the current source folder that holds a
 # CMakeLists.txt, in name order, so a new folder needs no registration. With
@@ -36,12 +55,14 @@ function(orvane_add_gtest name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   orvane_target_defaults(${name})
+  orvane_moc_only_if_needed(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE orvane_test_main_gui)
   else()
     target_link_libraries(${name} PRIVATE orvane_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  orvane_use_pch(${name} gtest)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" ${ARG_PROPERTIES})
@@ -56,5 +77,6 @@ function(orvane_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   orvane_target_defaults(${name})
+  orvane_moc_only_if_needed(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
