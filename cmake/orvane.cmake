@@ -9,20 +9,22 @@ function(orvane_target_defaults target)
 endfunction()
 
 # orvane_moc_only_if_needed(<target> <source>...): no moc step (and no empty
-# moc file to compile) for a program whose sources and their headers declare
-# no Qt meta-objects, as most test and benchmark programs.
+# moc file to compile) for a program whose sources and the headers beside them
+# declare no Qt meta-objects, as most test and benchmark programs.
 function(orvane_moc_only_if_needed target)
+  set(files)
   foreach(source IN LISTS ARGN)
     get_filename_component(source ${source} ABSOLUTE)
-    string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
-    foreach(file IN ITEMS ${source} ${header})
-      if(EXISTS ${file})
-        file(STRINGS ${file} declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
-        if(declarations)
-          return()
-        endif()
-      endif()
-    endforeach()
+    get_filename_component(folder ${source} DIRECTORY)
+    file(GLOB headers ${folder}/*.h)
+    list(APPEND files ${source} ${headers})
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA")
+    if(declarations)
+      return()
+    endif()
   endforeach()
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
