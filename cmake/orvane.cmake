@@ -50,15 +50,20 @@ function(orvane_add_subfolders)
 endfunction()
 
 # orvane_unity_build(<target>): compiles the target's sources a few at a time
-# as one file each. Test programs gain most: every test file parses the same
-# GoogleTest, Qt and JSON headers and instantiates the same matchers, which a
-# batch does once. Sources in a batch share one translation unit, so names in
-# their unnamed namespaces must differ.
-option(ORVANE_UNITY_BUILD "Compile test programs in batches of sources" ON)
+# as one file each. The libraries and test programs gain most: their files
+# parse the same Qt, JSON and GoogleTest headers and instantiate the same
+# templates, which a batch does once. Sources in a batch share one translation
+# unit, so names in their unnamed namespaces must differ. GCC takes an included
+# source for a header and warns of its unnamed-namespace members; those
+# warnings are about headers only.
+option(ORVANE_UNITY_BUILD "Compile the libraries and test programs in batches of sources" ON)
 set(ORVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch in a unity build")
 function(orvane_unity_build target)
   if(ORVANE_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH_SIZE})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
