@@ -8,6 +8,27 @@ function(orvane_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# orvane_moc_only_if_needed(<target> <source>...): no moc step (and no empty
+# moc file to compile) for a program whose sources and the headers beside them
+# declare no Qt meta-objects, as most test and benchmark programs.
+function(orvane_moc_only_if_needed target)
+  set(files)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(source ${source} ABSOLUTE)
+    get_filename_component(folder ${source} DIRECTORY)
+    file(GLOB headers ${folder}/*.h)
+    list(APPEND files ${source} ${headers})
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA")
+    if(declarations)
+      return()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # orvane_add_subfolders([BINARY_SUFFIX <suffix>])
 # Adds every folder directly under the current source folder that holds a
 # CMakeLists.txt, in name order, so a new folder needs no registration. With
@@ -28,6 +49,31 @@ function(orvane_add_subfolders)
   endforeach()
 endfunction()
 
+# orvane_unity_build(<target>): compiles the target's sources a few at a time
+# as one file each. The libraries and test programs gain most: their files
+# parse the same Qt, JSON and GoogleTest headers and instantiate the same
+# templates, which a batch does once. Sources in a batch share one translation
+# unit, so names in their unnamed namespaces must differ. GCC takes an included
+# source for a header and warns of its unnamed-namespace members; those
+# warnings are about headers only.
+option(ORVANE_UNITY_BUILD "Compile the libraries and test programs in batches of sources" ON)
+set(ORVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch in a unity build")
+function(orvane_unity_build target)
+  if(ORVANE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH_SIZE})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# Every test case starts its own process, and under the sanitizers a test
+# program holds about two million address fix-ups (the checks' source
+# locations) that the loader reads before main. Packed, the table shrinks from
+# about 50 MB to 1 MB and a start takes about a third less time.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ORVANE_LINKER_PACKS_RELOCATIONS)
+
 # orvane_add_gtest(<name> SOURCES ... LIBS ... LABELS ... [GUI])
 # One test executable; each test case runs as its own process (its own HOME).
 # LABELS pick the suites the sanitizer run repeats: base, platform, engine,
@@ -36,12 +82,18 @@ function(orvane_add_gtest name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   orvane_target_defaults(${name})
+  orvane_moc_only_if_needed(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE orvane_test_main_gui)
   else()
     target_link_libraries(${name} PRIVATE orvane_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  orvane_use_pch(${name} gtest)
+  orvane_unity_build(${name})
+  if(ORVANE_LINKER_PACKS_RELOCATIONS)
+    target_link_options(${name} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" ${ARG_PROPERTIES})
@@ -56,5 +108,6 @@ function(orvane_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   orvane_target_defaults(${name})
+  orvane_moc_only_if_needed(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()

@@ -9,7 +9,7 @@
 namespace orvane::prefs {
 namespace {
 
-constexpr base::LogCategory kLog("prefs");
+constexpr base::LogCategory kStoreLog("prefs");
 
 }  // namespace
 
@@ -27,7 +27,7 @@ FilePreferenceStore::~FilePreferenceStore() {
         const WriteResult result = replica->persist();
         if (result.ok()) continue;
         const std::optional<PersistenceFailure> failure = replica->failure();
-        kLog.error() << "the preference domain " << replica->domain() << " closes with unsaved changes (keys "
+        kStoreLog.error() << "the preference domain " << replica->domain() << " closes with unsaved changes (keys "
                      << keyNames(failure ? failure->keys : std::vector<std::string>()) << "): " << result.reason();
     }
 }

@@ -25,7 +25,7 @@
 namespace orvane::crash {
 namespace {
 
-constexpr base::LogCategory kLog("crash");
+constexpr base::LogCategory kQueueLog("crash");
 
 // Event records are tens of kilobytes; anything near this is not ours.
 constexpr std::uintmax_t kEventSizeLimit = 1'000'000;
@@ -100,13 +100,13 @@ base::Instant instantOf(const timespec& time) {
 void setAside(const std::filesystem::path& file, base::Instant now, std::string_view reason) {
     const std::filesystem::path aside = file.string() + std::string(kSetAsideSuffix);
     if (::rename(file.c_str(), aside.c_str()) != 0) {
-        kLog.warning() << "cannot set aside crash event " << file.filename().string() << " (" << reason
+        kQueueLog.warning() << "cannot set aside crash event " << file.filename().string() << " (" << reason
                        << "): " << std::strerror(errno);
         return;
     }
     const timespec times[2] = {timespecOf(now), timespecOf(now)};
     ::utimensat(AT_FDCWD, aside.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    kLog.warning() << "crash event set aside as " << aside.filename().string() << ": " << reason;
+    kQueueLog.warning() << "crash event set aside as " << aside.filename().string() << ": " << reason;
 }
 
 void purgeSetAsideIfDue(const std::filesystem::path& file, base::Instant now) {
@@ -161,7 +161,7 @@ void purgeDeliveredIfDue(const std::filesystem::path& event, const std::filesyst
 
 void markDelivered(const std::filesystem::path& marker, base::Instant now, SentMarkerText format) {
     if (const auto failure = base::writeFileAtomically(marker, markerText(now, format), {.mode = 0600})) {
-        kLog.warning() << "cannot mark a crash event sent: " << failure->message;
+        kQueueLog.warning() << "cannot mark a crash event sent: " << failure->message;
     }
 }
 

@@ -20,7 +20,7 @@
 namespace orvane::crash {
 namespace {
 
-constexpr base::LogCategory kLog("crash");
+constexpr base::LogCategory kUploadLog("crash");
 
 constexpr std::string_view kHttps = "https://";
 constexpr std::string_view kHttp = "http://";
@@ -119,11 +119,11 @@ QCoro::Task<CrashUploadResult> CrashUploader::upload(QUrl url, QByteArray body, 
     const bool transportFailed = status == 0;
     reply->deleteLater();
     if (transportFailed) {
-        kLog.info() << "crash upload failed: " << reply->errorString().toStdString();
+        kUploadLog.info() << "crash upload failed: " << reply->errorString().toStdString();
         co_return CrashUploadResult::Refused;
     }
     if (!isAcceptedCrashReply(status, answer, eventId)) {
-        kLog.info() << "crash upload refused: status=" << status;
+        kUploadLog.info() << "crash upload refused: status=" << status;
         co_return CrashUploadResult::Refused;
     }
     co_return CrashUploadResult::Accepted;

@@ -16,9 +16,9 @@ namespace {
 using base::Instant;
 using base::Json;
 
-const Instant kNow = Instant::fromMicrosecondsSinceEpoch(1'767'225'600'123'456);
+const Instant kHistoryNow = Instant::fromMicrosecondsSinceEpoch(1'767'225'600'123'456);
 
-DictationHistory historyFrom(const char* json) { return DictationHistory::fromJson(Json::parse(json), kNow); }
+DictationHistory historyFrom(const char* json) { return DictationHistory::fromJson(Json::parse(json), kHistoryNow); }
 
 TEST(DictationHistory, SourceTextCharsClampingAndFallback) {
     struct Case {
@@ -67,12 +67,12 @@ TEST(DictationHistory, OptionalFieldsWrittenOnlyWhenSet) {
 TEST(DictationHistory, DefaultsComeFromNow) {
     const DictationHistory history = historyFrom("{}");
     EXPECT_EQ(history.id, "1767225600123456");
-    EXPECT_EQ(history.createdAt, kNow);
+    EXPECT_EQ(history.createdAt, kHistoryNow);
     EXPECT_EQ(history.mode, WorkMode::dictate);
     EXPECT_EQ(history.profileName, "General");
     EXPECT_EQ(history.provider, "mock");
     EXPECT_EQ(history.language, "auto");
-    EXPECT_EQ(historyFrom(R"({"created_at": "not a date"})").createdAt, kNow);
+    EXPECT_EQ(historyFrom(R"({"created_at": "not a date"})").createdAt, kHistoryNow);
     EXPECT_THROW(historyFrom(R"({"created_at": 1700000000})"), base::JsonTypeError);
     EXPECT_THROW(historyFrom(R"({"output_text": ["x"]})"), base::JsonTypeError);
 }
@@ -84,12 +84,12 @@ TEST(DictationHistory, WritesDocumentedOrderAndRoundTripsMicroseconds) {
         R"("source_text_chars":2,"audio_duration_ms":1500,"ai_processed":true})";
     const DictationHistory history = historyFrom(stored);
     EXPECT_EQ(base::compactJsonText(history.toJson()), stored);
-    EXPECT_EQ(DictationHistory::fromJson(history.toJson(), kNow), history);
+    EXPECT_EQ(DictationHistory::fromJson(history.toJson(), kHistoryNow), history);
 
     DictationHistory precise = history;
     precise.createdAt = Instant::fromMicrosecondsSinceEpoch(1'714'557'600'000'123);
     EXPECT_EQ(precise.toJson()["created_at"], "2024-05-01T10:00:00.000123Z");
-    EXPECT_EQ(DictationHistory::fromJson(precise.toJson(), kNow), precise);
+    EXPECT_EQ(DictationHistory::fromJson(precise.toJson(), kHistoryNow), precise);
 }
 
 TEST(DictationHistory, CreatedAtWithoutFractionWrittenWithMilliseconds) {
@@ -145,15 +145,15 @@ TEST(WorkMode, FromApiIsCaseSensitive) {
 }
 
 TEST(DictationProfile, DefaultsAndRoundTrip) {
-    const DictationProfile profile = DictationProfile::fromJson(Json::object(), kNow);
+    const DictationProfile profile = DictationProfile::fromJson(Json::object(), kHistoryNow);
     EXPECT_EQ(profile.appName, "General");
     EXPECT_EQ(profile.tone, "Natural");
     EXPECT_EQ(profile.styleGuide, "");
     EXPECT_EQ(profile.id, "1767225600123456");
     EXPECT_EQ(base::compactJsonText(profile.toJson()),
               R"({"id":"1767225600123456","app_name":"General","tone":"Natural","style_guide":""})");
-    EXPECT_EQ(DictationProfile::fromJson(profile.toJson(), kNow + std::chrono::seconds(5)), profile);
-    EXPECT_THROW(DictationProfile::fromJson(Json::parse(R"({"tone": 1})"), kNow), base::JsonTypeError);
+    EXPECT_EQ(DictationProfile::fromJson(profile.toJson(), kHistoryNow + std::chrono::seconds(5)), profile);
+    EXPECT_THROW(DictationProfile::fromJson(Json::parse(R"({"tone": 1})"), kHistoryNow), base::JsonTypeError);
 }
 
 TEST(DictionaryTerm, KeepsBlanksAndRoundTrips) {

@@ -12,7 +12,7 @@ using base::Instant;
 using base::Json;
 using Config = MacosVoiceShortcutConfig;
 
-const Instant kNow = Instant::fromMicrosecondsSinceEpoch(1'767'225'600'000'000);
+const Instant kConfigNow = Instant::fromMicrosecondsSinceEpoch(1'767'225'600'000'000);
 const std::string kNowId = "custom_1767225600000000";
 
 Config keyboard(std::string id, std::int64_t keyCode, std::int64_t modifiers, std::string label = "K") {
@@ -55,35 +55,35 @@ TEST(MacosVoiceShortcut, PresetIsControlOptionSpace) {
 }
 
 TEST(MacosVoiceShortcut, NormalizeListChoosesPrimaryAndDropsDuplicates) {
-    EXPECT_EQ(Config::normalizeList({}, kNow), std::vector{Config::fromPreset()});
+    EXPECT_EQ(Config::normalizeList({}, kConfigNow), std::vector{Config::fromPreset()});
 
     // The primary in the middle moves to the front; the others keep their order.
     const std::vector<Config> moved = Config::normalizeList(
-        {keyboard("custom_1", 0, 256), keyboard("control_option_space", 2, 256), mouse("custom_2", 3)}, kNow);
+        {keyboard("custom_1", 0, 256), keyboard("control_option_space", 2, 256), mouse("custom_2", 3)}, kConfigNow);
     EXPECT_EQ(idsOf(moved), (std::vector<std::string>{"control_option_space", "custom_1", "custom_2"}));
     EXPECT_EQ(moved[0].keyCode, 2);
     EXPECT_TRUE(moved[0].custom) << "a primary with other keys is custom";
 
     // Without the primary id, the first record becomes the primary and does not repeat.
     const std::vector<Config> promoted =
-        Config::normalizeList({keyboard("custom_1", 0, 256, "⌘ A"), keyboard("custom_2", 1, 256)}, kNow);
+        Config::normalizeList({keyboard("custom_1", 0, 256, "⌘ A"), keyboard("custom_2", 1, 256)}, kConfigNow);
     EXPECT_EQ(idsOf(promoted), (std::vector<std::string>{"control_option_space", "custom_2"}));
     EXPECT_EQ(promoted[0].label, "⌘ A");
 
     // The preset's keys give the preset itself.
     Config presetKeys = keyboard("custom_9", 49, 6144, "whatever");
     presetKeys.functionModifierIsPhysical = true;
-    EXPECT_EQ(Config::normalizeList({presetKeys}, kNow), std::vector{Config::fromPreset()});
+    EXPECT_EQ(Config::normalizeList({presetKeys}, kConfigNow), std::vector{Config::fromPreset()});
 
     // A second primary id is dropped even with other keys; a repeat of the
     // primary's or an earlier record's keys is dropped whatever its label.
     const std::vector<Config> deduplicated = Config::normalizeList(
         {Config::fromPreset(), keyboard("control_option_space", 5, 0), keyboard("custom_1", 49, 6144, "other"),
          mouse("custom_2", 4), mouse("custom_3", 4), mouse("custom_4", 4, 256)},
-        kNow);
+        kConfigNow);
     EXPECT_EQ(idsOf(deduplicated), (std::vector<std::string>{"control_option_space", "custom_2", "custom_4"}));
 
-    EXPECT_EQ(Config::normalizeList(deduplicated, kNow), deduplicated) << "normalising is idempotent";
+    EXPECT_EQ(Config::normalizeList(deduplicated, kConfigNow), deduplicated) << "normalising is idempotent";
 }
 
 TEST(MacosVoiceShortcut, GeneratedIdsAreUniqueWithinTheList) {
@@ -92,18 +92,18 @@ TEST(MacosVoiceShortcut, GeneratedIdsAreUniqueWithinTheList) {
     const std::vector<Config> list = Config::normalizeList(
         {Config::fromPreset(), keyboard("", 1, 256), keyboard(kNowId, 2, 256), keyboard("", 3, 256),
          keyboard("", 4, 256)},
-        kNow);
+        kConfigNow);
     const std::vector<std::string> ids = idsOf(list);
     EXPECT_EQ(ids, (std::vector<std::string>{"control_option_space", "custom_1767225600000001", kNowId,
                                              "custom_1767225600000002", "custom_1767225600000003"}));
 
     // Records that an older build stored under one id are told apart.
     const std::vector<Config> repaired =
-        Config::normalizeList({Config::fromPreset(), keyboard("custom_5", 1, 256), keyboard("custom_5", 2, 256)}, kNow);
+        Config::normalizeList({Config::fromPreset(), keyboard("custom_5", 1, 256), keyboard("custom_5", 2, 256)}, kConfigNow);
     EXPECT_EQ(idsOf(repaired), (std::vector<std::string>{"control_option_space", "custom_5", kNowId}));
 
-    EXPECT_EQ(Config::newCustomId({Config::fromPreset()}, kNow), kNowId);
-    EXPECT_EQ(Config::newCustomId({Config::fromPreset(), keyboard(kNowId, 1, 0)}, kNow), "custom_1767225600000001");
+    EXPECT_EQ(Config::newCustomId({Config::fromPreset()}, kConfigNow), kNowId);
+    EXPECT_EQ(Config::newCustomId({Config::fromPreset(), keyboard(kNowId, 1, 0)}, kConfigNow), "custom_1767225600000001");
 }
 
 TEST(MacosVoiceShortcut, StorageJsonBytes) {
@@ -124,9 +124,9 @@ TEST(MacosVoiceShortcut, StoredListRoundTrips) {
     Config fn = keyboard("custom_7", 126, 0x1000000 | 256, "Fn + ⌘ + ↑");
     fn.functionModifierIsPhysical = true;
     const std::vector<Config> list = Config::normalizeList(
-        {Config::fromPreset(), fn, mouse("custom_8", 3, 2048), keyboard("custom_9", 59, 4096, "左 Ctrl")}, kNow);
+        {Config::fromPreset(), fn, mouse("custom_8", 3, 2048), keyboard("custom_9", 59, 4096, "左 Ctrl")}, kConfigNow);
     const std::string text = Config::listToStorageJson(list);
-    const std::vector<Config> reread = Config::listFromStorageJson(text, std::nullopt, kNow);
+    const std::vector<Config> reread = Config::listFromStorageJson(text, std::nullopt, kConfigNow);
     EXPECT_EQ(reread, list);
     EXPECT_EQ(Config::listToStorageJson(reread), text);
 }
@@ -166,7 +166,7 @@ TEST(MacosVoiceShortcut, ReadingStoredRecords) {
     };
     for (const Case& c : cases) {
         const std::string list = std::string("[") + Config::fromPreset().toStorageJson() + "," + c.element + "]";
-        const std::vector<Config> read = Config::listFromStorageJson(list, std::nullopt, kNow);
+        const std::vector<Config> read = Config::listFromStorageJson(list, std::nullopt, kConfigNow);
         if (c.expected) {
             ASSERT_EQ(read.size(), 2u) << c.name;
             EXPECT_EQ(read[1], *c.expected) << c.name;
@@ -178,7 +178,7 @@ TEST(MacosVoiceShortcut, ReadingStoredRecords) {
     // The same arrow record with a physical Fn keeps both bit and label.
     const std::vector<Config> physical = Config::listFromStorageJson(
         R"([{"id":"c1","label":"Fn + ↑","keyCode":126,"modifiers":16777216,"functionModifierIsPhysical":true}])",
-        std::nullopt, kNow);
+        std::nullopt, kConfigNow);
     EXPECT_EQ(physical[0].label, "Fn + ↑");
     EXPECT_EQ(physical[0].modifiers, 16777216);
 }
@@ -211,7 +211,7 @@ TEST(MacosVoiceShortcut, ReadingFallsBackFromListToSingleToPreset) {
         const auto view = [](const std::optional<std::string>& text) {
             return text ? std::optional<std::string_view>(*text) : std::nullopt;
         };
-        EXPECT_EQ(Config::listFromStorageJson(view(c.list), view(c.single), kNow), c.expected) << c.name;
+        EXPECT_EQ(Config::listFromStorageJson(view(c.list), view(c.single), kConfigNow), c.expected) << c.name;
     }
 }
 

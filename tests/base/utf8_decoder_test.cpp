@@ -41,11 +41,11 @@ TEST(Utf8Decoder, DecodesWellFormedAndRefusesEveryMalformedKind) {
         const auto strict = decodeUtf8At(c.bytes, 0);
         const DecodedCodePoint lenient = decodeUtf8AtOrReplacement(c.bytes, 0);
         if (c.length == 0) {
-            EXPECT_FALSE(strict.has_value()) << testing::PrintToString(c.bytes);
+            EXPECT_FALSE(strict.has_value()) << ::testing::PrintToString(c.bytes);
             EXPECT_EQ(lenient.value, kReplacementCharacter);
             EXPECT_EQ(lenient.length, 1u) << "a malformed sequence consumes exactly one byte";
         } else {
-            ASSERT_TRUE(strict.has_value()) << testing::PrintToString(c.bytes);
+            ASSERT_TRUE(strict.has_value()) << ::testing::PrintToString(c.bytes);
             EXPECT_EQ(strict->value, c.value);
             EXPECT_EQ(strict->length, c.length);
             EXPECT_EQ(lenient.value, c.value);
@@ -107,7 +107,7 @@ TEST(Utf8Decoder, AgreesWithTheStandardTableOnEveryThreeByteString) {
                     const auto actual = decodeUtf8At(text, 0);
                     const bool same = expected.has_value() == actual.has_value() &&
                                       (!expected || (expected->value == actual->value && expected->length == actual->length));
-                    if (!same && ++disagreements <= 5) ADD_FAILURE() << testing::PrintToString(text);
+                    if (!same && ++disagreements <= 5) ADD_FAILURE() << ::testing::PrintToString(text);
                     wellFormed += expected && expected->length == 3 ? 1 : 0;
                 }
             }

@@ -13,7 +13,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-void runQueuedEvents() {
+void deliverQueuedEvents() {
     for (int round = 0; round < 10; ++round) QCoreApplication::sendPostedEvents();
 }
 
@@ -29,7 +29,7 @@ TEST(RecordingChannelPeer, RecordsCallsAndAnswersFromItsScript) {
     app.invokeMethod("isInputMethodEnabled", Value(), record);
     app.invokeMethod("installInputMethod", Value(), record);
     app.invokeMethod("unknownMethod", ValueMap{{"x", 1}}, record);
-    runQueuedEvents();
+    deliverQueuedEvents();
 
     EXPECT_THAT(fakeHost.methodNames(), ElementsAre("isInputMethodEnabled", "installInputMethod", "unknownMethod"));
     EXPECT_EQ(fakeHost.calls()[2].arguments, Value(ValueMap{{"x", 1}}));
@@ -37,7 +37,7 @@ TEST(RecordingChannelPeer, RecordsCallsAndAnswersFromItsScript) {
 
     ASSERT_EQ(fakeHost.pending().size(), 1u);
     fakeHost.pending().front().success(ValueMap{{"installed", true}});
-    runQueuedEvents();
+    deliverQueuedEvents();
     EXPECT_THAT(responses, ElementsAre(MethodResponse::success(true), MethodResponse::notImplemented(),
                                        MethodResponse::success(ValueMap{{"installed", true}})));
 }

@@ -15,7 +15,7 @@ using engine::bigramKey;
 using engine::fourgramKey;
 using engine::trigramKey;
 
-std::map<std::uint64_t, std::uint32_t> asMap(const CountRecords& records) {
+std::map<std::uint64_t, std::uint32_t> countMap(const CountRecords& records) {
     return {records.begin(), records.end()};
 }
 
@@ -53,18 +53,18 @@ TEST(NgramCounter, CountsInsideRunsWithAStartRecordPerRun) {
     const std::map<std::uint64_t, std::uint32_t> bigrams{
         {bigramKey(0, U'你'), 2}, {bigramKey(U'你', U'好'), 2},
         {bigramKey(0, U'世'), 1}, {bigramKey(U'世', U'界'), 1}};
-    EXPECT_EQ(asMap(tables.bigram), bigrams);  // nothing across "，" or the line break
+    EXPECT_EQ(countMap(tables.bigram), bigrams);  // nothing across "，" or the line break
     EXPECT_TRUE(tables.trigram.empty());
     EXPECT_TRUE(tables.fourgram.empty());
 }
 
 TEST(NgramCounter, CountsTrigramsAndFourgramsInLongRuns) {
     const CountTables tables = countRaw("我们你好吗");
-    EXPECT_EQ(asMap(tables.trigram), (std::map<std::uint64_t, std::uint32_t>{
+    EXPECT_EQ(countMap(tables.trigram), (std::map<std::uint64_t, std::uint32_t>{
                                          {trigramKey(U'我', U'们', U'你'), 1},
                                          {trigramKey(U'们', U'你', U'好'), 1},
                                          {trigramKey(U'你', U'好', U'吗'), 1}}));
-    EXPECT_EQ(asMap(tables.fourgram), (std::map<std::uint64_t, std::uint32_t>{
+    EXPECT_EQ(countMap(tables.fourgram), (std::map<std::uint64_t, std::uint32_t>{
                                           {fourgramKey(U"我们你好"), 1}, {fourgramKey(U"们你好吗"), 1}}));
     EXPECT_EQ(tables.bigram.size(), 5u);
 }
@@ -90,7 +90,7 @@ TEST(NgramCounter, NormalisesToTheReferenceSizeRoundsAndClamps) {
     EXPECT_EQ(counter.characters(), 3.5);
     NormalisationOptions options;
     options.referenceCharacters = 7;  // factor 2
-    const auto bigrams = asMap(std::move(counter).finish(options).bigram);
+    const auto bigrams = countMap(std::move(counter).finish(options).bigram);
     EXPECT_EQ(bigrams.at(bigramKey(0, U'你')), 2u);
     EXPECT_EQ(bigrams.at(bigramKey(0, U'好')), 1u);  // 0.5 x 2
     EXPECT_EQ(bigrams.at(bigramKey(U'你', U'好')), 2u);
@@ -99,14 +99,14 @@ TEST(NgramCounter, NormalisesToTheReferenceSizeRoundsAndClamps) {
     countText("你好", 1, large);
     countText("你", 0.2, large);
     options.referenceCharacters = 1e12;  // 2.2 characters: the pair would count 4.5e11
-    const auto scaled = asMap(std::move(large).finish(options).bigram);
+    const auto scaled = countMap(std::move(large).finish(options).bigram);
     EXPECT_EQ(scaled.at(bigramKey(U'你', U'好')), 4294967295u);
 
     NgramCounter tiny;
     countText("你好", 1, tiny);
     countText("好你", 0.1, tiny);
     options.referenceCharacters = tiny.characters();  // factor 1: 0.1 rounds to 0 and is dropped
-    const auto rounded = asMap(std::move(tiny).finish(options).bigram);
+    const auto rounded = countMap(std::move(tiny).finish(options).bigram);
     EXPECT_FALSE(rounded.contains(bigramKey(U'好', U'你')));
     EXPECT_EQ(rounded.at(bigramKey(U'你', U'好')), 1u);
 }
@@ -117,7 +117,7 @@ TEST(NgramCounter, MinimumCountDropsRareRecords) {
     NormalisationOptions options;
     options.referenceCharacters = counter.characters();
     options.minimumCount = 2;
-    const auto bigrams = asMap(std::move(counter).finish(options).bigram);
+    const auto bigrams = countMap(std::move(counter).finish(options).bigram);
     EXPECT_EQ(bigrams, (std::map<std::uint64_t, std::uint32_t>{{bigramKey(0, U'你'), 3}, {bigramKey(U'你', U'好'), 2}}));
 }
 
@@ -132,12 +132,12 @@ TEST(NgramCounter, ConditionalEstimateDividesByHowOftenTheContextOccurs) {
     options.conditionalScales = {1000, 1000, 1000};
     options.contextDiscount = 0;
     CountTables tables = std::move(counter).finish(options);
-    const auto bigrams = asMap(tables.bigram);
+    const auto bigrams = countMap(tables.bigram);
     EXPECT_EQ(bigrams.at(bigramKey(U'她', U'很')), 1000u);
     EXPECT_EQ(bigrams.at(bigramKey(U'他', U'很')), 200u);
     EXPECT_EQ(bigrams.at(bigramKey(U'他', U'是')), 800u);
     EXPECT_EQ(bigrams.at(bigramKey(0, U'他')), 833u);  // 5 of the 6 runs start with it
-    EXPECT_EQ(asMap(tables.trigram).at(trigramKey(U'他', U'很', U'好')), 1000u);
+    EXPECT_EQ(countMap(tables.trigram).at(trigramKey(U'他', U'很', U'好')), 1000u);
 }
 
 TEST(NgramCounter, ConditionalEstimateDiscountsRareContextsAndKeepsFourgramsApart) {
@@ -149,12 +149,12 @@ TEST(NgramCounter, ConditionalEstimateDiscountsRareContextsAndKeepsFourgramsApar
     options.conditionalScales = {10, 100, 1000};  // each order its own
     options.contextDiscount = 1;
     const CountTables tables = std::move(counter).finish(options);
-    const auto fourgrams = asMap(tables.fourgram);
+    const auto fourgrams = countMap(tables.fourgram);
     EXPECT_EQ(fourgrams.at(fourgramKey(U"我们是好")), 500u);  // 2 / (3 + 1)
     EXPECT_EQ(fourgrams.at(fourgramKey(U"我们是人")), 250u);  // 1 / (3 + 1)
     EXPECT_EQ(fourgrams.at(fourgramKey(U"你们是好")), 500u);  // 1 / (1 + 1)
-    EXPECT_EQ(asMap(tables.bigram).at(bigramKey(U'们', U'是')), 8u);          // 4 / (4 + 1)
-    EXPECT_EQ(asMap(tables.trigram).at(trigramKey(U'们', U'是', U'好')), 60u);  // 3 / (4 + 1)
+    EXPECT_EQ(countMap(tables.bigram).at(bigramKey(U'们', U'是')), 8u);          // 4 / (4 + 1)
+    EXPECT_EQ(countMap(tables.trigram).at(trigramKey(U'们', U'是', U'好')), 60u);  // 3 / (4 + 1)
 }
 
 TEST(KeyAccumulator, MergesEqualKeysAcrossCompactions) {

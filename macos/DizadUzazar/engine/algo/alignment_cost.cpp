@@ -14,7 +14,7 @@ constexpr double kAbbreviationPerMissingLetter = 0.25;
 constexpr double kSwappedPair = 2.5;
 constexpr double kMissingOrExtraLetter = 3.5;
 constexpr double kWrongLetter = 4.5;
-constexpr std::size_t kLongestPiece = 7;
+constexpr std::size_t kLongestAlignedPiece = 7;
 
 // True when dropping one character of `longer` gives `shorter`.
 bool differsByOneInsertion(std::string_view longer, std::string_view shorter) {
@@ -71,7 +71,7 @@ std::optional<double> alignmentCost(std::string_view input, const std::set<int>&
         for (int position = 0; position < length; ++position) {
             const double cost = state[at(position)];
             if (cost == kUnreached) continue;
-            int endLimit = std::min(length, position + static_cast<int>(kLongestPiece));
+            int endLimit = std::min(length, position + static_cast<int>(kLongestAlignedPiece));
             if (const auto boundary = boundaries.upper_bound(position); boundary != boundaries.end()) {
                 endLimit = std::min(endLimit, *boundary);
             }

@@ -6,7 +6,7 @@
 namespace orvane::engine {
 namespace {
 
-constexpr int kLongestPiece = 6;
+constexpr int kLongestMixedPiece = 6;
 constexpr std::size_t kMostParts = 8;
 constexpr std::size_t kEditsTried = 3;
 // Indexed by the number of edits of the split.
@@ -26,13 +26,13 @@ struct MixedSplitSearch::Search {
     std::array<int, 2> accepted{0, 0};
     // Parts of the current split that are not standard syllables.
     int abbreviatedParts = 0;
-    // Per position and piece length (kLongestPiece + 1 slots): 0 unknown,
+    // Per position and piece length (kLongestMixedPiece + 1 slots): 0 unknown,
     // then 1 + the piece's kind bits.
     std::vector<unsigned char> kinds;
 };
 
 MixedSplitSearch::PieceKind MixedSplitSearch::pieceKind(Search& search, int position, int length) const {
-    unsigned char& known = search.kinds[static_cast<std::size_t>(position * (kLongestPiece + 1) + length)];
+    unsigned char& known = search.kinds[static_cast<std::size_t>(position * (kLongestMixedPiece + 1) + length)];
     if (known == 0) {
         const std::string_view piece =
             search.input.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(length));
@@ -57,7 +57,7 @@ std::vector<Pattern> MixedSplitSearch::patterns(std::string_view input, const st
 void MixedSplitSearch::visitPatterns(std::string_view input, const std::set<int>& boundaries,
                                      const CancellationProbe& cancelled, const PatternVisitor& found) const {
     Search search{.input = input, .boundaries = boundaries, .cancelled = cancelled, .found = found};
-    search.kinds.assign((input.size() + 1) * (kLongestPiece + 1), 0);
+    search.kinds.assign((input.size() + 1) * (kLongestMixedPiece + 1), 0);
     std::vector<std::string> parts;
     visit(search, 0, parts, 0, 0);
 }
@@ -91,7 +91,7 @@ void MixedSplitSearch::visit(Search& search, int position, std::vector<std::stri
     const int length = static_cast<int>(search.input.size());
     if (position == length) return;
 
-    int end = std::min(length, position + kLongestPiece);
+    int end = std::min(length, position + kLongestMixedPiece);
     if (const auto next = search.boundaries.upper_bound(position); next != search.boundaries.end()) {
         end = std::min(end, *next);
     }

@@ -20,7 +20,7 @@ const MacOSPinyinCandidate* bestOf(const std::vector<MacOSPinyinCandidate>& cand
     return best;
 }
 
-std::size_t readingLetters(const MacOSPinyinCandidate& c) {
+std::size_t candidateReadingLetters(const MacOSPinyinCandidate& c) {
     std::size_t letters = 0;
     for (const std::string& syllable : c.reading) letters += syllable.size();
     return letters;
@@ -34,7 +34,7 @@ StageOutcome CorrectionPruningStage::run(DecodeState& state) const {
 
     if (const auto* best = bestOf(candidates, [](const auto& c) { return c.kind == Kind::sentence; })) {
         const MacOSPinyinCandidate sentence = *best;  // copied: the erase below moves elements
-        const double invented = std::max(0.0, static_cast<double>(readingLetters(sentence)) - sentence.consumed);
+        const double invented = std::max(0.0, static_cast<double>(candidateReadingLetters(sentence)) - sentence.consumed);
         std::erase_if(candidates, [&](const MacOSPinyinCandidate& c) {
             if (c.kind != Kind::sentenceCorrection) return false;
             if (learnedCount(resources_.learned, state.letters, c.text) != 0) return false;

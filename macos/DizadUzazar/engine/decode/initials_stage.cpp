@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
+#include "macos/DizadUzazar/engine/text/prime_mark.h"
 
 namespace orvane::engine {
 namespace {
-
-constexpr std::string_view kPrime = "\u2032";
 
 std::vector<std::string> splitNonEmpty(std::string_view text, std::string_view separator) {
     std::vector<std::string> parts;

@@ -2,11 +2,10 @@
 #include "macos/DizadUzazar/engine/decode/input_normalizer.h"
 
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
+#include "macos/DizadUzazar/engine/text/prime_mark.h"
 
 namespace orvane::engine {
 namespace {
-
-constexpr std::string_view kPrime = "\u2032";
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

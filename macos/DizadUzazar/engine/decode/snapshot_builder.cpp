@@ -2,11 +2,10 @@
 #include "macos/DizadUzazar/engine/decode/snapshot_builder.h"
 
 #include "macos/DizadUzazar/engine/spelling/pinyin_lexicon.h"
+#include "macos/DizadUzazar/engine/text/prime_mark.h"
 
 namespace orvane::engine {
 namespace {
-
-constexpr std::string_view kPrime = "\u2032";
 
 bool endsWithSeparator(std::string_view raw) { return raw.ends_with('\'') || raw.ends_with(kPrime); }
 

@@ -8,7 +8,7 @@
 namespace orvane::engine {
 namespace {
 
-constexpr int kShortestInput = 3;
+constexpr int kShortestUnfinishedInput = 3;
 
 // True when some syllable starts with `fragment` and is longer.
 bool beginsLongerSyllable(const SyllableWeights& syllables, const std::string& fragment) {
@@ -36,7 +36,7 @@ std::size_t lettersBeforeLastSyllable(const Entry& entry) {
 }  // namespace
 
 StageOutcome UnfinishedSyllableStage::run(DecodeState& state) const {
-    if (state.n() < kShortestInput || !hasUnfinishedTail(resources_, state)) return StageOutcome::proceed;
+    if (state.n() < kShortestUnfinishedInput || !hasUnfinishedTail(resources_, state)) return StageOutcome::proceed;
     for (const Entry& entry : resources_.entries(state.letters, LookupMode::prefix, state.limit, state.cancelled)) {
         if (entry.pinyin == state.letters || !agreesWithBoundaries(entry.syllables, 0, state.boundaries)) continue;
         if (lettersBeforeLastSyllable(entry) >= state.letters.size()) continue;

@@ -10,7 +10,7 @@
 namespace orvane::engine {
 namespace {
 
-constexpr base::LogCategory kLog("pinyin");
+constexpr base::LogCategory kWriterLog("pinyin");
 
 using prefs::Dictionary;
 using prefs::Value;
@@ -121,7 +121,7 @@ void LearningSuiteWriter::post(std::function<void(Copy&)> change) {
 // means a value the store cannot hold, such as a text that is not UTF-8.
 void LearningSuiteWriter::writeWhatChanged() {
     auto check = [&](const char* key, const prefs::WriteResult& result) {
-        if (result.wasRefused()) kLog.error() << "the learning suite refused \"" << key << "\": " << result.reason();
+        if (result.wasRefused()) kWriterLog.error() << "the learning suite refused \"" << key << "\": " << result.reason();
     };
     Copy& copy = *copy_;
     if (copy.selections == Copy::Due::write) {

@@ -10,7 +10,7 @@
 namespace orvane::engine {
 namespace {
 
-constexpr std::size_t kShortestInput = 4;
+constexpr std::size_t kShortestAlternateInput = 4;
 constexpr std::size_t kLongestInput = 24;
 constexpr int kSplitsTried = 8;
 constexpr std::size_t kFewestSyllables = 2;
@@ -35,7 +35,7 @@ bool usable(const std::vector<std::string>& split, std::string_view input, const
 
 std::vector<Entry> AlternatePronunciations::find(std::string_view input, const std::set<int>& boundaries,
                                                  const CancellationProbe& cancelled) const {
-    if (input.size() < kShortestInput || input.size() > kLongestInput) return {};
+    if (input.size() < kShortestAlternateInput || input.size() > kLongestInput) return {};
     std::vector<Entry> found;
     std::set<std::string> taken;
     int lookups = 0;

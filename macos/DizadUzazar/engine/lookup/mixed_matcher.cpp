@@ -14,7 +14,7 @@
 namespace orvane::engine {
 namespace {
 
-constexpr int kShortestInput = 2;
+constexpr int kShortestMixedInput = 2;
 constexpr std::size_t kEditsPerPart = 3;
 constexpr int kCorrectedVariantBudget = 12;
 constexpr int kLeastRowBudget = 128;
@@ -76,7 +76,7 @@ std::vector<ReadingMatch> MixedMatcher::mixedMatches(std::string_view input, con
                                                      const CancellationProbe& cancelled) const {
     const std::string_view whole = input;
     if (options.coverage == MixedCoverage::prefix && input.size() > kLongestInput) input = input.substr(0, kLongestInput);
-    if (input.size() < kShortestInput || input.size() > kLongestInput || !sources_.initials) return {};
+    if (input.size() < kShortestMixedInput || input.size() > kLongestInput || !sources_.initials) return {};
 
     const MixedSyllableEdits edits(syllables_.codes, syllables_.weights, editCache_);
     const MixedSplitSearch search(syllables_.codes, edits,

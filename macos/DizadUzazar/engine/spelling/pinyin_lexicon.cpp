@@ -3,11 +3,10 @@
 
 #include "macos/DizadUzazar/engine/spelling/syllable_table_view.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
+#include "macos/DizadUzazar/engine/text/prime_mark.h"
 
 namespace orvane::engine {
 namespace {
-
-constexpr std::string_view kPrime = "\u2032";
 
 // Splits at "'" and "′", keeping empty pieces: xi''an gives xi, "", an.
 std::vector<std::string> splitAtSeparators(const std::vector<std::string>& characters) {

@@ -7,11 +7,10 @@
 
 #include "macos/DizadUzazar/engine/spelling/syllable_table_view.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
+#include "macos/DizadUzazar/engine/text/prime_mark.h"
 
 namespace orvane::engine {
 namespace {
-
-constexpr std::string_view kPrime = "\u2032";
 
 // best(from:) of the segmentation, memoised by start position. A candidate
 // is its first syllable and a link to the candidate it continues with, so

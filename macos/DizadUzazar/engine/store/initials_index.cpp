@@ -14,7 +14,7 @@
 namespace orvane::engine {
 namespace {
 
-constexpr int kFirstPreferredBinding = 4;
+constexpr int kFirstInitialsPreferredBinding = 4;
 constexpr int kFirstPatternPreferredBinding = 3;
 // Every row of a key in the order of the pattern lookup without preferred
 // words: the primary key's.
@@ -145,7 +145,7 @@ bool InitialsIndex::mayHoldKey(std::string_view key) const { return !keys_ || ke
 
 std::string InitialsIndex::lookupSql(std::span<const std::string> preferred) {
     return "SELECT pinyin,lengths,word,weight FROM initials WHERE key=?1 ORDER BY " +
-           preferenceOrderSQL(preferred, kFirstPreferredBinding) + "weight DESC,pinyin,word LIMIT ?2";
+           preferenceOrderSQL(preferred, kFirstInitialsPreferredBinding) + "weight DESC,pinyin,word LIMIT ?2";
 }
 
 std::string InitialsIndex::patternLookupSql(std::span<const std::string> preferred) {
@@ -221,7 +221,7 @@ RowLoopEnd InitialsIndex::visitRows(std::string_view key, std::int64_t limit, st
     if (!statement) return RowLoopEnd::failed;
     statement->bindText(1, key);
     statement->bindInt64(2, limit);
-    int index = kFirstPreferredBinding;
+    int index = kFirstInitialsPreferredBinding;
     for (const std::string& word : preferred) statement->bindText(index++, word);
     return visitLexiconRows(*statement, visit, cancelled);
 }

@@ -17,13 +17,8 @@ namespace orvane::engine {
 namespace {
 
 using testing::EngineTestFixture;
+using testing::entryTexts;
 using ::testing::HasSubstr;
-
-std::vector<std::string> texts(const std::vector<Entry>& entries) {
-    std::vector<std::string> result;
-    for (const auto& entry : entries) result.push_back(entry.text);
-    return result;
-}
 
 ino_t inodeOf(const std::filesystem::path& path) {
     struct stat status {};
@@ -50,7 +45,7 @@ TEST_F(InitialsIndexTest, FirstStartBuildsOneFileNamedByTheDigestAndLaterStartsR
     auto first = makeEngine();
     ASSERT_TRUE(first->prepare()) << first->failureReason().value_or("");
     EXPECT_EQ(indexFolderContents(), std::vector<std::string>{digest() + ".db"});
-    EXPECT_EQ(texts(first->entries("zg", LookupMode::initials, 10, neverCancelled)),
+    EXPECT_EQ(entryTexts(first->entries("zg", LookupMode::initials, 10, neverCancelled)),
               (std::vector<std::string>{"中国", "张哥"}));  // zhong+guo and zhang+ge share zg
 
     const ino_t builtInode = inodeOf(indexPath());
@@ -73,7 +68,7 @@ TEST_F(InitialsIndexTest, NewLexiconBuildsASecondIndexBesideTheFirst) {
     auto expected = std::vector<std::string>{oldName, digest() + ".db"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(indexFolderContents(), expected);
-    EXPECT_EQ(texts(engine->entries("zg", LookupMode::initials, 10, neverCancelled)),
+    EXPECT_EQ(entryTexts(engine->entries("zg", LookupMode::initials, 10, neverCancelled)),
               (std::vector<std::string>{"中国", "张哥", "中共"}));
 }
 
@@ -94,7 +89,7 @@ TEST_P(DamagedIndexTest, IsDeletedAndRebuilt) {
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_THAT(log.errors().front(), HasSubstr("rebuilding"));
     EXPECT_EQ(indexFolderContents(), std::vector<std::string>{digest() + ".db"});
-    EXPECT_EQ(texts(engine->entries("zg", LookupMode::initials, 10, neverCancelled)),
+    EXPECT_EQ(entryTexts(engine->entries("zg", LookupMode::initials, 10, neverCancelled)),
               (std::vector<std::string>{"中国", "张哥"}));
 }
 

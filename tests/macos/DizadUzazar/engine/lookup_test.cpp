@@ -18,14 +18,9 @@ namespace orvane::engine {
 namespace {
 
 using testing::EngineTestFixture;
+using testing::entryTexts;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::vector<std::string> texts(const std::vector<Entry>& entries) {
-    std::vector<std::string> result;
-    for (const auto& entry : entries) result.push_back(entry.text);
-    return result;
-}
 
 // Answers false for its first `liveCalls` calls, then true.
 class ProbeThatTurns {
@@ -51,30 +46,30 @@ protected:
 
 TEST_F(LookupTest, ExactModeAnswersEveryWordOfTheReadingHeaviestFirstAndIgnoresTheLimit) {
     const auto xian = engine->entries("xian", LookupMode::exact, 1, neverCancelled);
-    EXPECT_EQ(texts(xian), (std::vector<std::string>{"先", "西安", "线"}));
+    EXPECT_EQ(entryTexts(xian), (std::vector<std::string>{"先", "西安", "线"}));
     ASSERT_EQ(xian.size(), 3u);
     EXPECT_EQ(xian[1].syllables, (std::vector<std::string>{"xi", "an"}));
     EXPECT_EQ(xian[1].weight, 300);
-    EXPECT_EQ(texts(engine->entries("nihao", LookupMode::exact, 0, neverCancelled)), std::vector<std::string>{"你好"});
+    EXPECT_EQ(entryTexts(engine->entries("nihao", LookupMode::exact, 0, neverCancelled)), std::vector<std::string>{"你好"});
     EXPECT_TRUE(engine->entries("nihaoma", LookupMode::exact, 10, neverCancelled).empty());
 }
 
 TEST_F(LookupTest, PrefixModeFindsReadingsWhoseLastSyllableTheInputEndsInside) {
     // zhongguo: 8 - 3 = 5 < 6 letters typed; zhongguoren: 11 - 3 = 8, not below 6.
-    EXPECT_EQ(texts(engine->entries("zhongg", LookupMode::prefix, 10, neverCancelled)),
+    EXPECT_EQ(entryTexts(engine->entries("zhongg", LookupMode::prefix, 10, neverCancelled)),
               std::vector<std::string>{"中国"});
-    EXPECT_EQ(texts(engine->entries("zhongguor", LookupMode::prefix, 10, neverCancelled)),
+    EXPECT_EQ(entryTexts(engine->entries("zhongguor", LookupMode::prefix, 10, neverCancelled)),
               std::vector<std::string>{"中国人"});
-    EXPECT_EQ(texts(engine->entries("zhon", LookupMode::prefix, 10, neverCancelled)), std::vector<std::string>{"中"});
+    EXPECT_EQ(entryTexts(engine->entries("zhon", LookupMode::prefix, 10, neverCancelled)), std::vector<std::string>{"中"});
 }
 
 TEST_F(LookupTest, InitialsModeHonoursTheLimit) {
-    EXPECT_EQ(texts(engine->entries("zg", LookupMode::initials, 10, neverCancelled)),
+    EXPECT_EQ(entryTexts(engine->entries("zg", LookupMode::initials, 10, neverCancelled)),
               (std::vector<std::string>{"中国", "张哥"}));
-    EXPECT_EQ(texts(engine->entries("zg", LookupMode::initials, 1, neverCancelled)), std::vector<std::string>{"中国"});
+    EXPECT_EQ(entryTexts(engine->entries("zg", LookupMode::initials, 1, neverCancelled)), std::vector<std::string>{"中国"});
     EXPECT_TRUE(engine->entries("zg", LookupMode::initials, 0, neverCancelled).empty());
     EXPECT_EQ(engine->entries("zg", LookupMode::initials, -1, neverCancelled).size(), 2u);
-    EXPECT_EQ(texts(engine->entries("zgr", LookupMode::initials, 10, neverCancelled)),
+    EXPECT_EQ(entryTexts(engine->entries("zgr", LookupMode::initials, 10, neverCancelled)),
               std::vector<std::string>{"中国人"});
 }
 
@@ -92,7 +87,7 @@ TEST_F(LookupTest, ALookupCancelledMidwayIsEmptyAndNotCached) {
     ProbeThatTurns turning(2);  // the opening check and the first row pass, then it turns
     EXPECT_TRUE(engine->entries("zhongguo", LookupMode::exact, 0, turning.probe()).empty());
     EXPECT_EQ(engine->exactCacheSize(), 0u);
-    EXPECT_EQ(texts(engine->entries("zhongguo", LookupMode::exact, 0, neverCancelled)),
+    EXPECT_EQ(entryTexts(engine->entries("zhongguo", LookupMode::exact, 0, neverCancelled)),
               std::vector<std::string>{"中国"});
     EXPECT_EQ(engine->exactCacheSize(), 1u);
 }
@@ -110,7 +105,7 @@ TEST_F(LookupTest, ExactCacheHoldsAtMost1024ReadingsAndEmptiesWhenFull) {
     engine->entries(filler[1].pinyin, LookupMode::exact, 0, neverCancelled);  // served from the cache
     EXPECT_EQ(engine->exactCacheSize(), 1024u);
     // A syllable's list is kept apart for the engine's life: it pushes no reading out.
-    EXPECT_EQ(texts(engine->entries("xian", LookupMode::exact, 0, neverCancelled)),
+    EXPECT_EQ(entryTexts(engine->entries("xian", LookupMode::exact, 0, neverCancelled)),
               (std::vector<std::string>{"先", "西安", "线"}));
     EXPECT_EQ(engine->exactCacheSize(), 1024u);
     engine->entries("nihao", LookupMode::exact, 0, neverCancelled);  // the 1025th reading
@@ -121,10 +116,10 @@ TEST_F(LookupTest, AVocabularyInstalledAfterPreparationReachesEveryExactLookup) 
     auto parsed = parseTypingVocabulary("尼\tni\t700\n你你\tni ni\t50\n", {"ni"});
     ASSERT_TRUE(std::holds_alternative<TypingVocabulary>(parsed));
     engine->installVocabulary(std::get<TypingVocabulary>(std::move(parsed)), "sha");
-    EXPECT_EQ(texts(engine->entries("ni", LookupMode::exact, 0, neverCancelled)),
+    EXPECT_EQ(entryTexts(engine->entries("ni", LookupMode::exact, 0, neverCancelled)),
               (std::vector<std::string>{"尼", "你", "泥"}));
     // A reading only the new vocabulary holds.
-    EXPECT_EQ(texts(engine->entries("nini", LookupMode::exact, 0, neverCancelled)),
+    EXPECT_EQ(entryTexts(engine->entries("nini", LookupMode::exact, 0, neverCancelled)),
               std::vector<std::string>{"你你"});
 }
 
@@ -134,7 +129,7 @@ TEST_F(LookupTest, ALookupBeforePreparationLeavesNothingBehind) {
     auto fresh = makeEngine();
     EXPECT_TRUE(fresh->entries("zhong", LookupMode::exact, 0, neverCancelled).empty());
     ASSERT_TRUE(fresh->prepare()) << fresh->failureReason().value_or("");
-    EXPECT_EQ(texts(fresh->entries("zhong", LookupMode::exact, 0, neverCancelled)), std::vector<std::string>{"中"});
+    EXPECT_EQ(entryTexts(fresh->entries("zhong", LookupMode::exact, 0, neverCancelled)), std::vector<std::string>{"中"});
     const auto snapshot = fresh->decode("zhong", "", 9, {}, {}, neverCancelled);
     EXPECT_TRUE(std::any_of(snapshot.candidates.begin(), snapshot.candidates.end(),
                             [](const MacOSPinyinCandidate& candidate) { return candidate.text == "中"; }));
@@ -145,7 +140,7 @@ TEST_F(LookupTest, ALookupBeforePreparationLeavesNothingBehind) {
 TEST_F(LookupTest, ReadingsTheLexiconLacksAreNotCached) {
     EXPECT_TRUE(engine->entries("ihaoz", LookupMode::exact, 0, neverCancelled).empty());
     EXPECT_EQ(engine->exactCacheSize(), 0u);
-    EXPECT_EQ(texts(engine->entries("nihao", LookupMode::exact, 0, neverCancelled)), (std::vector<std::string>{"你好"}));
+    EXPECT_EQ(entryTexts(engine->entries("nihao", LookupMode::exact, 0, neverCancelled)), (std::vector<std::string>{"你好"}));
     EXPECT_EQ(engine->exactCacheSize(), 1u);
 }
 
@@ -159,15 +154,15 @@ TEST_F(LookupTest, LearnedWordsComeFirstAndSupplementaryWordsMergeByWeight) {
 
     const LookupSources learnedOnly{engine->lexiconDatabase(), engine->initialsIndex(), noWeights, noVocabulary,
                                     noVocabulary, noVocabulary, learned, history};
-    EXPECT_EQ(texts(LexiconLookup(learnedOnly, cache).entries("zg", LookupMode::initials, 10, neverCancelled)),
+    EXPECT_EQ(entryTexts(LexiconLookup(learnedOnly, cache).entries("zg", LookupMode::initials, 10, neverCancelled)),
               (std::vector<std::string>{"张哥", "中国"}));
 
     // The merge drops the duplicate 中国 and sorts by weight, which replaces the learned order.
     const LookupSources withVocabulary{engine->lexiconDatabase(), engine->initialsIndex(), noWeights, noVocabulary,
                                        vocabularyInitials, noVocabulary, learned, history};
-    EXPECT_EQ(texts(LexiconLookup(withVocabulary, cache).entries("zg", LookupMode::initials, 10, neverCancelled)),
+    EXPECT_EQ(entryTexts(LexiconLookup(withVocabulary, cache).entries("zg", LookupMode::initials, 10, neverCancelled)),
               (std::vector<std::string>{"中国", "自贡", "张哥"}));
-    EXPECT_EQ(texts(LexiconLookup(withVocabulary, cache).entries("zg", LookupMode::initials, 2, neverCancelled)),
+    EXPECT_EQ(entryTexts(LexiconLookup(withVocabulary, cache).entries("zg", LookupMode::initials, 2, neverCancelled)),
               (std::vector<std::string>{"中国", "自贡"}));
 }
 

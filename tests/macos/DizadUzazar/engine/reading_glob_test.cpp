@@ -97,7 +97,7 @@ TEST(ReadingGlob, AnswersAsSqliteDoesOnRandomTextsAndPatterns) {
         ASSERT_EQ(sqlite3_step(statement.get()), SQLITE_ROW);
         const bool expected = sqlite3_column_int(statement.get(), 0) != 0;
         matched += expected ? 1 : 0;
-        ASSERT_EQ(glob->matches(text), expected) << pattern << " on " << testing::PrintToString(text);
+        ASSERT_EQ(glob->matches(text), expected) << pattern << " on " << ::testing::PrintToString(text);
     }
     EXPECT_GT(matched, 1000) << "the cases should match often enough to test both answers";
 }

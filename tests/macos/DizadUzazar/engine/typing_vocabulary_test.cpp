@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Kind = TypingVocabularyError::Kind;
+using ErrorKind = TypingVocabularyError::Kind;
 
 const std::set<std::string> kStandard = {"e", "guo", "hang", "ren", "yin", "zhong"};
 
@@ -80,35 +80,35 @@ TEST(TypingVocabulary, RefusesTheWholeFileOnOneBadLine) {
     struct Case {
         const char* name;
         std::string text;
-        Kind kind;
+        ErrorKind kind;
     };
     const Case cases[] = {
-        {"not UTF-8", "中国\tzhong guo\t5\n\xFF\n", Kind::encoding},
-        {"a surrogate encoded in UTF-8", "\xED\xA0\x80\tguo\t5\n", Kind::encoding},
-        {"two fields", "中国\tzhong guo\n", Kind::fields},
-        {"trailing tab", "中国\tzhong guo\t5\t\n", Kind::fields},
-        {"a line of blanks", "   \n", Kind::fields},
-        {"empty weight", "中国\tzhong guo\t\n", Kind::fields},
-        {"leading blank in weight", "中国\tzhong guo\t 5\n", Kind::fields},
-        {"trailing blank in weight", "中国\tzhong guo\t5 \n", Kind::fields},
-        {"weight zero", "中国\tzhong guo\t0\n", Kind::fields},
-        {"negative weight", "中国\tzhong guo\t-3\n", Kind::fields},
-        {"two plus signs", "中国\tzhong guo\t++3\n", Kind::fields},
-        {"not an integer", "中国\tzhong guo\t3.5\n", Kind::fields},
-        {"beyond 64 bits", "中国\tzhong guo\t99999999999999999999\n", Kind::fields},
-        {"bad weight checked before an empty word", "\tzhong\tx\n", Kind::fields},
-        {"empty word", "\tzhong\t5\n", Kind::reading},
-        {"fewer syllables than characters", "中国\tzhongguo\t5\n", Kind::reading},
-        {"more syllables than characters", "中\tzhong guo\t5\n", Kind::reading},
-        {"no syllables", "中\t   \t5\n", Kind::reading},
-        {"nasal interjection m", "呣\tm\t5\n", Kind::reading},
-        {"nasal interjection n", "嗯\tn\t5\n", Kind::reading},
-        {"nasal interjection ng", "嗯\tng\t5\n", Kind::reading},
-        {"upper-case syllable", "中\tZHONG\t5\n", Kind::reading},
-        {"syllable outside the set", "中\tzhang\t5\n", Kind::reading},
+        {"not UTF-8", "中国\tzhong guo\t5\n\xFF\n", ErrorKind::encoding},
+        {"a surrogate encoded in UTF-8", "\xED\xA0\x80\tguo\t5\n", ErrorKind::encoding},
+        {"two fields", "中国\tzhong guo\n", ErrorKind::fields},
+        {"trailing tab", "中国\tzhong guo\t5\t\n", ErrorKind::fields},
+        {"a line of blanks", "   \n", ErrorKind::fields},
+        {"empty weight", "中国\tzhong guo\t\n", ErrorKind::fields},
+        {"leading blank in weight", "中国\tzhong guo\t 5\n", ErrorKind::fields},
+        {"trailing blank in weight", "中国\tzhong guo\t5 \n", ErrorKind::fields},
+        {"weight zero", "中国\tzhong guo\t0\n", ErrorKind::fields},
+        {"negative weight", "中国\tzhong guo\t-3\n", ErrorKind::fields},
+        {"two plus signs", "中国\tzhong guo\t++3\n", ErrorKind::fields},
+        {"not an integer", "中国\tzhong guo\t3.5\n", ErrorKind::fields},
+        {"beyond 64 bits", "中国\tzhong guo\t99999999999999999999\n", ErrorKind::fields},
+        {"bad weight checked before an empty word", "\tzhong\tx\n", ErrorKind::fields},
+        {"empty word", "\tzhong\t5\n", ErrorKind::reading},
+        {"fewer syllables than characters", "中国\tzhongguo\t5\n", ErrorKind::reading},
+        {"more syllables than characters", "中\tzhong guo\t5\n", ErrorKind::reading},
+        {"no syllables", "中\t   \t5\n", ErrorKind::reading},
+        {"nasal interjection m", "呣\tm\t5\n", ErrorKind::reading},
+        {"nasal interjection n", "嗯\tn\t5\n", ErrorKind::reading},
+        {"nasal interjection ng", "嗯\tng\t5\n", ErrorKind::reading},
+        {"upper-case syllable", "中\tZHONG\t5\n", ErrorKind::reading},
+        {"syllable outside the set", "中\tzhang\t5\n", ErrorKind::reading},
     };
-    const std::map<Kind, std::string> messages = {
-        {Kind::encoding, "补充词库编码无效"}, {Kind::fields, "补充词库字段无效"}, {Kind::reading, "补充词库读音无效"}};
+    const std::map<ErrorKind, std::string> messages = {
+        {ErrorKind::encoding, "补充词库编码无效"}, {ErrorKind::fields, "补充词库字段无效"}, {ErrorKind::reading, "补充词库读音无效"}};
     for (const auto& c : cases) {
         const auto result = parseTypingVocabulary("人\tren\t1\n" + c.text, kStandard);
         const auto* error = std::get_if<TypingVocabularyError>(&result);
@@ -121,7 +121,7 @@ TEST(TypingVocabulary, RefusesTheWholeFileOnOneBadLine) {
 TEST(TypingVocabulary, WithoutStandardSyllablesEveryWordIsRefused) {
     const auto result = parseTypingVocabulary("# only this comment may pass\n中\tzhong\t5\n", {});
     ASSERT_TRUE(std::holds_alternative<TypingVocabularyError>(result));
-    EXPECT_EQ(std::get<TypingVocabularyError>(result).kind, Kind::reading);
+    EXPECT_EQ(std::get<TypingVocabularyError>(result).kind, ErrorKind::reading);
 }
 
 TEST(TypingVocabularyFile, PathComesFromTheVariableWhenSetWithoutFallback) {
@@ -169,7 +169,7 @@ TEST(TypingVocabularyFile, APathThatExistsButCannotBeReadGivesTheSystemsReason) 
     const auto load = loadTypingVocabulary(folder, kStandard);
     ASSERT_TRUE(std::holds_alternative<TypingVocabularyError>(load));
     const auto& error = std::get<TypingVocabularyError>(load);
-    EXPECT_EQ(error.kind, Kind::unreadable);
+    EXPECT_EQ(error.kind, ErrorKind::unreadable);
     EXPECT_NE(error.message.find("Is a directory"), std::string::npos) << error.message;
 }
 

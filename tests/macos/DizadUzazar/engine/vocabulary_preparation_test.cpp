@@ -12,6 +12,7 @@ namespace orvane::engine {
 namespace {
 
 using testing::EngineTestFixture;
+using testing::entryTexts;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
@@ -30,12 +31,6 @@ public:
 private:
     std::string reading_;
 };
-
-std::vector<std::string> texts(const std::vector<Entry>& entries) {
-    std::vector<std::string> words;
-    for (const auto& entry : entries) words.push_back(entry.text);
-    return words;
-}
 
 class VocabularyPreparationTest : public EngineTestFixture {
 protected:
@@ -75,9 +70,9 @@ TEST_F(VocabularyPreparationTest, LoadedWordsReachEveryLookupModeAndTheCacheIsEm
     EXPECT_EQ(lookup->cacheSize, 1u);
 
     EXPECT_EQ(engine->exactCacheSize(), 0u);  // the cached empty answer for haoren is gone
-    EXPECT_THAT(texts(engine->entries("haoren", LookupMode::exact, 0, neverCancelled)), ElementsAre("好人"));
-    EXPECT_THAT(texts(engine->entries("haor", LookupMode::prefix, 10, neverCancelled)), ElementsAre("好人"));
-    EXPECT_THAT(texts(engine->entries("hr", LookupMode::initials, 10, neverCancelled)), ElementsAre("好人"));
+    EXPECT_THAT(entryTexts(engine->entries("haoren", LookupMode::exact, 0, neverCancelled)), ElementsAre("好人"));
+    EXPECT_THAT(entryTexts(engine->entries("haor", LookupMode::prefix, 10, neverCancelled)), ElementsAre("好人"));
+    EXPECT_THAT(entryTexts(engine->entries("hr", LookupMode::initials, 10, neverCancelled)), ElementsAre("好人"));
     const auto zhongguo = engine->entries("zhongguo", LookupMode::exact, 0, neverCancelled);
     ASSERT_EQ(zhongguo.size(), 1u);  // not added twice
     EXPECT_EQ(zhongguo[0].weight, 5000);
@@ -90,7 +85,7 @@ TEST_F(VocabularyPreparationTest, TheVariableNamesTheFileWithoutFallback) {
     environment.set("ORVANE_PINYIN_VOCABULARY_PATH", elsewhere.string());
     auto engine = engineWithVocabulary();
     ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
-    EXPECT_THAT(texts(engine->entries("haoren", LookupMode::exact, 0, neverCancelled)), ElementsAre("好人"));
+    EXPECT_THAT(entryTexts(engine->entries("haoren", LookupMode::exact, 0, neverCancelled)), ElementsAre("好人"));
 
     environment.set("ORVANE_PINYIN_VOCABULARY_PATH", (root / "missing.tsv").string());
     auto second = engineWithVocabulary();

@@ -4,15 +4,24 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
 #include "macos/DizadUzazar/engine/prepare/initials_preparation.h"
+#include "macos/DizadUzazar/engine/records/entry.h"
 #include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
 #include "tests/support/test_environment.h"
 
 namespace orvane::engine::testing {
+
+// The entries' words, in order.
+inline std::vector<std::string> entryTexts(const std::vector<Entry>& entries) {
+    std::vector<std::string> words;
+    for (const auto& entry : entries) words.push_back(entry.text);
+    return words;
+}
 
 // Members are public so table-driven cases can break the resources they hold.
 class EngineTestFixture : public ::testing::Test {
