@@ -31,7 +31,8 @@ endfunction()
 # orvane_add_gtest(<name> SOURCES ... LIBS ... LABELS ... [GUI])
 # One test executable; each test case runs as its own process (its own HOME).
 # LABELS pick the suites the sanitizer run repeats: base, platform, engine,
-# services; "view" for window tests; "data" for tests that need built resources.
+# services, and the window tests of object lifetimes labelled "view_lifetime";
+# "view" for window tests; "data" for tests that need built resources.
 function(orvane_add_gtest name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -42,9 +43,15 @@ function(orvane_add_gtest name)
     target_link_libraries(${name} PRIVATE orvane_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # Window tests see only the project's fonts and the Basic controls style.
+  set(environment)
+  if(ARG_GUI AND DEFINED ORVANE_VIEW_TEST_ENVIRONMENT)
+    string(REPLACE ";" "\\;" environment "${ORVANE_VIEW_TEST_ENVIRONMENT}")
+    set(environment ENVIRONMENT "${environment}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" ${ARG_PROPERTIES})
+    PROPERTIES LABELS "${ARG_LABELS}" ${environment} ${ARG_PROPERTIES})
   set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_TARGETS ${name})
   foreach(label IN LISTS ARG_LABELS)
     set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_TARGETS_${label} ${name})
