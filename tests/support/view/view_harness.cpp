@@ -165,10 +165,17 @@ void ViewHarness::advanceTime(base::Microseconds duration) {
     processEvents();
 }
 
+// Ends with a drawn frame, so work waiting for "the next frame" has run:
+// the platform would draw one a few milliseconds later on its own timer.
 void ViewHarness::processEvents() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    if (window_ && window_->isExposed()) {
+        QEvent frameRequest(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(window_.get(), &frameRequest);
+        QCoreApplication::processEvents();
+    }
 }
 
 void ViewHarness::resizeWindow(QSize size) {

@@ -74,7 +74,7 @@ public:
     // Virtual time moves only here (timers fire at their due times), with Qt
     // events handled after each fired timer.
     void advanceTime(base::Microseconds duration);
-    // Handles posted events and deferred deletions.
+    // Handles posted events and deferred deletions, then draws a frame.
     void processEvents();
 
     void resizeWindow(QSize size);
