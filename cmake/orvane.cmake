@@ -76,8 +76,10 @@ check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ORVANE_LINKER_PACKS_RELOCATI
 
 # orvane_add_gtest(<name> SOURCES ... LIBS ... LABELS ... [GUI])
 # One test executable; each test case runs as its own process (its own HOME).
-# LABELS pick the suites the sanitizer run repeats: base, platform, engine,
-# services, input_method; "view" for window tests; "data" for tests that need built resources.
+# LABELS (one) pick the suites the sanitizer run repeats: base, platform,
+# engine, services, input_method, and "view_lifetime" for window tests of object
+# lifetimes; "view" for other window tests ("-L view" matches both); "data" for
+# tests that need built resources.
 function(orvane_add_gtest name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -94,9 +96,20 @@ function(orvane_add_gtest name)
   if(ORVANE_LINKER_PACKS_RELOCATIONS)
     target_link_options(${name} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()
+  # Window tests see only the project's fonts. Property values reach the
+  # discovered tests split at every ";", so each carries a single value: one
+  # label, one environment variable.
+  set(environment)
+  if(ARG_GUI AND DEFINED ORVANE_VIEW_TEST_ENVIRONMENT)
+    set(environment ENVIRONMENT "${ORVANE_VIEW_TEST_ENVIRONMENT}")
+  endif()
+  list(LENGTH ARG_LABELS label_count)
+  if(label_count GREATER 1)
+    message(FATAL_ERROR "orvane_add_gtest(${name}): one label per test program, not ${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" ${ARG_PROPERTIES})
+    PROPERTIES LABELS "${ARG_LABELS}" ${environment} ${ARG_PROPERTIES})
   set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_TARGETS ${name})
   foreach(label IN LISTS ARG_LABELS)
     set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_TARGETS_${label} ${name})

@@ -1,10 +1,13 @@
-// Host entry point. The window, bridge and system integration arrive with
-// their own components; until then the host starts, reports and exits.
+// Host entry point. Until the host's own window, bridge and system
+// integration arrive, it shows the application library in a plain window.
 #include "app/app_build_info.h"
+#include "app/app_entry.h"
+#include "platform/channels/messenger_link.h"
 #include "shared/crash/crash_reporter_thread.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QQmlEngine>
+#include <QQuickWindow>
 
 #include <iostream>
 
@@ -14,6 +17,15 @@ int main(int argc, char** argv) {
     const orvane::crash::CrashReporterThread crashReporter;
     QApplication::setApplicationName("Orvane");
     std::cout << "Orvane " << orvane::app::libraryVersion() << " started" << std::endl;
-    QTimer::singleShot(0, &app, &QApplication::quit);
+
+    // Declared in this order so the views go before the window, and the window before the engine.
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(1120, 760);
+    window.setMinimumSize(QSize(900, 620));
+    orvane::channels::MessengerLink channels;
+    const auto application =
+        orvane::app::runMain({.engine = engine, .window = window, .messenger = channels.application(), .plugins = {}});
+    window.show();
     return QApplication::exec();
 }

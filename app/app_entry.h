@@ -1,0 +1,69 @@
+// The application library's one entry: what the host calls to start it in
+// its view.
+#pragma once
+
+#include "app/services/crash_reporter.h"
+#include "app/ui/app_root.h"
+#include "app/ui/module_item_factory.h"
+#include "base/clock.h"
+#include "base/scheduler.h"
+#include "platform/channels/binary_messenger.h"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include <functional>
+#include <memory>
+
+namespace orvane::app {
+
+// Platform services the host registers for the library. Each joins as its
+// stand-in lands (URL launcher, embedded web view, ...).
+struct PluginRegistry {};
+
+// What the host hands over: its view's engine and window, the library's end
+// of the channels, and the plug-ins.
+struct HostServices {
+    QQmlEngine& engine;
+    QQuickWindow& window;
+    channels::BinaryMessenger& messenger;
+    PluginRegistry plugins;
+};
+
+// Collaborators; empty ones get the running product's.
+struct EntryOptions {
+    const base::Clock* clock = nullptr;    // the system clock
+    base::Scheduler* scheduler = nullptr;  // Qt timers on the main thread
+    std::function<std::unique_ptr<CrashReporter>(base::Scheduler&)> initializeCrashReporter;
+    ui::HomeFactory home;  // the shell over a default state
+};
+
+// What the entry built; keep it for the run. The views belong to the window.
+class Application {
+public:
+    Application(HostServices host, EntryOptions options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    ui::AppRoot& root() { return *root_; }
+    base::Scheduler& scheduler() { return *scheduler_; }
+
+private:
+    std::unique_ptr<base::Clock> ownClock_;
+    std::unique_ptr<base::Scheduler> ownScheduler_;
+    base::Scheduler* scheduler_;
+    std::unique_ptr<CrashReporter> crashReporter_;
+    std::unique_ptr<ui::ModuleItemFactory> items_;
+    std::unique_ptr<ui::AppRoot> root_;
+};
+
+inline constexpr const char* kApplicationTitle = "OrvaneAI输入法";
+
+// The library's main, each step done before the next: the UI bindings, the
+// crash capture (before any view exists), the orientation (nothing to do on
+// a desktop), then the root with its home. Throws when the root's QML
+// cannot be made.
+std::unique_ptr<Application> runMain(HostServices host, EntryOptions options = {});
+
+}  // namespace orvane::app

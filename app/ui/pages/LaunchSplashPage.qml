@@ -1,0 +1,19 @@
+// The launch splash: the application icon, centred, on the light page
+// background whatever the theme. No text, no controls.
+import QtQuick
+
+Rectangle {
+    objectName: "launchSplash"
+    color: "#F7FBFF"  // the light theme's page background in both themes
+
+    Image {
+        objectName: "splashIcon"
+        anchors.centerIn: parent
+        width: 48
+        height: 48
+        sourceSize.width: 96
+        sourceSize.height: 96
+        fillMode: Image.PreserveAspectFit
+        source: "ohos/AppScope/resources/base/media/app_icon.png"
+    }
+}

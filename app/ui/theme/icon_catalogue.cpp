@@ -1,0 +1,93 @@
+// The glyph table; code points from the Material Icons scss variables.
+#include "app/ui/theme/icon_catalogue.h"
+
+#include "app/ui/theme/font_setup.h"
+#include "app/ui/view_log.h"
+
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace orvane::app::ui {
+namespace {
+
+constexpr std::array kGlyphs{
+    IconGlyph{"add", 0xE145},
+    IconGlyph{"align_vertical_top", 0xE00C},
+    IconGlyph{"apps", 0xE5C3},
+    IconGlyph{"article", 0xEF42},
+    IconGlyph{"auto_awesome", 0xE65F},
+    IconGlyph{"build", 0xE869},
+    IconGlyph{"check", 0xE5CA},
+    IconGlyph{"check_circle_outline", 0xE92D},
+    IconGlyph{"close", 0xE5CD},
+    IconGlyph{"content_cut", 0xE14E},
+    IconGlyph{"delete_outline", 0xE92E},
+    IconGlyph{"edit", 0xE3C9},
+    IconGlyph{"error_outline", 0xE001},
+    IconGlyph{"fact_check", 0xF0C5},
+    IconGlyph{"grid_view", 0xE9B0},
+    IconGlyph{"height", 0xEA16},
+    IconGlyph{"history", 0xE889},
+    IconGlyph{"home", 0xE88A},
+    IconGlyph{"keyboard", 0xE312},
+    IconGlyph{"keyboard_alt", 0xF028},
+    IconGlyph{"keyboard_capslock", 0xE318},
+    IconGlyph{"keyboard_hide", 0xE31A},
+    IconGlyph{"mic", 0xE029},
+    IconGlyph{"next_plan", 0xEF5D},
+    IconGlyph{"person", 0xE7FD},
+    IconGlyph{"privacy_tip", 0xF0DC},
+    IconGlyph{"quickreply", 0xEF6C},
+    IconGlyph{"receipt_long", 0xEF6E},
+    IconGlyph{"stop", 0xE047},
+    IconGlyph{"summarize", 0xF071},
+    IconGlyph{"task_alt", 0xE2E6},
+    IconGlyph{"translate", 0xE8E2},
+    IconGlyph{"tune", 0xE429},
+    IconGlyph{"vertical_align_top", 0xE25A},
+};
+
+std::optional<char32_t> namedCodePoint(std::string_view name) {
+    const auto* found = std::find_if(kGlyphs.begin(), kGlyphs.end(),
+                                     [name](const IconGlyph& glyph) { return glyph.name == name; });
+    if (found == kGlyphs.end()) return std::nullopt;
+    return found->codePoint;
+}
+
+std::optional<char32_t> literalCodePoint(std::string_view name) {
+    if (!name.starts_with("U+")) return std::nullopt;
+    name.remove_prefix(2);
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value, 16);
+    if (error != std::errc() || end != name.data() + name.size() || name.empty()) return std::nullopt;
+    return static_cast<char32_t>(value);
+}
+
+}  // namespace
+
+std::span<const IconGlyph> iconGlyphs() { return kGlyphs; }
+
+std::optional<char32_t> iconCodePoint(std::string_view name) {
+    if (auto literal = literalCodePoint(name)) return literal;
+    if (auto named = namedCodePoint(name)) return named;
+    for (const std::string_view style : {"_rounded", "_outlined"}) {
+        if (name.ends_with(style)) return namedCodePoint(name.substr(0, name.size() - style.size()));
+    }
+    return std::nullopt;
+}
+
+QString IconCatalogue::fontFamily() const { return QString::fromLatin1(kIconFontFamily); }
+
+QString IconCatalogue::glyph(const QString& name) const {
+    const QByteArray utf8 = name.toUtf8();
+    const std::optional<char32_t> codePoint = iconCodePoint(std::string_view(utf8.constData(), utf8.size()));
+    if (!codePoint) {
+        qCWarning(viewLog, "Icons: no glyph named \"%s\"", utf8.constData());
+        return {};
+    }
+    return QString::fromUcs4(&*codePoint, 1);
+}
+
+}  // namespace orvane::app::ui
