@@ -47,7 +47,8 @@ struct AppUiActions {
     std::function<void()> showMicrophonePicker;
     std::function<void(ToolAction)> openTool;
     std::function<void(const RoleToolSpec&)> showRoleDetail;
-    std::function<QCoro::Task<bool>(const RoleToolSpec&, const QString& prompt)> saveRolePrompt;
+    // Texts of "done" callbacks are taken by value: they outlive the call.
+    std::function<QCoro::Task<bool>(const RoleToolSpec&, QString prompt)> saveRolePrompt;
     std::function<QCoro::Task<>(const RoleToolSpec&)> resetRolePrompt;
     // Null clears the active role (an entry of roleToolSpecs() otherwise).
     // False while a dictation records or processes.
@@ -64,7 +65,7 @@ struct AppUiActions {
     std::function<void()> logout;
     std::function<QCoro::Task<std::vector<CloudClipboardItem>>()> loadCloudClipboardItems;
     std::function<QCoro::Task<>()> syncCurrentDeviceClipboard;
-    std::function<QCoro::Task<>(const QString& itemId)> deleteCloudClipboardItem;
+    std::function<QCoro::Task<>(QString itemId)> deleteCloudClipboardItem;
     std::function<void(bool enabled)> setDesktopInputMethodEnabled;
     std::function<void(const QString& mode)> setDesktopAppearanceMode;
     std::function<void()> chooseDesktopMicrophone;
