@@ -30,9 +30,10 @@ endfunction()
 
 # orvane_add_gtest(<name> SOURCES ... LIBS ... LABELS ... [GUI])
 # One test executable; each test case runs as its own process (its own HOME).
-# LABELS pick the suites the sanitizer run repeats: base, platform, engine,
-# services, and the window tests of object lifetimes labelled "view_lifetime";
-# "view" for window tests; "data" for tests that need built resources.
+# LABELS (one) pick the suites the sanitizer run repeats: base, platform,
+# engine, services, and "view_lifetime" for window tests of object lifetimes;
+# "view" for other window tests ("-L view" matches both); "data" for tests
+# that need built resources.
 function(orvane_add_gtest name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -43,11 +44,16 @@ function(orvane_add_gtest name)
     target_link_libraries(${name} PRIVATE orvane_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
-  # Window tests see only the project's fonts and the Basic controls style.
+  # Window tests see only the project's fonts. Property values reach the
+  # discovered tests split at every ";", so each carries a single value: one
+  # label, one environment variable.
   set(environment)
   if(ARG_GUI AND DEFINED ORVANE_VIEW_TEST_ENVIRONMENT)
-    string(REPLACE ";" "\\;" environment "${ORVANE_VIEW_TEST_ENVIRONMENT}")
-    set(environment ENVIRONMENT "${environment}")
+    set(environment ENVIRONMENT "${ORVANE_VIEW_TEST_ENVIRONMENT}")
+  endif()
+  list(LENGTH ARG_LABELS label_count)
+  if(label_count GREATER 1)
+    message(FATAL_ERROR "orvane_add_gtest(${name}): one label per test program, not ${ARG_LABELS}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

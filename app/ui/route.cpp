@@ -7,8 +7,11 @@ Route::Route(Kind kind, QString name, Dismissal dismissal, QObject* parent)
     : QObject(parent), kind_(kind), name_(std::move(name)), dismissal_(dismissal) {}
 
 // A route destroyed unclosed (its navigator torn down) answers none.
+// The items go before the view-model they bind to.
 Route::~Route() {
     closing_ = true;
+    delete content_.data();
+    delete frame_.data();
     result_.setValue(Result());
 }
 

@@ -16,6 +16,9 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv) {
     orvane::testing::testHome();  // HOME and the platform variables before Qt reads them
+#ifdef ORVANE_TEST_GUI
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");  // views never take the machine's style
+#endif
     ::testing::InitGoogleMock(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -32,7 +32,8 @@ void derivedRoles(ThemePalette& palette, Brightness brightness) {
     palette.dangerContainer = dark ? QColor(0x3A, 0x1D, 0x20) : QColor(0xFF, 0xEB, 0xEC);
     palette.success = dark ? QColor(0x4A, 0xDE, 0x80) : QColor(0x34, 0xC7, 0x59);
     palette.barrier = withAlpha(QColor(Qt::black), dark ? 0.62 : 0.45);
-    palette.toastBackground = withAlpha(QColor(0x1F, 0x23, 0x2E), 0.94);
+    // Lifted off the dark page so the box still reads as a box there.
+    palette.toastBackground = withAlpha(dark ? QColor(0x34, 0x39, 0x47) : QColor(0x1F, 0x23, 0x2E), 0.94);
 }
 
 }  // namespace

@@ -127,6 +127,24 @@ TEST_F(NavigatorTest, SheetHeightIsLimitedUnlessScrollControlled) {
     EXPECT_TRUE(limited->finished());
 }
 
+TEST_F(NavigatorTest, TheContentGetsItsViewModelWhichGoesWithTheRoute) {
+    auto viewModel = std::make_unique<QObject>();
+    viewModel->setObjectName(QStringLiteral("consentModel"));
+    const QPointer<QObject> watched(viewModel.get());
+    RouteContent content{.properties = {{QStringLiteral("tag"), QStringLiteral("modelled")}},
+                         .source = QByteArray(kAnsweringContent)
+                                       .replace("required property string tag",
+                                                "required property string tag\n    required property QtObject viewModel")
+                                       .replace("tag + \"-answer\"", "viewModel.objectName"),
+                         .viewModel = std::move(viewModel)};
+    auto dialog = startAwaiting(navigator().showDialog<QString>(std::move(content), BarrierDismiss::dismissible));
+    view().click(view().item(QStringLiteral("modelled")));
+    ASSERT_TRUE(dialog->finished());
+    EXPECT_EQ(*dialog->value, std::optional<QString>(QStringLiteral("consentModel")));
+    view().processEvents();
+    EXPECT_TRUE(watched.isNull());
+}
+
 TEST_F(NavigatorTest, RoutesCarryTheirNames) {
     auto auth = startAwaiting(navigator().push<bool>(answering(QStringLiteral("login")), QStringLiteral("auth")));
     EXPECT_THAT(navigator().routeNames(), ElementsAre(QStringLiteral("auth")));
