@@ -5,7 +5,7 @@ namespace orvane::app {
 namespace {
 
 // In declaration order of ToolAction.
-constexpr std::array<std::string_view, kToolActionCount> kNames = {
+constexpr std::array<std::string_view, kToolActionCount> kToolActionNames = {
     "allTools",        "toolFilter",        "roles",
     "translate",       "simultaneousInterpretation",
     "voiceNote",       "meetingMinutes",    "todoExtraction",
@@ -19,11 +19,11 @@ constexpr std::array<std::string_view, kToolActionCount> kNames = {
 
 }  // namespace
 
-std::string_view toolActionName(ToolAction action) { return kNames.at(static_cast<std::size_t>(action)); }
+std::string_view toolActionName(ToolAction action) { return kToolActionNames.at(static_cast<std::size_t>(action)); }
 
 std::optional<ToolAction> toolActionFromName(std::string_view name) {
-    for (std::size_t index = 0; index < kNames.size(); ++index) {
-        if (kNames[index] == name) return static_cast<ToolAction>(index);
+    for (std::size_t index = 0; index < kToolActionNames.size(); ++index) {
+        if (kToolActionNames[index] == name) return static_cast<ToolAction>(index);
     }
     return std::nullopt;
 }

@@ -30,7 +30,7 @@
 namespace orvane::app {
 namespace {
 
-constexpr base::LogCategory kLog("crash");
+constexpr base::LogCategory kCrashLog("crash");
 
 constexpr std::size_t kOsVersionLimit = 160;
 
@@ -94,7 +94,7 @@ std::unique_ptr<CrashReporter> CrashReporter::initialize(base::Scheduler& schedu
     auto reporter = std::make_unique<CrashReporter>(scheduler, std::move(settings));
     reporter->prepare();
     if (!throwSitesAreRecorded()) {
-        kLog.warning() << "throw sites are not recorded (the C++ runtime's throw does not pass through this "
+        kCrashLog.warning() << "throw sites are not recorded (the C++ runtime's throw does not pass through this "
                           "library): crash events carry the stack where the exception was caught";
     }
     try {
@@ -102,7 +102,7 @@ std::unique_ptr<CrashReporter> CrashReporter::initialize(base::Scheduler& schedu
         reporter->startFlush();
         reporter->timer_ = scheduler.scheduleRepeating(kFlushInterval, [raw = reporter.get()] { raw->startFlush(); });
     } catch (const std::exception& error) {
-        kLog.warning() << "crash capture only partly set up: " << error.what();
+        kCrashLog.warning() << "crash capture only partly set up: " << error.what();
     }
     return reporter;
 }
@@ -117,11 +117,11 @@ void CrashReporter::prepare() {
         if (installationId_.empty()) {
             installationId_ = newId();
             if (const auto failure = base::writeFileAtomically(file, installationId_, {.mode = 0600})) {
-                kLog.warning() << "cannot store the installation id: " << failure->message;
+                kCrashLog.warning() << "cannot store the installation id: " << failure->message;
             }
         }
     } catch (const std::exception& error) {
-        kLog.warning() << "cannot prepare crash capture: " << error.what();
+        kCrashLog.warning() << "cannot prepare crash capture: " << error.what();
     }
 }
 
@@ -163,7 +163,7 @@ void CrashReporter::record(std::string_view exceptionType, std::string_view stac
         event.exceptionType = crash::toValidUtf8(exceptionType);
         event.diagnostic = sanitize(stackTrace, settings_.homeFolder);
         if (!writeEventFile(settings_.folder, event.eventId, event.toJsonText())) {
-            kLog.warning() << "cannot write a crash event";
+            kCrashLog.warning() << "cannot write a crash event";
         }
     } catch (...) {
         // A failed capture leaves at most a ".tmp" file behind.
@@ -185,7 +185,7 @@ QCoro::Task<> CrashReporter::flush() {
     try {
         co_await queue_.uploadAndPurge(settings_.folder, settings_.baseUrl);
     } catch (const std::exception& error) {
-        kLog.warning() << "crash flush failed: " << error.what();
+        kCrashLog.warning() << "crash flush failed: " << error.what();
     }
     if (alive) flushing_ = false;
 }

@@ -20,7 +20,7 @@ namespace {
 
 using Reason = FileLock::Refusal::Reason;
 
-std::filesystem::path freshFolder(const std::string& name) {
+std::filesystem::path freshLockFolder(const std::string& name) {
     const std::filesystem::path folder = testing::testHome() / "file-lock" / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -47,7 +47,7 @@ std::optional<Reason> refusalOf(const std::variant<FileLock, FileLock::Refusal>&
 }
 
 TEST(FileLock, HeldWhileItLivesAndRefusedToASecondHolderWithoutWaiting) {
-    const auto file = freshFolder("held") / "domain.lock";
+    const auto file = freshLockFolder("held") / "domain.lock";
     {
         auto first = tryLock(file);
         ASSERT_TRUE(std::holds_alternative<FileLock>(first));
@@ -65,7 +65,7 @@ TEST(FileLock, HeldWhileItLivesAndRefusedToASecondHolderWithoutWaiting) {
 }
 
 TEST(FileLock, AnotherDescriptorsLockIsAnsweredAsHeldElsewhere) {
-    const auto file = freshFolder("other") / "queue.lock";
+    const auto file = freshLockFolder("other") / "queue.lock";
     {
         const FileDescriptor other = openDirectly(file);
         ASSERT_EQ(::flock(other.get(), LOCK_EX), 0);
@@ -75,7 +75,7 @@ TEST(FileLock, AnotherDescriptorsLockIsAnsweredAsHeldElsewhere) {
 }
 
 TEST(FileLock, MovingKeepsTheLockAndAssigningOverAHolderReleasesIts) {
-    const auto folder = freshFolder("moves");
+    const auto folder = freshLockFolder("moves");
     const auto fileA = folder / "a.lock";
     const auto fileB = folder / "b.lock";
     auto a = std::get<FileLock>(tryLock(fileA));
@@ -92,7 +92,7 @@ TEST(FileLock, MovingKeepsTheLockAndAssigningOverAHolderReleasesIts) {
 }
 
 TEST(FileLock, WaitingAcquireReturnsOnceTheHolderReleases) {
-    const auto file = freshFolder("wait") / "domain.lock";
+    const auto file = freshLockFolder("wait") / "domain.lock";
     std::optional<FileLock> holder(std::get<FileLock>(tryLock(file)));
     std::atomic<bool> acquired = false;
     std::thread waiter([&] {
@@ -107,7 +107,7 @@ TEST(FileLock, WaitingAcquireReturnsOnceTheHolderReleases) {
 }
 
 TEST(FileLock, ReleasesEvenWhileAForkedChildSharesTheOpenFile) {
-    const auto file = freshFolder("fork") / "queue.lock";
+    const auto file = freshLockFolder("fork") / "queue.lock";
     int release[2];
     ASSERT_EQ(::pipe(release), 0);
     pid_t child = -1;
@@ -145,7 +145,7 @@ const UnavailableCase unavailableCases[] = {
 TEST(FileLock, ALockFileThatCannotBeOpenedIsUnavailableAndSaysWhich) {
     for (const auto& testCase : unavailableCases) {
         SCOPED_TRACE(testCase.name);
-        const auto file = freshFolder(testCase.name) / "domain.lock";
+        const auto file = freshLockFolder(testCase.name) / "domain.lock";
         testCase.spoil(file);
         for (const auto wait : {FileLock::Wait::NotAtAll, FileLock::Wait::UntilFree}) {
             const auto attempt = FileLock::acquire(file, wait);

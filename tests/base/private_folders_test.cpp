@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path freshFolder(const std::string& name) {
+fs::path freshPrivateFolder(const std::string& name) {
     const fs::path folder = testing::testHome() / "private-folders" / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -27,7 +27,7 @@ mode_t modeOf(const fs::path& path) {
 }
 
 TEST(PrivateFolders, CreatesEachMissingComponentOwnerOnlyAndLeavesExistingOnesAlone) {
-    const fs::path top = freshFolder("modes");
+    const fs::path top = freshPrivateFolder("modes");
     fs::create_directory(top / "shared");
     fs::permissions(top / "shared", fs::perms(0755));
     const fs::path target = top / "shared" / "Library" / "Preferences";
@@ -60,7 +60,7 @@ const FailureCase failureCases[] = {
 TEST(PrivateFolders, APathThatCannotBeAFolderSaysWhereAndWhy) {
     for (const auto& testCase : failureCases) {
         SCOPED_TRACE(testCase.name);
-        const fs::path top = freshFolder(testCase.name);
+        const fs::path top = freshPrivateFolder(testCase.name);
         if (std::string_view(testCase.blocked) == "link") {
             fs::create_symlink(top / "nowhere", top / testCase.blocked);
         } else {

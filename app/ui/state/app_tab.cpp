@@ -6,12 +6,12 @@
 namespace orvane::app::ui {
 namespace {
 
-constexpr std::array<std::string_view, kAppTabCount> kNames = {"home", "records", "voice", "tools", "mine"};
+constexpr std::array<std::string_view, kAppTabCount> kAppTabNames = {"home", "records", "voice", "tools", "mine"};
 
 }  // namespace
 
-std::string_view appTabName(AppTab tab) { return enumName(kNames, tab); }
+std::string_view appTabName(AppTab tab) { return enumName(kAppTabNames, tab); }
 
-std::optional<AppTab> appTabFromName(std::string_view name) { return enumFromName<AppTab>(kNames, name); }
+std::optional<AppTab> appTabFromName(std::string_view name) { return enumFromName<AppTab>(kAppTabNames, name); }
 
 }  // namespace orvane::app::ui

@@ -9,7 +9,7 @@ namespace orvane::app::ui {
 namespace {
 
 template <typename Callback, typename... Args>
-void forward(const Callback& callback, Args&&... args) {
+void forwardKeyboardAction(const Callback& callback, Args&&... args) {
     if (callback) callback(std::forward<Args>(args)...);
 }
 
@@ -23,17 +23,17 @@ void KeyboardActionsInvoker::setPadMode(int mode) {
         qCWarning(viewLog, "setPadMode: no pad %d", mode);
         return;
     }
-    forward(actions_.setPadMode, static_cast<MobilePadMode>(mode));
+    forwardKeyboardAction(actions_.setPadMode, static_cast<MobilePadMode>(mode));
 }
 
-void KeyboardActionsInvoker::setKeyboardHeight(double points) { forward(actions_.setKeyboardHeight, points); }
+void KeyboardActionsInvoker::setKeyboardHeight(double points) { forwardKeyboardAction(actions_.setKeyboardHeight, points); }
 
 void KeyboardActionsInvoker::setKeyboardPage(int page) {
     if (page < 0 || page >= kKeyboardPageCount) {
         qCWarning(viewLog, "setKeyboardPage: no page %d", page);
         return;
     }
-    forward(actions_.setKeyboardPage, static_cast<KeyboardPage>(page));
+    forwardKeyboardAction(actions_.setKeyboardPage, static_cast<KeyboardPage>(page));
 }
 
 void KeyboardActionsInvoker::setKeyboardLanguage(int language) {
@@ -41,48 +41,48 @@ void KeyboardActionsInvoker::setKeyboardLanguage(int language) {
         qCWarning(viewLog, "setKeyboardLanguage: no language %d", language);
         return;
     }
-    forward(actions_.setKeyboardLanguage, static_cast<KeyboardLanguage>(language));
+    forwardKeyboardAction(actions_.setKeyboardLanguage, static_cast<KeyboardLanguage>(language));
 }
 
-void KeyboardActionsInvoker::toggleShift() { forward(actions_.toggleShift); }
+void KeyboardActionsInvoker::toggleShift() { forwardKeyboardAction(actions_.toggleShift); }
 
-void KeyboardActionsInvoker::letterKey(const QString& letter) { forward(actions_.letterKey, letter); }
+void KeyboardActionsInvoker::letterKey(const QString& letter) { forwardKeyboardAction(actions_.letterKey, letter); }
 
-void KeyboardActionsInvoker::space() { forward(actions_.space); }
+void KeyboardActionsInvoker::space() { forwardKeyboardAction(actions_.space); }
 
-void KeyboardActionsInvoker::backspace() { forward(actions_.backspace); }
+void KeyboardActionsInvoker::backspace() { forwardKeyboardAction(actions_.backspace); }
 
-void KeyboardActionsInvoker::enter() { forward(actions_.enter); }
+void KeyboardActionsInvoker::enter() { forwardKeyboardAction(actions_.enter); }
 
-void KeyboardActionsInvoker::token(const QString& text) { forward(actions_.token, text); }
+void KeyboardActionsInvoker::token(const QString& text) { forwardKeyboardAction(actions_.token, text); }
 
-void KeyboardActionsInvoker::insertT9Separator() { forward(actions_.insertT9Separator); }
+void KeyboardActionsInvoker::insertT9Separator() { forwardKeyboardAction(actions_.insertT9Separator); }
 
 void KeyboardActionsInvoker::selectT9PinyinInput(const QString& reading) {
-    forward(actions_.selectT9PinyinInput, reading);
+    forwardKeyboardAction(actions_.selectT9PinyinInput, reading);
 }
 
 void KeyboardActionsInvoker::commitPinyinCandidate(const QString& candidate) {
-    forward(actions_.commitPinyinCandidate, candidate);
+    forwardKeyboardAction(actions_.commitPinyinCandidate, candidate);
 }
 
 void KeyboardActionsInvoker::commitEnglishCandidate(const QString& word, const QString& trailingText) {
-    forward(actions_.commitEnglishCandidate, word, trailingText);
+    forwardKeyboardAction(actions_.commitEnglishCandidate, word, trailingText);
 }
 
-void KeyboardActionsInvoker::clearComposingOrInput() { forward(actions_.clearComposingOrInput); }
+void KeyboardActionsInvoker::clearComposingOrInput() { forwardKeyboardAction(actions_.clearComposingOrInput); }
 
-void KeyboardActionsInvoker::returnFromAuxiliaryKeyboard() { forward(actions_.returnFromAuxiliaryKeyboard); }
+void KeyboardActionsInvoker::returnFromAuxiliaryKeyboard() { forwardKeyboardAction(actions_.returnFromAuxiliaryKeyboard); }
 
-void KeyboardActionsInvoker::startRecording() { forward(actions_.startRecording); }
+void KeyboardActionsInvoker::startRecording() { forwardKeyboardAction(actions_.startRecording); }
 
-void KeyboardActionsInvoker::finishRecording() { forward(actions_.finishRecording); }
+void KeyboardActionsInvoker::finishRecording() { forwardKeyboardAction(actions_.finishRecording); }
 
-void KeyboardActionsInvoker::cancelRecording() { forward(actions_.cancelRecording); }
+void KeyboardActionsInvoker::cancelRecording() { forwardKeyboardAction(actions_.cancelRecording); }
 
-void KeyboardActionsInvoker::deleteVoiceInputCharacter() { forward(actions_.deleteVoiceInputCharacter); }
+void KeyboardActionsInvoker::deleteVoiceInputCharacter() { forwardKeyboardAction(actions_.deleteVoiceInputCharacter); }
 
-void KeyboardActionsInvoker::clearVoiceInputText() { forward(actions_.clearVoiceInputText); }
+void KeyboardActionsInvoker::clearVoiceInputText() { forwardKeyboardAction(actions_.clearVoiceInputText); }
 
 void KeyboardActionsInvoker::openTool(const QString& tool) {
     const std::optional<ToolAction> action = toolActionFromName(tool.toStdString());
@@ -90,21 +90,21 @@ void KeyboardActionsInvoker::openTool(const QString& tool) {
         qCWarning(viewLog, "openTool: no tool %s", qUtf8Printable(tool));
         return;
     }
-    forward(actions_.openTool, *action);
+    forwardKeyboardAction(actions_.openTool, *action);
 }
 
-void KeyboardActionsInvoker::addPhrase() { forward(actions_.addPhrase); }
+void KeyboardActionsInvoker::addPhrase() { forwardKeyboardAction(actions_.addPhrase); }
 
 void KeyboardActionsInvoker::toggleSuggestedPhrase(const QString& phrase) {
-    forward(actions_.toggleSuggestedPhrase, phrase);
+    forwardKeyboardAction(actions_.toggleSuggestedPhrase, phrase);
 }
 
-void KeyboardActionsInvoker::editPhrase(const QString& phrase) { forward(actions_.editPhrase, phrase); }
+void KeyboardActionsInvoker::editPhrase(const QString& phrase) { forwardKeyboardAction(actions_.editPhrase, phrase); }
 
-void KeyboardActionsInvoker::deletePhrase(const QString& phrase) { forward(actions_.deletePhrase, phrase); }
+void KeyboardActionsInvoker::deletePhrase(const QString& phrase) { forwardKeyboardAction(actions_.deletePhrase, phrase); }
 
-void KeyboardActionsInvoker::movePhraseToTop(const QString& phrase) { forward(actions_.movePhraseToTop, phrase); }
+void KeyboardActionsInvoker::movePhraseToTop(const QString& phrase) { forwardKeyboardAction(actions_.movePhraseToTop, phrase); }
 
-void KeyboardActionsInvoker::closeKeyboardPanel() { forward(actions_.closeKeyboardPanel); }
+void KeyboardActionsInvoker::closeKeyboardPanel() { forwardKeyboardAction(actions_.closeKeyboardPanel); }
 
 }  // namespace orvane::app::ui

@@ -6,14 +6,14 @@
 namespace orvane::app::ui {
 namespace {
 
-constexpr std::array<std::string_view, kKeyboardLanguageCount> kNames = {"chinese", "english"};
+constexpr std::array<std::string_view, kKeyboardLanguageCount> kKeyboardLanguageNames = {"chinese", "english"};
 
 }  // namespace
 
-std::string_view keyboardLanguageName(KeyboardLanguage language) { return enumName(kNames, language); }
+std::string_view keyboardLanguageName(KeyboardLanguage language) { return enumName(kKeyboardLanguageNames, language); }
 
 std::optional<KeyboardLanguage> keyboardLanguageFromName(std::string_view name) {
-    return enumFromName<KeyboardLanguage>(kNames, name);
+    return enumFromName<KeyboardLanguage>(kKeyboardLanguageNames, name);
 }
 
 }  // namespace orvane::app::ui

@@ -6,14 +6,14 @@
 namespace orvane::app::ui {
 namespace {
 
-constexpr std::array<std::string_view, kKeyboardPageCount> kNames = {"letters", "numbers", "symbols", "phrases"};
+constexpr std::array<std::string_view, kKeyboardPageCount> kKeyboardPageNames = {"letters", "numbers", "symbols", "phrases"};
 
 }  // namespace
 
-std::string_view keyboardPageName(KeyboardPage page) { return enumName(kNames, page); }
+std::string_view keyboardPageName(KeyboardPage page) { return enumName(kKeyboardPageNames, page); }
 
 std::optional<KeyboardPage> keyboardPageFromName(std::string_view name) {
-    return enumFromName<KeyboardPage>(kNames, name);
+    return enumFromName<KeyboardPage>(kKeyboardPageNames, name);
 }
 
 }  // namespace orvane::app::ui

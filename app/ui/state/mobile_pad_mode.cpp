@@ -6,15 +6,15 @@
 namespace orvane::app::ui {
 namespace {
 
-constexpr std::array<std::string_view, kMobilePadModeCount> kNames = {"voice",  "full",   "nineGrid",
+constexpr std::array<std::string_view, kMobilePadModeCount> kMobilePadModeNames = {"voice",  "full",   "nineGrid",
                                                                       "wubi",   "number", "symbol"};
 
 }  // namespace
 
-std::string_view mobilePadModeName(MobilePadMode mode) { return enumName(kNames, mode); }
+std::string_view mobilePadModeName(MobilePadMode mode) { return enumName(kMobilePadModeNames, mode); }
 
 std::optional<MobilePadMode> mobilePadModeFromName(std::string_view name) {
-    return enumFromName<MobilePadMode>(kNames, name);
+    return enumFromName<MobilePadMode>(kMobilePadModeNames, name);
 }
 
 }  // namespace orvane::app::ui

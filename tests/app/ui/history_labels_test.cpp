@@ -8,7 +8,7 @@ namespace {
 
 base::Instant at(const char* iso) { return base::Instant::parseIso8601(iso).value(); }
 
-DictationHistory record(std::string output, std::string raw, WorkMode mode = WorkMode::dictate,
+DictationHistory historyRecord(std::string output, std::string raw, WorkMode mode = WorkMode::dictate,
                         const char* created = "2024-03-05T01:07:00Z") {
     DictationHistory history;
     history.outputText = std::move(output);
@@ -27,7 +27,7 @@ struct TitleCase {
 class HistoryTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(HistoryTitleTest, OutputElseRawElseUnnamed) {
-    EXPECT_EQ(historyTitle(record(GetParam().output, GetParam().raw)), QString::fromUtf8(GetParam().title));
+    EXPECT_EQ(historyTitle(historyRecord(GetParam().output, GetParam().raw)), QString::fromUtf8(GetParam().title));
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, HistoryTitleTest,
@@ -47,7 +47,7 @@ class HistorySubtitleTest : public ::testing::TestWithParam<SubtitleCase> {};
 
 TEST_P(HistorySubtitleTest, ModeLabelThenLocalMonthDayAndPaddedTime) {
     const SubtitleCase& c = GetParam();
-    EXPECT_EQ(historySubtitle(record("x", "", c.mode, c.created), QTimeZone(c.zone)), QString::fromUtf8(c.subtitle));
+    EXPECT_EQ(historySubtitle(historyRecord("x", "", c.mode, c.created), QTimeZone(c.zone)), QString::fromUtf8(c.subtitle));
 }
 
 INSTANTIATE_TEST_SUITE_P(

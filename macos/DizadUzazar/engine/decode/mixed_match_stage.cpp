@@ -1,5 +1,6 @@
 // Mixed full and abbreviated syllable matches.
 #include "macos/DizadUzazar/engine/decode/mixed_match_stage.h"
+#include "macos/DizadUzazar/engine/text/joined_reading.h"
 
 #include <algorithm>
 
@@ -8,16 +9,10 @@ namespace {
 
 constexpr int kShortestCorrectedInput = 4;
 
-std::string joined(const std::vector<std::string>& syllables) {
-    std::string letters;
-    for (const std::string& syllable : syllables) letters += syllable;
-    return letters;
-}
-
 bool latticeSpellsLetters(const DecodeState& state) {
     const auto paths = state.lattice.pathsAt(state.n());
     return std::any_of(paths.begin(), paths.end(),
-                       [&](const LatticePath& path) { return joined(path.reading) == state.letters; });
+                       [&](const LatticePath& path) { return joinedLetters(path.reading) == state.letters; });
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr double kUnscored = 1'000'000;
 constexpr double kPrefixEvidenceShare = 0.75;
 constexpr std::size_t kBudget = 128;
 constexpr std::size_t kLongInputBudget = 32;
-constexpr int kLongInput = 48;
+constexpr int kLongRescoringInput = 48;
 
 // One rescoring pass; the caches live as long as the pass.
 class Rescoring {
@@ -30,7 +30,7 @@ public:
     }
 
     StageOutcome run() {
-        const std::size_t budget = state_.n() <= kLongInput ? kBudget : kLongInputBudget;
+        const std::size_t budget = state_.n() <= kLongRescoringInput ? kBudget : kLongInputBudget;
         std::size_t scored = 0;
         for (MacOSPinyinCandidate& candidate : state_.candidates) {
             if (candidate.consumed != state_.n() || candidate.kind == MacOSPinyinCandidate::Kind::user) continue;

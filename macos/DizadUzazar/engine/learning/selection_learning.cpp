@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
+#include "macos/DizadUzazar/engine/text/joined_reading.h"
 
 namespace orvane::engine {
 namespace {
@@ -27,12 +28,6 @@ void removeLatestEventOf(std::vector<SelectionEvent>& history, std::string_view 
 
 double secondsSinceEpoch(base::Instant instant) {
     return static_cast<double>(instant.microsecondsSinceEpoch()) / 1e6;
-}
-
-std::string joined(const std::vector<std::string>& syllables) {
-    std::string key;
-    for (const auto& syllable : syllables) key += syllable;
-    return key;
 }
 
 bool isLearnablePhrase(std::string_view text, const std::vector<std::string>& reading, int selectionCount,
@@ -159,7 +154,7 @@ LearningOutcome SelectionLearning::recordConstructedPhrase(std::string_view text
                                                            const std::set<std::string>& standardSyllables) {
     if (!isLearnablePhrase(text, reading, selectionCount, standardSyllables)) return LearningOutcome::ignored;
 
-    const std::string key = joined(reading);
+    const std::string key = joinedLetters(reading);
     std::vector<LearnedPhrase>& phrases = state_.learnedPhrases[key];
     const auto same = std::find_if(phrases.begin(), phrases.end(), [&](const LearnedPhrase& phrase) {
         return phrase.text == text && phrase.reading == reading;

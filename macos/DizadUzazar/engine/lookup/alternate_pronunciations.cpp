@@ -6,6 +6,7 @@
 
 #include "macos/DizadUzazar/engine/algo/syllable_ends.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
+#include "macos/DizadUzazar/engine/text/joined_reading.h"
 
 namespace orvane::engine {
 namespace {
@@ -17,13 +18,9 @@ constexpr std::size_t kFewestSyllables = 2;
 constexpr std::size_t kMostSyllables = 8;
 constexpr std::size_t kCharactersPerSyllable = 12;
 
-std::string joined(const std::vector<std::string>& syllables) {
-    return std::accumulate(syllables.begin(), syllables.end(), std::string());
-}
-
 // The split must use every letter and end a syllable at every separator.
 bool usable(const std::vector<std::string>& split, std::string_view input, const std::set<int>& boundaries) {
-    if (split.size() < kFewestSyllables || split.size() > kMostSyllables || joined(split) != input) return false;
+    if (split.size() < kFewestSyllables || split.size() > kMostSyllables || joinedLetters(split) != input) return false;
     const std::set<int> ends = syllableEnds(split);
     for (const int boundary : boundaries) {
         if (!ends.contains(boundary)) return false;
@@ -66,7 +63,7 @@ std::vector<Entry> AlternatePronunciations::find(std::string_view input, const s
                 std::vector<std::string> changed = split;
                 changed[p] = reading;
                 ++lookups;
-                const ExactLookupCache::Entries alternates = lookup_.exactEntries(joined(changed), cancelled);
+                const ExactLookupCache::Entries alternates = lookup_.exactEntries(joinedLetters(changed), cancelled);
                 for (const Entry& entry : *alternates) {
                     if (entry.syllables != changed) continue;
                     const std::vector<std::string> wordCharacters = splitGraphemes(entry.text);

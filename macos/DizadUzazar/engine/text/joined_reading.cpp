@@ -9,6 +9,12 @@ std::string joinedReading(std::span<const std::string> syllables) {
     return joined;
 }
 
+std::string joinedLetters(std::span<const std::string> syllables) {
+    std::string letters;
+    for (const std::string& syllable : syllables) letters += syllable;
+    return letters;
+}
+
 void appendJoinedReading(std::string& key, std::span<const std::string> syllables) {
     for (std::size_t i = 0; i < syllables.size(); ++i) {
         if (i > 0) key += '\'';

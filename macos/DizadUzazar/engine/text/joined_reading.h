@@ -11,6 +11,9 @@ namespace orvane::engine {
 // the public-lexicon bonus, the contribution outbox), so they all agree.
 std::string joinedReading(std::span<const std::string> syllables);
 
+// zhongguo for zhong + guo: the letters a split spells, without separators.
+std::string joinedLetters(std::span<const std::string> syllables);
+
 // Appends joinedReading(syllables) to `key`, for keys built in one buffer.
 void appendJoinedReading(std::string& key, std::span<const std::string> syllables);
 

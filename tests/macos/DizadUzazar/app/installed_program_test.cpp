@@ -19,12 +19,12 @@ using input_sources::FileInputSources;
 
 const std::string kDomain = "com.plaxon.inputmethod.vernio";
 const std::string kFlag = "activate_after_install_requested_v1";
-const std::string kModeId = "com.plaxon.inputmethod.vernio.pinyin";
+const std::string kInstalledModeId = "com.plaxon.inputmethod.vernio.pinyin";
 
 void prefsTool(const std::vector<std::string>& arguments) {
     std::vector<std::string> command{ORVANE_PREFS_TOOL};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const auto finished = testing::runProgram(command);
+    const auto finished = orvane::testing::runProgram(command);
     ASSERT_EQ(finished.exitCode, 0) << command.back();
 }
 
@@ -34,7 +34,7 @@ public:
     explicit RunningProgram(pid_t pid) : pid_(pid) {}
     ~RunningProgram() {
         ::kill(pid_, SIGKILL);
-        (void)testing::waitForProgram(pid_);
+        (void)orvane::testing::waitForProgram(pid_);
     }
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -54,7 +54,7 @@ TEST(InstalledProgram, ActivatesItsModeAfterInstallAndClearsTheRequest) {
                "com.apple.keylayout.ABC"});
 
     const RunningProgram program(
-        testing::startProgram({std::string(ORVANE_IME_BUNDLE) + "/Contents/MacOS/VernioInputMethod"}));
+        orvane::testing::startProgram({std::string(ORVANE_IME_BUNDLE) + "/Contents/MacOS/VernioInputMethod"}));
 
     // Read from outside, as another program would: a store of our own, fresh
     // views of the files. The program needs 0.5 s, 1 s, then a selection.
@@ -67,11 +67,11 @@ TEST(InstalledProgram, ActivatesItsModeAfterInstallAndClearsTheRequest) {
         flag = outside.boolean(kDomain, kFlag);
         const auto source = sources.currentKeyboardSource();
         current = source ? std::optional(source->id()) : std::nullopt;
-        if (flag == false && current == kModeId) break;
+        if (flag == false && current == kInstalledModeId) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(flag, false);
-    EXPECT_EQ(current, kModeId);
+    EXPECT_EQ(current, kInstalledModeId);
     const auto listed = sources.list();
     ASSERT_TRUE(listed.has_value());
     ASSERT_EQ(listed->size(), 3u);

@@ -61,12 +61,12 @@ private:
 
 // The worker's rules hold on both forms of the engine queue: its own thread,
 // and the manual queue a test steps on its own thread.
-enum class QueueForm { threaded, manual };
+enum class WorkerQueueForm { threaded, manual };
 
-class WorkerTest : public ::testing::TestWithParam<QueueForm> {
+class WorkerTest : public ::testing::TestWithParam<WorkerQueueForm> {
 protected:
     WorkerTest() {
-        if (GetParam() == QueueForm::threaded) {
+        if (GetParam() == WorkerQueueForm::threaded) {
             threaded_ = std::make_unique<SerialQueue>("test.pinyin.decode");
         } else {
             manual_ = std::make_unique<ManualJobQueue>();
@@ -222,9 +222,9 @@ TEST_P(WorkerTest, ConcurrentSubmitAndCancelEndWithTheLastSubmission) {
     EXPECT_LE(runs.load(), 801);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothQueues, WorkerTest, ::testing::Values(QueueForm::threaded, QueueForm::manual),
-                         [](const ::testing::TestParamInfo<QueueForm>& info) {
-                             return info.param == QueueForm::threaded ? std::string("Threaded") : std::string("Manual");
+INSTANTIATE_TEST_SUITE_P(BothQueues, WorkerTest, ::testing::Values(WorkerQueueForm::threaded, WorkerQueueForm::manual),
+                         [](const ::testing::TestParamInfo<WorkerQueueForm>& info) {
+                             return info.param == WorkerQueueForm::threaded ? std::string("Threaded") : std::string("Manual");
                          });
 
 }  // namespace

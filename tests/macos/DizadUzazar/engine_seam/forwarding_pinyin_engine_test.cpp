@@ -25,9 +25,9 @@ using engine::MacOSPinyinCandidate;
 using engine::SelectionAction;
 using engine::UnmatchedLetters;
 
-const base::Instant kMorning = base::Instant::parseIso8601("2026-03-01T08:00:00Z").value();
+const base::Instant kSeamMorning = base::Instant::parseIso8601("2026-03-01T08:00:00Z").value();
 
-std::vector<std::string> textsOf(const std::vector<MacOSPinyinCandidate>& candidates) {
+std::vector<std::string> seamTextsOf(const std::vector<MacOSPinyinCandidate>& candidates) {
     std::vector<std::string> texts;
     for (const auto& candidate : candidates) texts.push_back(candidate.text);
     return texts;
@@ -57,7 +57,7 @@ protected:
         return seam->decode(input, "", 10, {}, {}, engine::neverCancelled);
     }
 
-    base::VirtualClock clock{kMorning};
+    base::VirtualClock clock{kSeamMorning};
     std::unique_ptr<engine::MacOSPinyinDecoder> decoder;
     engine::PinyinSpellingModel spelling;  // the display model, apart from the decoder's own
     std::optional<ForwardingPinyinEngine> seam;
@@ -93,19 +93,19 @@ TEST_F(ForwardingPinyinEngineTest, LearningJobsReachTheEngineInQueueOrder) {
     ASSERT_EQ(prepareThroughTheQueue(), std::optional<bool>(true));
     const std::int64_t start = seam->storedLearningVersion();
     const std::vector<MacOSPinyinCandidate> before = decode("ni").candidates;
-    ASSERT_EQ(textsOf(before).front(), "你");
+    ASSERT_EQ(seamTextsOf(before).front(), "你");
     const auto mud = std::find_if(before.begin(), before.end(), [](const auto& c) { return c.text == "泥"; });
     ASSERT_NE(mud, before.end());
 
     // A choice of 泥 learned under its letters: the engine ranks it first from then on.
     queue.add(std::make_unique<LearnSelectionJob>(
-        *seam, clock, LearnSelectionJob::Request{"泥", {"ni"}, *mud, SelectionAction::choose, kMorning}));
-    queue.add(std::make_unique<LearnPhraseJob>(*seam, LearnPhraseJob::Request{"你好", {"ni", "hao"}, 2, kMorning}));
+        *seam, clock, LearnSelectionJob::Request{"泥", {"ni"}, *mud, SelectionAction::choose, kSeamMorning}));
+    queue.add(std::make_unique<LearnPhraseJob>(*seam, LearnPhraseJob::Request{"你好", {"ni", "hao"}, 2, kSeamMorning}));
     EXPECT_EQ(seam->storedLearningVersion(), start);  // nothing runs before the queue does
     queue.runAll();
     EXPECT_EQ(seam->storedLearningVersion(), start + 2);
     EXPECT_EQ(decode("ni").candidates.front().text, "泥");
-    EXPECT_EQ(textsOf(seam->preferLearnedCandidates(before, "ni", engine::RawConsumedRule::ignore)).front(), "泥");
+    EXPECT_EQ(seamTextsOf(seam->preferLearnedCandidates(before, "ni", engine::RawConsumedRule::ignore)).front(), "泥");
 
     queue.add(std::make_unique<ForgetLearningJob>(*seam));
     queue.runAll();
