@@ -1,15 +1,11 @@
-// A rectangle in screen points (origin bottom left, y upward).
+// A rectangle in screen points (origin bottom left, y upward): the framework's
+// own rectangle, so the caret rectangle a client reports reaches the panel as is.
 #pragma once
+
+#include "platform/input_method_kit/range.h"
 
 namespace orvane::ime {
 
-struct ScreenRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-
-    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
+using ScreenRect = imk::Rect;
 
 }  // namespace orvane::ime
