@@ -3,17 +3,12 @@
 
 #include <algorithm>
 
+#include "app/ui/state/call_if_bound.h"
 #include "app/ui/state/done_task.h"
 #include "app/ui/view_log.h"
 
 namespace orvane::app::ui {
 namespace {
-
-// Calls `callback` with `args` when it is bound.
-template <typename Callback, typename... Args>
-void forward(const Callback& callback, Args&&... args) {
-    if (callback) callback(std::forward<Args>(args)...);
-}
 
 template <typename Callback, typename... Args>
 QCoro::QmlTask forwardDone(const Callback& callback, const char* name, Args&&... args) {
@@ -69,44 +64,44 @@ void AppUiActionsInvoker::selectTab(int tab) {
         qCWarning(viewLog, "selectTab: no tab %d", tab);
         return;
     }
-    forward(actions_.selectTab, static_cast<AppTab>(tab));
+    callIfBound(actions_.selectTab, static_cast<AppTab>(tab));
 }
 
 QCoro::QmlTask AppUiActionsInvoker::refreshAppData() { return forwardDone(actions_.refreshAppData, "refreshAppData"); }
-void AppUiActionsInvoker::openInputMethodSetup() { forward(actions_.openInputMethodSetup); }
-void AppUiActionsInvoker::checkBackend() { forward(actions_.checkBackend); }
-void AppUiActionsInvoker::checkAppVersion() { forward(actions_.checkAppVersion); }
-void AppUiActionsInvoker::refreshPromotionConfig() { forward(actions_.refreshPromotionConfig); }
+void AppUiActionsInvoker::openInputMethodSetup() { callIfBound(actions_.openInputMethodSetup); }
+void AppUiActionsInvoker::checkBackend() { callIfBound(actions_.checkBackend); }
+void AppUiActionsInvoker::checkAppVersion() { callIfBound(actions_.checkAppVersion); }
+void AppUiActionsInvoker::refreshPromotionConfig() { callIfBound(actions_.refreshPromotionConfig); }
 
 void AppUiActionsInvoker::showHistoryDetail(const QString& recordId) {
     if (const DictationHistory* record = historyRecord(recordId, "showHistoryDetail"))
-        forward(actions_.showHistoryDetail, *record);
+        callIfBound(actions_.showHistoryDetail, *record);
 }
 
 void AppUiActionsInvoker::useHistoryItem(const QString& recordId) {
     if (const DictationHistory* record = historyRecord(recordId, "useHistoryItem"))
-        forward(actions_.useHistoryItem, *record);
+        callIfBound(actions_.useHistoryItem, *record);
 }
 
 void AppUiActionsInvoker::deleteHistoryItem(const QString& recordId) {
     if (const DictationHistory* record = historyRecord(recordId, "deleteHistoryItem"))
-        forward(actions_.deleteHistoryItem, *record);
+        callIfBound(actions_.deleteHistoryItem, *record);
 }
 
-void AppUiActionsInvoker::refreshVoiceInputHint() { forward(actions_.refreshVoiceInputHint); }
-void AppUiActionsInvoker::showTranslationTargetSheet() { forward(actions_.showTranslationTargetSheet); }
-void AppUiActionsInvoker::toggleCloudClipboardSync() { forward(actions_.toggleCloudClipboardSync); }
-void AppUiActionsInvoker::refreshPinyinInputScheme() { forward(actions_.refreshPinyinInputScheme); }
+void AppUiActionsInvoker::refreshVoiceInputHint() { callIfBound(actions_.refreshVoiceInputHint); }
+void AppUiActionsInvoker::showTranslationTargetSheet() { callIfBound(actions_.showTranslationTargetSheet); }
+void AppUiActionsInvoker::toggleCloudClipboardSync() { callIfBound(actions_.toggleCloudClipboardSync); }
+void AppUiActionsInvoker::refreshPinyinInputScheme() { callIfBound(actions_.refreshPinyinInputScheme); }
 void AppUiActionsInvoker::setPinyinInputScheme(const QString& schemeId) {
-    forward(actions_.setPinyinInputScheme, schemeId);
+    callIfBound(actions_.setPinyinInputScheme, schemeId);
 }
-void AppUiActionsInvoker::refreshInputPreferences() { forward(actions_.refreshInputPreferences); }
+void AppUiActionsInvoker::refreshInputPreferences() { callIfBound(actions_.refreshInputPreferences); }
 
 void AppUiActionsInvoker::setInputPreference(const QString& optionKey, bool enabled) {
-    forward(actions_.setInputPreference, optionKey, enabled);
+    callIfBound(actions_.setInputPreference, optionKey, enabled);
 }
 
-void AppUiActionsInvoker::showMicrophonePicker() { forward(actions_.showMicrophonePicker); }
+void AppUiActionsInvoker::showMicrophonePicker() { callIfBound(actions_.showMicrophonePicker); }
 
 void AppUiActionsInvoker::openTool(const QString& tool) {
     const std::optional<ToolAction> action = toolActionFromName(tool.toStdString());
@@ -114,11 +109,11 @@ void AppUiActionsInvoker::openTool(const QString& tool) {
         qCWarning(viewLog, "openTool: no tool %s", qUtf8Printable(tool));
         return;
     }
-    forward(actions_.openTool, *action);
+    callIfBound(actions_.openTool, *action);
 }
 
 void AppUiActionsInvoker::showRoleDetail(const QString& name) {
-    if (const RoleToolSpec* spec = role(name, "showRoleDetail")) forward(actions_.showRoleDetail, *spec);
+    if (const RoleToolSpec* spec = role(name, "showRoleDetail")) callIfBound(actions_.showRoleDetail, *spec);
 }
 
 QCoro::QmlTask AppUiActionsInvoker::saveRolePrompt(const QString& name, const QString& prompt) {
@@ -139,29 +134,29 @@ QCoro::QmlTask AppUiActionsInvoker::selectDesktopRole(const QString& name) {
     return forwardDone(actions_.selectDesktopRole, "selectDesktopRole", spec);
 }
 
-void AppUiActionsInvoker::openProfilePage() { forward(actions_.openProfilePage); }
-void AppUiActionsInvoker::openAuthPage() { forward(actions_.openAuthPage); }
-void AppUiActionsInvoker::savePhraseCapture() { forward(actions_.savePhraseCapture); }
-void AppUiActionsInvoker::cancelPhraseCapture() { forward(actions_.cancelPhraseCapture); }
-void AppUiActionsInvoker::refreshSystemPhrases() { forward(actions_.refreshSystemPhrases); }
+void AppUiActionsInvoker::openProfilePage() { callIfBound(actions_.openProfilePage); }
+void AppUiActionsInvoker::openAuthPage() { callIfBound(actions_.openAuthPage); }
+void AppUiActionsInvoker::savePhraseCapture() { callIfBound(actions_.savePhraseCapture); }
+void AppUiActionsInvoker::cancelPhraseCapture() { callIfBound(actions_.cancelPhraseCapture); }
+void AppUiActionsInvoker::refreshSystemPhrases() { callIfBound(actions_.refreshSystemPhrases); }
 
 QCoro::QmlTask AppUiActionsInvoker::importAllSystemPhrases() {
     return forwardDone(actions_.importAllSystemPhrases, "importAllSystemPhrases");
 }
 
-void AppUiActionsInvoker::addDictionaryTerm() { forward(actions_.addDictionaryTerm); }
+void AppUiActionsInvoker::addDictionaryTerm() { callIfBound(actions_.addDictionaryTerm); }
 
 void AppUiActionsInvoker::editDictionaryTerm(const QString& term) {
     if (const DictionaryTerm* entry = dictionaryTerm(term, "editDictionaryTerm"))
-        forward(actions_.editDictionaryTerm, *entry);
+        callIfBound(actions_.editDictionaryTerm, *entry);
 }
 
 void AppUiActionsInvoker::deleteDictionaryTerm(const QString& term) {
     if (const DictionaryTerm* entry = dictionaryTerm(term, "deleteDictionaryTerm"))
-        forward(actions_.deleteDictionaryTerm, *entry);
+        callIfBound(actions_.deleteDictionaryTerm, *entry);
 }
 
-void AppUiActionsInvoker::logout() { forward(actions_.logout); }
+void AppUiActionsInvoker::logout() { callIfBound(actions_.logout); }
 
 QCoro::QmlTask AppUiActionsInvoker::loadCloudClipboardItems() {
     if (!actions_.loadCloudClipboardItems) return unboundForQml("loadCloudClipboardItems");
@@ -179,12 +174,12 @@ QCoro::QmlTask AppUiActionsInvoker::deleteCloudClipboardItem(const QString& item
 }
 
 void AppUiActionsInvoker::setDesktopInputMethodEnabled(bool enabled) {
-    forward(actions_.setDesktopInputMethodEnabled, enabled);
+    callIfBound(actions_.setDesktopInputMethodEnabled, enabled);
 }
 void AppUiActionsInvoker::setDesktopAppearanceMode(const QString& mode) {
-    forward(actions_.setDesktopAppearanceMode, mode);
+    callIfBound(actions_.setDesktopAppearanceMode, mode);
 }
-void AppUiActionsInvoker::chooseDesktopMicrophone() { forward(actions_.chooseDesktopMicrophone); }
+void AppUiActionsInvoker::chooseDesktopMicrophone() { callIfBound(actions_.chooseDesktopMicrophone); }
 
 QCoro::QmlTask AppUiActionsInvoker::submitFeedback(const QString& category, const QString& contact,
                                                    const QString& content) {

@@ -3,17 +3,10 @@
 
 #include <utility>
 
+#include "app/ui/state/call_if_bound.h"
 #include "app/ui/view_log.h"
 
 namespace orvane::app::ui {
-namespace {
-
-template <typename Callback, typename... Args>
-void forwardKeyboardAction(const Callback& callback, Args&&... args) {
-    if (callback) callback(std::forward<Args>(args)...);
-}
-
-}  // namespace
 
 KeyboardActionsInvoker::KeyboardActionsInvoker(const KeyboardActions& actions, QObject* parent)
     : QObject(parent), actions_(actions) {}
@@ -23,17 +16,17 @@ void KeyboardActionsInvoker::setPadMode(int mode) {
         qCWarning(viewLog, "setPadMode: no pad %d", mode);
         return;
     }
-    forwardKeyboardAction(actions_.setPadMode, static_cast<MobilePadMode>(mode));
+    callIfBound(actions_.setPadMode, static_cast<MobilePadMode>(mode));
 }
 
-void KeyboardActionsInvoker::setKeyboardHeight(double points) { forwardKeyboardAction(actions_.setKeyboardHeight, points); }
+void KeyboardActionsInvoker::setKeyboardHeight(double points) { callIfBound(actions_.setKeyboardHeight, points); }
 
 void KeyboardActionsInvoker::setKeyboardPage(int page) {
     if (page < 0 || page >= kKeyboardPageCount) {
         qCWarning(viewLog, "setKeyboardPage: no page %d", page);
         return;
     }
-    forwardKeyboardAction(actions_.setKeyboardPage, static_cast<KeyboardPage>(page));
+    callIfBound(actions_.setKeyboardPage, static_cast<KeyboardPage>(page));
 }
 
 void KeyboardActionsInvoker::setKeyboardLanguage(int language) {
@@ -41,48 +34,48 @@ void KeyboardActionsInvoker::setKeyboardLanguage(int language) {
         qCWarning(viewLog, "setKeyboardLanguage: no language %d", language);
         return;
     }
-    forwardKeyboardAction(actions_.setKeyboardLanguage, static_cast<KeyboardLanguage>(language));
+    callIfBound(actions_.setKeyboardLanguage, static_cast<KeyboardLanguage>(language));
 }
 
-void KeyboardActionsInvoker::toggleShift() { forwardKeyboardAction(actions_.toggleShift); }
+void KeyboardActionsInvoker::toggleShift() { callIfBound(actions_.toggleShift); }
 
-void KeyboardActionsInvoker::letterKey(const QString& letter) { forwardKeyboardAction(actions_.letterKey, letter); }
+void KeyboardActionsInvoker::letterKey(const QString& letter) { callIfBound(actions_.letterKey, letter); }
 
-void KeyboardActionsInvoker::space() { forwardKeyboardAction(actions_.space); }
+void KeyboardActionsInvoker::space() { callIfBound(actions_.space); }
 
-void KeyboardActionsInvoker::backspace() { forwardKeyboardAction(actions_.backspace); }
+void KeyboardActionsInvoker::backspace() { callIfBound(actions_.backspace); }
 
-void KeyboardActionsInvoker::enter() { forwardKeyboardAction(actions_.enter); }
+void KeyboardActionsInvoker::enter() { callIfBound(actions_.enter); }
 
-void KeyboardActionsInvoker::token(const QString& text) { forwardKeyboardAction(actions_.token, text); }
+void KeyboardActionsInvoker::token(const QString& text) { callIfBound(actions_.token, text); }
 
-void KeyboardActionsInvoker::insertT9Separator() { forwardKeyboardAction(actions_.insertT9Separator); }
+void KeyboardActionsInvoker::insertT9Separator() { callIfBound(actions_.insertT9Separator); }
 
 void KeyboardActionsInvoker::selectT9PinyinInput(const QString& reading) {
-    forwardKeyboardAction(actions_.selectT9PinyinInput, reading);
+    callIfBound(actions_.selectT9PinyinInput, reading);
 }
 
 void KeyboardActionsInvoker::commitPinyinCandidate(const QString& candidate) {
-    forwardKeyboardAction(actions_.commitPinyinCandidate, candidate);
+    callIfBound(actions_.commitPinyinCandidate, candidate);
 }
 
 void KeyboardActionsInvoker::commitEnglishCandidate(const QString& word, const QString& trailingText) {
-    forwardKeyboardAction(actions_.commitEnglishCandidate, word, trailingText);
+    callIfBound(actions_.commitEnglishCandidate, word, trailingText);
 }
 
-void KeyboardActionsInvoker::clearComposingOrInput() { forwardKeyboardAction(actions_.clearComposingOrInput); }
+void KeyboardActionsInvoker::clearComposingOrInput() { callIfBound(actions_.clearComposingOrInput); }
 
-void KeyboardActionsInvoker::returnFromAuxiliaryKeyboard() { forwardKeyboardAction(actions_.returnFromAuxiliaryKeyboard); }
+void KeyboardActionsInvoker::returnFromAuxiliaryKeyboard() { callIfBound(actions_.returnFromAuxiliaryKeyboard); }
 
-void KeyboardActionsInvoker::startRecording() { forwardKeyboardAction(actions_.startRecording); }
+void KeyboardActionsInvoker::startRecording() { callIfBound(actions_.startRecording); }
 
-void KeyboardActionsInvoker::finishRecording() { forwardKeyboardAction(actions_.finishRecording); }
+void KeyboardActionsInvoker::finishRecording() { callIfBound(actions_.finishRecording); }
 
-void KeyboardActionsInvoker::cancelRecording() { forwardKeyboardAction(actions_.cancelRecording); }
+void KeyboardActionsInvoker::cancelRecording() { callIfBound(actions_.cancelRecording); }
 
-void KeyboardActionsInvoker::deleteVoiceInputCharacter() { forwardKeyboardAction(actions_.deleteVoiceInputCharacter); }
+void KeyboardActionsInvoker::deleteVoiceInputCharacter() { callIfBound(actions_.deleteVoiceInputCharacter); }
 
-void KeyboardActionsInvoker::clearVoiceInputText() { forwardKeyboardAction(actions_.clearVoiceInputText); }
+void KeyboardActionsInvoker::clearVoiceInputText() { callIfBound(actions_.clearVoiceInputText); }
 
 void KeyboardActionsInvoker::openTool(const QString& tool) {
     const std::optional<ToolAction> action = toolActionFromName(tool.toStdString());
@@ -90,21 +83,21 @@ void KeyboardActionsInvoker::openTool(const QString& tool) {
         qCWarning(viewLog, "openTool: no tool %s", qUtf8Printable(tool));
         return;
     }
-    forwardKeyboardAction(actions_.openTool, *action);
+    callIfBound(actions_.openTool, *action);
 }
 
-void KeyboardActionsInvoker::addPhrase() { forwardKeyboardAction(actions_.addPhrase); }
+void KeyboardActionsInvoker::addPhrase() { callIfBound(actions_.addPhrase); }
 
 void KeyboardActionsInvoker::toggleSuggestedPhrase(const QString& phrase) {
-    forwardKeyboardAction(actions_.toggleSuggestedPhrase, phrase);
+    callIfBound(actions_.toggleSuggestedPhrase, phrase);
 }
 
-void KeyboardActionsInvoker::editPhrase(const QString& phrase) { forwardKeyboardAction(actions_.editPhrase, phrase); }
+void KeyboardActionsInvoker::editPhrase(const QString& phrase) { callIfBound(actions_.editPhrase, phrase); }
 
-void KeyboardActionsInvoker::deletePhrase(const QString& phrase) { forwardKeyboardAction(actions_.deletePhrase, phrase); }
+void KeyboardActionsInvoker::deletePhrase(const QString& phrase) { callIfBound(actions_.deletePhrase, phrase); }
 
-void KeyboardActionsInvoker::movePhraseToTop(const QString& phrase) { forwardKeyboardAction(actions_.movePhraseToTop, phrase); }
+void KeyboardActionsInvoker::movePhraseToTop(const QString& phrase) { callIfBound(actions_.movePhraseToTop, phrase); }
 
-void KeyboardActionsInvoker::closeKeyboardPanel() { forwardKeyboardAction(actions_.closeKeyboardPanel); }
+void KeyboardActionsInvoker::closeKeyboardPanel() { callIfBound(actions_.closeKeyboardPanel); }
 
 }  // namespace orvane::app::ui
