@@ -12,8 +12,6 @@
 namespace orvane::ime {
 namespace {
 
-const char* yesNo(bool value) { return value ? "true" : "false"; }
-
 bool isDoubaoBundle(std::string_view bundleIdentifier) {
     return bundleIdentifier.starts_with("com.bot.pc.doubao");
 }
@@ -40,9 +38,9 @@ VernioInputController::VernioInputController(const imk::BaseInitialization& base
     const std::string bundle = clientBundleIdentifier(client);
     isDoubaoClient_ = isDoubaoBundle(bundle);
     context_.diagnostics().record([&] {
-        return std::string("controller-init sender=") + yesNo(client.isPresent()) +
-               " stored-client=" + yesNo(this->client() != nullptr) + " app=" + bundle +
-               " main=" + yesNo(isMainThread());
+        return std::string("controller-init sender=") + diagnosticFlag(client.isPresent()) +
+               " stored-client=" + diagnosticFlag(this->client() != nullptr) + " app=" + bundle +
+               " main=" + diagnosticFlag(isMainThread());
     });
     installPanelCallbacks();
     prepareLexiconAsync();
@@ -126,8 +124,8 @@ void VernioInputController::activateServer(const imk::Sender& sender) {
     if (engineState_ == EngineState::failed) engineState_ = EngineState::notPrepared;
     prepareLexiconAsync();
     context_.diagnostics().record([&] {
-        return std::string("activate sender=") + yesNo(sender.isPresent()) +
-               " client=" + yesNo(textClient(sender) != nullptr) + " app=" + senderBundle;
+        return std::string("activate sender=") + diagnosticFlag(sender.isPresent()) +
+               " client=" + diagnosticFlag(textClient(sender) != nullptr) + " app=" + senderBundle;
     });
 }
 
@@ -146,7 +144,7 @@ void VernioInputController::claimInputSession() {
 void VernioInputController::deactivateServer(const imk::Sender& sender) {
     resetSmartEditing();
     context_.diagnostics().record([&] {
-        return "deactivate sender=" + std::string(yesNo(sender.isPresent())) +
+        return "deactivate sender=" + std::string(diagnosticFlag(sender.isPresent())) +
                " app=" + clientBundleIdentifier(sender) +
                " buffer=" + std::to_string(base::countUtf16Units(buffer_));
     });

@@ -180,7 +180,7 @@ void VernioInputController::prepareLexiconAsync() {
 
 void VernioInputController::completeLexiconPreparation(bool ready) {
     engineState_ = ready ? EngineState::prepared : EngineState::failed;
-    context_.diagnostics().record([&] { return std::string("complete-lexicon ready=") + (ready ? "true" : "false"); });
+    context_.diagnostics().record([&] { return std::string("complete-lexicon ready=") + diagnosticFlag(ready); });
     if (!acceptsInput_ || buffer_.empty()) return;
     const TextClient client = activeOrSessionClient();
     if (client == nullptr) return;

@@ -33,7 +33,6 @@ constexpr imk::EventMask kRecognizedEvents = imk::maskOf(imk::EventType::keyDown
 constexpr int kCandidatesPerRow = 9;
 
 KeyHandling answer(bool consumed) { return consumed ? KeyHandling::consumed : KeyHandling::passedOn; }
-const char* keyYesNo(bool value) { return value ? "true" : "false"; }
 
 bool isReturn(std::uint16_t keyCode) { return keyCode == keycode::returnKey || keyCode == keycode::keypadEnter; }
 
@@ -109,7 +108,7 @@ imk::KeyHandling VernioInputController::handleEvent(const imk::KeyEvent& event, 
     if (!context_.systemInput().isSecureEventInputEnabled()) {
         context_.diagnostics().record([&] {
             return "handle-event type=" + std::to_string(static_cast<int>(event.type)) +
-                   " key=" + std::to_string(event.keyCode) + " sender=" + keyYesNo(sender.isPresent());
+                   " key=" + std::to_string(event.keyCode) + " sender=" + diagnosticFlag(sender.isPresent());
         });
     }
     switch (event.type) {
@@ -163,7 +162,7 @@ void VernioInputController::prepareForKey(std::u16string_view text, std::uint16_
         return "input-text key=" + std::to_string(keyCode) + " flags=" + std::to_string(modifiers.raw()) +
                " units=" + std::to_string(text.size()) + " scalar=" + std::to_string(firstScalar(text)) +
                " buffer=" + std::to_string(base::countUtf16Units(buffer_)) + " client=true main=" +
-               keyYesNo(isMainThread());
+               diagnosticFlag(isMainThread());
     });
     syncInputSchemeIfIdle();
     ensureShiftPolling();

@@ -67,4 +67,7 @@ private:
     const base::Clock& clock_;
 };
 
+// A Bool as diagnostics lines write it: "true" or "false".
+constexpr const char* diagnosticFlag(bool value) { return value ? "true" : "false"; }
+
 }  // namespace orvane::ime
