@@ -304,7 +304,9 @@ TEST(ExactEntriesWithText, AnswerAsFilteringTheExactList) {
             EXPECT_EQ(found, expected) << c.source << ", live calls " << liveCalls;
             EXPECT_EQ(textCalls, listCalls) << c.source << ", live calls " << liveCalls;
             EXPECT_EQ(textCache.size(), listCache.size()) << c.source << ", live calls " << liveCalls;
-            if (liveCalls == 100) EXPECT_EQ(found.size(), c.found) << c.source;
+            if (liveCalls == 100) {
+                EXPECT_EQ(found.size(), c.found) << c.source;
+            }
         }
     }
 }
