@@ -50,8 +50,8 @@ Rectangle {
 class MonthlyUsageViewsTest : public ViewTest {
 protected:
     void showCard(const MonthlyUsageSnapshot& snapshot, QSize window = {390, 400}, qreal cardWidth = 358) {
-        card_ = std::make_unique<MonthlyUsageCardViewModel>(view({.windowSize = window}).clock(),
-                                                            base::LocalCalendar(view().timeZone()));
+        ViewHarness& harness = view({.windowSize = window});
+        card_ = std::make_unique<MonthlyUsageCardViewModel>(harness.clock(), base::LocalCalendar(harness.timeZone()));
         card_->setSnapshot(snapshot);
         view().loadSource(kCardHost, {{QStringLiteral("viewModel"), QVariant::fromValue(card_.get())},
                                       {QStringLiteral("cardWidth"), cardWidth}});
@@ -59,10 +59,12 @@ protected:
 
     std::shared_ptr<Awaited<std::optional<QVariant>>> openPage(const MonthlyUsageSnapshot& snapshot,
                                                                SignInState signIn) {
+        // The narrow layout's size, where the page is shown.
+        ViewHarness& harness = view({.windowSize = {390, 844}});
         auto model = std::make_unique<MonthlyUsageDetailsViewModel>(
-            snapshot, signIn, view().clock(), base::LocalCalendar(view().timeZone()),
+            snapshot, signIn, harness.clock(), base::LocalCalendar(harness.timeZone()),
             QLocale(QLocale::English, QLocale::UnitedStates));
-        return startAwaiting(view().navigator().push<QVariant>(app::ui::monthlyUsageDetailsPage(std::move(model)),
+        return startAwaiting(harness.navigator().push<QVariant>(app::ui::monthlyUsageDetailsPage(std::move(model)),
                                                                 QStringLiteral("monthlyUsageDetails")));
     }
 

@@ -155,14 +155,17 @@ TEST_F(SharedWidgetsTest, SectionHeaderActsOnlyWithBothLabelAndAction) {
 constexpr const char* kToolButtons = R"(
 import QtQuick
 import Orvane.Ui
-Row {
+Item {
     id: host
     objectName: "host"
     property int taps: 0
-    spacing: 20
-    RoundToolButton { objectName: "regular"; icon: "search"; tooltip: "我的记录"; tapAction: function() { host.taps += 1 } }
-    RoundToolButton { objectName: "compact"; icon: "tune"; tooltip: "筛选"; compact: true; tapAction: function() { host.taps += 10 } }
-    RoundToolButton { objectName: "plain"; icon: "arrow_back_ios_new"; tooltip: "返回"; plain: true }
+    Row {
+        x: 20; y: 20
+        spacing: 20
+        RoundToolButton { objectName: "regular"; icon: "search"; tooltip: "我的记录"; tapAction: function() { host.taps += 1 } }
+        RoundToolButton { objectName: "compact"; icon: "tune"; tooltip: "筛选"; compact: true; tapAction: function() { host.taps += 10 } }
+        RoundToolButton { objectName: "plain"; icon: "arrow_back_ios_new"; tooltip: "返回"; plain: true }
+    }
 }
 )";
 
@@ -177,7 +180,7 @@ QQuickItem* childNamed(QQuickItem& root, const char* name) {
 }
 
 TEST_F(SharedWidgetsTest, RoundToolButtonSizesTapsAndTooltip) {
-    view().loadSource(kToolButtons);
+    view({.windowSize = {390, 200}}).loadSource(kToolButtons);
     struct Expected {
         const char* button;
         qreal diameter;
