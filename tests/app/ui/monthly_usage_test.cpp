@@ -106,6 +106,8 @@ struct ShownCase {
     std::array<const char*, 5> page;
 };
 
+void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.name; }
+
 class MonthlyUsageViewModelsTest : public ::testing::TestWithParam<ShownCase> {
 protected:
     // Wednesday 2026-03-18, 10:00 in Shanghai.
@@ -217,6 +219,8 @@ struct HeadingCase {
     const char* title;
     const char* line;
 };
+
+void PrintTo(const HeadingCase& c, std::ostream* out) { *out << c.now; }
 
 class MonthlyUsageDetailsHeadingTest : public ::testing::TestWithParam<HeadingCase> {};
 

@@ -14,6 +14,8 @@ struct AvatarCase {
     std::size_t gradient;
 };
 
+void PrintTo(const AvatarCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
+
 class ProfileAvatarStyleTest : public ::testing::TestWithParam<AvatarCase> {};
 
 TEST_P(ProfileAvatarStyleTest, InitialAndGradientFollowTheTrimmedName) {

@@ -38,6 +38,8 @@ struct TodayCase {
     UsageMetricSnapshot expected;
 };
 
+void PrintTo(const TodayCase& c, std::ostream* out) { *out << c.name; }
+
 class LocalHistoryUsageMetricsTest : public ::testing::TestWithParam<TodayCase> {};
 
 // "Now" is Wednesday 2026-03-04 15:00 in Shanghai (07:00 UTC).
@@ -86,6 +88,8 @@ struct WeekCase {
     std::array<std::int64_t, 7> counts;
     std::array<std::int64_t, 7> chars;
 };
+
+void PrintTo(const WeekCase& c, std::ostream* out) { *out << c.name; }
 
 class WeeklyHistoryUsageMetricsTest : public ::testing::TestWithParam<WeekCase> {};
 
@@ -197,6 +201,8 @@ struct CollapseCase {
     std::vector<RecordSpec> history;
     std::vector<std::string> kept;
 };
+
+void PrintTo(const CollapseCase& c, std::ostream* out) { *out << c.name; }
 
 class CollapseVoiceInputDuplicatesTest : public ::testing::TestWithParam<CollapseCase> {};
 
