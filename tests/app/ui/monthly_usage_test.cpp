@@ -23,7 +23,9 @@ TEST(FormatMonthlyUsageCharsTest, PlainBelowAThousandThenOneDecimalKOrM) {
     const std::vector<std::pair<std::int64_t, const char*>> cases{
         {0, "0"},         {999, "999"},        {1000, "1K"},         {1500, "1.5K"},    {12345, "12.3K"},
         {12951, "13K"},   {999949, "999.9K"},  {999999, "1000K"},    {1000000, "1M"},   {2000000, "2M"},
-        {2450000, "2.5M"}, {1049999, "1M"}};
+        {2450000, "2.5M"}, {1049999, "1M"},
+        // Exact halves round up; 1.45 is stored just below a half and rounds down.
+        {1250, "1.3K"}, {2250000, "2.3M"}, {1450, "1.4K"}};
     for (const auto& [count, text] : cases) EXPECT_EQ(formatMonthlyUsageChars(count), QString::fromLatin1(text)) << count;
 }
 
