@@ -249,6 +249,42 @@ TEST_F(SharedWidgetsTest, ProfileAvatarTooltipOnlyWhenTappable) {
     EXPECT_FALSE(showsText(QStringLiteral("个人中心")));
 }
 
+constexpr const char* kPainted = R"(
+import QtQuick
+import Orvane.Ui
+Rectangle {
+    color: "white"
+    ProfileAvatar { x: 20; y: 20; size: 62; name: "Alexander Hamilton" }
+    BrandWaveMark { x: 120; y: 40; size: 31 }
+}
+)";
+
+// Distance of two colours, channel by channel.
+int colourDistance(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST_F(SharedWidgetsTest, TheAvatarGradientRunsDiagonallyAndTheLongStrokeIsNotCutOff) {
+    view({.windowSize = {240, 140}}).loadSource(kPainted);
+    const QImage image = view().grab();
+    const QColor topLeft = QColor::fromRgba(app::ui::kAvatarGradients[2][0]);
+    const QColor bottomRight = QColor::fromRgba(app::ui::kAvatarGradients[2][1]);
+    // Inside the disc near its top-left and bottom-right ends, and a corner
+    // of its square that lies outside the circle.
+    const QColor nearStart = image.pixelColor(20 + 14, 20 + 14);
+    const QColor nearEnd = image.pixelColor(20 + 48, 20 + 48);
+    EXPECT_LT(colourDistance(nearStart, topLeft), colourDistance(nearStart, bottomRight));
+    EXPECT_LT(colourDistance(nearEnd, bottomRight), colourDistance(nearEnd, topLeft));
+    EXPECT_EQ(image.pixelColor(20 + 2, 20 + 2), QColor(Qt::white));
+
+    // The 34-point middle stroke of a 31-point mark reaches 1.5 points past
+    // the square's top and bottom (more with its round caps).
+    const int middleX = 120 + static_cast<int>(0.46 * 31);
+    EXPECT_NE(image.pixelColor(middleX, 40 - 1), QColor(Qt::white));
+    EXPECT_NE(image.pixelColor(middleX, 40 + 31), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(middleX, 40 - 6), QColor(Qt::white));
+}
+
 constexpr const char* kPlaceholders = R"(
 import QtQuick
 import Orvane.Ui
