@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     orvane::ime::ForwardingPinyinEngine engine(orvane::engine::MacOSPinyinDecoder::shared(), spelling);
     auto engineQueue = std::make_unique<orvane::engine::SerialQueue>("com.plaxon.inputmethod.pinyin.decode");
     orvane::events::LinuxSystemInputState systemInput;
-    const orvane::ime::StoredInputSettings settings;
+    const orvane::ime::StoredInputSettings settings(
+        preferences, orvane::ime::inputSettingsDomainFrom(orvane::engine::ProcessEnvironment()));
     orvane::ime::InputMethodContext context({
         .engine = engine,
         .engineQueue = *engineQueue,

@@ -69,7 +69,7 @@ public:
     using PanelWindowFactory = std::function<std::unique_ptr<CandidatePanelWindow>()>;
 
     explicit InputMethodContext(InputMethodServices services)
-        : services_(services), schemes_(services.engine, doublePinyin_) {}
+        : services_(services), schemes_(services.engine) {}
     InputMethodContext(const InputMethodContext&) = delete;
     InputMethodContext& operator=(const InputMethodContext&) = delete;
 
@@ -82,7 +82,6 @@ public:
     events::SystemInputState& systemInput() const { return services_.systemInput; }
     const InputSettings& settings() const { return services_.settings; }
 
-    const DoublePinyinDecoder& doublePinyin() const { return doublePinyin_; }
     const InputSchemeBridge& schemes() const { return schemes_; }
     InputLanguageIndicator& languageIndicator() { return languageIndicator_; }
     ActiveControllerSlot& activeController() { return activeController_; }
@@ -101,8 +100,7 @@ public:
 
 private:
     InputMethodServices services_;
-    NoDoublePinyinDecoder doublePinyin_;
-    InputSchemeBridge schemes_;  // over engine and doublePinyin_
+    InputSchemeBridge schemes_;  // over the engine
     InputLanguageIndicator languageIndicator_;
     ActiveControllerSlot activeController_;
     std::unique_ptr<CompositionAnchor> compositionAnchor_ = std::make_unique<ZeroCompositionAnchor>();

@@ -32,12 +32,20 @@ class FakeInputSettings final : public InputSettings {
 public:
     PinyinInputScheme scheme() const override { return scheme_; }
     InputBehaviorPreferences preferences() const override { return preferences_; }
+    // The controller's writes land in the same settings, as in the store.
+    void saveScheme(PinyinInputScheme scheme) const override {
+        scheme_ = scheme;
+        ++schemeWrites_;
+    }
+    void saveChinesePunctuation(bool enabled) const override { preferences_.chinesePunctuation = enabled; }
     void setScheme(PinyinInputScheme scheme) { scheme_ = scheme; }
     InputBehaviorPreferences& preferences() { return preferences_; }
+    int schemeWrites() const { return schemeWrites_; }
 
 private:
-    PinyinInputScheme scheme_ = PinyinInputScheme::fullPinyin;
-    InputBehaviorPreferences preferences_;
+    mutable PinyinInputScheme scheme_ = PinyinInputScheme::fullPinyin;
+    mutable InputBehaviorPreferences preferences_;
+    mutable int schemeWrites_ = 0;
 };
 
 class ControllerRig final : public typing::PanelProbe {
