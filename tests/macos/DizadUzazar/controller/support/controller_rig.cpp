@@ -26,6 +26,7 @@ ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread)
         .diagnostics = *diagnostics_,
         .systemInput = systemInput_,
         .settings = settings_,
+        .workspace = workspace_,
     });
     server_ = std::make_unique<imk::Server>(
         "com.plaxon.inputmethod.vernio_Connection", std::string("com.plaxon.inputmethod.vernio"),

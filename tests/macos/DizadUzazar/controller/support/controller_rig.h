@@ -14,6 +14,7 @@
 #include "macos/DizadUzazar/engine/worker/manual_job_queue.h"
 #include "platform/events/fake_system_input_state.h"
 #include "platform/input_method_kit/server.h"
+#include "platform/workspace/recording_workspace.h"
 #include "tests/support/input_method/recording_diagnostics.h"
 #include "tests/support/typing/fake_input_system.h"
 #include "tests/support/typing/waitable_main_thread_poster.h"
@@ -65,6 +66,8 @@ public:
     RecordingDiagnostics& diagnostics() { return *diagnostics_; }
     FakeInputSettings& settings() { return settings_; }
     events::FakeSystemInputState& systemInput() { return systemInput_; }
+    workspace::RecordingWorkspace& workspace() { return workspace_; }
+    base::VirtualScheduler& scheduler() { return scheduler_; }
     base::VirtualClock& clock() { return clock_; }
     typing::WaitableMainThreadPoster& mainThread() { return mainThread_; }
     // Throws std::logic_error for an engine on its own thread.
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<RecordingDiagnostics> diagnostics_;
     events::FakeSystemInputState systemInput_;
     FakeInputSettings settings_;
+    workspace::RecordingWorkspace workspace_;
     engine::ManualJobQueue* manualQueue_ = nullptr;  // engineQueue_'s, when manual
     std::unique_ptr<engine::JobQueue> engineQueue_;
     std::unique_ptr<InputMethodContext> context_;
