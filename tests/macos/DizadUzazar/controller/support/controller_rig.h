@@ -52,7 +52,10 @@ private:
 class ControllerRig final : public typing::PanelProbe {
 public:
     // The engine must outlive the rig. A document is opened and activated.
-    explicit ControllerRig(PinyinEngine& engine, EngineThread thread = EngineThread::manual);
+    // With `storedSettings` (which must outlive the rig) the controllers read
+    // and write those instead of settings().
+    explicit ControllerRig(PinyinEngine& engine, EngineThread thread = EngineThread::manual,
+                           const InputSettings* storedSettings = nullptr);
     ~ControllerRig() override;
     ControllerRig(const ControllerRig&) = delete;
     ControllerRig& operator=(const ControllerRig&) = delete;
