@@ -44,10 +44,14 @@ int main(int argc, char** argv) {
     std::size_t sampleSize = 3000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
-        if (name == "--set") set = argv[i + 1];
-        else if (name == "--resources") resources = argv[i + 1];
-        else if (name == "--sample") sampleSize = std::stoul(argv[i + 1]);
-        else {
+        const std::string value = argv[i + 1];
+        if (name == "--set") {
+            set = value;
+        } else if (name == "--resources") {
+            resources = value;
+        } else if (name == "--sample" && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos) {
+            sampleSize = std::stoul(value);
+        } else {
             std::cerr << "usage: double_pinyin_accuracy [--set FILE] [--resources DIR] [--sample N]\n";
             return 2;
         }
