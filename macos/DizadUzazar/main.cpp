@@ -25,6 +25,7 @@
 #include "platform/input_sources/file_input_sources.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
+#include "platform/workspace/linux_workspace.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ int main(int argc, char** argv) {
     orvane::ime::ForwardingPinyinEngine engine(orvane::engine::MacOSPinyinDecoder::shared(), spelling);
     auto engineQueue = std::make_unique<orvane::engine::SerialQueue>("com.plaxon.inputmethod.pinyin.decode");
     orvane::events::LinuxSystemInputState systemInput;
-    const orvane::ime::StoredInputSettings settings;
+    orvane::workspace::LinuxWorkspace workspace;
+    const orvane::ime::StoredInputSettings settings(
+        preferences, orvane::ime::inputSettingsDomainFrom(orvane::engine::ProcessEnvironment()));
     orvane::ime::InputMethodContext context({
         .engine = engine,
         .engineQueue = *engineQueue,
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
         .diagnostics = diagnostics,
         .systemInput = systemInput,
         .settings = settings,
+        .workspace = workspace,
     });
 
     auto program = std::make_unique<orvane::ime::InputMethodMain>(

@@ -15,6 +15,7 @@ class FakeSystemInputState final : public SystemInputState {
 public:
     bool isSecureEventInputEnabled() const override { return secure_ == SecureEventInput::on; }
     ModifierFlags hardwareModifiers() const override { return hardware_; }
+    unsigned pressedMouseButtons() const override { return mouseButtons_; }
 
     void setSecureEventInput(SecureEventInput secure) { secure_ = secure; }
 
@@ -29,10 +30,13 @@ public:
         hardware_ = flags;
     }
 
+    void setPressedMouseButtons(unsigned buttons) { mouseButtons_ = buttons; }
+
 private:
     SecureEventInput secure_ = SecureEventInput::off;
     ModifierFlags hardware_;
     bool decoupled_ = false;
+    unsigned mouseButtons_ = 0;
 };
 
 }  // namespace orvane::events

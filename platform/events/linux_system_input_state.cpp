@@ -13,4 +13,8 @@ ModifierFlags LinuxSystemInputState::hardwareModifiers() const {
     return modifierFlagsFromQt(QGuiApplication::queryKeyboardModifiers());
 }
 
+unsigned LinuxSystemInputState::pressedMouseButtons() const {
+    return static_cast<unsigned>(QGuiApplication::mouseButtons().toInt());
+}
+
 }  // namespace orvane::events

@@ -13,6 +13,8 @@ class LinuxSystemInputState final : public SystemInputState {
 public:
     bool isSecureEventInputEnabled() const override;
     ModifierFlags hardwareModifiers() const override;
+    // Qt knows only the buttons pressed over this program's own windows.
+    unsigned pressedMouseButtons() const override;
 };
 
 }  // namespace orvane::events

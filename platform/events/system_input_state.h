@@ -17,6 +17,9 @@ public:
     // The modifiers held down right now on the combined session, whatever
     // the events said.
     virtual ModifierFlags hardwareModifiers() const = 0;
+
+    // The mouse buttons held down right now, one bit per button (0: none).
+    virtual unsigned pressedMouseButtons() const = 0;
 };
 
 }  // namespace orvane::events

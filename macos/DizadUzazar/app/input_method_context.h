@@ -25,6 +25,7 @@
 #include "macos/DizadUzazar/schemes/double_pinyin_decoder.h"
 #include "macos/DizadUzazar/schemes/input_scheme_bridge.h"
 #include "platform/events/system_input_state.h"
+#include "platform/workspace/workspace.h"
 
 namespace orvane::ime {
 
@@ -39,6 +40,7 @@ struct InputMethodServices {
     InputMethodDiagnostics& diagnostics;
     events::SystemInputState& systemInput;
     const InputSettings& settings;
+    workspace::Workspace& workspace;    // the settings item and the frontmost application
 };
 
 // The controller that owns the keyboard session, held weakly: a controller
@@ -69,7 +71,7 @@ public:
     using PanelWindowFactory = std::function<std::unique_ptr<CandidatePanelWindow>()>;
 
     explicit InputMethodContext(InputMethodServices services)
-        : services_(services), schemes_(services.engine, doublePinyin_) {}
+        : services_(services), schemes_(services.engine) {}
     InputMethodContext(const InputMethodContext&) = delete;
     InputMethodContext& operator=(const InputMethodContext&) = delete;
 
@@ -78,11 +80,12 @@ public:
     engine::JobQueue& engineQueue() const { return services_.engineQueue; }
     base::MainThreadPoster& mainThread() const { return services_.mainThread; }
     const base::Clock& clock() const { return services_.scheduler.clock(); }
+    base::Scheduler& scheduler() const { return services_.scheduler; }
+    workspace::Workspace& workspace() const { return services_.workspace; }
     InputMethodDiagnostics& diagnostics() const { return services_.diagnostics; }
     events::SystemInputState& systemInput() const { return services_.systemInput; }
     const InputSettings& settings() const { return services_.settings; }
 
-    const DoublePinyinDecoder& doublePinyin() const { return doublePinyin_; }
     const InputSchemeBridge& schemes() const { return schemes_; }
     InputLanguageIndicator& languageIndicator() { return languageIndicator_; }
     ActiveControllerSlot& activeController() { return activeController_; }
@@ -101,13 +104,12 @@ public:
 
 private:
     InputMethodServices services_;
-    NoDoublePinyinDecoder doublePinyin_;
-    InputSchemeBridge schemes_;  // over engine and doublePinyin_
+    InputSchemeBridge schemes_;  // over the engine
     InputLanguageIndicator languageIndicator_;
     ActiveControllerSlot activeController_;
     std::unique_ptr<CompositionAnchor> compositionAnchor_ = std::make_unique<ZeroCompositionAnchor>();
     SmartEditingProbe smartEditingProbe_;
-    EditingContextReader editingContextReader_;
+    EditingContextReader editingContextReader_{smartEditingProbe_};
     PanelWindowFactory panelWindowFactory_ = [] { return std::make_unique<NoCandidatePanelWindow>(); };
     std::uint64_t lastControllerId_ = 0;
     std::thread::id mainThreadId_ = std::this_thread::get_id();

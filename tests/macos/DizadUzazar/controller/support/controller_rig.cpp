@@ -9,7 +9,7 @@
 
 namespace orvane::ime::testing {
 
-ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread)
+ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread, const InputSettings* storedSettings)
     : diagnostics_(std::make_unique<RecordingDiagnostics>(clock_)) {
     if (thread == EngineThread::manual) {
         auto queue = std::make_unique<engine::ManualJobQueue>();
@@ -25,7 +25,8 @@ ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread)
         .scheduler = scheduler_,
         .diagnostics = *diagnostics_,
         .systemInput = systemInput_,
-        .settings = settings_,
+        .settings = storedSettings != nullptr ? *storedSettings : settings_,
+        .workspace = workspace_,
     });
     server_ = std::make_unique<imk::Server>(
         "com.plaxon.inputmethod.vernio_Connection", std::string("com.plaxon.inputmethod.vernio"),
