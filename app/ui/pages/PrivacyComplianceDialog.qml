@@ -62,12 +62,12 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {
                     objectName: "consentScrollBar"
-                    policy: content.contentHeight > content.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    policy: content.contentHeight > content.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 }
 
                 Column {
                     id: body
-                    width: content.width - 8
+                    width: content.width - 14
                     spacing: 14
 
                     Text {
