@@ -16,6 +16,7 @@ constexpr std::array kGlyphs{
     IconGlyph{"add", 0xE145},
     IconGlyph{"align_vertical_top", 0xE00C},
     IconGlyph{"apps", 0xE5C3},
+    IconGlyph{"arrow_back", 0xE5C4},
     IconGlyph{"arrow_back_ios_new", 0xE2EA},
     IconGlyph{"article", 0xEF42},
     IconGlyph{"auto_awesome", 0xE65F},
@@ -43,16 +44,20 @@ constexpr std::array kGlyphs{
     IconGlyph{"privacy_tip", 0xF0DC},
     IconGlyph{"quickreply", 0xEF6C},
     IconGlyph{"receipt_long", 0xEF6E},
+    IconGlyph{"refresh", 0xE5D5},
     IconGlyph{"schedule", 0xE8B5},
     IconGlyph{"search", 0xE8B6},
+    IconGlyph{"shield", 0xE9E0},
     IconGlyph{"speed", 0xE9E4},
     IconGlyph{"stop", 0xE047},
     IconGlyph{"summarize", 0xF071},
+    IconGlyph{"sync", 0xE627},
     IconGlyph{"task_alt", 0xE2E6},
     IconGlyph{"timelapse", 0xE422},
     IconGlyph{"translate", 0xE8E2},
     IconGlyph{"tune", 0xE429},
     IconGlyph{"vertical_align_top", 0xE25A},
+    IconGlyph{"wifi_off", 0xE648},
 };
 
 std::optional<char32_t> namedCodePoint(std::string_view name) {
