@@ -1,0 +1,135 @@
+// Loading the prediction table off the event loop and looking predictions up.
+#include "app/keyboard/pinyin_prediction_lexicon.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
+
+#include "app/keyboard/prediction_table.h"
+#include "base/log_category.h"
+#include "base/qt/detach.h"
+#include "base/qt/shared_promise.h"
+#include "base/utf8_decoder.h"
+
+namespace orvane::app {
+namespace {
+
+constexpr base::LogCategory kPredictionLog("keyboard");
+
+struct LoadOutcome {
+    std::shared_ptr<const PredictionTable> table;  // empty table on failure
+    std::string failure;                           // one line naming the asset; empty on success
+};
+
+LoadOutcome readPredictionTable(const PinyinPredictionLexicon::AssetReader& reader) {
+    const std::string path(PinyinPredictionLexicon::kAssetPath);
+    try {
+        const std::optional<std::string> bytes = reader(path);
+        if (!bytes) return {std::make_shared<PredictionTable>(), "prediction table " + path + " could not be read"};
+        if (!base::isValidUtf8(*bytes)) {
+            return {std::make_shared<PredictionTable>(), "prediction table " + path + " is not valid UTF-8"};
+        }
+        return {std::make_shared<PredictionTable>(PredictionTable::parse(*bytes)), {}};
+    } catch (const std::exception& error) {
+        return {std::make_shared<PredictionTable>(), "prediction table " + path + " failed to load: " + error.what()};
+    }
+}
+
+bool isChineseCharacter(char32_t c) {
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    // Extension A, the unified block, compatibility ideographs, extensions B to E.
+    constexpr std::array<Range, 7> kRanges{{{0x3400, 0x4DBF},
+                                            {0x4E00, 0x9FFF},
+                                            {0xF900, 0xFAFF},
+                                            {0x20000, 0x2A6DF},
+                                            {0x2A700, 0x2B73F},
+                                            {0x2B740, 0x2B81F},
+                                            {0x2B820, 0x2CEAF}}};
+    return std::any_of(kRanges.begin(), kRanges.end(), [c](Range r) { return c >= r.first && c <= r.last; });
+}
+
+// The last Chinese character of `text` as its UTF-8 bytes; empty when none.
+// Walks forward so that malformed bytes are skipped, never read as a character.
+std::string_view lastChineseCharacter(std::string_view text) {
+    std::string_view last;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const auto decoded = base::decodeUtf8At(text, offset);
+        if (!decoded) {
+            ++offset;
+            continue;
+        }
+        if (isChineseCharacter(decoded->value)) last = text.substr(offset, decoded->length);
+        offset += decoded->length;
+    }
+    return last;
+}
+
+}  // namespace
+
+struct PinyinPredictionLexicon::State {
+    std::shared_ptr<const PredictionTable> table;      // none until a load finished
+    std::shared_ptr<base::SharedPromise<>> loaded;     // set when the load starts
+};
+
+namespace {
+
+// Runs to its end even when the lexicon is gone: it holds the state it fills.
+template <typename State>
+QCoro::Task<> loadPredictionTableInto(PinyinPredictionLexicon::AssetReader reader, std::shared_ptr<State> state) {
+    LoadOutcome outcome = co_await QtConcurrent::run([reader = std::move(reader)] { return readPredictionTable(reader); });
+    if (!outcome.failure.empty()) kPredictionLog.warning(outcome.failure);
+    state->table = std::move(outcome.table);
+    // Waiters may run anything, the lexicon's destruction included; keep the promise alive.
+    const std::shared_ptr<base::SharedPromise<>> loaded = state->loaded;
+    loaded->setValue();
+}
+
+}  // namespace
+
+PinyinPredictionLexicon::PinyinPredictionLexicon(AssetReader reader)
+    : reader_(std::move(reader)), state_(std::make_shared<State>()) {}
+
+PinyinPredictionLexicon::~PinyinPredictionLexicon() = default;
+
+QCoro::Task<> PinyinPredictionLexicon::prewarm() {
+    if (!state_->loaded) {
+        state_->loaded = std::make_shared<base::SharedPromise<>>();
+        base::detach(loadPredictionTableInto(reader_, state_));
+    }
+    const std::shared_ptr<base::SharedPromise<>> loaded = state_->loaded;
+    co_await loaded->wait();
+}
+
+std::vector<std::string> PinyinPredictionLexicon::candidates(std::string_view text) const {
+    if (!state_->table) return {};
+    const std::string_view character = lastChineseCharacter(text);
+    if (character.empty()) return {};
+    const std::vector<std::string_view> words = state_->table->wordsOf(character, kMostPredictions);
+    return {words.begin(), words.end()};
+}
+
+PinyinPredictionLexicon::AssetReader bundleAssetReader(std::string resourcesFolder) {
+    return [folder = std::filesystem::path(std::move(resourcesFolder))](
+               std::string_view relativePath) -> std::optional<std::string> {
+        const std::filesystem::path path = folder / std::filesystem::path(relativePath);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+        std::ifstream file(path, std::ios::binary);
+        if (!file) return std::nullopt;
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        if (file.bad()) return std::nullopt;
+        return std::move(bytes).str();
+    };
+}
+
+}  // namespace orvane::app
