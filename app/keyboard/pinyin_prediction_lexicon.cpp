@@ -4,14 +4,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
-#include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <utility>
 
 #include "app/keyboard/prediction_table.h"
+#include "base/atomic_file.h"
 #include "base/log_category.h"
 #include "base/qt/detach.h"
 #include "base/qt/shared_promise.h"
@@ -41,22 +38,6 @@ LoadOutcome readPredictionTable(const PinyinPredictionLexicon::AssetReader& read
     }
 }
 
-bool isChineseCharacter(char32_t c) {
-    struct Range {
-        char32_t first;
-        char32_t last;
-    };
-    // Extension A, the unified block, compatibility ideographs, extensions B to E.
-    constexpr std::array<Range, 7> kRanges{{{0x3400, 0x4DBF},
-                                            {0x4E00, 0x9FFF},
-                                            {0xF900, 0xFAFF},
-                                            {0x20000, 0x2A6DF},
-                                            {0x2A700, 0x2B73F},
-                                            {0x2B740, 0x2B81F},
-                                            {0x2B820, 0x2CEAF}}};
-    return std::any_of(kRanges.begin(), kRanges.end(), [c](Range r) { return c >= r.first && c <= r.last; });
-}
-
 // The last Chinese character of `text` as its UTF-8 bytes; empty when none.
 // Walks forward so that malformed bytes are skipped, never read as a character.
 std::string_view lastChineseCharacter(std::string_view text) {
@@ -67,7 +48,7 @@ std::string_view lastChineseCharacter(std::string_view text) {
             ++offset;
             continue;
         }
-        if (isChineseCharacter(decoded->value)) last = text.substr(offset, decoded->length);
+        if (isPredictionKeyCharacter(decoded->value)) last = text.substr(offset, decoded->length);
         offset += decoded->length;
     }
     return last;
@@ -123,12 +104,7 @@ PinyinPredictionLexicon::AssetReader bundleAssetReader(std::string resourcesFold
         const std::filesystem::path path = folder / std::filesystem::path(relativePath);
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-        std::ifstream file(path, std::ios::binary);
-        if (!file) return std::nullopt;
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        if (file.bad()) return std::nullopt;
-        return std::move(bytes).str();
+        return base::readWholeFile(path);
     };
 }
 

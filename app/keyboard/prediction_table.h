@@ -17,6 +17,15 @@
 
 namespace orvane::app {
 
+// The characters predictions are looked up by (and the table builder keys
+// by): the CJK ideograph blocks, extension A, the unified block, the
+// compatibility ideographs and extensions B to E.
+constexpr bool isPredictionKeyCharacter(char32_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x2A6DF) || (c >= 0x2A700 && c <= 0x2B73F) || (c >= 0x2B740 && c <= 0x2B81F) ||
+           (c >= 0x2B820 && c <= 0x2CEAF);
+}
+
 // Words are stored back to back in one buffer, each key's words in one run,
 // so the table costs little more than the file it came from.
 class PredictionTable {
