@@ -37,6 +37,16 @@ std::size_t DigitKeyExtensions::earliestSlot(std::size_t first, std::size_t last
     return best;
 }
 
+std::optional<std::size_t> DigitKeyExtensions::positionOf(std::span<const std::string> keys,
+                                                          std::string_view digits) const {
+    const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), digits,
+                                        [&](std::uint32_t position, std::string_view wanted) {
+                                            return std::string_view(keys[position]) < wanted;
+                                        });
+    if (found == sorted_.end() || keys[*found] != digits) return std::nullopt;
+    return *found;
+}
+
 void DigitKeyExtensions::forEachStartingWith(std::span<const std::string> keys, std::string_view prefix,
                                              const std::function<bool(std::size_t position)>& visit) const {
     const auto begin = std::lower_bound(sorted_.begin(), sorted_.end(), prefix,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ class DigitKeyExtensions {
 public:
     DigitKeyExtensions() = default;
     explicit DigitKeyExtensions(std::span<const std::string> keys);
+
+    // The position of the key equal to `digits`; nothing when there is none.
+    std::optional<std::size_t> positionOf(std::span<const std::string> keys, std::string_view digits) const;
 
     // Calls `visit` with the position of every key that starts with `prefix`
     // (the key equal to it included), in increasing position, until it

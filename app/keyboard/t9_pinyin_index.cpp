@@ -2,6 +2,7 @@
 #include "app/keyboard/t9_pinyin_index.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <map>
 
@@ -14,6 +15,9 @@ constexpr std::size_t kMostSyllablesPerLabel = 5;
 constexpr int kLabelsPerSeparatedPart = 12;
 constexpr std::size_t kChoicesPerSeparatedPart = 8;
 constexpr std::size_t kExtensionLabelsPerKey = 2;
+constexpr int kCharacterKeyScore = 100;
+constexpr int kPrefixKeyScore = 20;
+constexpr int kSyllableScore = 10;
 
 bool isLowercaseWord(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -64,41 +68,83 @@ std::string T9PinyinIndex::encode(std::string_view letters) const {
 
 int T9PinyinIndex::labelScore(std::string_view label) const {
     int score = static_cast<int>(label.size());
-    if (!tables_.candidates(label).empty()) score += 100;
-    if (!tables_.prefixPhrases(label).empty()) score += 20;
-    if (syllables_.contains(label)) score += 10;
+    if (!tables_.candidates(label).empty()) score += kCharacterKeyScore;
+    if (!tables_.prefixPhrases(label).empty()) score += kPrefixKeyScore;
+    if (syllables_.contains(label)) score += kSyllableScore;
     return score;
 }
 
+// Collects every label with its digits, then groups them: a sort by digits
+// (ties in table order) gives each group, whose first label's place gives the
+// group its place in the map. One flat list instead of a growing map keeps
+// the first call fast.
 void T9PinyinIndex::addLabelsOfTableKeys() {
+    struct Entry {
+        std::string digits;
+        std::string_view label;
+        int score = 0;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(tables_.candidateRows.size() + tables_.prefixPhraseRows.size() + tables_.initialsPhraseRows.size());
     std::unordered_set<std::string_view> seen;
-    const auto addKeysOf = [&](std::span<const PinyinCandidateRow> rows) {
+    seen.reserve(entries.capacity());
+    // A key reaches here from the first table that holds it, so what it is a
+    // key of follows from that table: only the character table's keys need
+    // the prefix table asked, and an initials key is a key of neither.
+    const auto addKeysOf = [&](std::span<const PinyinCandidateRow> rows, auto scoreOf) {
         for (const PinyinCandidateRow& row : rows) {
             if (!isLowercaseWord(row.spelling) || !seen.insert(row.spelling).second) continue;
             std::string digits = encode(row.spelling);
-            if (digits.empty()) continue;
-            const auto [found, added] = positionOfDigits_.try_emplace(std::move(digits), digitKeys_.size());
-            if (added) {
-                keyDigits_.push_back(found->first);
-                digitKeys_.emplace_back();
-            }
-            digitKeys_[found->second].labels.push_back(row.spelling);
+            if (!digits.empty()) entries.push_back(Entry{std::move(digits), row.spelling, scoreOf(row.spelling)});
         }
     };
-    addKeysOf(tables_.candidateRows);
-    addKeysOf(tables_.prefixPhraseRows);
-    addKeysOf(tables_.initialsPhraseRows);
+    const auto syllableScore = [&](std::string_view label) {
+        return static_cast<int>(label.size()) + (syllables_.contains(label) ? kSyllableScore : 0);
+    };
+    addKeysOf(tables_.candidateRows, [&](std::string_view label) {
+        return kCharacterKeyScore + (tables_.prefixPhrases(label).empty() ? 0 : kPrefixKeyScore) + syllableScore(label);
+    });
+    addKeysOf(tables_.prefixPhraseRows, [&](std::string_view label) { return kPrefixKeyScore + syllableScore(label); });
+    addKeysOf(tables_.initialsPhraseRows, syllableScore);
 
-    std::unordered_map<std::string_view, int> scores;
-    for (const auto& label : seen) scores.emplace(label, labelScore(label));
-    for (DigitKey& key : digitKeys_) {
-        std::stable_sort(key.labels.begin(), key.labels.end(), [&](std::string_view a, std::string_view b) {
-            const int scoreA = scores.at(a);
-            const int scoreB = scores.at(b);
-            return scoreA != scoreB ? scoreA > scoreB : a.size() < b.size();
+    std::vector<std::uint32_t> byDigits(entries.size());
+    for (std::size_t i = 0; i < byDigits.size(); ++i) byDigits[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(byDigits.begin(), byDigits.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return entries[a].digits < entries[b].digits; });
+    struct Group {
+        std::size_t first;  // in byDigits
+        std::size_t end;
+    };
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < byDigits.size(); ++i) {
+        if (i == 0 || entries[byDigits[i]].digits != entries[byDigits[i - 1]].digits) groups.push_back({i, i});
+        groups.back().end = i + 1;
+    }
+    // Map order: where each group's first label arose.
+    std::sort(groups.begin(), groups.end(),
+              [&](const Group& a, const Group& b) { return byDigits[a.first] < byDigits[b.first]; });
+
+    labels_.reserve(entries.size());
+    keyDigits_.reserve(groups.size());
+    digitKeys_.reserve(groups.size());
+    for (const Group& group : groups) {
+        const auto first = byDigits.begin() + static_cast<std::ptrdiff_t>(group.first);
+        const auto end = byDigits.begin() + static_cast<std::ptrdiff_t>(group.end);
+        std::stable_sort(first, end, [&](std::uint32_t a, std::uint32_t b) {
+            const Entry& x = entries[a];
+            const Entry& y = entries[b];
+            return x.score != y.score ? x.score > y.score : x.label.size() < y.label.size();
         });
+        digitKeys_.push_back(DigitKey{labels_.size(), group.end - group.first});
+        for (auto i = first; i != end; ++i) labels_.push_back(entries[*i].label);
+        keyDigits_.push_back(std::move(entries[*first].digits));
     }
     extensions_ = DigitKeyExtensions(keyDigits_);
+}
+
+std::span<const std::string_view> T9PinyinIndex::labelsOf(std::size_t position) const {
+    const DigitKey& key = digitKeys_[position];
+    return std::span<const std::string_view>(labels_).subspan(key.first, key.count);
 }
 
 void T9PinyinIndex::addSegments() {
@@ -124,8 +170,8 @@ std::vector<std::string> T9PinyinIndex::labelsFor(std::string_view digits, int l
     if (digits.find('\'') != std::string_view::npos) return explicitSegmentLabelsFor(digits, wanted);
 
     std::vector<std::string> result;
-    if (const auto found = positionOfDigits_.find(digits); found != positionOfDigits_.end()) {
-        addUniqueTexts(result, digitKeys_[found->second].labels, wanted);
+    if (const auto position = extensions_.positionOf(keyDigits_, digits)) {
+        addUniqueTexts(result, labelsOf(*position), wanted);
     }
     if (result.size() < wanted) addUniqueTexts(result, segmentedLabelsFor(digits, wanted - result.size()), wanted);
     if (result.size() < wanted) addExtensionLabels(result, digits, wanted);
@@ -217,7 +263,7 @@ void T9PinyinIndex::addExtensionLabels(std::vector<std::string>& result, std::st
     std::vector<std::string_view> collected;
     extensions_.forEachStartingWith(keyDigits_, digits, [&](std::size_t position) {
         if (keyDigits_[position].size() == digits.size()) return true;
-        const auto& labels = digitKeys_[position].labels;
+        const auto labels = labelsOf(position);
         collected.insert(collected.end(), labels.begin(),
                          labels.begin() + static_cast<std::ptrdiff_t>(std::min(kExtensionLabelsPerKey, labels.size())));
         return collected.size() < needed;

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -37,11 +36,13 @@ private:
         std::string digits;
     };
     struct DigitKey {
-        std::vector<std::string_view> labels;  // score order
+        std::size_t first = 0;  // its labels in labels_, in score order
+        std::size_t count = 0;
     };
 
     int labelScore(std::string_view label) const;
     void addLabelsOfTableKeys();
+    std::span<const std::string_view> labelsOf(std::size_t position) const;
     void addSegments();
 
     std::vector<std::string> segmentedLabelsFor(std::string_view digits, std::size_t limit) const;
@@ -52,14 +53,10 @@ private:
     std::array<char, 26> letterDigits_{};  // 0 where a letter has no digit
     std::unordered_set<std::string_view> syllables_;
     // The digit map in the order its keys first arose; keyDigits_ and
-    // digitKeys_ are parallel, positionOfDigits_ finds a key's place.
+    // digitKeys_ are parallel, extensions_ finds a key's place.
     std::vector<std::string> keyDigits_;
     std::vector<DigitKey> digitKeys_;
-    struct DigitsHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view digits) const { return std::hash<std::string_view>{}(digits); }
-    };
-    std::unordered_map<std::string, std::size_t, DigitsHash, std::equal_to<>> positionOfDigits_;
+    std::vector<std::string_view> labels_;
     DigitKeyExtensions extensions_;
     std::array<std::vector<Segment>, 10> segmentsByFirstDigit_;
     std::size_t longestSegment_ = 0;

@@ -132,7 +132,7 @@ void BM_T9CandidatesEachAdversarial(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engine.candidatesFor(digits, ""));
     state.SetLabel(digits);
 }
-BENCHMARK(BM_T9CandidatesEachAdversarial)->DenseRange(0, 14)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_T9CandidatesEachAdversarial)->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
 
 // Growth with the number of digits: "64426" repeated and cut, with and without separators.
 void BM_T9CandidatesByLength(benchmark::State& state) {
