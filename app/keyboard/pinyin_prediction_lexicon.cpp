@@ -66,7 +66,10 @@ namespace {
 // Runs to its end even when the lexicon is gone: it holds the state it fills.
 template <typename State>
 QCoro::Task<> loadPredictionTableInto(PinyinPredictionLexicon::AssetReader reader, std::shared_ptr<State> state) {
-    LoadOutcome outcome = co_await QtConcurrent::run([reader = std::move(reader)] { return readPredictionTable(reader); });
+    // The future is made in its own statement: GCC 12 destroys the temporaries
+    // of a co_await expression twice, and the lambda would be one of them.
+    QFuture<LoadOutcome> reading = QtConcurrent::run([reader = std::move(reader)] { return readPredictionTable(reader); });
+    LoadOutcome outcome = co_await reading;
     if (!outcome.failure.empty()) kPredictionLog.warning(outcome.failure);
     state->table = std::move(outcome.table);
     // Waiters may run anything, the lexicon's destruction included; keep the promise alive.
