@@ -2,6 +2,8 @@
 #include "macos/Runner/main_flutter_window.h"
 
 #include <QKeyEvent>
+#include <QQuickItem>
+#include <QResizeEvent>
 #include <QQuickWindow>
 #include <QVBoxLayout>
 
@@ -57,6 +59,11 @@ bool MainFlutterWindow::performKeyEquivalent(const events::EventRecord& event) {
 }
 
 bool MainFlutterWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The view sizes only a root object of its own; the library's root fills
+    // the view's content item, so that item follows the view.
+    if (watched == libraryView_ && event->type() == QEvent::Resize) {
+        libraryView_->quickWindow()->contentItem()->setSize(static_cast<QResizeEvent*>(event)->size());
+    }
     if (event->type() == QEvent::KeyPress && performKeyEquivalent(events::eventRecordFromQt(*static_cast<QKeyEvent*>(event)))) {
         return true;
     }

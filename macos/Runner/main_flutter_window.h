@@ -50,6 +50,8 @@ public:
     QQuickWidget* libraryView() const { return libraryView_; }
     const GeneratedPlugins& plugins() const { return plugins_; }
     app::Application* library() const { return library_.get(); }
+    // The library's end of the channels.
+    channels::BinaryMessenger& libraryMessenger() { return link_.application(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
