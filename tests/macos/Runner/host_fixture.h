@@ -45,7 +45,7 @@ protected:
     HostPlatform platform() {
         return {.scheduler = scheduler,
                 .mainThread = mainThread,
-                .preferences = preferences,
+                .preferences = *preferenceStore,
                 .workspace = workspace,
                 .systemInfo = systemInfo,
                 .audioHardware = audio,
@@ -91,6 +91,7 @@ protected:
     base::VirtualScheduler scheduler{clock};
     base::QtMainThreadPoster mainThread;
     prefs::RecordingPreferenceStore preferences;
+    prefs::PreferenceStore* preferenceStore = &preferences;  // what the bridge uses
     workspace::RecordingWorkspace workspace;
     system_info::FixedSystemInfo systemInfo;
     audio::FakeAudioHardware audio;
