@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <thread>
 
 namespace orvane::host::testing {
@@ -155,43 +156,31 @@ TEST_F(BridgeServices, AnUndecidedRequestActivatesAndAnswersOnceOnTheMainThreadW
 }
 
 TEST_F(BridgeServices, AudioDevicesSkipWhatCannotRecordAndPutTheDefaultFirst) {
-    audio::FakeAudioDevice usable;
-    const auto device = [&usable](std::optional<std::string> uid) {
-        audio::FakeAudioDevice copy = usable;
-        copy.uid = std::move(uid);
-        return copy;
+    using Device = audio::FakeAudioDevice;
+    // In the system's order: the UID, then what differs from a usable microphone.
+    const std::vector<std::pair<std::optional<std::string>, std::function<void(Device&)>>> devices = {
+        {"usb-mic", [](Device&) {}},
+        {"dead", [](Device& d) { d.alive = false; }},
+        {"unknown-alive", [](Device& d) { d.alive = std::nullopt; }},
+        {"speakers", [](Device& d) { d.configurationSize = audio::kEmptyStreamConfigurationSize; }},
+        {"no-channels", [](Device& d) { d.channelCounts = std::vector<std::uint32_t>{0, 0}; }},
+        {"unreadable-configuration", [](Device& d) { d.channelCounts = std::nullopt; }},
+        {"loopback", [](Device& d) { d.transport = audio::kTransportVirtual; }},
+        {"  unknown-transport \n", [](Device& d) { d.transport = std::nullopt; }},
+        {std::nullopt, [](Device&) {}},
+        {" \t", [](Device&) {}},
+        {"VPAUAggregateAudioDevice-0x1", [](Device&) {}},
+        {"agg-2", [](Device& d) { d.name = "CADefaultDeviceAggregate-1234-5"; }},
+        {"usb-mic", [](Device&) {}},  // a duplicate UID
+        {" built-in ", [](Device&) {}},
     };
-    audio.add(1, device("usb-mic"));
-    auto dead = device("dead");
-    dead.alive = false;
-    audio.add(2, dead);
-    auto unknownAlive = device("unknown-alive");
-    unknownAlive.alive = std::nullopt;
-    audio.add(3, unknownAlive);
-    auto speakers = device("speakers");
-    speakers.configurationSize = audio::kEmptyStreamConfigurationSize;
-    audio.add(4, speakers);
-    auto noChannels = device("no-channels");
-    noChannels.channelCounts = std::vector<std::uint32_t>{0, 0};
-    audio.add(5, noChannels);
-    auto unreadableConfiguration = device("unreadable-configuration");
-    unreadableConfiguration.channelCounts = std::nullopt;
-    audio.add(6, unreadableConfiguration);
-    auto virtualDevice = device("loopback");
-    virtualDevice.transport = audio::kTransportVirtual;
-    audio.add(7, virtualDevice);
-    auto unknownTransport = device("  unknown-transport \n");
-    unknownTransport.transport = std::nullopt;
-    audio.add(8, unknownTransport);
-    audio.add(9, device(std::nullopt));
-    audio.add(10, device(" \t"));
-    auto aggregate = device("VPAUAggregateAudioDevice-0x1");
-    audio.add(11, aggregate);
-    auto aggregateByName = device("agg-2");
-    aggregateByName.name = "CADefaultDeviceAggregate-1234-5";
-    audio.add(12, aggregateByName);
-    audio.add(13, device("usb-mic"));  // a duplicate UID
-    audio.add(14, device(" built-in "));
+    audio::AudioDeviceId id = 0;
+    for (const auto& [uid, difference] : devices) {
+        Device device;
+        device.uid = uid;
+        difference(device);
+        audio.add(++id, device);
+    }
     audio.defaultInput = 14;
 
     EXPECT_EQ(answerOf(shortcuts, "listAudioInputDeviceUIDs"),

@@ -2,20 +2,12 @@
 // from the library's end over the real channels.
 #pragma once
 
-#include "base/qt/qt_main_thread_poster.h"
-#include "base/virtual_clock.h"
-#include "base/virtual_scheduler.h"
 #include "macos/Runner/macos_integration_bridge.h"
-#include "platform/accessibility/accessibility.h"
-#include "platform/audio/fake_audio_hardware.h"
 #include "platform/channels/channel_names.h"
 #include "platform/channels/messenger_link.h"
 #include "platform/channels/method_channel.h"
 #include "platform/channels/recording_channel_peer.h"
-#include "platform/pasteboard/pasteboard.h"
-#include "platform/prefs/recording_preference_store.h"
-#include "platform/system_info/system_info.h"
-#include "platform/workspace/recording_workspace.h"
+#include "tests/macos/Runner/fake_host_platform.h"
 #include "tests/macos/Runner/recording_components.h"
 
 #include <QCoreApplication>
@@ -27,7 +19,7 @@
 
 namespace orvane::host::testing {
 
-class HostFixture : public ::testing::Test {
+class HostFixture : public ::testing::Test, public FakeHostPlatform {
 protected:
     HostFixture() {
         systemInfo.model = "MacBookPro18,3";
@@ -40,19 +32,6 @@ protected:
         bridge.reset();
         // The host never lets the system prompt for accessibility.
         EXPECT_EQ(accessibility.promptingQuestionCount, 0);
-    }
-
-    HostPlatform platform() {
-        return {.scheduler = scheduler,
-                .mainThread = mainThread,
-                .preferences = *preferenceStore,
-                .workspace = workspace,
-                .systemInfo = systemInfo,
-                .audioHardware = audio,
-                .microphone = microphone,
-                .accessibility = accessibility,
-                .pasteboard = pasteboard,
-                .launchActions = launchActions};
     }
 
     MacosIntegrationBridge& startBridge() {
@@ -87,18 +66,6 @@ protected:
         return *response->value();
     }
 
-    base::VirtualClock clock;
-    base::VirtualScheduler scheduler{clock};
-    base::QtMainThreadPoster mainThread;
-    prefs::RecordingPreferenceStore preferences;
-    prefs::PreferenceStore* preferenceStore = &preferences;  // what the bridge uses
-    workspace::RecordingWorkspace workspace;
-    system_info::FixedSystemInfo systemInfo;
-    audio::FakeAudioHardware audio;
-    audio::FakeMicrophoneAuthorization microphone;
-    accessibility::RecordingAccessibility accessibility;
-    pasteboard::FakePasteboard pasteboard;
-    LaunchActionQueue launchActions;
     RecordingComponents components;
 
     channels::MessengerLink link;

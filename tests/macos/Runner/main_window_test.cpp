@@ -48,18 +48,9 @@ protected:
 
     // A window over the delegate's launch queue; `library` starts the real library.
     MainFlutterWindow& makeWindow(LibraryStarter library = {}) {
-        HostPlatform hostPlatform = platform();
+        if (delegate) launchQueue = &delegate->launchActions();
         window = std::make_unique<MainFlutterWindow>(WindowEnvironment{
-            .platform = {.scheduler = hostPlatform.scheduler,
-                         .mainThread = hostPlatform.mainThread,
-                         .preferences = hostPlatform.preferences,
-                         .workspace = hostPlatform.workspace,
-                         .systemInfo = hostPlatform.systemInfo,
-                         .audioHardware = hostPlatform.audioHardware,
-                         .microphone = hostPlatform.microphone,
-                         .accessibility = hostPlatform.accessibility,
-                         .pasteboard = hostPlatform.pasteboard,
-                         .launchActions = delegate ? delegate->launchActions() : launchActions},
+            .platform = platform(),
             .makeComponents = [this] { return components.make(); },
             .startLibrary = std::move(library)});
         return *window;
