@@ -266,12 +266,12 @@ QImage withTitleBar(const QImage& content, const QString& title) {
 TEST_F(WindowFixture, ShowsTheLibrarysRootInTheWindow) {
     MainFlutterWindow& main = makeWindow([](app::HostServices services) { return app::runMain(services); });
     main.awakeFromNib();
+    bool drawn = false;
+    QObject::connect(main.libraryView()->quickWindow(), &QQuickWindow::afterRendering, &main, [&drawn] { drawn = true; });
     main.show();
     ASSERT_NE(main.library(), nullptr);
-    for (int round = 0; round < 30; ++round) {
-        QCoreApplication::processEvents();
-        QTest::qWait(10);
-    }
+    for (int round = 0; round < 500 && !drawn; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(drawn);
     const QImage image = main.grab().toImage();
 
     EXPECT_EQ(image.size(), QSize(1120, 760) * image.devicePixelRatio());
