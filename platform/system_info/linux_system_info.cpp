@@ -1,6 +1,9 @@
 // Reading the machine's description from the firmware tables and Qt.
 #include "platform/system_info/linux_system_info.h"
 
+#include "platform/bundle_info/bundle_info.h"
+#include "platform/bundle_info/bundle_layout.h"
+
 #include <QString>
 #include <QSysInfo>
 
@@ -29,6 +32,21 @@ std::optional<int> numberAt(std::string_view& rest) {
     return number;
 }
 
+BundleIdentity readBundleIdentity(const std::optional<std::filesystem::path>& infoPlist) {
+    std::optional<std::filesystem::path> path = infoPlist;
+    if (!path) {
+        const auto layout = bundle_info::BundleLayout::ofThisProcess();
+        if (!layout) return {};
+        path = layout->infoPlist();
+    }
+    const auto read = bundle_info::readBundleInfo(*path);
+    const auto* info = std::get_if<bundle_info::BundleInfo>(&read);
+    if (info == nullptr) return {};
+    return {.identifier = info->bundleIdentifier().value_or(""),
+            .shortVersion = info->shortVersion().value_or(""),
+            .buildVersion = info->buildVersion().value_or("")};
+}
+
 }  // namespace
 
 std::optional<SystemVersion> parseSystemVersion(std::string_view text) {
@@ -48,7 +66,8 @@ std::optional<SystemVersion> parseSystemVersion(std::string_view text) {
 
 LinuxSystemInfo::LinuxSystemInfo() : LinuxSystemInfo(Sources{}) {}
 
-LinuxSystemInfo::LinuxSystemInfo(Sources sources) : sources_(std::move(sources)) {
+LinuxSystemInfo::LinuxSystemInfo(Sources sources)
+    : sources_(std::move(sources)), bundle_(readBundleIdentity(sources_.infoPlist)) {
     if (!sources_.versionOverride) {
         if (const char* value = std::getenv("ORVANE_SYSTEM_VERSION")) sources_.versionOverride = value;
     }

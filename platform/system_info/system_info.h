@@ -17,6 +17,13 @@ struct SystemVersion {
     }
 };
 
+// What the program's own bundle says of it; empty when it cannot be read.
+struct BundleIdentity {
+    std::string identifier;     // CFBundleIdentifier
+    std::string shortVersion;   // CFBundleShortVersionString
+    std::string buildVersion;   // CFBundleVersion
+};
+
 // The release from which windows get glass effects and the device translates.
 inline constexpr int kGlassMajorVersion = 26;
 
@@ -33,6 +40,7 @@ public:
     virtual std::string osVersionText() const = 0;
     // The version the release gates compare against.
     virtual SystemVersion version() const = 0;
+    virtual BundleIdentity bundle() const = 0;
 };
 
 // Glass effects and on-device translation start with this release.
@@ -44,11 +52,13 @@ struct FixedSystemInfo final : SystemInfo {
     std::string host;
     std::string versionText;
     SystemVersion versionNumbers;
+    BundleIdentity bundleIdentity;
 
     std::string hardwareModel() const override { return model; }
     std::string hostName() const override { return host; }
     std::string osVersionText() const override { return versionText; }
     SystemVersion version() const override { return versionNumbers; }
+    BundleIdentity bundle() const override { return bundleIdentity; }
 };
 
 }  // namespace orvane::system_info

@@ -58,5 +58,22 @@ TEST(LinuxSystemInfo, TheKernelVersionIsBelowTheGateUnlessOverridden) {
     EXPECT_FALSE(LinuxSystemInfo({.versionOverride = "15.2"}).osVersionText().empty());
 }
 
+TEST(LinuxSystemInfo, TheBundleIdentityComesFromTheInfoPlistOrIsEmpty) {
+    const std::filesystem::path plist = testing::testHome() / "Info.plist";
+    std::ofstream(plist) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>CFBundleIdentifier</key><string>com.plaxon.revazodozidir</string>
+<key>CFBundleShortVersionString</key><string>1.2.3</string>
+<key>CFBundleVersion</key><string>45</string>
+</dict></plist>)";
+    const BundleIdentity read = LinuxSystemInfo({.versionOverride = "15.0", .infoPlist = plist}).bundle();
+    EXPECT_EQ(read.identifier, "com.plaxon.revazodozidir");
+    EXPECT_EQ(read.shortVersion, "1.2.3");
+    EXPECT_EQ(read.buildVersion, "45");
+    const BundleIdentity missing =
+        LinuxSystemInfo({.versionOverride = "15.0", .infoPlist = plist.string() + ".missing"}).bundle();
+    EXPECT_TRUE(missing.identifier.empty() && missing.shortVersion.empty() && missing.buildVersion.empty());
+}
+
 }  // namespace
 }  // namespace orvane::system_info
