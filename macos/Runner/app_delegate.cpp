@@ -26,10 +26,17 @@ NativeReporterStarter threadedNativeReporter() {
     };
 }
 
+// Compared as written: a URL parser would lower-case the scheme and host,
+// and only exactly "orvane" and "settings" count.
 bool isSettingsLaunchUrl(std::string_view url) {
-    const QUrl parsed(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())));
-    return parsed.isValid() && parsed.scheme() == QStringLiteral("orvane") &&
-           parsed.host(QUrl::FullyEncoded) == QStringLiteral("settings");
+    constexpr std::string_view kPrefix = "orvane://";
+    if (!url.starts_with(kPrefix) || !QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))).isValid()) {
+        return false;
+    }
+    std::string_view authority = url.substr(kPrefix.size());
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    return authority.substr(0, authority.find(':')) == kSettingsLaunchAction;
 }
 
 AppDelegate::AppDelegate(Collaborators collaborators)

@@ -172,6 +172,10 @@ TEST_F(WindowFixture, UrlsQueueTheSettingsActionAndTheDrainComesAfterTheLoopTurn
         {"another scheme", {"https://settings"}, ""},
         {"only the second matches", {"orvane://other", "orvane://settings", "orvane://settings/again"}, "settings"},
         {"not a URL", {"settings"}, ""},
+        {"scheme in capitals", {"ORVANE://settings"}, ""},
+        {"host in capitals", {"orvane://SETTINGS"}, ""},
+        {"with user and port", {"orvane://me@settings:80/x"}, "settings"},
+        {"host only starts so", {"orvane://settings.example"}, ""},
     };
     AppDelegate& app = makeDelegate();
     MainFlutterWindow& main = makeWindow();
