@@ -1,6 +1,7 @@
 // Desktop entries and URL handlers.
 #include "platform/workspace/linux_workspace.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -97,7 +98,17 @@ std::optional<std::vector<std::string>> desktopEntryCommand(std::string_view ent
     return words;
 }
 
+bool isSystemSettingsUrl(std::string_view url) {
+    static constexpr std::string_view kScheme = "x-apple.systempreferences:";
+    if (url.size() < kScheme.size()) return false;
+    for (std::size_t index = 0; index < kScheme.size(); ++index) {
+        if (std::tolower(static_cast<unsigned char>(url[index])) != kScheme[index]) return false;
+    }
+    return true;
+}
+
 bool LinuxWorkspace::openUrl(std::string_view url) {
+    if (isSystemSettingsUrl(url)) return false;
     const QUrl parsed(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode);
     if (!parsed.isValid() || parsed.scheme().isEmpty()) return false;
     return QDesktopServices::openUrl(parsed);
@@ -124,6 +135,10 @@ void LinuxWorkspace::launchApplication(const fs::path& location) {
     QStringList arguments;
     for (std::size_t i = 1; i < command->size(); ++i) arguments << QString::fromStdString((*command)[i]);
     (void)QProcess::startDetached(QString::fromStdString(command->front()), arguments);
+}
+
+void LinuxWorkspace::activateIgnoringOtherApps() {
+    if (activate_) activate_();
 }
 
 }  // namespace orvane::workspace

@@ -16,7 +16,9 @@ class RecordingWorkspace final : public Workspace {
 public:
     bool openUrl(std::string_view url) override {
         calls_.push_back("openUrl " + std::string(url));
-        return opensUrls_;
+        opened_.emplace_back(url);
+        const auto found = answers_.find(std::string(url));
+        return found != answers_.end() ? found->second : defaultAnswer_;
     }
     std::optional<std::filesystem::path> applicationLocation(std::string_view bundleIdentifier) override {
         calls_.push_back("applicationLocation " + std::string(bundleIdentifier));
@@ -28,9 +30,13 @@ public:
         calls_.push_back("launchApplication " + location.string());
     }
     std::optional<std::string> frontmostApplicationBundleIdentifier() override { return frontmost_; }
+    void activateIgnoringOtherApps() override { ++activations_; }
 
     // --- scripting ---
-    void setOpensUrls(bool opens) { opensUrls_ = opens; }
+    // Later openings of exactly `url` answer `opens`; others answer the
+    // default (false: nothing opens).
+    void script(const std::string& url, bool opens) { answers_[url] = opens; }
+    void setDefaultAnswer(bool opens) { defaultAnswer_ = opens; }
     void addApplication(std::string bundleIdentifier, std::filesystem::path location) {
         applications_[std::move(bundleIdentifier)] = std::move(location);
     }
@@ -38,12 +44,18 @@ public:
 
     // "openUrl orvane://settings", "applicationLocation com.x", "launchApplication /path"
     const std::vector<std::string>& calls() const { return calls_; }
+    // Every URL asked for, in order, whatever the answer.
+    const std::vector<std::string>& openedUrls() const { return opened_; }
+    int activationCount() const { return activations_; }
 
 private:
-    bool opensUrls_ = true;
+    std::map<std::string, bool> answers_;
+    bool defaultAnswer_ = false;
     std::map<std::string, std::filesystem::path> applications_;
     std::optional<std::string> frontmost_;
     std::vector<std::string> calls_;
+    std::vector<std::string> opened_;
+    int activations_ = 0;
 };
 
 }  // namespace orvane::workspace

@@ -1,5 +1,6 @@
 // The desktop's workspace: opening URLs, finding and launching applications
-// by bundle identifier, and which application is in front.
+// by bundle identifier, which application is in front, and bringing the host
+// forward.
 #pragma once
 
 #include <filesystem>
@@ -28,6 +29,9 @@ public:
 
     // The bundle identifier of the frontmost application; none when unknown.
     virtual std::optional<std::string> frontmostApplicationBundleIdentifier() = 0;
+
+    // Brings this application in front of every other one.
+    virtual void activateIgnoringOtherApps() = 0;
 };
 
 }  // namespace orvane::workspace

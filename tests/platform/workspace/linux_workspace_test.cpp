@@ -83,15 +83,32 @@ TEST_F(LinuxWorkspaceTest, UnknownOrUnsafeIdentifiersFindNothing) {
 
 TEST(RecordingWorkspaceTest, AnswersAsScriptedAndLogs) {
     RecordingWorkspace workspace;
-    EXPECT_TRUE(workspace.openUrl("orvane://settings"));
-    workspace.setOpensUrls(false);
     EXPECT_FALSE(workspace.openUrl("orvane://settings"));
+    workspace.setDefaultAnswer(true);
+    workspace.script("orvane://settings", false);
+    EXPECT_FALSE(workspace.openUrl("orvane://settings"));
+    EXPECT_TRUE(workspace.openUrl("https://example.com"));
     EXPECT_EQ(workspace.applicationLocation("com.x"), std::nullopt);
     workspace.addApplication("com.x", "/apps/com.x.desktop");
     EXPECT_EQ(workspace.applicationLocation("com.x"), fs::path("/apps/com.x.desktop"));
     workspace.setFrontmost("com.y");
     EXPECT_EQ(workspace.frontmostApplicationBundleIdentifier(), "com.y");
-    EXPECT_EQ(workspace.calls().size(), 4u);
+    EXPECT_EQ(workspace.calls().size(), 5u);
+    EXPECT_EQ(workspace.openedUrls(), (std::vector<std::string>{"orvane://settings", "orvane://settings", "https://example.com"}));
+}
+
+TEST(SystemSettingsUrlTest, PagesOfTheOtherPlatformDoNotOpen) {
+    int activations = 0;
+    LinuxWorkspace workspace([&activations] { ++activations; });
+    for (const std::string url : {"x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone",
+                                  "X-Apple.SystemPreferences:com.apple.preference.keyboard"}) {
+        EXPECT_TRUE(isSystemSettingsUrl(url)) << url;
+        EXPECT_FALSE(workspace.openUrl(url)) << url;
+    }
+    EXPECT_FALSE(isSystemSettingsUrl("https://x-apple.systempreferences.example"));
+    EXPECT_FALSE(isSystemSettingsUrl("x-apple"));
+    workspace.activateIgnoringOtherApps();
+    EXPECT_EQ(activations, 1);
 }
 
 }  // namespace

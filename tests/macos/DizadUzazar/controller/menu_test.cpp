@@ -98,10 +98,11 @@ TEST_F(InputMenu, ClearingTheLearningRunsBehindEarlierEngineWorkAndDecodesAgain)
 
 TEST_F(InputMenu, SettingsOpenTheUrlElseLaunchTheApplication) {
     auto& workspace = rig_.workspace();
+    workspace.setDefaultAnswer(true);
     choose(MenuAction::openOrvaneSettings);
     EXPECT_EQ(workspace.calls(), (std::vector<std::string>{"openUrl orvane://settings"}));
 
-    workspace.setOpensUrls(false);
+    workspace.setDefaultAnswer(false);
     choose(MenuAction::openOrvaneSettings);
     EXPECT_EQ(workspace.calls().size(), 3u);
     EXPECT_EQ(workspace.calls()[2], "applicationLocation com.plaxon.revazodozidir");  // not installed: nothing launched
