@@ -338,7 +338,7 @@ QCoro::Task<> DictationApiClient::submitFeedback(std::string category, std::stri
                                   objectBody({{"project_key", kProjectKey},
                                               {"anonymous_device_id", trimmed(anonymousDeviceId_)},
                                               {"client_platform", kClientPlatform},
-                                              {"app_version", kBuildVersionText},
+                                              {"app_version", productVersionText()},
                                               {"category", trimmed(category)},
                                               {"content", trimmed(content)},
                                               {"contact", trimmed(contact)}}),
