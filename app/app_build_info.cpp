@@ -4,4 +4,6 @@ namespace orvane::app {
 
 std::string_view libraryVersion() { return ORVANE_VERSION; }
 
+std::string_view productVersionText() { return ORVANE_PRODUCT_VERSION_TEXT; }
+
 }  // namespace orvane::app

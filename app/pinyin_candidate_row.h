@@ -1,4 +1,4 @@
-// One row of a pinyin candidate table: a full spelling and what it stands for.
+// One row of a built-in text table: a key and the texts it stands for.
 #pragma once
 
 #include <span>
@@ -6,9 +6,11 @@
 
 namespace orvane::app {
 
-// The shape in which constant pinyin tables are handed to their readers: rows
-// in table order (most common spellings first), each value list in the order
-// its texts are offered. Views into constant data; nothing owns them.
+// The shape in which the constant tables of app/pinyin_tables.h hand rows to
+// their readers: rows in table order, each value list in the order its texts
+// are offered. For the pinyin tables the key is a spelling (full, unfinished
+// or initials); for the English table a prefix; for the keypad a letter.
+// Views into constant data; nothing owns them.
 struct PinyinCandidateRow {
     std::string_view spelling;
     std::span<const std::string_view> texts;

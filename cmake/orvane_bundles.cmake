@@ -4,6 +4,11 @@
 set(ORVANE_BUILD_NUMBER "1" CACHE STRING "CFBundleVersion of the built bundles")
 set(ORVANE_IME_BUNDLE_DIR ${CMAKE_BINARY_DIR}/macos/DizadUzazar/VernioInputMethod.app)
 set(ORVANE_IME_RESOURCES_DIR ${ORVANE_IME_BUNDLE_DIR}/Contents/Resources)
+# The product's version, set here once: the application's Info.plist, the
+# application library's version manifest and the version its crash events and
+# feedback carry all come from it.
+set(ORVANE_PRODUCT_VERSION "1.0.12")
+set(ORVANE_PRODUCT_BUILD_NUMBER "43")
 # The host program's bundle; the application library reads its assets from
 # Contents/Resources (the prediction table among them).
 set(ORVANE_HOST_BUNDLE_DIR ${CMAKE_BINARY_DIR}/macos/Runner/Orvane.app)

@@ -6,3 +6,5 @@ find_file(ORVANE_LIBIME_DICTIONARY sc.dict PATHS /usr/share/libime NO_DEFAULT_PA
 find_file(ORVANE_JIEBA_DICTIONARY dict.txt PATHS /usr/lib/python3/dist-packages/jieba NO_DEFAULT_PATH REQUIRED)
 # The table generator needs only Python 3's standard library.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# SCOWL's English word lists by size level (Debian scowl), for the English prefix table.
+find_path(ORVANE_SCOWL_DIR english-words.10 PATHS /usr/share/dict/scowl NO_DEFAULT_PATH REQUIRED)

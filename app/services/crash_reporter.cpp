@@ -163,7 +163,7 @@ void CrashReporter::record(std::string_view exceptionType, std::string_view stac
         event.component = "app";
         event.kind = std::string(kKind);
         event.occurredAt = occurredAtText(scheduler_.clock().now());
-        event.appVersion = std::string(kBuildVersionText);
+        event.appVersion = std::string(productVersionText());
         event.osVersion = crash::cutToCodePoints(settings_.osVersion, kOsVersionLimit);
         event.exceptionType = crash::toValidUtf8(exceptionType);
         event.diagnostic = sanitize(stackTrace, settings_.homeFolder);

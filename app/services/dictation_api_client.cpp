@@ -93,6 +93,10 @@ std::vector<CustomPhraseEntry> entriesFromTexts(const base::Json& texts, const s
     return normalizePhraseEntries(entries);
 }
 
+QCoro::Task<VersionCheckResult> versionCheckFrom(QCoro::Task<base::Json> reply) {
+    co_return VersionCheckResult::fromJson(co_await std::move(reply));
+}
+
 }  // namespace
 
 std::string encodeQueryComponent(std::string_view value) {
@@ -310,13 +314,13 @@ QCoro::Task<std::string> DictationApiClient::health() const {
     co_return "ASR " + speechProvider + " / 文本 " + text;
 }
 
-QCoro::Task<base::Json> DictationApiClient::checkVersion(std::string buildNumber, std::string currentVersion,
-                                                         std::string platform) const {
+QCoro::Task<VersionCheckResult> DictationApiClient::checkVersion(std::string buildNumber, std::string currentVersion,
+                                                                 std::string platform) const {
     const std::string path = "/v1/projects/" + std::string(kProjectKey) +
                              "/versions/check?platform=" + encodeQueryComponent(platform) +
                              "&channel=stable&current_version=" + encodeQueryComponent(trimmed(currentVersion)) +
                              "&build_number=" + encodeQueryComponent(trimmed(buildNumber));
-    return sendForObject(*this, {HttpMethod::Get, path, Headers::json, std::nullopt, kAccountLimit});
+    return versionCheckFrom(sendForObject(*this, {HttpMethod::Get, path, Headers::json, std::nullopt, kAccountLimit}));
 }
 
 QCoro::Task<> DictationApiClient::reportClientStartup(ClientStartupReport report) const {
@@ -338,7 +342,7 @@ QCoro::Task<> DictationApiClient::submitFeedback(std::string category, std::stri
                                   objectBody({{"project_key", kProjectKey},
                                               {"anonymous_device_id", trimmed(anonymousDeviceId_)},
                                               {"client_platform", kClientPlatform},
-                                              {"app_version", kBuildVersionText},
+                                              {"app_version", productVersionText()},
                                               {"category", trimmed(category)},
                                               {"content", trimmed(content)},
                                               {"contact", trimmed(contact)}}),

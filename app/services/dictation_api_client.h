@@ -14,6 +14,7 @@
 #include "app/services/http_exchange.h"
 #include "app/services/service_endpoint.h"
 #include "app/usage_quota_status.h"
+#include "app/version_check_result.h"
 #include "base/json_reader.h"
 #include "base/scheduler.h"
 
@@ -73,9 +74,9 @@ public:
     QCoro::Task<BackendRuntimeConfig> runtimeConfig() const;
     // "ASR <speech> / 文本 <text>", the speech provider alone, or "unknown".
     QCoro::Task<std::string> health() const;
-    // The reply object, to be read as the version-check record.
-    QCoro::Task<base::Json> checkVersion(std::string buildNumber, std::string currentVersion,
-                                         std::string platform) const;
+    // The reply read as the version-check record; a wrongly typed text in it fails.
+    QCoro::Task<VersionCheckResult> checkVersion(std::string buildNumber, std::string currentVersion,
+                                                 std::string platform) const;
     QCoro::Task<> reportClientStartup(ClientStartupReport report) const;
     QCoro::Task<> submitFeedback(std::string category, std::string contact, std::string content) const;
     QCoro::Task<std::vector<CustomPhraseEntry>> loadPhraseEntries() const;

@@ -53,6 +53,19 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, base::Scheduler& scheduler
         finished.setValue();
     });
 
+    // Qt buffers at most one byte past the limit, so seeing that byte is the
+    // first moment the reply is known to be too large, and nothing more is read.
+    bool tooLarge = false;
+    if (limits.maxBodyBytes) {
+        raw->setReadBufferSize(*limits.maxBodyBytes + 1);
+        QObject::connect(raw, &QNetworkReply::readyRead, &listeners, [&tooLarge, raw, max = *limits.maxBodyBytes] {
+            if (!tooLarge && raw->bytesAvailable() > max) {
+                tooLarge = true;
+                raw->abort();
+            }
+        });
+    }
+
     bool timedOut = false;
     // Lives in this frame too: once we return, the timer is gone.
     base::TimerHandle deadline = scheduler.scheduleOnce(limits.limit, [&timedOut, raw] {
@@ -66,6 +79,9 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, base::Scheduler& scheduler
     co_await finished.wait();
     deadline.cancel();
     if (timedOut) throw base::TimeoutError(limits.limit);
+    if (tooLarge || (limits.maxBodyBytes && raw->bytesAvailable() > *limits.maxBodyBytes)) {
+        throw ReplyTooLarge(*limits.maxBodyBytes);
+    }
 
     if (raw->error() == QNetworkReply::ContentReSendError) {
         throw NetworkError("the connection closed before the reply; the request was not sent again",

@@ -10,6 +10,9 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 class QHttpMultiPart;
 class QNetworkAccessManager;
@@ -34,6 +37,21 @@ enum class DeadlineScope {
 struct HttpExchangeLimits {
     base::Microseconds limit;
     DeadlineScope scope = DeadlineScope::WholeExchange;
+    // The largest body accepted; the exchange is aborted as soon as one byte
+    // more has arrived, and nothing beyond that is read. None: no limit.
+    std::optional<qint64> maxBodyBytes;
+};
+
+// What the exchange throws when the reply's body passes maxBodyBytes.
+class ReplyTooLarge : public std::runtime_error {
+public:
+    explicit ReplyTooLarge(qint64 maxBodyBytes)
+        : std::runtime_error("the reply is larger than " + std::to_string(maxBodyBytes) + " bytes"),
+          maxBodyBytes_(maxBodyBytes) {}
+    qint64 maxBodyBytes() const { return maxBodyBytes_; }
+
+private:
+    qint64 maxBodyBytes_;
 };
 
 enum class HttpMethod { Get, Post, Put, Delete };
@@ -44,8 +62,9 @@ enum class HttpMethod { Get, Post, Put, Delete };
 // effect), and a multipart is only when none of its body devices refuses to
 // rewind (base::ReadOnceDevice). Redirects are not followed (a 3xx is
 // returned like any other status) and TLS errors are never ignored. Throws
-// base::TimeoutError when the deadline passes (the request is aborted) and
-// NetworkError for a failure of the transport.
+// base::TimeoutError when the deadline passes (the request is aborted),
+// ReplyTooLarge past the body limit and NetworkError for a failure of the
+// transport.
 //
 // Thread use: the thread of `network` and `scheduler` (the main thread).
 QCoro::Task<HttpReply> exchangeHttp(QNetworkAccessManager& network, base::Scheduler& scheduler,

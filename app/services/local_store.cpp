@@ -302,12 +302,15 @@ std::optional<std::string>& LocalStore::profileCache(ProfileField field) {
     return memory_.profileBirthday;
 }
 
-std::string LocalStore::loadProfileField(ProfileField field) {
-    std::optional<std::string>& cache = profileCache(field);
-    const std::optional<std::string> stored = readText(profileKey(field));
+std::string LocalStore::loadCachedText(std::string_view key, std::optional<std::string>& cache) {
+    const std::optional<std::string> stored = readText(key);
     std::string text = trimmed(stored ? *stored : cache.value_or(std::string()));
     cache = text;
     return text;
+}
+
+std::string LocalStore::loadProfileField(ProfileField field) {
+    return loadCachedText(profileKey(field), profileCache(field));
 }
 
 void LocalStore::saveProfileField(ProfileField field, std::string_view value) {
@@ -318,6 +321,10 @@ void LocalStore::saveProfileField(ProfileField field, std::string_view value) {
     } else {
         writeText(profileKey(field), text);
     }
+}
+
+QCoro::Task<std::string> LocalStore::loadLastHuaweiLoginPhone() {
+    co_return loadCachedText("last_huawei_login_phone", memory_.lastHuaweiLoginPhone);
 }
 
 QCoro::Task<std::string> LocalStore::loadProfileNickname() { co_return loadProfileField(ProfileField::Nickname); }

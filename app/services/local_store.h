@@ -95,6 +95,10 @@ public:
 
     // Profile basics: trimmed text, empty when unset.
     QCoro::Task<std::string> loadProfileNickname();
+    // The phone number of the last Huawei account sign-in: the stored value,
+    // else what this process read last, trimmed (empty when there is none).
+    // Nothing in the library stores it, so on macOS it is empty.
+    QCoro::Task<std::string> loadLastHuaweiLoginPhone();
     QCoro::Task<std::string> loadProfileGender();
     QCoro::Task<std::string> loadProfileBirthday();
     QCoro::Task<> saveProfileNickname(std::string text);
@@ -151,6 +155,8 @@ private:
     static std::string_view profileKey(ProfileField field);
     std::optional<std::string>& profileCache(ProfileField field);
     std::string loadProfileField(ProfileField field);
+    // The stored text under `key`, else `cache`; trimmed, and kept in `cache`.
+    std::string loadCachedText(std::string_view key, std::optional<std::string>& cache);
     void saveProfileField(ProfileField field, std::string_view text);
     std::optional<std::string> loadShortcutValue(ShortcutValue which);
     void saveShortcutValue(ShortcutValue which, std::string_view json);

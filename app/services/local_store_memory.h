@@ -39,6 +39,7 @@ struct LocalStoreMemory {
     std::optional<std::string> profileNickname;
     std::optional<std::string> profileGender;
     std::optional<std::string> profileBirthday;
+    std::optional<std::string> lastHuaweiLoginPhone;
     std::map<std::string, std::string> rolePromptOverrides;  // role id -> prompt
 
     // History key -> the list last loaded or saved under it.

@@ -17,6 +17,9 @@ struct PlatformProfile {
     QString platformName = buildPlatformName();
 
     bool usesNativeMobileKeyboard() const { return ui::usesNativeMobileKeyboard(platformName); }
+    // The one-tap Huawei account sign-in exists only on HarmonyOS ("ohos",
+    // any letter case).
+    bool supportsHuaweiLogin() const { return platformName.toLower() == QStringLiteral("ohos"); }
 };
 
 }  // namespace orvane::app::ui

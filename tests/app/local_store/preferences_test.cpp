@@ -178,6 +178,16 @@ TEST_F(LocalStoreTest, BlankTextsRemoveOrAreIgnoredAsEachValueSays) {
     EXPECT_EQ(run(store_->loadMacosVoiceShortcutConfigJson()), std::nullopt);
 }
 
+TEST_F(LocalStoreTest, TheLastHuaweiLoginPhoneIsTheStoredValueElseTheLastOneRead) {
+    EXPECT_EQ(run(store_->loadLastHuaweiLoginPhone()), "");
+    storeText("last_huawei_login_phone", " 138****0000 ");
+    EXPECT_EQ(run(store_->loadLastHuaweiLoginPhone()), "138****0000");
+    // Another store of the process, after the stored value is gone, still has it.
+    ASSERT_TRUE(preferences_.removeValue(kApplicationDomain, "flutter.last_huawei_login_phone").ok());
+    EXPECT_EQ(run(makeStore()->loadLastHuaweiLoginPhone()), "138****0000");
+    EXPECT_EQ(storedText("last_huawei_login_phone"), std::nullopt) << "nothing written back";
+}
+
 TEST_F(LocalStoreTest, RolePromptOverridesSaveLoadAndClear) {
     run(store_->saveRolePromptOverride("roleWarmReply", "  be warm  "));
     run(store_->saveRolePromptOverride("roleFormal", "be formal"));

@@ -233,6 +233,19 @@ TEST_F(ServiceClientFixture, HealthSummary) {
     EXPECT_EQ(error->statusCode(), std::nullopt);
 }
 
+TEST_F(ServiceClientFixture, VersionCheckReadsTheReleaseRecord) {
+    const VersionCheckResult older = run(client().checkVersion("43", "1.0.12", "macos"));
+    EXPECT_TRUE(older.updateAvailable);
+    EXPECT_FALSE(older.forceUpdate);
+    ASSERT_TRUE(older.version);
+    EXPECT_EQ(older.version->version, "1.0.13");
+    EXPECT_EQ(older.version->buildNumber, "44");
+    EXPECT_EQ(older.version->macosFileSize, 1048576);
+    const VersionCheckResult current = run(client().checkVersion("44", "1.0.13", "macos"));
+    EXPECT_FALSE(current.updateAvailable);
+    EXPECT_FALSE(current.version);
+}
+
 TEST_F(ServiceClientFixture, RuntimeConfigurationAndItsOwnFailures) {
     EXPECT_TRUE(run(client().runtimeConfig()).asrStreamEnabled);
     const QString path = "/v1/runtime-config/duvur-odozu-vidaru";

@@ -20,7 +20,7 @@ TEST(HostBundle, ThePropertyListNamesTheHostAndItsVersions) {
     ASSERT_TRUE(std::holds_alternative<bundle_info::BundleInfo>(read)) << std::get<bundle_info::BundleInfoError>(read).reason;
     const auto& info = std::get<bundle_info::BundleInfo>(read);
     EXPECT_EQ(info.bundleIdentifier(), "com.plaxon.revazodozidir");
-    EXPECT_EQ(info.shortVersion(), ORVANE_PROJECT_VERSION);
+    EXPECT_EQ(info.shortVersion(), ORVANE_PRODUCT_VERSION);
     EXPECT_TRUE(info.buildVersion().has_value());
 }
 
