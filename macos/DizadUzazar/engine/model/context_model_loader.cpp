@@ -2,6 +2,7 @@
 #include "macos/DizadUzazar/engine/model/context_model_loader.h"
 
 #include <cstring>
+#include <future>
 
 #include "base/outside_json.h"
 #include "base/sha256.h"
@@ -19,10 +20,20 @@ std::filesystem::path fileOf(const std::filesystem::path& folder, std::string_vi
     return folder / (std::string(name) + std::string(extension));
 }
 
-ContextModelTable mapModel(const std::filesystem::path& path) {
+struct CheckedModel {
+    ContextModelTable table;
+    std::string sha256;
+};
+
+struct MappedModel {
+    std::shared_ptr<const MappedFile> mapping;
+    ContextModelTable table;
+};
+
+MappedModel mapModel(const std::filesystem::path& path) {
     auto mapping = MappedFile::open(path);
     const auto bytes = mapping->bytes();
-    return ContextModelTable::fromOwnedBytes(std::move(mapping), bytes);
+    return {mapping, ContextModelTable::fromOwnedBytes(mapping, bytes)};
 }
 
 // Magic present and the size exactly what the header's record count needs.
@@ -40,40 +51,71 @@ base::Json readVersionFile(const std::filesystem::path& path) {
     return base::parseOutsideJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool versionMatches(const base::Json& version, const ContextModelTable& table) {
-    if (!version.is_object()) return false;
+// The file's digest when the version file names it, else none.
+std::optional<std::string> matchingDigest(const base::Json& version, const ContextModelTable& table) {
+    if (!version.is_object()) return std::nullopt;
     const auto digest = version.find("sha256");
-    if (digest == version.end() || !digest->is_string()) return false;
+    if (digest == version.end() || !digest->is_string()) return std::nullopt;
     const auto bytes = table.bytes();
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return digest->get<std::string>() == base::sha256Hex(data);
+    std::string actual = base::sha256Hex(data);
+    if (digest->get<std::string>() != actual) return std::nullopt;
+    return actual;
+}
+
+
+// The digest read every page; lookups touch a few hundred of them per
+// keystroke, so the rest need not stay resident.
+CheckedModel checkedTable(MappedModel model, std::string sha256) {
+    model.mapping->releaseResidentPages();
+    return {std::move(model.table), std::move(sha256)};
+}
+
+CheckedModel loadCheckedBigram(const std::filesystem::path& folder) {
+    MappedModel model = mapModel(fileOf(folder, kBigramModelName, kModelExtension));
+    if (!hasValidLayout(model.table, kBigramMagic)) throw ContextModelError(std::string(kBigramFormatInvalid));
+    const base::Json version = readVersionFile(fileOf(folder, kBigramModelName, kVersionExtension));
+    auto digest = matchingDigest(version, model.table);
+    if (!digest) throw ContextModelError(std::string(kBigramDigestMismatch));
+    return checkedTable(std::move(model), std::move(*digest));
+}
+
+CheckedModel loadCheckedModel(const std::filesystem::path& folder, std::string_view name, std::string_view magic) {
+    MappedModel model = mapModel(fileOf(folder, name, kModelExtension));
+    const base::Json version = readVersionFile(fileOf(folder, name, kVersionExtension));
+    std::optional<std::string> digest;
+    if (hasValidLayout(model.table, magic)) digest = matchingDigest(version, model.table);
+    if (!digest) throw ContextModelError(std::string(kModelCheckFailed) + std::string(name));
+    return checkedTable(std::move(model), std::move(*digest));
 }
 
 }  // namespace
 
-ContextModelTable loadBigramModel(const std::filesystem::path& folder) {
-    ContextModelTable table = mapModel(fileOf(folder, kBigramModelName, kModelExtension));
-    if (!hasValidLayout(table, kBigramMagic)) throw ContextModelError(std::string(kBigramFormatInvalid));
-    const base::Json version = readVersionFile(fileOf(folder, kBigramModelName, kVersionExtension));
-    if (!versionMatches(version, table)) throw ContextModelError(std::string(kBigramDigestMismatch));
-    return table;
-}
+ContextModelTable loadBigramModel(const std::filesystem::path& folder) { return loadCheckedBigram(folder).table; }
 
 ContextModelTable loadContextModel(const std::filesystem::path& folder, std::string_view name,
                                    std::string_view magic) {
-    ContextModelTable table = mapModel(fileOf(folder, name, kModelExtension));
-    const base::Json version = readVersionFile(fileOf(folder, name, kVersionExtension));
-    if (!hasValidLayout(table, magic) || !versionMatches(version, table)) {
-        throw ContextModelError(std::string(kModelCheckFailed) + std::string(name));
-    }
-    return table;
+    return loadCheckedModel(folder, name, magic).table;
 }
 
 ContextModelTables loadContextModels(const std::filesystem::path& folder) {
+    // Hashing the three files is most of a start's time, so they are checked
+    // side by side; the answers are taken in order, so a failure reports the
+    // first broken model in bigram, trigram, fourgram order as before.
+    auto trigram = std::async(std::launch::async,
+                              [&folder] { return loadCheckedModel(folder, kTrigramModelName, kTrigramMagic); });
+    auto fourgram = std::async(std::launch::async,
+                               [&folder] { return loadCheckedModel(folder, kFourgramModelName, kFourgramMagic); });
+    // A future of std::async waits for its task when dropped, so neither
+    // outlives `folder` when a load throws.
+    CheckedModel bigram = loadCheckedBigram(folder);
+    CheckedModel trigramModel = trigram.get();
     ContextModelTables tables;
-    tables.bigram = loadBigramModel(folder);
-    tables.trigram = loadContextModel(folder, kTrigramModelName, kTrigramMagic);
-    tables.fourgram = loadContextModel(folder, kFourgramModelName, kFourgramMagic);
+    tables.bigram = std::move(bigram.table);
+    tables.bigramSha256 = std::move(bigram.sha256);
+    tables.trigram = std::move(trigramModel.table);
+    tables.trigramSha256 = std::move(trigramModel.sha256);
+    tables.fourgram = fourgram.get().table;
     return tables;
 }
 

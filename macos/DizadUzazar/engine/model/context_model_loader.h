@@ -30,6 +30,10 @@ struct ContextModelTables {
     ContextModelTable bigram;
     ContextModelTable trigram;
     ContextModelTable fourgram;
+    // The lower-case hexadecimal SHA-256 of each file, as checked; empty for
+    // tables that did not come from checked files. Names what is derived from them.
+    std::string bigramSha256;
+    std::string trigramSha256;
 };
 
 // Loads the bigram, then the trigram, then the fourgram from `folder`.
