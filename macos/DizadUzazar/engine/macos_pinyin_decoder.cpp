@@ -235,13 +235,43 @@ std::optional<std::int64_t> MacOSPinyinDecoder::lexiconWeightSum(StartupCache& c
     return sum;
 }
 
+namespace {
+
+StartupCache::Section slicesSection(std::string_view modelName) {
+    if (modelName == kBigramModelName) return StartupCache::Section::bigramSlices;
+    if (modelName == kTrigramModelName) return StartupCache::Section::trigramSlices;
+    return StartupCache::Section::fourgramSlices;
+}
+
+}  // namespace
+
+// Slices the loader had to compute (none kept, or kept for another file) are
+// kept for the next start.
+void MacOSPinyinDecoder::keepComputedSlices(StartupCache& cache, const ContextModelTables& tables) {
+    const std::pair<const ContextModelTable*, const std::string*> models[] = {
+        {&tables.bigram, &tables.bigramSha256},
+        {&tables.trigram, &tables.trigramSha256},
+        {&tables.fourgram, &tables.fourgramSha256}};
+    const std::string_view names[] = {kBigramModelName, kTrigramModelName, kFourgramModelName};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const StartupCache::Section section = slicesSection(names[i]);
+        if (!cache.modelSection(section, *models[i].second)) {
+            cache.keepForModel(section, *models[i].second, models[i].first->sliceBytes());
+        }
+    }
+}
+
 void MacOSPinyinDecoder::loadContextModels(StartupCache& cache) {
     ContextModelTables tables;
     try {
-        tables = engine::loadContextModels(resourceDirectory(environment_));
+        tables = engine::loadContextModels(
+            resourceDirectory(environment_), [&cache](std::string_view name, std::string_view sha256) {
+                return cache.modelSection(slicesSection(name), sha256);
+            });
     } catch (const ContextModelError& error) {
         throw DecodeError::invalid(error.what());
     }
+    keepComputedSlices(cache, tables);
     LexiconCharacterStatistics lexicon{characterWeights_, std::nullopt};
     if (const auto sum = lexiconWeightSum(cache)) lexicon.weightSumPlusCount = static_cast<double>(*sum);
     using Section = StartupCache::Section;

@@ -229,6 +229,7 @@ private:
     void loadCorrectionReadings(StartupCache& cache);
     std::optional<std::int64_t> lexiconWeightSum(StartupCache& cache) const;
     void loadContextModels(StartupCache& cache);
+    static void keepComputedSlices(StartupCache& cache, const ContextModelTables& tables);
     void collectReadings(StartupCache& cache);
     // Drops what the next decode would build on (the last recovery search and
     // lattice), for a change they were built without.

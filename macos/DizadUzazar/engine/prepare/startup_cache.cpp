@@ -48,14 +48,21 @@ std::optional<std::int64_t> StartupCache::number(Section which) const {
     return value;
 }
 
-std::optional<ContextPrefixIndex> StartupCache::prefixIndex(Section which, const ContextModelTable& table,
-                                                            std::string_view modelSha256) const {
+std::optional<std::span<const std::byte>> StartupCache::modelSection(Section which,
+                                                                     std::string_view modelSha256) const {
     const auto bytes = section(which);
     if (!bytes || bytes->size() < kDigestSize || modelSha256.size() != kDigestSize ||
         std::memcmp(bytes->data(), modelSha256.data(), kDigestSize) != 0) {
-        return std::nullopt;  // none yet, or built from another model file
+        return std::nullopt;  // none yet, or derived from another model file
     }
-    return ContextPrefixIndex::view(table, bytes->subspan(kDigestSize), file_->mapping());
+    return bytes->subspan(kDigestSize);
+}
+
+std::optional<ContextPrefixIndex> StartupCache::prefixIndex(Section which, const ContextModelTable& table,
+                                                            std::string_view modelSha256) const {
+    const auto bytes = modelSection(which, modelSha256);
+    if (!bytes) return std::nullopt;
+    return ContextPrefixIndex::view(table, *bytes, file_->mapping());
 }
 
 void StartupCache::keep(Section which, std::int64_t number) {
@@ -64,16 +71,17 @@ void StartupCache::keep(Section which, std::int64_t number) {
     keep(which, std::move(bytes));
 }
 
-void StartupCache::keep(Section which, const ContextPrefixIndex& index, std::string_view modelSha256) {
+void StartupCache::keepForModel(Section which, std::string_view modelSha256, std::string bytes) {
     if (modelSha256.size() != kDigestSize) return;  // nothing to name it by
-    keep(which, std::string(modelSha256) + index.bytes());
+    // The digest's 64 bytes keep what follows at a multiple of 8.
+    keep(which, std::string(modelSha256) + bytes);
 }
 
 void StartupCache::save(EngineLog& log) const {
     if (kept_.empty() || path_.empty()) return;
     DerivedCacheWriter writer;
     for (std::uint32_t tag = static_cast<std::uint32_t>(Section::lexiconReadings);
-         tag <= static_cast<std::uint32_t>(Section::characterRows); ++tag) {
+         tag <= static_cast<std::uint32_t>(kLastSection); ++tag) {
         if (const auto found = kept_.find(tag); found != kept_.end()) {
             writer.add(tag, found->second);
         } else if (const auto bytes = section(static_cast<Section>(tag))) {

@@ -33,7 +33,11 @@ public:
         bigramPrefixes = 7,     // model SHA-256 (64), then ContextPrefixIndex bytes
         trigramPrefixes = 8,    // the same for the trigram model
         characterRows = 9,      // CharacterRows: the syllable inventory's rows
+        bigramSlices = 10,      // model SHA-256 (64), then ContextModelTable::sliceBytes
+        trigramSlices = 11,     // the same for the trigram model
+        fourgramSlices = 12,    // the same for the fourgram model
     };
+    static constexpr Section kLastSection = Section::fourgramSlices;
 
     // The folder of the cache files of every lexicon version: beside the
     // initials index's, so that folder holds only what the index needs.
@@ -49,13 +53,20 @@ public:
     // The bytes of a section as they were kept; none when the file has none.
     std::optional<std::span<const std::byte>> bytes(Section which) const { return section(which); }
     std::optional<std::int64_t> number(Section section) const;
+    // The bytes kept under `modelSha256` in a section that starts with the
+    // digest of the model file it was derived from; none when none are kept
+    // or they were derived from another file.
+    std::optional<std::span<const std::byte>> modelSection(Section section, std::string_view modelSha256) const;
     // The prefix index of `table`, whose file has `modelSha256`.
     std::optional<ContextPrefixIndex> prefixIndex(Section section, const ContextModelTable& table,
                                                   std::string_view modelSha256) const;
 
     void keep(Section section, const ReadingSet& set) { keep(section, set.bytes()); }
     void keep(Section section, std::int64_t number);
-    void keep(Section section, const ContextPrefixIndex& index, std::string_view modelSha256);
+    void keep(Section section, const ContextPrefixIndex& index, std::string_view modelSha256) {
+        keepForModel(section, modelSha256, index.bytes());
+    }
+    void keepForModel(Section section, std::string_view modelSha256, std::string bytes);
     void keep(Section section, std::string bytes) { kept_[static_cast<std::uint32_t>(section)] = std::move(bytes); }
 
     // Writes the file again when something was kept (atomically: a reader
