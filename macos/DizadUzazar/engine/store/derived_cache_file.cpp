@@ -49,7 +49,10 @@ std::uint64_t checksum64(std::span<const std::byte> bytes) {
     for (; at + 32 <= bytes.size(); at += 32) {
         for (std::size_t lane = 0; lane < 4; ++lane) lanes[lane] = mix(lanes[lane], readAt<std::uint64_t>(bytes, at + 8 * lane));
     }
-    std::uint64_t tail = 0;
+    for (std::size_t lane = 0; at + 8 <= bytes.size(); at += 8, ++lane) {
+        lanes[lane] = mix(lanes[lane], readAt<std::uint64_t>(bytes, at));
+    }
+    std::uint64_t tail = 0;  // the last 0 to 7 bytes
     if (at < bytes.size()) std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
     std::uint64_t sum = mix(lanes[0], tail ^ bytes.size());
     for (std::size_t lane = 1; lane < 4; ++lane) sum = mix(sum, lanes[lane]);

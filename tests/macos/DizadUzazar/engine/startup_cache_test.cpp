@@ -232,5 +232,21 @@ TEST(DerivedCacheFileTest, SectionsRoundTripAndABrokenTableIsRefused) {
     EXPECT_EQ(DerivedCacheFile::open(folder / "broken", source).fault, DerivedCacheFault::badSections);
 }
 
+// Every byte counts, whether it falls in a whole 32-byte block, a trailing
+// word or the last few bytes.
+TEST(DerivedCacheFileTest, ChecksumSeesAChangeInEveryByte) {
+    for (std::size_t length = 1; length <= 72; ++length) {
+        std::string bytes(length, '\0');
+        for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(i * 7 + length);
+        const std::uint64_t original = checksum64(std::as_bytes(std::span<const char>(bytes)));
+        for (std::size_t i = 0; i < length; ++i) {
+            std::string changed = bytes;
+            changed[i] = static_cast<char>(changed[i] ^ 0x10);
+            EXPECT_NE(checksum64(std::as_bytes(std::span<const char>(changed))), original)
+                << "length " << length << " byte " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvane::engine
