@@ -57,7 +57,9 @@ std::string ContextModelTable::sliceBytes() const {
     append(static_cast<std::uint32_t>(slices.sortedUnsigned ? 1 : 0));
     append(static_cast<std::uint32_t>(slices.sortedSigned ? 1 : 0));
     append(static_cast<std::uint64_t>(slices.firsts.size()));
-    out.append(reinterpret_cast<const char*>(slices.firsts.data()), slices.firsts.size() * sizeof(std::uint32_t));
+    if (!slices.firsts.empty()) {
+        out.append(reinterpret_cast<const char*>(slices.firsts.data()), slices.firsts.size() * sizeof(std::uint32_t));
+    }
     return out;
 }
 
@@ -87,7 +89,7 @@ std::optional<ContextModelTable> ContextModelTable::fromOwnedBytes(std::shared_p
     slices->sortedUnsigned = sortedUnsigned == 1;
     slices->sortedSigned = sortedSigned == 1;
     slices->firsts.resize(count);
-    std::memcpy(slices->firsts.data(), sliceBytes.data() + kHeader, count * sizeof(std::uint32_t));
+    if (count > 0) std::memcpy(slices->firsts.data(), sliceBytes.data() + kHeader, count * sizeof(std::uint32_t));
 
     ContextModelTable table;
     table.owner_ = std::move(owner);

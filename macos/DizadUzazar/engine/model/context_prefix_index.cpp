@@ -61,7 +61,7 @@ std::string ContextPrefixIndex::bytes() const {
     out.append(reinterpret_cast<const char*>(&shift), sizeof shift);
     out.append(reinterpret_cast<const char*>(&ranged), sizeof ranged);
     out.append(reinterpret_cast<const char*>(&count), sizeof count);
-    out.append(reinterpret_cast<const char*>(slots_.data()), slots_.size_bytes());
+    if (!slots_.empty()) out.append(reinterpret_cast<const char*>(slots_.data()), slots_.size_bytes());
     return out;
 }
 

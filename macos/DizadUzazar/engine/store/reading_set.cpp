@@ -70,9 +70,12 @@ std::string ReadingSet::bytes() const {
     std::string out;
     const std::uint64_t count = hashes_.size();
     out.append(reinterpret_cast<const char*>(&count), sizeof count);
-    out.append(reinterpret_cast<const char*>(hashes_.data()), hashes_.size_bytes());
-    out.append(reinterpret_cast<const char*>(presence_.data()), presence_.size_bytes());
-    out.append(reinterpret_cast<const char*>(bucketStarts_.data()), bucketStarts_.size_bytes());
+    // An empty span may have no data pointer at all.
+    if (!hashes_.empty()) out.append(reinterpret_cast<const char*>(hashes_.data()), hashes_.size_bytes());
+    if (!presence_.empty()) out.append(reinterpret_cast<const char*>(presence_.data()), presence_.size_bytes());
+    if (!bucketStarts_.empty()) {
+        out.append(reinterpret_cast<const char*>(bucketStarts_.data()), bucketStarts_.size_bytes());
+    }
     out.append((8 - out.size() % 8) % 8, '\0');
     return out;
 }
