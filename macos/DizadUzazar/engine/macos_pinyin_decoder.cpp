@@ -11,11 +11,13 @@
 #include "macos/DizadUzazar/engine/decode/input_normalizer.h"
 #include "macos/DizadUzazar/engine/decode/snapshot_builder.h"
 #include "macos/DizadUzazar/engine/model/context_model_loader.h"
+#include "macos/DizadUzazar/engine/prepare/character_rows.h"
 #include "macos/DizadUzazar/engine/prepare/engine_settings.h"
 #include "macos/DizadUzazar/engine/prepare/initials_preparation.h"
 #include "macos/DizadUzazar/engine/prepare/lexicon_file_digest.h"
 #include "macos/DizadUzazar/engine/prepare/lexicon_manifest.h"
 #include "macos/DizadUzazar/engine/prepare/resource_locator.h"
+#include "macos/DizadUzazar/engine/prepare/startup_cache.h"
 #include "macos/DizadUzazar/engine/decode/tolerant_matching.h"
 #include "macos/DizadUzazar/engine/lookup/alternate_pronunciations.h"
 #include "macos/DizadUzazar/engine/lookup/typing_corrections.h"
@@ -125,13 +127,17 @@ bool MacOSPinyinDecoder::prepare() {
     syllableWords_.clear();
     try {
         readings_.reset();  // taken again once the vocabulary is in
-        prepareLexicon();
-        correctionReadings_ = CorrectionReadings::load(*db_);
-        loadContextModels();
+        // What earlier starts derived from this lexicon and these models;
+        // whatever is missing is computed below and written back at the end.
+        StartupCache cache;
+        prepareLexicon(cache);
+        loadCorrectionReadings(cache);
+        loadContextModels(cache);
         for (const auto& step : laterSteps_) step->run(*this);
         learning_.load();
-        collectReadings();
-        pinSyllableWords();
+        collectReadings(cache);
+        cache.save(log_);
+        syllableWords_.reset(&syllableWeights_);
         spelling_.prepare(syllableWeights_);
         failureReason_.reset();
         return true;
@@ -147,7 +153,7 @@ bool MacOSPinyinDecoder::prepare() {
     }
 }
 
-void MacOSPinyinDecoder::prepareLexicon() {
+void MacOSPinyinDecoder::prepareLexicon(StartupCache& cache) {
     const std::filesystem::path folder = resourceDirectory(environment_);
     const std::filesystem::path databasePath = folder / kLexiconFile;
     const LexiconManifest manifest = LexiconManifest::parse(readManifestText(folder / kManifestFile));
@@ -164,38 +170,123 @@ void MacOSPinyinDecoder::prepareLexicon() {
     }
     db_ = std::move(database);
     version_ = file.sha256;
+    if (const auto caches = userCachesDirectory(environment_)) {
+        cache = StartupCache::open(StartupCache::folder(*caches), version_, log_);
+    }
 
-    loadSyllableInventory();
-    prepareInitials();
+    loadSyllableInventory(cache);
+    prepareInitials(cache);
 }
 
-void MacOSPinyinDecoder::loadSyllableInventory() {
+void MacOSPinyinDecoder::loadSyllableInventory(StartupCache& cache) {
     SyllableInventory inventory(syllableWeights_, characterReadings_, characterWeights_);
-    db_->visitCharacterRows([&](const LexiconRow& row) {
-        if (row.pinyin && row.word) inventory.add(*row.pinyin, *row.word, row.weight);
-    });
+    const auto add = [&](std::string_view reading, std::string_view word, std::int64_t weight) {
+        inventory.add(reading, word, weight);
+    };
+    const auto known = cache.bytes(StartupCache::Section::characterRows);
+    if (!known || !CharacterRows::replay(*known, add)) {
+        CharacterRows rows;
+        const RowLoopEnd end = db_->visitCharacterRows([&](const LexiconRow& row) {
+            if (!row.pinyin || !row.word) return;
+            inventory.add(*row.pinyin, *row.word, row.weight);
+            rows.add(*row.pinyin, *row.word, row.weight);
+        });
+        // Only a whole walk is worth keeping.
+        if (end == RowLoopEnd::done && rows.complete()) {
+            cache.keep(StartupCache::Section::characterRows, rows.bytes());
+        }
+    }
     if (syllableWeights_.empty()) throw DecodeError::invalid("词库没有有效音节");
     standardSyllables_ = SyllableInventory::standardSyllables(syllableWeights_);
     syllablePrefixes_ = SyllableInventory::syllablePrefixes(standardSyllables_);
     syllableCodes_ = SyllableCodes(standardSyllables_, syllablePrefixes_);
 }
 
-void MacOSPinyinDecoder::prepareInitials() {
+void MacOSPinyinDecoder::prepareInitials(StartupCache& cache) {
     const auto caches = userCachesDirectory(environment_);
     if (!caches) throw FileError("no caches folder: HOME is not set");
-    initialDB_ = InitialsPreparation{*caches, *db_, version_, vocabularyWeights_, log_}.run();
+    auto knownKeys = cache.readingSet(StartupCache::Section::initialsKeys);
+    const bool keysKnown = knownKeys.has_value();
+    initialDB_ = InitialsPreparation{*caches, *db_, version_, vocabularyWeights_, log_, std::move(knownKeys)}.run();
+    if (!keysKnown && initialDB_->keys()) cache.keep(StartupCache::Section::initialsKeys, *initialDB_->keys());
 }
 
-void MacOSPinyinDecoder::loadContextModels() {
+void MacOSPinyinDecoder::loadCorrectionReadings(StartupCache& cache) {
+    using Section = StartupCache::Section;
+    auto readings = cache.readingSet(Section::correctionReadings);
+    auto fronts = cache.readingSet(Section::correctionFronts);
+    auto backs = cache.readingSet(Section::correctionBacks);
+    if (readings && fronts && backs) {
+        correctionReadings_.emplace(std::move(*readings), std::move(*fronts), std::move(*backs));
+        return;
+    }
+    correctionReadings_ = CorrectionReadings::load(*db_);
+    if (!correctionReadings_) return;
+    cache.keep(Section::correctionReadings, correctionReadings_->readings());
+    cache.keep(Section::correctionFronts, correctionReadings_->fronts());
+    cache.keep(Section::correctionBacks, correctionReadings_->backs());
+}
+
+std::optional<std::int64_t> MacOSPinyinDecoder::lexiconWeightSum(StartupCache& cache) const {
+    if (const auto known = cache.number(StartupCache::Section::lexiconWeightSum)) return known;
+    const std::int64_t sum = db_->weightSumPlusCount();
+    if (sum < 0) return std::nullopt;  // the statement failed: nothing to keep
+    cache.keep(StartupCache::Section::lexiconWeightSum, sum);
+    return sum;
+}
+
+namespace {
+
+StartupCache::Section slicesSection(std::string_view modelName) {
+    if (modelName == kBigramModelName) return StartupCache::Section::bigramSlices;
+    if (modelName == kTrigramModelName) return StartupCache::Section::trigramSlices;
+    return StartupCache::Section::fourgramSlices;
+}
+
+}  // namespace
+
+// Slices the loader had to compute (none kept, or kept for another file) are
+// kept for the next start.
+void MacOSPinyinDecoder::keepComputedSlices(StartupCache& cache, const ContextModelTables& tables) {
+    const std::pair<const ContextModelTable*, const std::string*> models[] = {
+        {&tables.bigram, &tables.bigramSha256},
+        {&tables.trigram, &tables.trigramSha256},
+        {&tables.fourgram, &tables.fourgramSha256}};
+    const std::string_view names[] = {kBigramModelName, kTrigramModelName, kFourgramModelName};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const StartupCache::Section section = slicesSection(names[i]);
+        if (!cache.modelSection(section, *models[i].second)) {
+            cache.keepForModel(section, *models[i].second, models[i].first->sliceBytes());
+        }
+    }
+}
+
+void MacOSPinyinDecoder::loadContextModels(StartupCache& cache) {
     ContextModelTables tables;
     try {
-        tables = engine::loadContextModels(resourceDirectory(environment_));
+        tables = engine::loadContextModels(
+            resourceDirectory(environment_), [&cache](std::string_view name, std::string_view sha256) {
+                return cache.modelSection(slicesSection(name), sha256);
+            });
     } catch (const ContextModelError& error) {
         throw DecodeError::invalid(error.what());
     }
+    keepComputedSlices(cache, tables);
     LexiconCharacterStatistics lexicon{characterWeights_, std::nullopt};
-    if (const std::int64_t sum = db_->weightSumPlusCount(); sum >= 0) lexicon.weightSumPlusCount = static_cast<double>(sum);
-    contextModel_ = ContextModel(std::move(tables), std::move(lexicon));
+    if (const auto sum = lexiconWeightSum(cache)) lexicon.weightSumPlusCount = static_cast<double>(*sum);
+    using Section = StartupCache::Section;
+    auto bigrams = cache.prefixIndex(Section::bigramPrefixes, tables.bigram, tables.bigramSha256);
+    auto trigrams = cache.prefixIndex(Section::trigramPrefixes, tables.trigram, tables.trigramSha256);
+    if (bigrams && trigrams) {
+        contextModel_ = ContextModel(std::move(tables), std::move(lexicon), std::move(*bigrams), std::move(*trigrams));
+    } else {
+        const std::string bigramSha256 = tables.bigramSha256;
+        const std::string trigramSha256 = tables.trigramSha256;
+        contextModel_ = ContextModel(std::move(tables), std::move(lexicon));
+        cache.keep(Section::bigramPrefixes, contextModel_.bigramIndex(), bigramSha256);
+        cache.keep(Section::trigramPrefixes, contextModel_.trigramIndex(), trigramSha256);
+    }
+
     modelWordCache_.clear();  // both scored with the old model
     latticeContextScores_.clear();
     recoveryWordScores_.clear();
@@ -207,27 +298,22 @@ void MacOSPinyinDecoder::forgetLastDecode() {
     latticeCarry_.clear();
 }
 
-void MacOSPinyinDecoder::collectReadings() {
+void MacOSPinyinDecoder::collectReadings(StartupCache& cache) {
+    std::optional<ReadingSet> known = cache.readingSet(StartupCache::Section::lexiconReadings);
     ReadingSet readings;
-    if (db_->visitDistinctReadings([&](std::string_view reading) { readings.add(reading); }) != RowLoopEnd::done) {
-        readings_.reset();  // without the full set, every lookup asks the store
-        return;
+    if (known) {
+        readings = std::move(*known);
+    } else {
+        if (db_->visitDistinctReadings([&](std::string_view reading) { readings.add(reading); }) != RowLoopEnd::done) {
+            readings_.reset();  // without the full set, every lookup asks the store
+            return;
+        }
+        readings.seal();
+        cache.keep(StartupCache::Section::lexiconReadings, readings);
     }
     for (const auto& [reading, words] : vocabularyExact_) readings.add(reading);
     readings.seal();
     readings_ = std::move(readings);
-}
-
-void MacOSPinyinDecoder::pinSyllableWords() {
-    // A scratch cache, so the engine's own starts as the preparation left it.
-    ExactLookupCache scratch;
-    LookupSources sources = lookupSources();
-    sources.syllableWords = nullptr;  // they are what is being taken
-    const LexiconLookup lookup(sources, scratch);
-    syllableWords_.clear();
-    for (const auto& [syllable, weight] : syllableWeights_) {
-        syllableWords_.emplace(syllable, PinnedWords(lookup.exactEntries(syllable, neverCancelled)));
-    }
 }
 
 MacOSPinyinSnapshot MacOSPinyinDecoder::decode(std::string_view input, std::string_view context, int limit,

@@ -56,6 +56,8 @@
 
 namespace orvane::engine {
 
+class StartupCache;
+
 // Thread rules: every member runs on the process's one engine queue (the
 // JobQueue its workers share), except storedLearningVersion(), which any
 // thread may read. Decoding and lookups read through const; preparation and
@@ -219,12 +221,16 @@ private:
     // Puts the engine's own mixed matching, corrections and recovery into the
     // slots the caller left empty.
     void fillTolerantStages();
-    void prepareLexicon();
-    void loadSyllableInventory();
-    void prepareInitials();
-    void loadContextModels();
-    void pinSyllableWords();
-    void collectReadings();
+    // Each reads what it can from the derived cache and keeps there what it
+    // had to compute.
+    void prepareLexicon(StartupCache& cache);
+    void loadSyllableInventory(StartupCache& cache);
+    void prepareInitials(StartupCache& cache);
+    void loadCorrectionReadings(StartupCache& cache);
+    std::optional<std::int64_t> lexiconWeightSum(StartupCache& cache) const;
+    void loadContextModels(StartupCache& cache);
+    static void keepComputedSlices(StartupCache& cache, const ContextModelTables& tables);
+    void collectReadings(StartupCache& cache);
     // Drops what the next decode would build on (the last recovery search and
     // lattice), for a change they were built without.
     void forgetLastDecode();
@@ -286,9 +292,9 @@ private:
     mutable SyllableEditCache mixedSyllableEditsCache_;
     mutable MixedQueryCache mixedQueryCache_;  // a speed memo of mixed lookups, outside the documented state
     PinyinSpellingModel spelling_;  // the syllable table the decode spells with
-    // The exact lookup of every syllable, taken once the vocabulary is in:
-    // completions read these on every short input and every unfinished last
-    // syllable, and the capped exact cache would keep dropping them.
+    // The exact lookup of every syllable, each taken on first use once the
+    // vocabulary is in: completions read these on every short input and every
+    // unfinished last syllable, and the capped exact cache would keep dropping them.
     SyllableWords syllableWords_;
     // Every reading of the lexicon and the vocabulary, taken at the end of a
     // successful preparation; lets the lattice skip spans that are no reading.

@@ -24,6 +24,11 @@ public:
     // and weight 100 or more; none when they cannot be read.
     static std::optional<CorrectionReadings> load(const LexiconDatabase& lexicon);
 
+    // The three sets, sealed, as readings(), fronts() and backs() gave them.
+    CorrectionReadings(ReadingSet readings, ReadingSet fronts, ReadingSet backs)
+        : readings_(std::move(readings)), fronts_(std::move(fronts)), backs_(std::move(backs)) {}
+    CorrectionReadings() = default;
+
     void add(std::string_view reading);
     // Call once after the last add.
     void seal();
@@ -31,6 +36,10 @@ public:
     bool mayHold(std::string_view reading) const { return readings_.mayHold(reading); }
     // Where in `span` an edit may stand and give one of the readings.
     EditReach reachIn(std::string_view span) const;
+
+    const ReadingSet& readings() const { return readings_; }
+    const ReadingSet& fronts() const { return fronts_; }
+    const ReadingSet& backs() const { return backs_; }
 
 private:
     ReadingSet readings_;

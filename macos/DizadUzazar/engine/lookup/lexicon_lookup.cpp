@@ -72,13 +72,15 @@ LexiconLookup::ExactSource LexiconLookup::exactSource(std::string_view reading,
     std::vector<Entry> found = storeRows(reading, LookupMode::exact, 0, {}, cancelled);
     mergeVocabulary(reading, LookupMode::exact, 0, found);
     if (cancelled()) return {exactCache_.none()};
+    if (sources_.syllableWords && sources_.syllableWords->pins(reading)) {
+        return {nullptr, &sources_.syllableWords->pin(
+                             reading, std::make_shared<const std::vector<Entry>>(std::move(found)))};
+    }
     return {exactCache_.store(reading, std::move(found))};
 }
 
 const PinnedWords* LexiconLookup::pinnedWords(std::string_view reading) const {
-    if (!sources_.syllableWords) return nullptr;
-    const auto pinned = sources_.syllableWords->find(reading);
-    return pinned == sources_.syllableWords->end() ? nullptr : &pinned->second;
+    return sources_.syllableWords ? sources_.syllableWords->find(reading) : nullptr;
 }
 
 bool LexiconLookup::holdsWords(std::string_view reading) const {

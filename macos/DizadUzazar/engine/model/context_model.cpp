@@ -84,12 +84,23 @@ ContextPrefixIndex::Counts remembered(CountMemo* memo, CountMemo::Table table, s
 
 ContextModel::ContextModel(ContextModelTables tables, LexiconCharacterStatistics lexicon)
     : tables_(std::move(tables)), characterWeights_(std::move(lexicon.characterWeights)) {
-    for (const auto& [scalar, weight] : characterWeights_) totalCharacterWeight_ += weight;
-    if (lexicon.weightSumPlusCount && *lexicon.weightSumPlusCount >= 2) {
-        lexicalLogNormalizer_ = std::log(*lexicon.weightSumPlusCount);
-    }
+    sumCharacterWeights(lexicon.weightSumPlusCount);
     bigrams_ = ContextPrefixIndex(tables_.bigram);
     trigrams_ = ContextPrefixIndex(tables_.trigram);
+}
+
+ContextModel::ContextModel(ContextModelTables tables, LexiconCharacterStatistics lexicon, ContextPrefixIndex bigrams,
+                           ContextPrefixIndex trigrams)
+    : tables_(std::move(tables)),
+      characterWeights_(std::move(lexicon.characterWeights)),
+      bigrams_(std::move(bigrams)),
+      trigrams_(std::move(trigrams)) {
+    sumCharacterWeights(lexicon.weightSumPlusCount);
+}
+
+void ContextModel::sumCharacterWeights(std::optional<double> weightSumPlusCount) {
+    for (const auto& [scalar, weight] : characterWeights_) totalCharacterWeight_ += weight;
+    if (weightSumPlusCount && *weightSumPlusCount >= 2) lexicalLogNormalizer_ = std::log(*weightSumPlusCount);
 }
 
 ContextPrefixIndex::Counts ContextModel::bigramCounts(char32_t first, char32_t second, CountMemo* memo) const {

@@ -30,6 +30,10 @@ public:
     ContextModel() = default;
     // Sums the per-prefix totals of the bigram and trigram tables.
     ContextModel(ContextModelTables tables, LexiconCharacterStatistics lexicon);
+    // With the prefix indexes of those tables built before (read from the
+    // derived cache).
+    ContextModel(ContextModelTables tables, LexiconCharacterStatistics lexicon, ContextPrefixIndex bigrams,
+                 ContextPrefixIndex trigrams);
 
     // How well `text` continues `context`, from raw counts: ln(1 + count)
     // per character of `text` over the bigram, plus 0.55 x trigram and
@@ -56,8 +60,11 @@ public:
     double totalCharacterWeight() const { return totalCharacterWeight_; }
     const std::unordered_map<std::uint32_t, double>& characterWeights() const { return characterWeights_; }
     const ContextModelTables& tables() const { return tables_; }
+    const ContextPrefixIndex& bigramIndex() const { return bigrams_; }
+    const ContextPrefixIndex& trigramIndex() const { return trigrams_; }
 
 private:
+    void sumCharacterWeights(std::optional<double> weightSumPlusCount);
     double unigramProbability(char32_t scalar) const;
     double characterProbability(std::u32string_view scalars, std::size_t position, std::size_t contextLength,
                                 CountMemo* memo) const;

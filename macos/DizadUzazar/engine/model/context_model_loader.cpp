@@ -2,6 +2,7 @@
 #include "macos/DizadUzazar/engine/model/context_model_loader.h"
 
 #include <cstring>
+#include <future>
 
 #include "base/outside_json.h"
 #include "base/sha256.h"
@@ -19,15 +20,26 @@ std::filesystem::path fileOf(const std::filesystem::path& folder, std::string_vi
     return folder / (std::string(name) + std::string(extension));
 }
 
-ContextModelTable mapModel(const std::filesystem::path& path) {
+struct CheckedModel {
+    ContextModelTable table;
+    std::string sha256;
+};
+
+// A model file's bytes before they become a table: the layout and digest
+// checks read only bytes, and the table's search slices are taken after them.
+struct MappedModel {
+    std::shared_ptr<const MappedFile> mapping;
+    std::span<const std::byte> bytes;
+};
+
+MappedModel mapModel(const std::filesystem::path& path) {
     auto mapping = MappedFile::open(path);
     const auto bytes = mapping->bytes();
-    return ContextModelTable::fromOwnedBytes(std::move(mapping), bytes);
+    return {std::move(mapping), bytes};
 }
 
 // Magic present and the size exactly what the header's record count needs.
-bool hasValidLayout(const ContextModelTable& table, std::string_view magic) {
-    const auto bytes = table.bytes();
+bool hasValidLayout(std::span<const std::byte> bytes, std::string_view magic) {
     if (bytes.size() < kContextModelHeaderSize) return false;
     if (std::memcmp(bytes.data(), magic.data(), magic.size()) != 0) return false;
     const std::uint64_t records = readBigEndian(bytes, 6, 4);
@@ -40,40 +52,81 @@ base::Json readVersionFile(const std::filesystem::path& path) {
     return base::parseOutsideJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool versionMatches(const base::Json& version, const ContextModelTable& table) {
-    if (!version.is_object()) return false;
+// The file's digest when the version file names it, else none.
+std::optional<std::string> matchingDigest(const base::Json& version, std::span<const std::byte> bytes) {
+    if (!version.is_object()) return std::nullopt;
     const auto digest = version.find("sha256");
-    if (digest == version.end() || !digest->is_string()) return false;
-    const auto bytes = table.bytes();
+    if (digest == version.end() || !digest->is_string()) return std::nullopt;
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return digest->get<std::string>() == base::sha256Hex(data);
+    std::string actual = base::sha256Hex(data);
+    if (digest->get<std::string>() != actual) return std::nullopt;
+    return actual;
+}
+
+// The table over a checked file, with the slices kept for its digest when
+// they fit, else sliced by a walk over its records. The digest and the walk
+// read every page; lookups touch a few hundred of them per keystroke, so the
+// rest need not stay resident.
+CheckedModel checkedTable(MappedModel model, std::string sha256, std::string_view name, const KnownSlices& known) {
+    std::optional<ContextModelTable> table;
+    if (known) {
+        if (const auto slices = known(name, sha256)) table = ContextModelTable::fromOwnedBytes(model.mapping, model.bytes, *slices);
+    }
+    if (!table) table = ContextModelTable::fromOwnedBytes(model.mapping, model.bytes);
+    model.mapping->releaseResidentPages();
+    return {std::move(*table), std::move(sha256)};
+}
+
+CheckedModel loadCheckedBigram(const std::filesystem::path& folder, const KnownSlices& known) {
+    MappedModel model = mapModel(fileOf(folder, kBigramModelName, kModelExtension));
+    if (!hasValidLayout(model.bytes, kBigramMagic)) throw ContextModelError(std::string(kBigramFormatInvalid));
+    const base::Json version = readVersionFile(fileOf(folder, kBigramModelName, kVersionExtension));
+    auto digest = matchingDigest(version, model.bytes);
+    if (!digest) throw ContextModelError(std::string(kBigramDigestMismatch));
+    return checkedTable(std::move(model), std::move(*digest), kBigramModelName, known);
+}
+
+CheckedModel loadCheckedModel(const std::filesystem::path& folder, std::string_view name, std::string_view magic,
+                              const KnownSlices& known) {
+    MappedModel model = mapModel(fileOf(folder, name, kModelExtension));
+    const base::Json version = readVersionFile(fileOf(folder, name, kVersionExtension));
+    std::optional<std::string> digest;
+    if (hasValidLayout(model.bytes, magic)) digest = matchingDigest(version, model.bytes);
+    if (!digest) throw ContextModelError(std::string(kModelCheckFailed) + std::string(name));
+    return checkedTable(std::move(model), std::move(*digest), name, known);
 }
 
 }  // namespace
 
-ContextModelTable loadBigramModel(const std::filesystem::path& folder) {
-    ContextModelTable table = mapModel(fileOf(folder, kBigramModelName, kModelExtension));
-    if (!hasValidLayout(table, kBigramMagic)) throw ContextModelError(std::string(kBigramFormatInvalid));
-    const base::Json version = readVersionFile(fileOf(folder, kBigramModelName, kVersionExtension));
-    if (!versionMatches(version, table)) throw ContextModelError(std::string(kBigramDigestMismatch));
-    return table;
-}
+ContextModelTable loadBigramModel(const std::filesystem::path& folder) { return loadCheckedBigram(folder, {}).table; }
 
 ContextModelTable loadContextModel(const std::filesystem::path& folder, std::string_view name,
                                    std::string_view magic) {
-    ContextModelTable table = mapModel(fileOf(folder, name, kModelExtension));
-    const base::Json version = readVersionFile(fileOf(folder, name, kVersionExtension));
-    if (!hasValidLayout(table, magic) || !versionMatches(version, table)) {
-        throw ContextModelError(std::string(kModelCheckFailed) + std::string(name));
-    }
-    return table;
+    return loadCheckedModel(folder, name, magic, {}).table;
 }
 
-ContextModelTables loadContextModels(const std::filesystem::path& folder) {
+ContextModelTables loadContextModels(const std::filesystem::path& folder, const KnownSlices& known) {
+    // Hashing the three files is most of a start's time, so they are checked
+    // side by side; the answers are taken in order, so a failure reports the
+    // first broken model in bigram, trigram, fourgram order as before.
+    auto trigram = std::async(std::launch::async, [&folder, &known] {
+        return loadCheckedModel(folder, kTrigramModelName, kTrigramMagic, known);
+    });
+    auto fourgram = std::async(std::launch::async, [&folder, &known] {
+        return loadCheckedModel(folder, kFourgramModelName, kFourgramMagic, known);
+    });
+    // A future of std::async waits for its task when dropped, so neither
+    // outlives `folder` when a load throws.
+    CheckedModel bigram = loadCheckedBigram(folder, known);
+    CheckedModel trigramModel = trigram.get();
     ContextModelTables tables;
-    tables.bigram = loadBigramModel(folder);
-    tables.trigram = loadContextModel(folder, kTrigramModelName, kTrigramMagic);
-    tables.fourgram = loadContextModel(folder, kFourgramModelName, kFourgramMagic);
+    tables.bigram = std::move(bigram.table);
+    tables.bigramSha256 = std::move(bigram.sha256);
+    tables.trigram = std::move(trigramModel.table);
+    tables.trigramSha256 = std::move(trigramModel.sha256);
+    CheckedModel fourgramModel = fourgram.get();
+    tables.fourgram = std::move(fourgramModel.table);
+    tables.fourgramSha256 = std::move(fourgramModel.sha256);
     return tables;
 }
 

@@ -1,6 +1,10 @@
 // Loads the three shipped context models and checks each against its version file.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <span>
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -30,14 +34,25 @@ struct ContextModelTables {
     ContextModelTable bigram;
     ContextModelTable trigram;
     ContextModelTable fourgram;
+    // The lower-case hexadecimal SHA-256 of each file, as checked; empty for
+    // tables that did not come from checked files. Names what is derived from them.
+    std::string bigramSha256;
+    std::string trigramSha256;
+    std::string fourgramSha256;
 };
+
+// A model's search slices kept by an earlier start (ContextModelTable::
+// sliceBytes), by model name and file digest; none when none are kept. Called
+// from several threads at once.
+using KnownSlices =
+    std::function<std::optional<std::span<const std::byte>>(std::string_view name, std::string_view sha256)>;
 
 // Loads the bigram, then the trigram, then the fourgram from `folder`.
 // Throws ContextModelError for a malformed or mismatched model,
 // std::system_error when a file cannot be read, and base::OutsideJsonError
 // when a version file is not JSON (or nests too deeply, or holds a number
 // beyond a double).
-ContextModelTables loadContextModels(const std::filesystem::path& folder);
+ContextModelTables loadContextModels(const std::filesystem::path& folder, const KnownSlices& known = {});
 
 // The single steps, in the order loadContextModels runs them. The bigram has
 // its own messages ("离线上下文模型格式无效" for a malformed file,

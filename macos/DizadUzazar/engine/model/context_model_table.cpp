@@ -45,6 +45,78 @@ ContextModelTable ContextModelTable::fromOwnedBytes(std::shared_ptr<const void> 
     return table;
 }
 
+std::string ContextModelTable::sliceBytes() const {
+    const Slices empty;
+    const Slices& slices = slices_ ? *slices_ : empty;
+    std::string out;
+    const auto append = [&out](const auto& value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    append(slices.lowest);
+    append(slices.highest);
+    append(static_cast<std::int32_t>(slices.shift));
+    append(static_cast<std::uint32_t>(slices.order == KeyOrder::signedKeys ? 1 : 0));
+    append(static_cast<std::uint32_t>(slices.sortedUnsigned ? 1 : 0));
+    append(static_cast<std::uint32_t>(slices.sortedSigned ? 1 : 0));
+    append(static_cast<std::uint64_t>(slices.firsts.size()));
+    if (!slices.firsts.empty()) {
+        out.append(reinterpret_cast<const char*>(slices.firsts.data()), slices.firsts.size() * sizeof(std::uint32_t));
+    }
+    return out;
+}
+
+std::optional<ContextModelTable> ContextModelTable::fromOwnedBytes(std::shared_ptr<const void> owner,
+                                                                   std::span<const std::byte> bytes,
+                                                                   std::span<const std::byte> sliceBytes) {
+    constexpr std::size_t kHeader = 40;
+    if (sliceBytes.size() < kHeader) return std::nullopt;
+    const auto read = [&sliceBytes](std::size_t offset, auto value) {
+        std::memcpy(&value, sliceBytes.data() + offset, sizeof value);
+        return value;
+    };
+    auto slices = std::make_shared<Slices>();
+    slices->lowest = read(0, std::uint64_t{});
+    slices->highest = read(8, std::uint64_t{});
+    slices->shift = read(16, std::int32_t{});
+    const auto order = read(20, std::uint32_t{});
+    const auto sortedUnsigned = read(24, std::uint32_t{});
+    const auto sortedSigned = read(28, std::uint32_t{});
+    const auto count = read(32, std::uint64_t{});
+    if (order > 1 || sortedUnsigned > 1 || sortedSigned > 1 || slices->shift < 0 || slices->shift > 63 ||
+        count != (sliceBytes.size() - kHeader) / sizeof(std::uint32_t) ||
+        (sliceBytes.size() - kHeader) % sizeof(std::uint32_t) != 0) {
+        return std::nullopt;
+    }
+    slices->order = order == 1 ? KeyOrder::signedKeys : KeyOrder::unsignedKeys;
+    slices->sortedUnsigned = sortedUnsigned == 1;
+    slices->sortedSigned = sortedSigned == 1;
+    slices->firsts.resize(count);
+    if (count > 0) std::memcpy(slices->firsts.data(), sliceBytes.data() + kHeader, count * sizeof(std::uint32_t));
+
+    ContextModelTable table;
+    table.owner_ = std::move(owner);
+    table.bytes_ = bytes;
+    // They must be this table's: its first and last keys, and runs that stay
+    // inside its records in order (the search reads the records they name).
+    const std::size_t records = table.recordCount();
+    if (records > 0 && (ordered(table.keyAt(0), slices->order) != slices->lowest ||
+                        ordered(table.keyAt(records - 1), slices->order) != slices->highest)) {
+        return std::nullopt;
+    }
+    if (records == 0 && (count != 0 || slices->lowest != 0 || slices->highest != 0)) return std::nullopt;
+    // A search reads the firsts of a key's slice and the next one.
+    if (!slices->firsts.empty() &&
+        (slices->lowest > slices->highest ||
+         slices->firsts.size() != ((slices->highest - slices->lowest) >> slices->shift) + 2)) {
+        return std::nullopt;
+    }
+    std::uint32_t before = 0;
+    for (const std::uint32_t first : slices->firsts) {
+        if (first < before || first > records) return std::nullopt;
+        before = first;
+    }
+    table.slices_ = std::move(slices);
+    return table;
+}
+
 // One pass over the records checks both orders and slices the records for
 // the order they can be sorted in: only a table sorted signed and not
 // unsigned ends with a key below its first as unsigned numbers.

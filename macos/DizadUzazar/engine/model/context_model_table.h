@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -51,6 +52,16 @@ public:
     // `owner` keeps `bytes` alive (for example a file mapping).
     static ContextModelTable fromOwnedBytes(std::shared_ptr<const void> owner,
                                             std::span<const std::byte> bytes);
+    // The same with the search slices another table over the same bytes
+    // gave as sliceBytes(), instead of a walk over every record; none when
+    // they do not fit these records.
+    static std::optional<ContextModelTable> fromOwnedBytes(std::shared_ptr<const void> owner,
+                                                           std::span<const std::byte> bytes,
+                                                           std::span<const std::byte> sliceBytes);
+    // The search slices, for the derived cache: lowest (8), highest (8),
+    // shift (4), order (4), sorted unsigned (4), sorted signed (4), slice
+    // count (8), then each slice's first record (4 each).
+    std::string sliceBytes() const;
 
     std::span<const std::byte> bytes() const { return bytes_; }
     // Whole records the byte length holds (the header's n is not consulted).

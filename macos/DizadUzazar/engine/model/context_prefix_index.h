@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "macos/DizadUzazar/engine/model/context_model_table.h"
@@ -14,10 +18,26 @@ namespace orvane::engine {
 // character asks for a count and its prefix's total together: one probe here
 // and a search over a run of a few records, where searching the whole table
 // missed the cache at nearly every step. Immutable once built.
+//
+// Built once per model file and kept in the derived cache: bytes() are the
+// shift (4), the sorted-table flag (4), the slot count (8), then the slots
+// (24 bytes each: prefix 8, total as a double 8, first 4, end 4).
 class ContextPrefixIndex {
 public:
     ContextPrefixIndex() = default;
     explicit ContextPrefixIndex(ContextModelTable table);
+    // Copies own their slots (a view's copy keeps sharing the mapping).
+    ContextPrefixIndex(const ContextPrefixIndex& other) { *this = other; }
+    ContextPrefixIndex& operator=(const ContextPrefixIndex& other);
+    ContextPrefixIndex(ContextPrefixIndex&&) noexcept = default;
+    ContextPrefixIndex& operator=(ContextPrefixIndex&&) noexcept = default;
+
+    std::string bytes() const;
+    // The index of `table` read from `bytes` in place (`owner` keeps them
+    // alive); none when they are not laid out as bytes() lays them out or
+    // a record run lies outside the table.
+    static std::optional<ContextPrefixIndex> view(ContextModelTable table, std::span<const std::byte> bytes,
+                                                  std::shared_ptr<const void> owner);
 
     struct Counts {
         double count = 0;  // the key's own count, as the table's search finds it
@@ -40,7 +60,9 @@ private:
     const Slot* find(std::uint64_t prefix) const;
 
     ContextModelTable table_;
-    std::vector<Slot> slots_;
+    std::span<const Slot> slots_;  // ownSlots_ or a mapping owner_ keeps
+    std::vector<Slot> ownSlots_;
+    std::shared_ptr<const void> owner_;
     int shift_ = 64;
     // Only a table sorted in unsigned order keeps each prefix's records
     // adjacent; any other table is searched whole, as before.

@@ -41,6 +41,11 @@ std::shared_ptr<const MappedFile> MappedFile::open(const std::filesystem::path& 
     return std::shared_ptr<const MappedFile>(new MappedFile(address, size));
 }
 
+void MappedFile::releaseResidentPages() const {
+    // Only a hint: a refusal leaves the pages resident, nothing else.
+    if (address_ != nullptr) (void)::madvise(address_, size_, MADV_DONTNEED);
+}
+
 MappedFile::~MappedFile() {
     if (address_ != nullptr) ::munmap(address_, size_);
 }

@@ -19,6 +19,10 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     std::span<const std::byte> bytes() const { return {static_cast<const std::byte*>(address_), size_}; }
+    // Lets the system drop the pages read so far from this process's resident
+    // set (after a digest read them all); a later read maps them back from
+    // the page cache. The content never changes.
+    void releaseResidentPages() const;
 
 private:
     MappedFile(void* address, std::size_t size) : address_(address), size_(size) {}

@@ -56,7 +56,7 @@ InitialsIndex InitialsPreparation::run() const {
 
     const std::filesystem::path indexPath = folder / (lexiconDigest + ".db");
     if (std::filesystem::exists(indexPath, error)) {
-        auto existing = InitialsIndex::openVerified(indexPath, lexiconDigest);
+        auto existing = InitialsIndex::openVerified(indexPath, lexiconDigest, knownKeys);
         if (existing.index) return std::move(*existing.index);
         log.error("Orvane pinyin initials index " + indexPath.filename().string() + " " +
                   std::string(describe(*existing.fault)) + "; rebuilding it");
@@ -74,7 +74,7 @@ InitialsIndex InitialsPreparation::buildAndOpen(const std::filesystem::path& ind
             log.info("Orvane pinyin initials index was built by another process; opening it");
         }
     }
-    auto opened = InitialsIndex::openVerified(indexPath, lexiconDigest);
+    auto opened = InitialsIndex::openVerified(indexPath, lexiconDigest, knownKeys);
     if (!opened.index) throw DecodeError::invalid("简拼索引无法打开");
     return std::move(*opened.index);
 }

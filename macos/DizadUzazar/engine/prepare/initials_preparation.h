@@ -17,6 +17,8 @@ struct InitialsPreparation {
     std::string lexiconDigest;  // names the index file
     const VocabularyWeights& vocabularyWeights;
     EngineLog& log;
+    // The index's keys as an earlier start read them (derived cache), if known.
+    std::optional<ReadingSet> knownKeys = std::nullopt;
 
     // The folder that holds the index files of every lexicon version.
     static std::filesystem::path indexFolder(const std::filesystem::path& cachesDirectory);

@@ -101,7 +101,8 @@ std::string_view describe(InitialsIndexFault fault) {
 }
 
 InitialsIndexOpenResult InitialsIndex::openVerified(const std::filesystem::path& path,
-                                                      std::string_view lexiconDigest) {
+                                                      std::string_view lexiconDigest,
+                                                      std::optional<ReadingSet> knownKeys) {
     auto connection = SqliteConnection::open(path, SqliteOpenMode::readOnlySerialized);
     if (!connection) return {std::nullopt, InitialsIndexFault::openFailed};
     const auto digest = infoValue(*connection, "lexicon_sha256");
@@ -126,7 +127,7 @@ InitialsIndexOpenResult InitialsIndex::openVerified(const std::filesystem::path&
     (void)connection->execute("PRAGMA locking_mode=EXCLUSIVE");
     connection->readThroughMapping();
     InitialsIndex index(std::move(*connection));
-    index.keys_ = index.loadKeys();
+    index.keys_ = knownKeys ? std::move(knownKeys) : index.loadKeys();
     return {std::move(index), std::nullopt};
 }
 

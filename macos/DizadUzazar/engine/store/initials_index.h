@@ -50,7 +50,12 @@ struct InitialsIndexOpenResult;
 class InitialsIndex {
 public:
     // Opens read-only and checks the info rows against the lexicon's digest.
-    static InitialsIndexOpenResult openVerified(const std::filesystem::path& path, std::string_view lexiconDigest);
+    // `knownKeys`, when given, is the key set of an index of the same
+    // lexicon (from the derived cache); otherwise the keys are read.
+    static InitialsIndexOpenResult openVerified(const std::filesystem::path& path, std::string_view lexiconDigest,
+                                                std::optional<ReadingSet> knownKeys = std::nullopt);
+    // Every key the index holds; none when they could not be read.
+    const std::optional<ReadingSet>& keys() const { return keys_; }
 
     // Rows under `key`: `preferred` words first, then heaviest first, then by
     // reading and word; at most `limit` rows (negative: all).

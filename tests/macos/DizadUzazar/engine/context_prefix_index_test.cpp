@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <span>
 
 #include "context_model_fixture.h"
 #include "macos/DizadUzazar/engine/model/context_model_keys.h"
@@ -45,16 +48,45 @@ std::vector<std::uint64_t> probedKeys(const Records& records) {
     return keys;
 }
 
+// The index's bytes in a buffer aligned as a mapping is, shared with the view.
+std::shared_ptr<const std::vector<std::uint64_t>> alignedCopy(const std::string& bytes) {
+    auto words = std::make_shared<std::vector<std::uint64_t>>((bytes.size() + 7) / 8);
+    std::memcpy(words->data(), bytes.data(), bytes.size());
+    return words;
+}
+
+// Built, and read back from its bytes as the derived cache keeps it.
 void expectAnswersLikeTheTable(const Records& records, const char* name) {
     const auto table = ContextModelTable::fromBytes(tableBytes("T9TG01", records));
-    const ContextPrefixIndex index(table);
+    const ContextPrefixIndex built(table);
+    const std::string bytes = built.bytes();
+    const auto buffer = alignedCopy(bytes);
+    const auto viewed = ContextPrefixIndex::view(
+        table, std::as_bytes(std::span(buffer->data(), buffer->size())).first(bytes.size()), buffer);
+    ASSERT_TRUE(viewed) << name;
     const auto totals = totalsByPrefix(records);
-    for (const std::uint64_t key : probedKeys(records)) {
-        const auto counts = index.countAndTotal(key);
-        EXPECT_EQ(counts.count, table.count(key, KeyOrder::unsignedKeys)) << name << " key " << key;
-        const auto total = totals.find(key >> kScalarBits);
-        EXPECT_EQ(counts.total, total == totals.end() ? 0 : total->second) << name << " key " << key;
+    for (const ContextPrefixIndex* index : {&built, &*viewed}) {
+        for (const std::uint64_t key : probedKeys(records)) {
+            const auto counts = index->countAndTotal(key);
+            EXPECT_EQ(counts.count, table.count(key, KeyOrder::unsignedKeys)) << name << " key " << key;
+            const auto total = totals.find(key >> kScalarBits);
+            EXPECT_EQ(counts.total, total == totals.end() ? 0 : total->second) << name << " key " << key;
+        }
     }
+}
+
+TEST(ContextPrefixIndex, BytesThatAreNotAnIndexAreRefused) {
+    const auto table = ContextModelTable::fromBytes(tableBytes("T9TG01", sampleRecords()));
+    const std::string bytes = ContextPrefixIndex(table).bytes();
+    const auto buffer = alignedCopy(bytes);
+    const auto all = std::as_bytes(std::span(buffer->data(), buffer->size())).first(bytes.size());
+    EXPECT_FALSE(ContextPrefixIndex::view(table, all.first(bytes.size() - 24), buffer));  // a slot short
+    EXPECT_FALSE(ContextPrefixIndex::view(table, all.first(8), buffer));                  // no header
+    EXPECT_FALSE(ContextPrefixIndex::view(table, all.subspan(4), buffer));               // misaligned
+    auto wrongShift = *buffer;
+    wrongShift[0] += 1;  // the shift no longer fits the slot count
+    const auto wrong = std::make_shared<const std::vector<std::uint64_t>>(wrongShift);
+    EXPECT_FALSE(ContextPrefixIndex::view(table, std::as_bytes(std::span(wrong->data(), wrong->size())).first(bytes.size()), wrong));
 }
 
 TEST(ContextPrefixIndex, AnswersEveryKeyAsTheWholeTableSearchDoes) {

@@ -257,7 +257,7 @@ TEST(ExactEntriesWithText, AnswerAsFilteringTheExactList) {
     readings.seal();
     const std::vector<Entry> hao{{"hao", {"hao"}, "好", 600}, {"hao", {"hao"}, "号", 400}, {"hao", {"hao"}, "好", 100}};
     SyllableWords pinned;
-    pinned.emplace("hao", PinnedWords(std::make_shared<const std::vector<Entry>>(hao)));
+    pinned.pin("hao", std::make_shared<const std::vector<Entry>>(hao));
     const LookupSources sources{nullptr, nullptr, weights, vocabulary, none, none, learned, history, &readings, &pinned};
     const auto freshCache = [] {
         ExactLookupCache cache;

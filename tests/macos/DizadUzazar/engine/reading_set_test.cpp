@@ -1,6 +1,9 @@
 // The membership test in front of lexicon lookups and span matching.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,35 @@ TEST(ReadingSetTest, HoldsEveryReadingItWasBuiltFromAndNoOther) {
     EXPECT_FALSE(empty.mayHold("xian"));
     empty.seal();
     EXPECT_FALSE(empty.mayHold("xian"));
+}
+
+// The derived cache keeps a sealed set as bytes and reads it in place; the
+// view answers as the set did, a copy of it and readings added to it too.
+TEST(ReadingSetTest, ReadBackFromItsBytesAnswersAsBuilt) {
+    ReadingSet set;
+    for (int i = 0; i < 5000; i += 2) set.add("reading" + std::to_string(i));
+    set.seal();
+    const std::string bytes = set.bytes();
+    auto words = std::make_shared<std::vector<std::uint64_t>>((bytes.size() + 7) / 8);
+    std::memcpy(words->data(), bytes.data(), bytes.size());
+    const auto all = std::as_bytes(std::span(words->data(), words->size())).first(bytes.size());
+
+    auto viewed = ReadingSet::view(all, words);
+    ASSERT_TRUE(viewed);
+    ReadingSet extended = *viewed;
+    extended.add("extra");
+    extended.seal();
+    for (int i = 0; i < 5000; ++i) {
+        const std::string reading = "reading" + std::to_string(i);
+        EXPECT_EQ(viewed->mayHold(reading), i % 2 == 0) << reading;
+        EXPECT_EQ(extended.mayHold(reading), i % 2 == 0) << reading;
+    }
+    EXPECT_FALSE(viewed->mayHold("extra"));
+    EXPECT_TRUE(extended.mayHold("extra"));
+
+    EXPECT_FALSE(ReadingSet::view(all.first(all.size() - 8), words));  // the tables cut short
+    EXPECT_FALSE(ReadingSet::view(all.first(4), words));
+    EXPECT_FALSE(ReadingSet::view(all.subspan(4), words));  // misaligned
 }
 
 }  // namespace
