@@ -14,6 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A plain file-exists test: a link counts when what it points to exists.
+bool fileExists(const fs::path& location) {
+    std::error_code error;
+    return fs::exists(location, error);
+}
+
+// Anything at all, a dangling link too: what a removal has to take away.
 bool somethingAt(const fs::path& location) {
     std::error_code error;
     return fs::exists(fs::symlink_status(location, error));
@@ -69,11 +76,11 @@ fs::path MacosInputMethodInstaller::inputMethodsFolder() const {
 
 std::optional<fs::path> MacosInputMethodInstaller::currentInstalledInputMethodURL() const {
     const fs::path folder = inputMethodsFolder();
-    if (somethingAt(folder / fs::path(std::string(kInstalledBundleName)))) {
+    if (fileExists(folder / fs::path(std::string(kInstalledBundleName)))) {
         return folder / fs::path(std::string(kInstalledBundleName));
     }
     for (const auto name : kLegacyBundleNames) {
-        if (somethingAt(folder / fs::path(std::string(name)))) return folder / fs::path(std::string(name));
+        if (fileExists(folder / fs::path(std::string(name)))) return folder / fs::path(std::string(name));
     }
     return std::nullopt;
 }
@@ -82,8 +89,7 @@ std::optional<fs::path> MacosInputMethodInstaller::bundledInputMethodArchiveURL(
     if (!c_.host.resources) return std::nullopt;
     for (const fs::path& candidate : {*c_.host.resources / kArchiveFolderName / kSourceArchiveName,
                                       *c_.host.resources / kSourceArchiveName}) {
-        std::error_code error;
-        if (fs::exists(candidate, error)) return candidate;
+        if (fileExists(candidate)) return candidate;
     }
     return std::nullopt;
 }
@@ -163,7 +169,7 @@ std::optional<std::string> MacosInputMethodInstaller::installPayload(const fs::p
         c_.processes.runAndWait(c_.tools.unpacker, {"-q", archive.string(), "-d", temporary.string()});
     if (unpacked != 0) return std::string(describe(InstallError::extractionFailed));
     const fs::path extracted = temporary / kSourceBundleName;
-    if (!somethingAt(extracted)) return std::string(describe(InstallError::missingExtractedBundle));
+    if (!fileExists(extracted)) return std::string(describe(InstallError::missingExtractedBundle));
     std::error_code error;
     fs::create_directories(inputMethodsFolder(), error);
     if (error) return error.message();
