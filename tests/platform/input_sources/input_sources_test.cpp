@@ -91,10 +91,15 @@ TEST(RecordingInputSources, ScriptsParentEnablingStatusesAndDisplacement) {
     EXPECT_EQ(sources.select(kMode), kStatusOk);
     EXPECT_EQ(sources.currentKeyboardSource()->id(), kLayout.id());
     EXPECT_EQ(sources.enable(InputSource{.sourceId = "x"}), kStatusBadParameter);
+    EXPECT_EQ(sources.disable(kMode), kStatusOk);
+    EXPECT_FALSE(sources.sources()->at(1).enabled());
+    EXPECT_EQ(sources.registerBundle("/Library/Input Methods/X.app"), kStatusOk);
     EXPECT_EQ(sources.callLines(),
               (std::vector<std::string>{"list", "list", "list",
                                         "select com.plaxon.inputmethod.vernio.pinyin -> -50",
-                                        "select com.plaxon.inputmethod.vernio.pinyin -> 0", "current", "enable x"}));
+                                        "select com.plaxon.inputmethod.vernio.pinyin -> 0", "current", "enable x",
+                                        "disable com.plaxon.inputmethod.vernio.pinyin",
+                                        "register /Library/Input Methods/X.app"}));
 }
 
 }  // namespace
