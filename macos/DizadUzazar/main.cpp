@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     orvane::prefs::FilePreferenceStore preferences(*preferencesRoot);
-    orvane::input_sources::FileInputSources inputSources(preferences);
     const orvane::base::SystemClock clock;
+    orvane::input_sources::FileInputSources inputSources(preferences, clock);
     orvane::base::QtScheduler scheduler(clock);
     orvane::ime::SilentDiagnostics diagnostics(clock);
 

@@ -54,6 +54,19 @@ Status RecordingInputSources::select(const InputSource& source) {
     return status;
 }
 
+Status RecordingInputSources::disable(const InputSource& source) {
+    InputSource* found = find(source.id());
+    const Status status = found != nullptr ? kStatusOk : kStatusBadParameter;
+    if (found != nullptr) found->isEnabled = false;
+    calls_.push_back(Call{Call::Kind::disable, source.id(), status});
+    return status;
+}
+
+Status RecordingInputSources::registerBundle(const std::filesystem::path& bundle) {
+    calls_.push_back(Call{Call::Kind::registerBundle, bundle.string(), kStatusOk});
+    return kStatusOk;
+}
+
 std::optional<InputSource> RecordingInputSources::currentKeyboardSource() {
     calls_.push_back(Call{Call::Kind::current, {}, kStatusOk});
     return current_;
@@ -68,7 +81,9 @@ std::vector<std::string> RecordingInputSources::callLines() const {
             case Call::Kind::select:
                 lines.push_back("select " + call.sourceId + " -> " + std::to_string(call.status));
                 break;
+            case Call::Kind::disable: lines.push_back("disable " + call.sourceId); break;
             case Call::Kind::current: lines.emplace_back("current"); break;
+            case Call::Kind::registerBundle: lines.push_back("register " + call.sourceId); break;
         }
     }
     return lines;

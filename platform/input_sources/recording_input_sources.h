@@ -20,9 +20,9 @@ namespace orvane::input_sources {
 class RecordingInputSources final : public InputSources {
 public:
     struct Call {
-        enum class Kind { list, enable, select, current };
+        enum class Kind { list, enable, disable, select, current, registerBundle };
         Kind kind;
-        std::string sourceId;  // for enable and select
+        std::string sourceId;  // for enable, disable and select; the bundle for registerBundle
         Status status = kStatusOk;  // the answer of enable and select
         friend bool operator==(const Call&, const Call&) = default;
     };
@@ -31,6 +31,10 @@ public:
     Status enable(const InputSource& source) override;
     Status select(const InputSource& source) override;
     std::optional<InputSource> currentKeyboardSource() override;
+    // Disables the named source (-50 when it is not installed).
+    Status disable(const InputSource& source) override;
+    // Records the bundle and answers 0; it installs nothing.
+    Status registerBundle(const std::filesystem::path& bundle) override;
 
     void install(std::vector<InputSource> sources) { sources_ = std::move(sources); }
     void removeList() { sources_.reset(); }
@@ -44,7 +48,8 @@ public:
 
     const std::optional<std::vector<InputSource>>& sources() const { return sources_; }
     const std::vector<Call>& calls() const { return calls_; }
-    // The calls in a compact form: "list", "enable ID", "select ID -> -50", "current".
+    // The calls in a compact form: "list", "enable ID", "disable ID", "select ID -> -50",
+    // "current", "register PATH".
     std::vector<std::string> callLines() const;
 
 private:

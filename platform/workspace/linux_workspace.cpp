@@ -11,6 +11,11 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <variant>
+
+#include "platform/bundle_info/bundle_info.h"
+#include "platform/bundle_info/bundle_layout.h"
+
 namespace orvane::workspace {
 namespace {
 
@@ -139,6 +144,15 @@ void LinuxWorkspace::launchApplication(const fs::path& location) {
 
 void LinuxWorkspace::activateIgnoringOtherApps() {
     if (activate_) activate_();
+}
+
+void LinuxWorkspace::openApplicationWithoutActivation(const fs::path& bundle) {
+    const bundle_info::BundleLayout layout{bundle};
+    const auto read = bundle_info::readBundleInfo(layout.infoPlist());
+    const auto* info = std::get_if<bundle_info::BundleInfo>(&read);
+    const auto executable = info != nullptr ? info->text("CFBundleExecutable") : std::nullopt;
+    const fs::path program = layout.executables() / executable.value_or(bundle.stem().string());
+    (void)QProcess::startDetached(QString::fromStdString(program.string()), {});
 }
 
 }  // namespace orvane::workspace

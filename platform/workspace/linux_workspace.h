@@ -31,6 +31,11 @@ public:
     bool openUrl(std::string_view url) override;
     std::optional<std::filesystem::path> applicationLocation(std::string_view bundleIdentifier) override;
     void launchApplication(const std::filesystem::path& location) override;
+    // Starts <bundle>/Contents/MacOS/<CFBundleExecutable, else the bundle's
+    // name without ".app"> detached; there is no front to stay out of here.
+    void openApplicationWithoutActivation(const std::filesystem::path& bundle) override;
+    // Desktops here watch folders themselves: nothing to tell.
+    void noteFileSystemChanged(const std::filesystem::path&) override {}
     std::optional<std::string> frontmostApplicationBundleIdentifier() override { return std::nullopt; }
     void activateIgnoringOtherApps() override;
 

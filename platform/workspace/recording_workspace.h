@@ -29,6 +29,12 @@ public:
     void launchApplication(const std::filesystem::path& location) override {
         calls_.push_back("launchApplication " + location.string());
     }
+    void openApplicationWithoutActivation(const std::filesystem::path& bundle) override {
+        calls_.push_back("openApplicationWithoutActivation " + bundle.string());
+    }
+    void noteFileSystemChanged(const std::filesystem::path& folder) override {
+        calls_.push_back("noteFileSystemChanged " + folder.string());
+    }
     std::optional<std::string> frontmostApplicationBundleIdentifier() override { return frontmost_; }
     void activateIgnoringOtherApps() override { ++activations_; }
 

@@ -27,6 +27,13 @@ public:
     // reported.
     virtual void launchApplication(const std::filesystem::path& location) = 0;
 
+    // Starts the application bundle at `bundle` in the background, without
+    // bringing it to the front; the outcome is not reported.
+    virtual void openApplicationWithoutActivation(const std::filesystem::path& bundle) = 0;
+
+    // Tells the desktop that the folder's contents changed.
+    virtual void noteFileSystemChanged(const std::filesystem::path& folder) = 0;
+
     // The bundle identifier of the frontmost application; none when unknown.
     virtual std::optional<std::string> frontmostApplicationBundleIdentifier() = 0;
 

@@ -1,6 +1,9 @@
 // The file-backed input sources and the recording fake.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "base/virtual_clock.h"
 #include "platform/input_sources/file_input_sources.h"
 #include "platform/input_sources/recording_input_sources.h"
 #include "platform/prefs/file_preference_store.h"
@@ -18,7 +21,8 @@ class FileInputSourcesTest : public ::testing::Test {
 protected:
     std::filesystem::path root = testing::testHome() / "Library" / "Preferences";
     prefs::FilePreferenceStore store{root};
-    FileInputSources sources{store};
+    base::VirtualClock clock;
+    FileInputSources sources{store, clock};
 };
 
 TEST_F(FileInputSourcesTest, NoListUntilSourcesAreInstalled) {
@@ -50,7 +54,7 @@ TEST_F(FileInputSourcesTest, RefusesSourcesThatCannotBeEnabledOrSelected) {
 TEST_F(FileInputSourcesTest, AnotherStoreOnTheSameFolderSeesOneState) {
     ASSERT_TRUE(sources.install({kParent, kMode}));
     prefs::FilePreferenceStore otherStore(root);
-    FileInputSources other(otherStore);
+    FileInputSources other(otherStore, clock);
     EXPECT_EQ(other.enable(kMode), kStatusOk);
     EXPECT_EQ(other.select(kMode), kStatusOk);
     EXPECT_TRUE(sources.list()->at(1).enabled());
@@ -87,10 +91,15 @@ TEST(RecordingInputSources, ScriptsParentEnablingStatusesAndDisplacement) {
     EXPECT_EQ(sources.select(kMode), kStatusOk);
     EXPECT_EQ(sources.currentKeyboardSource()->id(), kLayout.id());
     EXPECT_EQ(sources.enable(InputSource{.sourceId = "x"}), kStatusBadParameter);
+    EXPECT_EQ(sources.disable(kMode), kStatusOk);
+    EXPECT_FALSE(sources.sources()->at(1).enabled());
+    EXPECT_EQ(sources.registerBundle("/Library/Input Methods/X.app"), kStatusOk);
     EXPECT_EQ(sources.callLines(),
               (std::vector<std::string>{"list", "list", "list",
                                         "select com.plaxon.inputmethod.vernio.pinyin -> -50",
-                                        "select com.plaxon.inputmethod.vernio.pinyin -> 0", "current", "enable x"}));
+                                        "select com.plaxon.inputmethod.vernio.pinyin -> 0", "current", "enable x",
+                                        "disable com.plaxon.inputmethod.vernio.pinyin",
+                                        "register /Library/Input Methods/X.app"}));
 }
 
 }  // namespace

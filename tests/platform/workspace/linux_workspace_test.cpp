@@ -73,6 +73,20 @@ TEST_F(LinuxWorkspaceTest, AnApplicationIsItsDesktopEntryAndStartsFromItsExecLin
     EXPECT_TRUE(orvane::testing::eventually([&] { return fs::exists(marker); }));
 }
 
+TEST_F(LinuxWorkspaceTest, OpeningABundleStartsItsNamedProgramInTheBackground) {
+    const fs::path bundle = orvane::testing::testHome() / "Fixture Tool.app";
+    const fs::path marker = orvane::testing::testHome() / "bundle started";
+    fs::create_directories(bundle / "Contents" / "MacOS");
+    std::ofstream(bundle / "Contents" / "Info.plist")
+        << "<plist version=\"1.0\"><dict><key>CFBundleExecutable</key><string>starter</string></dict></plist>";
+    const fs::path program = bundle / "Contents" / "MacOS" / "starter";
+    std::ofstream(program) << "#!/bin/sh\ntouch \"" << marker.string() << "\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+    workspace_.openApplicationWithoutActivation(bundle);
+    EXPECT_TRUE(orvane::testing::eventually([&] { return fs::exists(marker); }));
+    workspace_.noteFileSystemChanged(bundle.parent_path());  // nothing to tell here; must not fail
+}
+
 TEST_F(LinuxWorkspaceTest, UnknownOrUnsafeIdentifiersFindNothing) {
     writeEntry("com.example.present", "/bin/true");
     for (const char* identifier : {"com.example.absent", "", ".", "..", "../applications/com.example.present"}) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <thread>
 
+#include "base/system_clock.h"
 #include "platform/input_sources/file_input_sources.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
@@ -59,7 +60,8 @@ TEST(InstalledProgram, ActivatesItsModeAfterInstallAndClearsTheRequest) {
     // Read from outside, as another program would: a store of our own, fresh
     // views of the files. The program needs 0.5 s, 1 s, then a selection.
     prefs::FilePreferenceStore outside(*prefs::preferencesRootOfThisProcess());
-    FileInputSources sources(outside);
+    const base::SystemClock clock;
+    FileInputSources sources(outside, clock);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::optional<bool> flag;
     std::optional<std::string> current;
