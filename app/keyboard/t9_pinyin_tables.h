@@ -1,5 +1,5 @@
 // What the nine-key engine reads of the built-in pinyin tables, as one bundle
-// of views and lookups, so that tests hand it small fixture tables.
+// of views and lookups, so that tests can hand it small fixture tables instead.
 #pragma once
 
 #include <functional>
@@ -30,5 +30,9 @@ struct T9PinyinTables {
     // for anything that is not one of its keys.
     std::function<std::string_view(std::string_view letter)> keypadDigit;
 };
+
+// The bundle over the library's constant tables (app/pinyin_tables.h), which
+// live as long as the process; cheap, so each engine may take its own.
+T9PinyinTables builtInT9PinyinTables();
 
 }  // namespace orvane::app

@@ -1,10 +1,8 @@
 // Latency of the in-app keyboard's engines: the nine-key engine's index build
 // and per-keystroke calls on realistic and adversarial digits (with p50 and
 // p99 per call), its growth with the number of digits, and the prediction
-// table's lookups, load time and memory on the table the build wrote.
-//
-// The nine-key tables are the stand-ins of tests/app/keyboard (the library's
-// character table, the rest derived from it) until the library has its own.
+// table's lookups, load time and memory on the table the build wrote. The
+// nine-key engine reads the library's built-in pinyin tables.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,20 +15,17 @@
 #include "app/keyboard/pinyin_prediction_lexicon.h"
 #include "app/keyboard/prediction_table.h"
 #include "app/keyboard/t9_pinyin_engine.h"
+#include "app/keyboard/t9_pinyin_tables.h"
 #include "app/pinyin_candidate_table.h"
+#include "app/pinyin_tables.h"
 #include "base/atomic_file.h"
 #include "base/utf8_decoder.h"
-#include "tests/app/keyboard/standin_pinyin_tables.h"
 
 namespace {
 
+using orvane::app::builtInT9PinyinTables;
 using orvane::app::T9PinyinEngine;
 using Clock = std::chrono::steady_clock;
-
-const orvane::testing::OwnedPinyinTables& standInTables() {
-    static const auto tables = orvane::testing::makeStandInPinyinTables();
-    return *tables;
-}
 
 // The value below which `fraction` of the samples lie (nearest rank).
 double quantileOf(std::vector<double> samples, double fraction) {
@@ -41,9 +36,8 @@ double quantileOf(std::vector<double> samples, double fraction) {
 }
 
 std::string typedDigits(std::string_view letters) {
-    const auto digitOf = standInTables().tables().keypadDigit;
     std::string digits;
-    for (const char letter : letters) digits.append(digitOf(std::string_view(&letter, 1)));
+    for (const char letter : letters) digits.append(orvane::app::t9KeypadDigit(std::string_view(&letter, 1)));
     return digits;
 }
 
@@ -84,7 +78,7 @@ std::vector<std::string> adversarialDigits() {
 enum class Call { labels, candidates };
 
 void reportPerCall(benchmark::State& state, const std::vector<std::string>& inputs, Call call) {
-    const T9PinyinEngine engine(standInTables().tables());
+    const T9PinyinEngine engine(builtInT9PinyinTables());
     engine.labelsFor("2");  // the index is built outside the timing
     std::vector<double> micros;
     for (auto _ : state) {
@@ -105,7 +99,7 @@ void reportPerCall(benchmark::State& state, const std::vector<std::string>& inpu
 }
 
 void BM_T9IndexBuild(benchmark::State& state) {
-    const auto tables = standInTables().tables();
+    const auto tables = builtInT9PinyinTables();
     for (auto _ : state) {
         const T9PinyinEngine engine(tables);
         benchmark::DoNotOptimize(engine.labelsFor("64"));
@@ -127,7 +121,7 @@ BENCHMARK(BM_T9CandidatesAdversarial)->Unit(benchmark::kMillisecond)->Iterations
 // One adversarial set at a time, so a slow one shows by name.
 void BM_T9CandidatesEachAdversarial(benchmark::State& state) {
     const std::string digits = adversarialDigits().at(static_cast<std::size_t>(state.range(0)));
-    const T9PinyinEngine engine(standInTables().tables());
+    const T9PinyinEngine engine(builtInT9PinyinTables());
     engine.labelsFor("2");
     for (auto _ : state) benchmark::DoNotOptimize(engine.candidatesFor(digits, ""));
     state.SetLabel(digits);
@@ -138,7 +132,7 @@ BENCHMARK(BM_T9CandidatesEachAdversarial)->DenseRange(0, 13)->Unit(benchmark::kM
 void BM_T9CandidatesByLength(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     const std::string digits = repeated("64426", 13).substr(0, n);
-    const T9PinyinEngine engine(standInTables().tables());
+    const T9PinyinEngine engine(builtInT9PinyinTables());
     engine.labelsFor("2");
     for (auto _ : state) benchmark::DoNotOptimize(engine.candidatesFor(digits, ""));
     state.SetComplexityN(state.range(0));
@@ -148,7 +142,7 @@ BENCHMARK(BM_T9CandidatesByLength)->RangeMultiplier(2)->Range(4, 64)->Complexity
 void BM_T9SeparatedCandidatesByLength(benchmark::State& state) {
     std::string digits;
     for (int i = 0; i < state.range(0); ++i) digits.append(i == 0 ? "" : (i % 2 == 0 ? "'" : "")).push_back("6442"[i % 4]);
-    const T9PinyinEngine engine(standInTables().tables());
+    const T9PinyinEngine engine(builtInT9PinyinTables());
     engine.labelsFor("2");
     for (auto _ : state) benchmark::DoNotOptimize(engine.candidatesFor(digits, ""));
     state.SetComplexityN(state.range(0));

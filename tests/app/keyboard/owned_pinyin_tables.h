@@ -1,5 +1,5 @@
 // Pinyin tables held in memory, handed to the nine-key engine as the bundle
-// the library's constant tables give it: fixtures for tests and benchmarks.
+// the library's constant tables give it: small fixtures for tests.
 #pragma once
 
 #include <deque>

@@ -1,5 +1,6 @@
-// The nine-key engine's guarantees over tables of the real sizes: every short
-// digit string and random long ones, with and without separators.
+// The nine-key engine over the built-in pinyin tables: its guarantees for every
+// short digit string and random long ones, with and without separators, and
+// what a user typing common words sees.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,21 +8,17 @@
 #include <set>
 
 #include "app/keyboard/t9_pinyin_engine.h"
-#include "tests/app/keyboard/standin_pinyin_tables.h"
+#include "app/keyboard/t9_pinyin_tables.h"
 
 namespace orvane::app {
 namespace {
 
 class T9PinyinEngineTableTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { tables_ = orvane::testing::makeStandInPinyinTables().release(); }
-    static void TearDownTestSuite() { delete std::exchange(tables_, nullptr); }
-
     std::string encode(std::string_view letters) const {
-        const auto digitOf = tables_->tables().keypadDigit;
         std::string digits;
         for (const char letter : letters) {
-            if (letter != '\'') digits.append(digitOf(std::string_view(&letter, 1)));
+            if (letter != '\'') digits.append(tables_.keypadDigit(std::string_view(&letter, 1)));
         }
         return digits;
     }
@@ -50,11 +47,9 @@ protected:
         }
     }
 
-    static orvane::testing::OwnedPinyinTables* tables_;
-    T9PinyinEngine engine_{tables_->tables()};
+    const T9PinyinTables tables_ = builtInT9PinyinTables();
+    T9PinyinEngine engine_{tables_};
 };
-
-orvane::testing::OwnedPinyinTables* T9PinyinEngineTableTest::tables_ = nullptr;
 
 TEST_F(T9PinyinEngineTableTest, EveryDigitStringOfOneToFourDigits) {
     std::vector<std::string> level = {""};
@@ -112,14 +107,50 @@ TEST_F(T9PinyinEngineTableTest, ChosenSegmentedLabelOffersItsWholeWordFirst) {
     const auto labels = engine_.labelsFor("64426", 24);
     ASSERT_THAT(labels, ::testing::Contains("ni'hao"));
     const auto candidates = engine_.candidatesFor("64426", "ni'hao");
-    const auto whole = tables_->tables().candidates("nihao");
+    const auto whole = tables_.candidates("nihao");
     ASSERT_FALSE(whole.empty());
     EXPECT_EQ(candidates.front(), whole.front());
     // Then the joins of the first two characters of ni and of hao.
-    const auto ni = tables_->tables().candidates("ni");
-    const auto hao = tables_->tables().candidates("hao");
+    const auto ni = tables_.candidates("ni");
+    const auto hao = tables_.candidates("hao");
     const std::string join = std::string(ni[0]) + std::string(hao[1]);
     EXPECT_THAT(candidates, ::testing::Contains(join));
+}
+
+// What a user typing common words sees: the best reading first, and the
+// candidate Space commits for the reading they picked ("" picks none).
+TEST_F(T9PinyinEngineTableTest, CommonWordsTypedOnTheKeypad) {
+    struct TypedWord {
+        std::string_view digits;
+        std::string_view chosen;
+        std::string_view firstLabel;
+        std::string_view firstCandidate;
+        std::string_view alsoOffered;
+    };
+    const TypedWord words[] = {
+        {"64426", "", "nihao", "你好", "nihao"},  // the bare letters stay committable
+        {"64'426", "", "ni'hao", "你好", "你号"},  // then the joins of ni and hao
+        {"96636", "", "women", "我们", "我门"},
+        {"5468426", "", "jintian", "今天", "金田"},
+        {"94664486", "", "zhongguo", "中国", "中国人民解放军"},  // a phrase zhongguo begins
+        {"744", "", "shi", "是", "时间"},
+        {"943943", "xiexie", "zhexie", "谢谢", "这些"},  // a picked reading that is not the best
+        {"64", "mi", "ni", "米", "面积"},
+        {"2", "bu", "a", "不", "不是"},
+    };
+    for (const TypedWord& word : words) {
+        SCOPED_TRACE(word.digits);
+        const auto labels = engine_.labelsFor(word.digits);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front(), word.firstLabel);
+        if (!word.chosen.empty()) {
+            EXPECT_THAT(labels, ::testing::Contains(word.chosen));
+        }
+        const auto candidates = engine_.candidatesFor(word.digits, word.chosen);
+        ASSERT_FALSE(candidates.empty());
+        EXPECT_EQ(candidates.front(), word.firstCandidate);
+        EXPECT_THAT(candidates, ::testing::Contains(word.alsoOffered));
+    }
 }
 
 }  // namespace
