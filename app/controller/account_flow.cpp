@@ -51,6 +51,7 @@ QCoro::Task<bool> AccountFlow::adoptSession(const std::string& readToken, AuthSe
         s.usageQuota.reset();
     });
     co_await context_.store.saveAuthSession(fresh);
+    if (!watch) co_return true;
     base::detach(configureMacosCloudClipboard());
     refreshUsageQuotaSoon();
     co_return true;
@@ -95,8 +96,9 @@ QCoro::Task<> AccountFlow::clearExpiredAuthSession(std::optional<std::string> fa
         s.session.reset();
         s.usageQuota.reset();
     });
-    co_await context_.store.clearAuthSession();
-    std::vector<DictationHistory> history = co_await context_.store.loadHistory();
+    LocalStore& store = context_.store;  // outlives the controller
+    co_await store.clearAuthSession();
+    std::vector<DictationHistory> history = co_await store.loadHistory();
     if (watch) {
         context_.update([&](VoiceTypingHomeState& s) { s.history = std::move(history); });
         base::detach(configureMacosCloudClipboard());
@@ -158,7 +160,7 @@ channels::Value AccountFlow::cloudClipboardConfiguration() const {
     const bool signedIn = s.hasAuthToken();
     channels::ValueMap arguments;
     arguments.set("enabled", s.settings.cloudClipboardSync);
-    arguments.set("baseUrl", std::string(base::trimWhitespace(s.settings.apiBaseUrl)));
+    arguments.set("baseUrl", std::string(base::trimWhitespace(context_.serviceBaseUrl())));
     arguments.set("accessToken", signedIn ? s.session->accessToken : std::string());
     arguments.set("userId", signedIn ? s.session->user.id : std::int64_t{0});
     arguments.set("deviceId", s.anonymousDeviceId);

@@ -20,6 +20,7 @@ ControllerContext::ControllerContext(ControllerCollaborators collaborators, cons
       network(collaborators.network),
       seams(collaborators.seams),
       facts(std::move(collaborators.facts)),
+      serviceBaseUrl_(std::move(collaborators.serviceBaseUrl)),
       lifetime_(lifetime) {}
 
 void ControllerContext::update(const std::function<void(VoiceTypingHomeState&)>& change) {
@@ -51,7 +52,7 @@ DictationApiClient ControllerContext::api() const {
 }
 
 DictationApiClient ControllerContext::apiWithToken(std::optional<std::string> accessToken) const {
-    return DictationApiClient(state.settings.apiBaseUrl, std::move(accessToken), state.anonymousDeviceId, network,
+    return DictationApiClient(serviceBaseUrl(), std::move(accessToken), state.anonymousDeviceId, network,
                               scheduler);
 }
 

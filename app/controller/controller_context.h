@@ -45,6 +45,13 @@ private:
     const bool* mounted_;  // read only while alive_ holds
 };
 
+// Thrown inside a multi-step flow when the controller went away during a
+// wait; the flow's entry catches it and stops quietly.
+struct ControllerGone {};
+inline void stopIfGone(const MountWatch& watch) {
+    if (!watch) throw ControllerGone{};
+}
+
 struct ControllerCollaborators {
     LocalStore& store;
     channels::BinaryMessenger& messenger;
@@ -53,6 +60,8 @@ struct ControllerCollaborators {
     QNetworkAccessManager& network;
     ControllerSeams& seams;
     PlatformFacts facts;
+    // The service's origin; none takes the settings' (the built-in one).
+    std::optional<std::string> serviceBaseUrl;
 };
 
 // Thread use: the main thread.
@@ -85,6 +94,8 @@ public:
     void setRebuild(std::function<void()> rebuild) { rebuild_ = std::move(rebuild); }
     std::int64_t rebuildCount() const { return rebuildCount_; }
 
+    // The origin every service client and the host's clipboard use.
+    std::string serviceBaseUrl() const { return serviceBaseUrl_ ? *serviceBaseUrl_ : state.settings.apiBaseUrl; }
     // A new service client from the settings, the session and the anonymous id.
     DictationApiClient api() const;
     // A client with a chosen token (the account reads bring their own).
@@ -98,6 +109,7 @@ public:
 private:
     void runRebuild();
 
+    const std::optional<std::string> serviceBaseUrl_;
     const base::LifetimeGuard& lifetime_;
     bool mounted_ = true;
     bool dirty_ = false;

@@ -83,6 +83,7 @@ QCoro::Task<bool> SetupGuide::checkMacosMicrophonePermission() {
 QCoro::Task<> SetupGuide::refreshMacosRuntimePermissions() {
     const MountWatch watch = context_.watch();
     const bool accessibility = co_await checkMacosAccessibilityPermission();
+    if (!watch) co_return;
     const bool microphone = co_await checkMacosMicrophonePermission();
     if (!watch) co_return;
     const VoiceTypingHomeState& s = context_.state;
@@ -94,7 +95,9 @@ QCoro::Task<> SetupGuide::refreshMacosRuntimePermissions() {
 }
 
 QCoro::Task<bool> SetupGuide::shouldShowMacosVoiceSetupGuideOnLaunch() {
+    const MountWatch watch = context_.watch();
     const bool completed = co_await context_.store.loadMacosVoiceSetupGuideCompleted();
+    if (!watch) co_return false;  // the caller stops too
     const bool accessibility = co_await checkMacosAccessibilityPermission();
     co_return !completed || !accessibility;
 }
@@ -119,6 +122,11 @@ QCoro::Task<> SetupGuide::refreshMacosSetupState() {
     s.refreshingMacosSetupState = true;
     const MountWatch watch = context_.watch();
     const MacosInputMethodSetupState setup = co_await getMacosInputMethodSetupState();
+    if (!watch.ownerAlive()) co_return;
+    if (!watch) {
+        context_.state.refreshingMacosSetupState = false;
+        co_return;
+    }
     const bool accessibility = co_await checkMacosAccessibilityPermission();
     if (!watch.ownerAlive()) co_return;
     context_.state.refreshingMacosSetupState = false;
@@ -140,10 +148,12 @@ void SetupGuide::dismissMacosVoiceSetupGuide() {
 }
 
 QCoro::Task<> SetupGuide::markMacosVoiceSetupGuideShownForCurrentVersion() {
+    // The store outlives the controller; nothing else is touched after the wait.
+    LocalStore& store = context_.store;
     const RunningVersion version = co_await context_.seams.resolveAppVersion();
     const std::string display =
         version.buildNumber.empty() ? version.version : version.version + "+" + version.buildNumber;
-    co_await context_.store.saveMacosVoiceSetupGuideShownVersion(display);
+    co_await store.saveMacosVoiceSetupGuideShownVersion(display);
 }
 
 QCoro::Task<bool> SetupGuide::registerMacosVoiceShortcuts(std::vector<MacosVoiceShortcutConfig> list, Notify notify) {
@@ -181,9 +191,11 @@ QCoro::Task<bool> SetupGuide::registerMacosVoiceShortcuts(std::vector<MacosVoice
 QCoro::Task<> SetupGuide::saveMacosVoiceShortcutConfigs(std::vector<MacosVoiceShortcutConfig> list) {
     const std::vector<MacosVoiceShortcutConfig> normalized =
         MacosVoiceShortcutConfig::normalizeList(list, context_.now());
-    co_await context_.store.saveMacosVoiceShortcutConfigsJson(MacosVoiceShortcutConfig::listToStorageJson(normalized));
-    if (!normalized.empty()) co_await context_.store.saveMacosVoiceShortcutConfigJson(normalized.front().toStorageJson());
-    co_await context_.store.saveMacosVoiceShortcutPreset();
+    // The store outlives the controller; nothing else is touched after a wait.
+    LocalStore& store = context_.store;
+    co_await store.saveMacosVoiceShortcutConfigsJson(MacosVoiceShortcutConfig::listToStorageJson(normalized));
+    if (!normalized.empty()) co_await store.saveMacosVoiceShortcutConfigJson(normalized.front().toStorageJson());
+    co_await store.saveMacosVoiceShortcutPreset();
 }
 
 }  // namespace orvane::app::controller

@@ -43,40 +43,65 @@ struct StartupFlow::Loaded {
 // every stored value is in.
 QCoro::Task<StartupFlow::Loaded> StartupFlow::loadStoredAndHostValues() {
     LocalStore& store = context_.store;
+    const MountWatch watch = context_.watch();
     Loaded loaded;
     loaded.version = co_await context_.seams.resolveAppVersion();
+    stopIfGone(watch);
     loaded.settings = co_await store.loadSettings();
+    stopIfGone(watch);
     if (loaded.settings.useBuiltInDesktopKeyboard) {
         loaded.settings.useBuiltInDesktopKeyboard = false;
         co_await store.saveSettings(loaded.settings);
+        stopIfGone(watch);
     }
     context_.views.setThemeMode(ui::themeModeFromSetting(QString::fromStdString(loaded.settings.desktopAppearanceMode)));
     loaded.dictionary = co_await store.loadDictionary();
+    stopIfGone(watch);
     loaded.profiles = co_await store.loadProfiles();
+    stopIfGone(watch);
     loaded.history = co_await store.loadHistory();
+    stopIfGone(watch);
     loaded.phraseEntries = co_await store.loadCustomPhraseEntries();
+    stopIfGone(watch);
     co_await context_.seams.prewarmPredictionLexicon();
+    stopIfGone(watch);
     loaded.session = co_await store.loadAuthSession();
+    stopIfGone(watch);
     loaded.anonymousDeviceId = co_await store.loadAnonymousDeviceId();
+    stopIfGone(watch);
     loaded.nickname = co_await store.loadProfileNickname();
+    stopIfGone(watch);
     loaded.gender = co_await store.loadProfileGender();
+    stopIfGone(watch);
     loaded.birthday = co_await store.loadProfileBirthday();
+    stopIfGone(watch);
     std::vector<std::string> roleIds;
     for (const RoleToolSpec& role : roleToolSpecs()) roleIds.emplace_back(toolActionName(role.action));
     loaded.roleOverrides = co_await store.loadRolePromptOverrides(roleIds);
+    stopIfGone(watch);
     loaded.consent = co_await store.loadPrivacyConsentAccepted();
+    stopIfGone(watch);
     // The phone-only third-party consent answers true at once here.
     loaded.accessibility = co_await setup_.checkMacosAccessibilityPermission();
+    stopIfGone(watch);
     loaded.setup = co_await setup_.getMacosInputMethodSetupState();
+    stopIfGone(watch);
     loaded.scheme = co_await setup_.getMacosPinyinInputScheme();
+    stopIfGone(watch);
     loaded.preferences = co_await setup_.getMacosInputPreferences();
+    stopIfGone(watch);
     loaded.microphone = co_await setup_.checkMacosMicrophonePermission();
+    stopIfGone(watch);
     const std::optional<std::string> listText = co_await store.loadMacosVoiceShortcutConfigsJson();
+    stopIfGone(watch);
     const std::optional<std::string> singleText = co_await store.loadMacosVoiceShortcutConfigJson();
+    stopIfGone(watch);
     loaded.shortcuts = MacosVoiceShortcutConfig::listFromStorageJson(listText, singleText, context_.now());
     if (listText != MacosVoiceShortcutConfig::listToStorageJson(loaded.shortcuts))
         co_await setup_.saveMacosVoiceShortcutConfigs(loaded.shortcuts);
+        stopIfGone(watch);
     const bool guideCompleted = co_await store.loadMacosVoiceSetupGuideCompleted();
+    stopIfGone(watch);
     loaded.needsSetupGuide = loaded.consent && (!guideCompleted || !loaded.accessibility);
     co_return loaded;
 }
@@ -168,6 +193,8 @@ QCoro::Task<> StartupFlow::loadState() {
     std::optional<Loaded> loaded;
     try {
         loaded = co_await loadStoredAndHostValues();
+    } catch (const ControllerGone&) {
+        co_return;
     } catch (const std::exception& error) {
         kControllerLog.warning(std::string("load state failed: ") + error.what());
     }
@@ -215,6 +242,7 @@ QCoro::Task<> StartupFlow::showStartupPrivacyComplianceDialog() {
         co_return;
     }
     co_await context_.store.savePrivacyConsentAccepted();
+    if (!watch) co_return;
     const bool showGuide = co_await setup_.shouldShowMacosVoiceSetupGuideOnLaunch();
     if (!watch) co_return;
     context_.update([&](VoiceTypingHomeState& state) {
@@ -336,7 +364,7 @@ QCoro::Task<> StartupFlow::runTransportSync(std::string baseUrl) {
 
 QCoro::Task<> StartupFlow::syncDictationTransportWithBackend(bool force) {
     VoiceTypingHomeState& s = context_.state;
-    const std::string baseUrl = s.settings.apiBaseUrl;
+    const std::string baseUrl = context_.serviceBaseUrl();
     if (!force && s.transportConfigBaseUrl == baseUrl) co_return;
     std::shared_ptr<base::SharedPromise<>> running = s.transportSyncFuture;
     if (!running) {
@@ -368,9 +396,10 @@ QCoro::Task<> StartupFlow::checkBackend(bool silent) {
         co_await showStartupPrivacyComplianceDialog();
         if (!watch || !context_.state.privacyConsentAccepted) co_return;
     }
-    const std::string baseUrl = context_.state.settings.apiBaseUrl;
+    const std::string baseUrl = context_.serviceBaseUrl();
     try {
         const std::string health = co_await context_.api().health();
+        if (!watch) co_return;
         co_await syncDictationTransportWithBackend(true);
         kControllerLog.info("backend connected: " + baseUrl + " (" + health + ")");
         if (!watch) co_return;
