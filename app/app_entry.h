@@ -8,7 +8,9 @@
 #include "base/clock.h"
 #include "base/scheduler.h"
 #include "platform/channels/binary_messenger.h"
+#include "platform/prefs/preference_store.h"
 
+#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
@@ -30,12 +32,24 @@ struct HostServices {
     PluginRegistry plugins;
 };
 
+namespace controller {
+class ControllerSeams;
+class NavigatorViews;
+class VoiceTypingHome;
+}  // namespace controller
+class LocalStore;
+class LocalStoreMemory;
+
+// What fills the window: a shell over a default state, or the controller.
+enum class StartedHome { staticShell, voiceTypingHome };
+
 // Collaborators; empty ones get the running product's.
 struct EntryOptions {
     const base::Clock* clock = nullptr;    // the system clock
     base::Scheduler* scheduler = nullptr;  // Qt timers on the main thread
     std::function<std::unique_ptr<CrashReporter>(base::Scheduler&)> initializeCrashReporter;
     ui::HomeFactory home;  // the shell over a default state
+    StartedHome startedHome = StartedHome::staticShell;
 };
 
 // What the entry built; keep it for the run. The views belong to the window.
@@ -48,14 +62,25 @@ public:
 
     ui::AppRoot& root() { return *root_; }
     base::Scheduler& scheduler() { return *scheduler_; }
+    controller::VoiceTypingHome* controller() { return controller_.get(); }
 
 private:
+    void startController(const HostServices& host);
+
     std::unique_ptr<base::Clock> ownClock_;
     std::unique_ptr<base::Scheduler> ownScheduler_;
     base::Scheduler* scheduler_;
     std::unique_ptr<CrashReporter> crashReporter_;
     std::unique_ptr<ui::ModuleItemFactory> items_;
     std::unique_ptr<ui::AppRoot> root_;
+    // The controller and what it owns; declared after the root so they go first.
+    std::unique_ptr<prefs::PreferenceStore> preferences_;
+    std::unique_ptr<LocalStoreMemory> storeMemory_;
+    std::unique_ptr<LocalStore> store_;
+    std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<controller::ControllerSeams> seams_;
+    std::unique_ptr<controller::NavigatorViews> views_;
+    std::unique_ptr<controller::VoiceTypingHome> controller_;
 };
 
 inline constexpr const char* kApplicationTitle = "OrvaneAI输入法";

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     window.setMinimumSize(QSize(900, 620));
     orvane::channels::MessengerLink channels;
     const auto application =
-        orvane::app::runMain({.engine = engine, .window = window, .messenger = channels.application(), .plugins = {}});
+        orvane::app::runMain({.engine = engine, .window = window, .messenger = channels.application(), .plugins = {}},
+                             {.startedHome = orvane::app::StartedHome::voiceTypingHome});
     window.show();
     return QApplication::exec();
 }
