@@ -62,7 +62,7 @@ QCoro::Task<bool> AccountFlow::refreshAuthSession(AuthSession session) {
     const std::string readToken = session.accessToken;
     std::exception_ptr readError;
     try {
-        AuthSession fresh = co_await context_.apiWithToken(session.accessToken).me(session);
+        AuthSession fresh = co_await context_.accountClient(session.accessToken).me(session);
         if (!watch) co_return false;
         co_await adoptSession(readToken, std::move(fresh));
         co_return watch && context_.state.hasAuthToken();
@@ -72,7 +72,7 @@ QCoro::Task<bool> AccountFlow::refreshAuthSession(AuthSession session) {
     if (!watch) co_return false;
     if (isRejection(readError)) {
         try {
-            AuthSession exchanged = co_await context_.apiWithToken(std::nullopt).refreshSession(session);
+            AuthSession exchanged = co_await context_.accountClient(std::nullopt).refreshSession(session);
             if (!watch) co_return false;
             co_await adoptSession(readToken, std::move(exchanged));
             co_return watch && context_.state.hasAuthToken();
@@ -142,7 +142,7 @@ QCoro::Task<> AccountFlow::refreshAuthStatsAfterUsage(AuthSession session, std::
         co_await base::sleepFor(context_.scheduler, delay);
         if (!current()) co_return;
         try {
-            AuthSession fresh = co_await context_.apiWithToken(session.accessToken).me(*context_.state.session);
+            AuthSession fresh = co_await context_.accountClient(session.accessToken).me(*context_.state.session);
             // Saved only while the read's session is still the current one.
             if (!current()) co_return;
             context_.update([&](VoiceTypingHomeState& s) { s.session = fresh; });

@@ -48,12 +48,13 @@ void ControllerContext::runRebuild() {
 }
 
 DictationApiClient ControllerContext::api() const {
-    return apiWithToken(state.session ? std::optional<std::string>(state.session->accessToken) : std::nullopt);
+    return DictationApiClient(serviceBaseUrl(),
+                              state.session ? std::optional<std::string>(state.session->accessToken) : std::nullopt,
+                              state.anonymousDeviceId, network, scheduler);
 }
 
-DictationApiClient ControllerContext::apiWithToken(std::optional<std::string> accessToken) const {
-    return DictationApiClient(serviceBaseUrl(), std::move(accessToken), state.anonymousDeviceId, network,
-                              scheduler);
+DictationApiClient ControllerContext::accountClient(std::optional<std::string> accessToken) const {
+    return DictationApiClient(serviceBaseUrl(), std::move(accessToken), std::string(), network, scheduler);
 }
 
 void ControllerContext::showAppSnack(const std::string& text, bool isError) {

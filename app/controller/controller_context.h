@@ -98,8 +98,9 @@ public:
     std::string serviceBaseUrl() const { return serviceBaseUrl_ ? *serviceBaseUrl_ : state.settings.apiBaseUrl; }
     // A new service client from the settings, the session and the anonymous id.
     DictationApiClient api() const;
-    // A client with a chosen token (the account reads bring their own).
-    DictationApiClient apiWithToken(std::optional<std::string> accessToken) const;
+    // The account reads' own client: the token each step names and no
+    // anonymous device id.
+    DictationApiClient accountClient(std::optional<std::string> accessToken) const;
 
     // The two notices every part uses.
     void showAppSnack(const std::string& text, bool isError);

@@ -24,6 +24,7 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
     : context_(std::move(collaborators), lifetime_),
       account_(context_),
       setup_(context_),
+      signIn_(context_, account_),
       startup_(context_, account_, setup_),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
@@ -150,6 +151,8 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
         self_, [](VoiceTypingHome& home) { base::detach(home.setup_.refreshMacosPinyinInputScheme()); });
     actions.refreshInputPreferences = boundTo<>(
         self_, [](VoiceTypingHome& home) { base::detach(home.setup_.refreshMacosInputPreferences()); });
+    actions.openAuthPage = boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.signIn_.openAuthPage()); });
+    actions.logout = boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.signIn_.logout()); });
     return actions;
 }
 

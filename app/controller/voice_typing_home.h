@@ -6,6 +6,7 @@
 #include "app/controller/account_flow.h"
 #include "app/controller/controller_context.h"
 #include "app/controller/setup_guide.h"
+#include "app/controller/sign_in_flow.h"
 #include "app/controller/startup_flow.h"
 
 #include <memory>
@@ -34,6 +35,7 @@ public:
     StartupFlow& startup() { return startup_; }
     AccountFlow& account() { return account_; }
     SetupGuide& setupGuide() { return setup_; }
+    SignInFlow& signIn() { return signIn_; }
 
 private:
     void rebuild();
@@ -46,6 +48,7 @@ private:
     ControllerContext context_;
     AccountFlow account_;
     SetupGuide setup_;
+    SignInFlow signIn_;
     StartupFlow startup_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
