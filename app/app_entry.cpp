@@ -2,6 +2,12 @@
 #include "app/app_entry.h"
 
 #include "app/app_build_info.h"
+#include "app/controller/navigator_views.h"
+#include "app/ui/pages/privacy_compliance_dialog.h"
+#include "app/controller/voice_typing_home.h"
+#include "app/services/local_store.h"
+#include "platform/prefs/file_preference_store.h"
+#include "platform/prefs/preferences_root.h"
 #include "app/ui/theme/font_setup.h"
 #include "base/qt/qt_scheduler.h"
 #include "base/system_clock.h"
@@ -9,6 +15,7 @@
 
 #include <QLocale>
 #include <QQuickStyle>
+#include <QSysInfo>
 
 namespace orvane::app {
 namespace {
@@ -27,6 +34,13 @@ ui::AppUiState defaultUiState() {
     ui::AppUiState state;
     state.appVersion = QString::fromUtf8(libraryVersion().data(), static_cast<qsizetype>(libraryVersion().size()));
     return state;
+}
+
+controller::PlatformFacts platformFacts() {
+    return {.platformName = ORVANE_PLATFORM_NAME,
+            .hostName = QSysInfo::machineHostName().toStdString(),
+            .osVersionText = QSysInfo::kernelVersion().toStdString(),
+            .home = qEnvironmentVariable("HOME").toStdString()};
 }
 
 // Portrait only, on phones; a desktop window has no orientation to restrict.
@@ -51,7 +65,9 @@ Application::Application(HostServices host, EntryOptions options) {
     restrictOrientationToPortrait();
     host.window.setTitle(QString::fromUtf8(kApplicationTitle));
     items_ = std::make_unique<ui::ModuleItemFactory>(host.engine);
-    const ui::HomeFactory home = options.home ? options.home : ui::shellHome(defaultUiState(), {});
+    const bool controlled = options.startedHome == StartedHome::voiceTypingHome;
+    const ui::HomeFactory noHome = [](ui::ModuleItemFactory&, QQuickItem&) -> QQuickItem* { return nullptr; };
+    const ui::HomeFactory home = controlled ? noHome : options.home ? options.home : ui::shellHome(defaultUiState(), {});
     root_ = std::make_unique<ui::AppRoot>(host.window, *items_, *scheduler_, home);
     web_view::WebViewPlatform* webViews = host.plugins.webViews;
     if (webViews == nullptr) {
@@ -59,11 +75,37 @@ Application::Application(HostServices host, EntryOptions options) {
         webViews = ownWebViews_.get();
     }
     legalPages_ = std::make_unique<ui::LegalPageOpener>(*root_->navigator(), *webViews);
+    if (controlled) startController(host);
+}
+
+void Application::startController(const HostServices& host) {
+    if (const auto root = prefs::preferencesRootOfThisProcess())
+        preferences_ = std::make_unique<prefs::FilePreferenceStore>(*root);
+    storeMemory_ = std::make_unique<LocalStoreMemory>();
+    store_ = std::make_unique<LocalStore>(LocalStore::Collaborators{
+        .preferences = preferences_.get(), .memory = storeMemory_.get(), .clock = &scheduler_->clock()});
+    network_ = std::make_unique<QNetworkAccessManager>();
+    seams_ = std::make_unique<controller::ControllerSeams>();
+    auto* slot = root_->item()->findChild<QQuickItem*>(QStringLiteral("homeSlot"));
+    views_ = std::make_unique<controller::NavigatorViews>(host.window, *items_, *slot, *root_->navigator(),
+                                                          [this](ui::Navigator& navigator) { return ui::showPrivacyComplianceDialog(navigator, *legalPages_); });
+    controller_ = std::make_unique<controller::VoiceTypingHome>(controller::ControllerCollaborators{
+        .store = *store_,
+        .messenger = host.messenger,
+        .views = *views_,
+        .scheduler = *scheduler_,
+        .network = *network_,
+        .seams = *seams_,
+        .facts = platformFacts(),
+    });
+    controller_->initState();
 }
 
 // The views go first: the navigator answers its waiters and the toast drops
 // its timer while the scheduler and the crash capture still exist.
 Application::~Application() {
+    controller_.reset();
+    views_.reset();
     if (root_ && root_->item() != nullptr) delete root_->item();
 }
 

@@ -10,7 +10,9 @@
 #include "base/scheduler.h"
 #include "platform/channels/binary_messenger.h"
 #include "platform/web_view/web_view_platform.h"
+#include "platform/prefs/preference_store.h"
 
+#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
@@ -35,12 +37,24 @@ struct HostServices {
     PluginRegistry plugins;
 };
 
+namespace controller {
+class ControllerSeams;
+class NavigatorViews;
+class VoiceTypingHome;
+}  // namespace controller
+class LocalStore;
+class LocalStoreMemory;
+
+// What fills the window: a shell over a default state, or the controller.
+enum class StartedHome { staticShell, voiceTypingHome };
+
 // Collaborators; empty ones get the running product's.
 struct EntryOptions {
     const base::Clock* clock = nullptr;    // the system clock
     base::Scheduler* scheduler = nullptr;  // Qt timers on the main thread
     std::function<std::unique_ptr<CrashReporter>(base::Scheduler&)> initializeCrashReporter;
     ui::HomeFactory home;  // the shell over a default state
+    StartedHome startedHome = StartedHome::staticShell;
 };
 
 // What the entry built; keep it for the run. The views belong to the window.
@@ -55,8 +69,11 @@ public:
     base::Scheduler& scheduler() { return *scheduler_; }
     // openLegalPage for the controller and the views' models.
     ui::LegalPageOpener& legalPages() { return *legalPages_; }
+    controller::VoiceTypingHome* controller() { return controller_.get(); }
 
 private:
+    void startController(const HostServices& host);
+
     std::unique_ptr<base::Clock> ownClock_;
     std::unique_ptr<base::Scheduler> ownScheduler_;
     base::Scheduler* scheduler_;
@@ -65,6 +82,14 @@ private:
     std::unique_ptr<ui::AppRoot> root_;
     std::unique_ptr<web_view::WebViewPlatform> ownWebViews_;
     std::unique_ptr<ui::LegalPageOpener> legalPages_;
+    // The controller and what it owns; declared after the root so they go first.
+    std::unique_ptr<prefs::PreferenceStore> preferences_;
+    std::unique_ptr<LocalStoreMemory> storeMemory_;
+    std::unique_ptr<LocalStore> store_;
+    std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<controller::ControllerSeams> seams_;
+    std::unique_ptr<controller::NavigatorViews> views_;
+    std::unique_ptr<controller::VoiceTypingHome> controller_;
 };
 
 inline constexpr const char* kApplicationTitle = "OrvaneAI输入法";

@@ -43,6 +43,7 @@ std::vector<std::string> urlArguments(int argc, char** argv) {
 host::LibraryStarter libraryStarter(app::CrashCapturingApplication<QApplication>& application) {
     return [&application](app::HostServices services) {
         app::EntryOptions options;
+        options.startedHome = app::StartedHome::voiceTypingHome;
         options.initializeCrashReporter = [&application](base::Scheduler& scheduler) {
             auto reporter = app::CrashReporter::initialize(scheduler, app::defaultCrashCaptureSettings());
             application.setCrashReporter(reporter.get());

@@ -28,12 +28,21 @@ std::vector<std::string> RecordingChannelPeer::methodNames() const {
 
 void RecordingChannelPeer::handle(MethodCall call, MethodResponder responder) {
     calls_.push_back(call);
+    observe(calls_.back());
     if (held_.contains(call.method)) {
         pending_.push_back(std::move(responder));
         return;
     }
     const auto scripted = scripted_.find(call.method);
-    responder.respond(scripted != scripted_.end() ? scripted->second : MethodResponse::notImplemented());
+    if (scripted != scripted_.end()) {
+        responder.respond(scripted->second);
+        return;
+    }
+    answerUnscripted(call, std::move(responder));
+}
+
+void RecordingChannelPeer::answerUnscripted(const MethodCall&, MethodResponder responder) {
+    responder.respond(MethodResponse::notImplemented());
 }
 
 }  // namespace orvane::channels

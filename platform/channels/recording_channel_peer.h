@@ -19,6 +19,9 @@ namespace orvane::channels {
 class RecordingChannelPeer {
 public:
     RecordingChannelPeer(BinaryMessenger& messenger, std::string channel);
+    virtual ~RecordingChannelPeer() = default;
+    RecordingChannelPeer(const RecordingChannelPeer&) = delete;
+    RecordingChannelPeer& operator=(const RecordingChannelPeer&) = delete;
 
     // Every later call of `method` gets this response (until scripted again).
     void script(std::string method, MethodResponse response);
@@ -31,6 +34,13 @@ public:
     std::vector<MethodResponder>& pending() { return pending_; }
     // Sends an event to the other side, as the host does.
     void sendEvent(std::string method, Value arguments = {}) { channel_.sendEvent(std::move(method), std::move(arguments)); }
+
+protected:
+    // A stateful fake's own answer for a call neither held nor scripted;
+    // this one answers not-implemented.
+    virtual void answerUnscripted(const MethodCall& call, MethodResponder responder);
+    // Sees every call right after it is recorded.
+    virtual void observe(const MethodCall& call) { (void)call; }
 
 private:
     void handle(MethodCall call, MethodResponder responder);

@@ -1,0 +1,175 @@
+// Session refresh, sign-out, re-reads and quota, each adopting only answers
+// whose session is still in force.
+#include "app/controller/account_flow.h"
+
+#include "app/controller/controller_log.h"
+#include "app/services/api_exception.h"
+#include "base/qt/detach.h"
+#include "base/qt/sleep.h"
+#include "base/unicode_text.h"
+
+#include <array>
+#include <chrono>
+#include <exception>
+
+namespace orvane::app::controller {
+namespace {
+
+bool isRejection(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& rejected) {
+        return rejected.statusCode() == 401 || rejected.statusCode() == 403;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string messageOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+}  // namespace
+
+bool AccountFlow::sessionStillInForce(const std::string& accessToken) const {
+    return context_.state.session && context_.state.session->accessToken == accessToken;
+}
+
+QCoro::Task<bool> AccountFlow::adoptSession(const std::string& readToken, AuthSession fresh) {
+    const MountWatch watch = context_.watch();
+    if (!watch || !sessionStillInForce(readToken)) co_return false;
+    // Adopt before saving: the write returns at once, and a logout after it
+    // clears both the store and the field again.
+    context_.update([&](VoiceTypingHomeState& s) {
+        s.session = fresh;
+        s.usageQuota.reset();
+    });
+    co_await context_.store.saveAuthSession(fresh);
+    if (!watch) co_return true;
+    base::detach(configureMacosCloudClipboard());
+    refreshUsageQuotaSoon();
+    co_return true;
+}
+
+QCoro::Task<bool> AccountFlow::refreshAuthSession(AuthSession session) {
+    const MountWatch watch = context_.watch();
+    const std::string readToken = session.accessToken;
+    std::exception_ptr readError;
+    try {
+        AuthSession fresh = co_await context_.accountClient(session.accessToken).me(session);
+        if (!watch) co_return false;
+        co_await adoptSession(readToken, std::move(fresh));
+        co_return watch && context_.state.hasAuthToken();
+    } catch (...) {
+        readError = std::current_exception();
+    }
+    if (!watch) co_return false;
+    if (isRejection(readError)) {
+        try {
+            AuthSession exchanged = co_await context_.accountClient(std::nullopt).refreshSession(session);
+            if (!watch) co_return false;
+            co_await adoptSession(readToken, std::move(exchanged));
+            co_return watch && context_.state.hasAuthToken();
+        } catch (...) {
+            kControllerLog.info("auth token refresh failed: " + messageOf(std::current_exception()));
+        }
+    } else {
+        kControllerLog.info("auth session refresh failed: " + messageOf(readError));
+    }
+    if (!watch) co_return false;
+    co_await clearExpiredAuthSession(readToken);
+    co_return false;
+}
+
+QCoro::Task<> AccountFlow::clearExpiredAuthSession(std::optional<std::string> failedToken) {
+    const MountWatch watch = context_.watch();
+    // A newer login replaced the session that failed: it stays.
+    if (failedToken && !sessionStillInForce(*failedToken)) co_return;
+    ++context_.state.authStatsRefreshGeneration;
+    context_.update([](VoiceTypingHomeState& s) {
+        s.session.reset();
+        s.usageQuota.reset();
+    });
+    LocalStore& store = context_.store;  // outlives the controller
+    co_await store.clearAuthSession();
+    std::vector<DictationHistory> history = co_await store.loadHistory();
+    if (watch) {
+        context_.update([&](VoiceTypingHomeState& s) { s.history = std::move(history); });
+        base::detach(configureMacosCloudClipboard());
+    }
+    if (watch.ownerAlive()) refreshUsageQuotaSoon();
+}
+
+QCoro::Task<> AccountFlow::refreshUsageQuota() {
+    VoiceTypingHomeState& s = context_.state;
+    if (!s.privacyConsentAccepted || s.refreshingUsageQuota) co_return;
+    s.refreshingUsageQuota = true;
+    const MountWatch watch = context_.watch();
+    try {
+        UsageQuotaStatus quota = co_await context_.api().usageQuota();
+        if (watch) context_.update([&](VoiceTypingHomeState& state) { state.usageQuota = std::move(quota); });
+    } catch (const std::exception& error) {
+        kControllerLog.info(std::string("usage quota refresh failed: ") + error.what());
+    }
+    if (watch.ownerAlive()) context_.state.refreshingUsageQuota = false;
+}
+
+void AccountFlow::refreshUsageQuotaSoon() { base::detach(refreshUsageQuota()); }
+
+void AccountFlow::refreshAuthStatsSoon() {
+    if (context_.state.hasAuthToken()) {
+        const std::int64_t generation = ++context_.state.authStatsRefreshGeneration;
+        base::detach(refreshAuthStatsAfterUsage(*context_.state.session, generation));
+    }
+    refreshUsageQuotaSoon();
+}
+
+QCoro::Task<> AccountFlow::refreshAuthStatsAfterUsage(AuthSession session, std::int64_t generation) {
+    using std::chrono::milliseconds;
+    constexpr std::array<milliseconds, 3> kDelays = {milliseconds(350), milliseconds(1400), milliseconds(3600)};
+    const MountWatch watch = context_.watch();
+    const auto current = [&] {
+        return watch && context_.state.authStatsRefreshGeneration == generation &&
+               sessionStillInForce(session.accessToken);
+    };
+    for (const milliseconds delay : kDelays) {
+        co_await base::sleepFor(context_.scheduler, delay);
+        if (!current()) co_return;
+        try {
+            AuthSession fresh = co_await context_.accountClient(session.accessToken).me(*context_.state.session);
+            // Saved only while the read's session is still the current one.
+            if (!current()) co_return;
+            context_.update([&](VoiceTypingHomeState& s) { s.session = fresh; });
+            co_await context_.store.saveAuthSession(fresh);
+            if (!watch) co_return;
+            session = std::move(fresh);
+        } catch (const std::exception& error) {
+            kControllerLog.info(std::string("usage stats refresh failed: ") + error.what());
+        }
+    }
+}
+
+channels::Value AccountFlow::cloudClipboardConfiguration() const {
+    const VoiceTypingHomeState& s = context_.state;
+    const bool signedIn = s.hasAuthToken();
+    channels::ValueMap arguments;
+    arguments.set("enabled", s.settings.cloudClipboardSync);
+    arguments.set("baseUrl", std::string(base::trimWhitespace(context_.serviceBaseUrl())));
+    arguments.set("accessToken", signedIn ? s.session->accessToken : std::string());
+    arguments.set("userId", signedIn ? s.session->user.id : std::int64_t{0});
+    arguments.set("deviceId", s.anonymousDeviceId);
+    return channels::Value(std::move(arguments));
+}
+
+QCoro::Task<> AccountFlow::configureMacosCloudClipboard() {
+    co_await context_.host.call(HostChannel::macosClipboard, "configure", cloudClipboardConfiguration(),
+                                "configure macos cloud clipboard");
+}
+
+}  // namespace orvane::app::controller

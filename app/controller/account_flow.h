@@ -1,0 +1,46 @@
+// The signed-in session and the quota: session refresh, sign-out on a failed
+// refresh, the delayed account re-reads, the quota read, and the host's
+// cloud-clipboard configuration that follows the session.
+//
+// An account read may end after the user signed out or signed in as someone
+// else. Every read therefore adopts its answer (store, session, host
+// configuration) only when a session with the access token the read started
+// with is still in force; otherwise it drops the answer.
+#pragma once
+
+#include "app/controller/controller_context.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <string>
+
+namespace orvane::app::controller {
+
+class AccountFlow {
+public:
+    explicit AccountFlow(ControllerContext& context) : context_(context) {}
+
+    // True when a session with a token is in force when the refresh ends.
+    QCoro::Task<bool> refreshAuthSession(AuthSession session);
+    // Signs out the session holding `failedToken` (none: whatever is in force).
+    QCoro::Task<> clearExpiredAuthSession(std::optional<std::string> failedToken = std::nullopt);
+
+    QCoro::Task<> refreshUsageQuota();
+    void refreshUsageQuotaSoon();
+    void refreshAuthStatsSoon();
+    QCoro::Task<> refreshAuthStatsAfterUsage(AuthSession session, std::int64_t generation);
+
+    // The host's cloud clipboard follows the current values.
+    QCoro::Task<> configureMacosCloudClipboard();
+
+private:
+    channels::Value cloudClipboardConfiguration() const;
+    bool sessionStillInForce(const std::string& accessToken) const;
+    // Stores and adopts `fresh` when the read's token is still in force.
+    QCoro::Task<bool> adoptSession(const std::string& readToken, AuthSession fresh);
+
+    ControllerContext& context_;
+};
+
+}  // namespace orvane::app::controller

@@ -1,0 +1,76 @@
+// The shared update, the service client getter and the notices.
+#include "app/controller/controller_context.h"
+
+namespace orvane::app::controller {
+
+std::string osLabelFor(std::string_view platformName) {
+    if (platformName == "ohos") return "HarmonyOS";
+    if (platformName == "ios") return "iOS";
+    if (platformName == "macos") return "macOS";
+    if (platformName == "windows") return "Windows";
+    if (platformName == "android") return "Android";
+    return std::string(platformName);
+}
+
+ControllerContext::ControllerContext(ControllerCollaborators collaborators, const base::LifetimeGuard& lifetime)
+    : store(collaborators.store),
+      host(collaborators.messenger),
+      views(collaborators.views),
+      scheduler(collaborators.scheduler),
+      network(collaborators.network),
+      seams(collaborators.seams),
+      facts(std::move(collaborators.facts)),
+      serviceBaseUrl_(std::move(collaborators.serviceBaseUrl)),
+      lifetime_(lifetime) {}
+
+void ControllerContext::update(const std::function<void(VoiceTypingHomeState&)>& change) {
+    if (!mounted_) return;
+    change(state);
+    markDirty();
+}
+
+// Many updates in one turn give one rebuild: the first asks for it, the rest
+// find it pending.
+void ControllerContext::markDirty() {
+    if (!mounted_ || dirty_) return;
+    dirty_ = true;
+    const base::LifetimeWatch alive = lifetime_.watch();
+    views.requestRebuild([this, alive] {
+        if (alive) runRebuild();
+    });
+}
+
+void ControllerContext::runRebuild() {
+    dirty_ = false;
+    if (!mounted_ || !rebuild_) return;
+    ++rebuildCount_;
+    rebuild_();
+}
+
+DictationApiClient ControllerContext::api() const {
+    return DictationApiClient(serviceBaseUrl(),
+                              state.session ? std::optional<std::string>(state.session->accessToken) : std::nullopt,
+                              state.anonymousDeviceId, network, scheduler);
+}
+
+DictationApiClient ControllerContext::accountClient(std::optional<std::string> accessToken) const {
+    return DictationApiClient(serviceBaseUrl(), std::move(accessToken), std::string(), network, scheduler);
+}
+
+void ControllerContext::showAppSnack(const std::string& text, bool isError) {
+    if (!mounted_) return;
+    views.showCenterToast(QString::fromStdString(text), isError);
+}
+
+void ControllerContext::showAppError(const std::string& text, bool notify) {
+    if (!mounted_) return;
+    update([&](VoiceTypingHomeState& s) { s.appError = text; });
+    if (notify) showAppSnack(text, true);
+}
+
+void ControllerContext::clearAppError() {
+    if (!state.appError || !mounted_) return;
+    update([](VoiceTypingHomeState& s) { s.appError.reset(); });
+}
+
+}  // namespace orvane::app::controller

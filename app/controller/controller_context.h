@@ -1,0 +1,121 @@
+// What the controller's collaborators share: the state record, the store, the
+// host calls, the views, time, the network and the seams, with the one update
+// operation that changes view-visible fields.
+#pragma once
+
+#include "app/controller/controller_seams.h"
+#include "app/controller/controller_views.h"
+#include "app/controller/host_calls.h"
+#include "app/controller/voice_typing_home_state.h"
+#include "app/services/dictation_api_client.h"
+#include "app/services/local_store.h"
+#include "base/lifetime_guard.h"
+#include "base/scheduler.h"
+
+#include <QNetworkAccessManager>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace orvane::app::controller {
+
+// Facts about the machine the library runs on.
+struct PlatformFacts {
+    std::string platformName = "macos";  // gives the OS label and the clipboard platform
+    std::string hostName;
+    std::string osVersionText;
+    std::string home;
+};
+
+// "macOS" for "macos", and so on; otherwise the platform's own name.
+std::string osLabelFor(std::string_view platformName);
+
+// Whether a flow may still touch the controller: its owner exists and has
+// not been disposed. Take one before the first wait, test it after each.
+class MountWatch {
+public:
+    MountWatch(base::LifetimeWatch alive, const bool& mounted) : alive_(std::move(alive)), mounted_(&mounted) {}
+    explicit operator bool() const { return alive_ && *mounted_; }
+    // The owner still exists, mounted or not (for work a disposed controller still finishes).
+    bool ownerAlive() const { return alive_.isAlive(); }
+
+private:
+    base::LifetimeWatch alive_;
+    const bool* mounted_;  // read only while alive_ holds
+};
+
+// Thrown inside a multi-step flow when the controller went away during a
+// wait; the flow's entry catches it and stops quietly.
+struct ControllerGone {};
+inline void stopIfGone(const MountWatch& watch) {
+    if (!watch) throw ControllerGone{};
+}
+
+struct ControllerCollaborators {
+    LocalStore& store;
+    channels::BinaryMessenger& messenger;
+    ControllerViews& views;
+    base::Scheduler& scheduler;
+    QNetworkAccessManager& network;
+    ControllerSeams& seams;
+    PlatformFacts facts;
+    // The service's origin; none takes the settings' (the built-in one).
+    std::optional<std::string> serviceBaseUrl;
+};
+
+// Thread use: the main thread.
+class ControllerContext {
+public:
+    ControllerContext(ControllerCollaborators collaborators, const base::LifetimeGuard& lifetime);
+
+    VoiceTypingHomeState state;
+    LocalStore& store;
+    HostCalls host;
+    ControllerViews& views;
+    base::Scheduler& scheduler;
+    QNetworkAccessManager& network;
+    ControllerSeams& seams;
+    const PlatformFacts facts;
+
+    const base::Clock& clock() const { return scheduler.clock(); }
+    base::Instant now() const { return clock().now(); }
+
+    bool mounted() const { return mounted_; }
+    MountWatch watch() const { return MountWatch(lifetime_.watch(), mounted_); }
+    void unmount() { mounted_ = false; }
+
+    // Changes view-visible fields and marks the view for one rebuild on a
+    // later turn; nothing happens once unmounted.
+    void update(const std::function<void(VoiceTypingHomeState&)>& change);
+    // Marks the view for a rebuild without changing anything.
+    void markDirty();
+    // The view assembly's rebuild; set once by the controller.
+    void setRebuild(std::function<void()> rebuild) { rebuild_ = std::move(rebuild); }
+    std::int64_t rebuildCount() const { return rebuildCount_; }
+
+    // The origin every service client and the host's clipboard use.
+    std::string serviceBaseUrl() const { return serviceBaseUrl_ ? *serviceBaseUrl_ : state.settings.apiBaseUrl; }
+    // A new service client from the settings, the session and the anonymous id.
+    DictationApiClient api() const;
+    // The account reads' own client: the token each step names and no
+    // anonymous device id.
+    DictationApiClient accountClient(std::optional<std::string> accessToken) const;
+
+    // The two notices every part uses.
+    void showAppSnack(const std::string& text, bool isError);
+    void showAppError(const std::string& text, bool notify);
+    void clearAppError();
+
+private:
+    void runRebuild();
+
+    const std::optional<std::string> serviceBaseUrl_;
+    const base::LifetimeGuard& lifetime_;
+    bool mounted_ = true;
+    bool dirty_ = false;
+    std::int64_t rebuildCount_ = 0;
+    std::function<void()> rebuild_;
+};
+
+}  // namespace orvane::app::controller

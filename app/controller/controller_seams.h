@@ -1,0 +1,63 @@
+// Operations of later controller parts and neighbouring services that the
+// start-up, consent and account flows call. Each answers at once and records
+// its call, so the order of the flows can be tested before the real
+// operations join; a later part replaces its entry and the last one deletes
+// this mechanism.
+#pragma once
+
+#include "app/controller/voice_typing_home_state.h"
+
+#include <QCoro/QCoroTask>
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvane::app::controller {
+
+class ControllerSeams {
+public:
+    ControllerSeams();
+
+    // Neighbouring services: the version resolver, the public-lexicon sync and
+    // the prediction lexicon's prewarm.
+    std::function<QCoro::Task<RunningVersion>()> resolveAppVersion;
+    std::function<QCoro::Task<>()> syncPublicLexicon;
+    std::function<QCoro::Task<>()> prewarmPredictionLexicon;
+    // Streaming standby and amplitude.
+    std::function<void()> maintainStreamStandby;
+    std::function<void()> startAmplitudeUpdates;
+    // Input method and microphones.
+    std::function<QCoro::Task<>()> ensureMacosInputMethodReady;
+    std::function<QCoro::Task<>()> refreshMacosAudioInputDevices;
+    // Cloud clipboard.
+    std::function<QCoro::Task<>(bool force)> syncCurrentDeviceClipboard;
+    std::function<QCoro::Task<>()> pullRemoteClipboard;
+    // Launch actions.
+    std::function<QCoro::Task<>()> drainQueuedLaunchIntentAction;
+    std::function<QCoro::Task<>()> consumeLaunchIntentAction;
+    // Phrases.
+    std::function<QCoro::Task<>()> syncCustomPhrasesWithAccount;
+    std::function<QCoro::Task<>()> refreshCustomPhrasesFromStore;
+    std::function<QCoro::Task<>()> refreshSystemPhrases;
+    // Promotion and version checks.
+    std::function<void()> configurePromotionSdk;
+    std::function<void()> startDesktopUpdateChecks;
+    std::function<QCoro::Task<>()> checkAppVersion;
+    std::function<void()> checkDesktopUpdateAfterResume;
+
+    // The names of the calls so far, oldest first; the newest kJournalLimit
+    // are kept, so a long run does not grow it.
+    static constexpr std::size_t kJournalLimit = 512;
+    std::vector<std::string> calls() const { return {journal_.begin(), journal_.end()}; }
+    void clearCalls() { journal_.clear(); }
+
+private:
+    void record(std::string name);
+
+    std::deque<std::string> journal_;
+};
+
+}  // namespace orvane::app::controller

@@ -1,0 +1,73 @@
+// What the controller asks of the views, behind one interface of its own so
+// tests drive it with fake views and the running product with the navigator.
+#pragma once
+
+#include "app/ui/state/app_ui_actions.h"
+#include "app/ui/state/app_ui_state.h"
+#include "app/ui/state/keyboard_actions.h"
+#include "app/ui/theme/theme_palette.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace orvane::app::controller {
+
+// The views the controller opens and awaits.
+enum class ViewKind {
+    privacyConsent,   // answers true ("同意") or false
+    dangerConfirm,    // the logout confirmation; true for "退出"
+    authPage,         // the login pages; closes with none
+    profileInfoPage,  // the profile page; closes with none
+};
+
+// A callback handed to a view: the view calls it with its arguments and may
+// await the answer.
+using ViewCallback = std::function<QCoro::Task<QVariant>(QVariantList arguments)>;
+
+struct ViewRequest {
+    ViewKind kind;
+    QVariantMap arguments;
+    std::map<QString, ViewCallback> callbacks;
+};
+
+// What fills the window, chosen on every rebuild.
+enum class HomePage { splash, consentDeclined, macosSetupGuide, shell };
+
+struct HomeView {
+    HomePage page = HomePage::splash;
+    ui::AppUiState state;
+    ui::AppUiActions actions;
+    ui::KeyboardActions keyboardActions;
+    std::function<void()> reviewConsent;      // the declined page's button
+    std::function<void()> dismissSetupGuide;  // the setup guide's "稍后"
+};
+
+enum class LifecycleState { resumed, inactive, paused, hidden, detached };
+
+// Thread use: the main thread.
+class ControllerViews {
+public:
+    virtual ~ControllerViews() = default;
+
+    // Opens `request` and completes with the value it closed with (none when
+    // dismissed). The controller guards itself across the wait.
+    virtual QCoro::Task<std::optional<QVariant>> present(ViewRequest request) = 0;
+    virtual void showCenterToast(const QString& text, bool isError) = 0;
+    // Runs `rebuild` once on a later turn of the event loop; the controller
+    // asks at most once per turn.
+    virtual void requestRebuild(std::function<void()> rebuild) = 0;
+    // Runs `callback` after the next drawn frame.
+    virtual void afterNextFrame(std::function<void()> callback) = 0;
+    virtual void showHome(const HomeView& view) = 0;
+    virtual void setThemeMode(ui::ThemeMode mode) = 0;
+    // Lifecycle changes of the application; an empty listener unregisters.
+    virtual void setLifecycleListener(std::function<void(LifecycleState)> listener) = 0;
+};
+
+}  // namespace orvane::app::controller

@@ -1,0 +1,132 @@
+// Pages in the home slot, dialogs through the navigator.
+#include "app/controller/navigator_views.h"
+
+#include "app/ui/app_root.h"
+#include "app/ui/next_frame.h"
+#include "app/ui/platform_profile.h"
+#include "app/ui/shell_view_model.h"
+#include "app/ui/state/app_ui_bridge.h"
+#include "app/ui/theme/theme.h"
+
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QMetaObject>
+#include <QQmlEngine>
+
+namespace orvane::app::controller {
+
+NavigatorViews::NavigatorViews(QQuickWindow& window, ui::ModuleItemFactory& items, QQuickItem& homeSlot,
+                               ui::Navigator& navigator, PrivacyConsentDialog consentDialog)
+    : window_(window),
+      items_(items),
+      homeSlot_(&homeSlot),
+      navigator_(&navigator),
+      consentDialog_(std::move(consentDialog)) {
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (lifecycle_ && state == Qt::ApplicationActive) lifecycle_(LifecycleState::resumed);
+    });
+}
+
+NavigatorViews::~NavigatorViews() = default;
+
+// Views whose pages have not landed yet (the login pages, the profile page)
+// answer as dismissed.
+QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request) {
+    if (navigator_.isNull()) co_return std::nullopt;
+    switch (request.kind) {
+        case ViewKind::privacyConsent: co_return QVariant(co_await consentDialog_(*navigator_));
+        case ViewKind::dangerConfirm:
+        case ViewKind::authPage:
+        case ViewKind::profileInfoPage: co_return std::nullopt;
+    }
+    co_return std::nullopt;
+}
+
+void NavigatorViews::showCenterToast(const QString& text, bool isError) {
+    if (navigator_.isNull()) return;
+    navigator_->showCenterToast(text, isError ? ui::Navigator::ToastStyle::Error : ui::Navigator::ToastStyle::Info);
+}
+
+void NavigatorViews::requestRebuild(std::function<void()> rebuild) {
+    QMetaObject::invokeMethod(this, std::move(rebuild), Qt::QueuedConnection);
+}
+
+void NavigatorViews::afterNextFrame(std::function<void()> callback) {
+    ui::afterNextFrame(window_, *this, std::move(callback));
+}
+
+void NavigatorViews::setThemeMode(ui::ThemeMode mode) {
+    if (QQmlEngine* engine = &items_.engine()) ui::Theme::of(*engine).setMode(ui::toQmlMode(mode));
+}
+
+void NavigatorViews::setLifecycleListener(std::function<void(LifecycleState)> listener) {
+    lifecycle_ = std::move(listener);
+}
+
+void NavigatorViews::reviewConsent() {
+    if (reviewConsent_) reviewConsent_();
+}
+
+void NavigatorViews::dismissSetupGuide() {
+    if (dismissSetupGuide_) dismissSetupGuide_();
+}
+
+// A JavaScript function calling `method` on this object, for the pages'
+// callback properties.
+QVariant NavigatorViews::callbackFor(const char* method) {
+    QJSEngine& engine = items_.engine();
+    QJSValue make = engine.evaluate(QStringLiteral("(function(target, name) { return function() { target[name]() } })"));
+    return QVariant::fromValue(make.call({engine.newQObject(this), QJSValue(QString::fromLatin1(method))}));
+}
+
+void NavigatorViews::replaceHome(HomePage page, const HomeView& view) {
+    if (homeItem_) delete homeItem_.data();
+    bridge_.clear();
+    QQuickItem& slot = *homeSlot_;
+    QQuickItem* item = nullptr;
+    switch (page) {
+        case HomePage::splash: item = items_.create(QStringLiteral("LaunchSplashPage"), {}, slot, slot); break;
+        case HomePage::consentDeclined:
+            item = items_.create(QStringLiteral("PrivacyConsentDeclinedPage"),
+                                 {{QStringLiteral("reviewAction"), callbackFor("reviewConsent")}}, slot, slot);
+            break;
+        case HomePage::macosSetupGuide:
+            item = items_.create(QStringLiteral("MacosVoiceSetupPage"),
+                                 {{QStringLiteral("dismissAction"), callbackFor("dismissSetupGuide")}}, slot, slot);
+            break;
+        case HomePage::shell: {
+            auto bridge = std::make_unique<ui::AppUiBridge>();
+            bridge->apply(view.state);
+            bridge->setActions(view.actions);
+            bridge->setKeyboardActions(view.keyboardActions);
+            auto model = std::make_unique<ui::ShellViewModel>(*bridge, ui::PlatformProfile{});
+            item = items_.create(QStringLiteral("AiInputAppShell"),
+                                 {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, slot, slot);
+            // Children go in adoption order: the model before the bridge it points at.
+            model.release()->setParent(item);
+            bridge_ = bridge.get();
+            bridge.release()->setParent(item);
+            break;
+        }
+    }
+    ui::fillWith(*item, slot);
+    homeItem_ = item;
+    shownPage_ = page;
+}
+
+void NavigatorViews::showHome(const HomeView& view) {
+    if (homeSlot_.isNull()) return;
+    reviewConsent_ = view.reviewConsent;
+    dismissSetupGuide_ = view.dismissSetupGuide;
+    if (shownPage_ != view.page || homeItem_.isNull()) {
+        replaceHome(view.page, view);
+        return;
+    }
+    if (bridge_) {
+        bridge_->apply(view.state);
+        bridge_->setActions(view.actions);
+        bridge_->setKeyboardActions(view.keyboardActions);
+    }
+}
+
+}  // namespace orvane::app::controller

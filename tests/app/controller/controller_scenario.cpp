@@ -1,0 +1,84 @@
+// The scenario's set-up and its time helpers.
+#include "tests/app/controller/controller_scenario.h"
+
+#include "tests/support/test_environment.h"
+
+#include <atomic>
+
+namespace orvane::app::testing {
+
+void ControllerScenario::SetUp() {
+    ServiceClientFixture::SetUp();
+    static std::atomic<int> scenarioCount{0};
+    const auto root = orvane::testing::testHome() / ("controller-prefs-" + std::to_string(++scenarioCount));
+    preferences = std::make_unique<prefs::FilePreferenceStore>(root);
+    store = std::make_unique<LocalStore>(LocalStore::Collaborators{.preferences = preferences.get(),
+                                                                   .memory = &memory,
+                                                                   .clock = &clock});
+    host = std::make_unique<FakeHost>(link.host(), scheduler);
+    // The host-call lines are debug lines.
+    base::Logger::instance().setMinimumLevel(base::LogLevel::Debug);
+}
+
+void ControllerScenario::TearDown() {
+    home.reset();
+    settle();
+    base::Logger::instance().setMinimumLevel(base::LogLevel::Info);
+    ServiceClientFixture::TearDown();
+}
+
+void ControllerScenario::storeConsent() { run(store->savePrivacyConsentAccepted()); }
+
+void ControllerScenario::storeGuideCompleted() { run(store->saveMacosVoiceSetupGuideCompleted()); }
+
+AuthSession ControllerScenario::storeDemoSession() {
+    const AuthSession session = AuthSession::fromJson(service.demoSession(), clock.now());
+    run(store->saveAuthSession(session));
+    return session;
+}
+
+controller::PlatformFacts ControllerScenario::defaultFacts() {
+    return {.platformName = "macos", .hostName = "studio-mac", .osVersionText = "Darwin 23.5.0", .home = "/tmp"};
+}
+
+void ControllerScenario::startController(controller::PlatformFacts facts) {
+    home = std::make_unique<controller::VoiceTypingHome>(controller::ControllerCollaborators{
+        .store = *store,
+        .messenger = link.application(),
+        .views = views,
+        .scheduler = scheduler,
+        .network = network,
+        .seams = seams,
+        .facts = std::move(facts),
+        .serviceBaseUrl = baseUrl,
+    });
+    home->initState();
+}
+
+void ControllerScenario::settle(std::chrono::milliseconds realTime) {
+    pumpUntil(
+        [&] {
+            views.pumpFrame();
+            return false;
+        },
+        0.0, realTime);
+    views.pumpFrame();
+}
+
+void ControllerScenario::advance(base::Microseconds total, base::Microseconds step) {
+    for (base::Microseconds passed{0}; passed < total; passed += step) {
+        scheduler.advanceBy(step);
+        for (int turn = 0; turn < 8; ++turn) {
+            QCoreApplication::processEvents();
+            views.pumpFrame();
+        }
+    }
+}
+
+std::vector<std::string> ControllerScenario::servicePaths() const {
+    std::vector<std::string> paths;
+    for (const tools::RecordedRequest& request : service.requests()) paths.push_back(request.path.toStdString());
+    return paths;
+}
+
+}  // namespace orvane::app::testing

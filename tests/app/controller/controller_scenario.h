@@ -1,0 +1,64 @@
+// A controller on a fresh preference root, the reference service, a fake
+// host on the real channels, fake views and captured logs. Virtual time moves
+// only when a test says so; the service's sockets run in real time.
+#pragma once
+
+#include "app/controller/voice_typing_home.h"
+#include "platform/channels/messenger_link.h"
+#include "platform/prefs/file_preference_store.h"
+#include "tests/app/controller/fake_host.h"
+#include "tests/app/controller/fake_views.h"
+#include "tests/app/services/service_client_fixture.h"
+#include "tests/support/recording_log_sink.h"
+
+#include <chrono>
+#include <memory>
+
+namespace orvane::app::testing {
+
+class ControllerScenario : public ServiceClientFixture {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Stored before the controller starts.
+    void storeConsent();
+    void storeGuideCompleted();
+    AuthSession storeDemoSession();
+
+    void startController(controller::PlatformFacts facts = defaultFacts());
+    static controller::PlatformFacts defaultFacts();
+
+    // Turns the event loop and the views' frames until `done` holds
+    // (virtual time stands still); fails the test after 10 s of real time.
+    template <typename Predicate>
+    void waitFor(Predicate done, const char* what = "the condition") {
+        pumpUntil(
+            [&] {
+                views.pumpFrame();
+                return done();
+            },
+            0.0, std::chrono::seconds(10));
+        views.pumpFrame();
+        EXPECT_TRUE(done()) << "timed out waiting for " << what;
+    }
+    // Turns the loop for a short real while so queued work settles.
+    void settle(std::chrono::milliseconds realTime = std::chrono::milliseconds(60));
+    // Moves virtual time in steps, settling after each.
+    void advance(base::Microseconds total, base::Microseconds step);
+
+    const controller::VoiceTypingHomeState& state() const { return home->state(); }
+    std::vector<std::string> servicePaths() const;
+
+    std::unique_ptr<prefs::FilePreferenceStore> preferences;
+    LocalStoreMemory memory;
+    std::unique_ptr<LocalStore> store;
+    channels::MessengerLink link;
+    std::unique_ptr<FakeHost> host;
+    FakeViews views;
+    controller::ControllerSeams seams;
+    orvane::testing::LogCapture logs;
+    std::unique_ptr<controller::VoiceTypingHome> home;
+};
+
+}  // namespace orvane::app::testing

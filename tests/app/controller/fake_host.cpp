@@ -1,0 +1,238 @@
+// The fake host's model and answers.
+#include "tests/app/controller/fake_host.h"
+
+#include "app/controller/host_calls.h"
+#include "platform/channels/channel_names.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace orvane::app::testing {
+
+using channels::MethodResponse;
+using channels::Value;
+using channels::ValueList;
+using channels::ValueMap;
+
+FakeHostChannel::FakeHostChannel(channels::BinaryMessenger& messenger, std::string name, FakeHost& host)
+    : RecordingChannelPeer(messenger, name), name_(std::move(name)), host_(host) {}
+
+void FakeHostChannel::answerUnscripted(const channels::MethodCall& call, channels::MethodResponder responder) {
+    host_.answer(name_, call, std::move(responder));
+}
+
+void FakeHostChannel::observe(const channels::MethodCall& call) { host_.record(name_, call); }
+
+FakeHost::FakeHost(channels::BinaryMessenger& hostEnd, base::Scheduler& scheduler)
+    : inputMethod(hostEnd, std::string(channels::kInputMethodChannel), *this),
+      macosShortcuts(hostEnd, std::string(channels::kMacosShortcutsChannel), *this),
+      launchIntent(hostEnd, std::string(channels::kLaunchIntentChannel), *this),
+      macosClipboard(hostEnd, std::string(channels::kMacosClipboardChannel), *this),
+      scheduler_(scheduler),
+      hostEnd_(hostEnd) {}
+
+std::vector<std::string> FakeHost::methods() const {
+    std::vector<std::string> names;
+    for (const Record& record : records_) names.push_back(record.method);
+    return names;
+}
+
+int FakeHost::count(const std::string& method) const {
+    return static_cast<int>(std::count_if(records_.begin(), records_.end(),
+                                          [&](const Record& record) { return record.method == method; }));
+}
+
+std::vector<FakeHost::Record> FakeHost::recordsOf(const std::string& method) const {
+    std::vector<Record> found;
+    for (const Record& record : records_)
+        if (record.method == method) found.push_back(record);
+    return found;
+}
+
+void FakeHost::record(const std::string& channel, const channels::MethodCall& call) {
+    records_.push_back({channel, call.method, controller::jsonFromValue(call.arguments), scheduler_.clock().now()});
+    checkArguments(call);
+}
+
+// The shapes the real host insists on; a malformed call fails the test.
+void FakeHost::checkArguments(const channels::MethodCall& call) {
+    const ValueMap* map = call.arguments.asMap();
+    if (call.method == "configure") {
+        ASSERT_NE(map, nullptr) << "configure without a map";
+        const std::vector<std::string> keys{"enabled", "baseUrl", "accessToken", "userId", "deviceId"};
+        ASSERT_EQ(map->size(), keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(*map->keyAt(i).asString(), keys[i]) << "configure key " << i;
+        EXPECT_TRUE(map->get("enabled").asBool().has_value()) << "configure enabled is not a bool";
+        const Value::Kind userId = map->get("userId").kind();
+        EXPECT_TRUE(userId == Value::Kind::Int32 || userId == Value::Kind::Int64) << "configure userId is not an integer";
+        EXPECT_NE(map->get("accessToken").asString(), nullptr);
+    } else if (call.method == "registerVoiceShortcuts") {
+        ASSERT_NE(map, nullptr);
+        const ValueList* shortcuts = map->get("shortcuts").asList();
+        ASSERT_NE(shortcuts, nullptr) << "registerVoiceShortcuts without a list";
+        for (const Value& entry : *shortcuts) {
+            const ValueMap* shortcut = entry.asMap();
+            ASSERT_NE(shortcut, nullptr);
+            for (const char* key : {"id", "triggerType", "keyCode", "mouseButton", "modifiers", "label"})
+                EXPECT_NE(shortcut->find(key), nullptr) << "shortcut without " << key;
+        }
+    } else if (call.method == "openUrl") {
+        ASSERT_NE(map, nullptr);
+        EXPECT_NE(map->get("url").asString(), nullptr);
+    }
+}
+
+void FakeHost::answer(const std::string& channel, const channels::MethodCall& call,
+                      channels::MethodResponder responder) {
+    const MethodResponse response = answerOf(channel, call);
+    const auto delayed = delays_.find(call.method);
+    if (delayed == delays_.end()) {
+        responder.respond(response);
+        return;
+    }
+    auto held = std::make_shared<channels::MethodResponder>(std::move(responder));
+    delayed_.push_back(scheduler_.scheduleOnce(delayed->second, [held, response] { held->respond(response); }));
+}
+
+namespace {
+
+ValueMap inputMethodStatus(bool installed, bool selected) {
+    ValueMap status;
+    status.set("installed", installed);
+    status.set("available", installed);
+    status.set("enabled", installed);
+    status.set("menuEnabled", installed);
+    status.set("menuPrimed", installed);
+    status.set("statusItemVisible", installed);
+    status.set("selected", selected);
+    status.set("path", installed ? "/Library/Input Methods/VernioInputMethod.app" : "");
+    return status;
+}
+
+}  // namespace
+
+MethodResponse FakeHost::answerOf(const std::string& channel, const channels::MethodCall& call) {
+    if (failEveryCall) return MethodResponse::failure({"host_failure", "the host failed", {}});
+    const std::string& m = call.method;
+    const ValueMap& args = call.arguments.asMapOrEmpty();
+    const auto ok = [](Value value) { return MethodResponse::success(std::move(value)); };
+    if (channel == channels::kInputMethodChannel) {
+        if (m == "getDeviceInfo") {
+            if (!answersDeviceInfo) return MethodResponse::notImplemented();
+            ValueMap info;
+            info.set("deviceName", "测试的 Mac");
+            info.set("deviceModel", "Mac14,2");
+            info.set("osVersion", "Version 14.5 (Build 23F79)");
+            return ok(std::move(info));
+        }
+        if (m == "isInputMethodInstalled" || m == "prepareInputMethod")
+            return ok(inputMethodStatus(inputMethodInstalled, inputMethodSelected));
+        if (m == "installInputMethod") {
+            inputMethodInstalled = true;
+            ValueMap status = inputMethodStatus(true, inputMethodSelected);
+            status.set("message", "输入法已安装");
+            status.set("source", "bundle");
+            return ok(std::move(status));
+        }
+        if (m == "selectInputMethod" || m == "showInputMethodPicker") {
+            inputMethodSelected = inputMethodInstalled;
+            return ok(inputMethodSelected);
+        }
+        if (m == "isInputMethodEnabled") return ok(inputMethodInstalled);
+        if (m == "isInputMethodSelected") return ok(inputMethodSelected);
+        if (m == "openInputMethodSettings") return ok(true);
+        if (m == "getPinyinInputScheme") return ok(pinyinScheme);
+        if (m == "setPinyinInputScheme") {
+            const std::string* scheme = args.get("scheme").asString();
+            const bool known = scheme != nullptr && (*scheme == "full_pinyin" || *scheme == "double_pinyin_flypy" ||
+                                                     *scheme == "double_pinyin_natural" ||
+                                                     *scheme == "double_pinyin_microsoft");
+            if (known) pinyinScheme = *scheme;
+            return ok(known);
+        }
+        if (m == "getInputPreferences") {
+            ValueMap options;
+            for (const auto& [key, enabled] : inputPreferences) options.set(key, enabled);
+            return ok(std::move(options));
+        }
+        if (m == "setInputPreference") {
+            const std::string* key = args.get("key").asString();
+            const auto enabled = args.get("enabled").asBool();
+            if (key == nullptr || !enabled || !inputPreferences.contains(*key)) return ok(false);
+            inputPreferences[*key] = *enabled;
+            return ok(true);
+        }
+        if (m == "writeClipboardContent") return ok(true);
+        if (m == "getSystemPhrases") {
+            ValueMap phrases;
+            phrases.set("available", true);
+            phrases.set("phrases", ValueList{});
+            phrases.set("message", "");
+            return ok(std::move(phrases));
+        }
+    } else if (channel == channels::kLaunchIntentChannel) {
+        if (m == "consumeLaunchAction") {
+            if (launchActions.empty()) return ok("");
+            std::string action = launchActions.front();
+            launchActions.pop_front();
+            return ok(std::move(action));
+        }
+        if (m == "openUrl") {
+            const std::string* url = args.get("url").asString();
+            if (url != nullptr) openedUrls.push_back(*url);
+            return ok(url != nullptr && !url->empty());
+        }
+    } else if (channel == channels::kMacosShortcutsChannel) {
+        if (m == "checkMicrophonePermission" || m == "requestMicrophonePermission") return ok(microphoneGranted);
+        if (m == "checkAccessibilityPermission") return ok(accessibilityGranted);
+        if (m == "openAccessibilitySettings" || m == "openMicrophoneSettings") return ok(true);
+        if (m == "registerVoiceShortcuts") {
+            const ValueList* list = args.get("shortcuts").asList();
+            const auto total = static_cast<std::int32_t>(list != nullptr ? list->size() : 0);
+            ValueMap answer;
+            answer.set("registered", true);
+            answer.set("registeredCount", std::max(total, 1));
+            answer.set("total", std::max(total, 1));
+            answer.set("shortcuts", list != nullptr ? Value(*list) : Value(ValueList{}));
+            answer.set("nonExclusive", false);
+            answer.set("globalMonitorReady", true);
+            answer.set("requiresAccessibility", !accessibilityGranted);
+            return ok(std::move(answer));
+        }
+        if (m == "captureVoiceShortcut") return ok(true);
+        if (m == "commitShortcutCapture") return ok(false);
+        if (m == "cancelShortcutCapture") return ok(true);
+        if (m == "listAudioInputDeviceUIDs") {
+            ValueList uids;
+            for (const std::string& uid : deviceUids) uids.emplace_back(uid);
+            return ok(std::move(uids));
+        }
+        if (m == "defaultAudioInputDeviceUID") return ok(defaultDeviceUid);
+        if (m == "updateVoiceStatusOverlay") return ok(true);
+        if (m == "insertTextToFocusedApp") {
+            const std::string* text = args.get("text").asString();
+            ValueMap answer;
+            const bool inserted = text != nullptr && !text->empty() && accessibilityGranted;
+            if (inserted) insertedTexts.push_back(*text);
+            answer.set("inserted", inserted);
+            answer.set("reason", inserted ? "" : (accessibilityGranted ? "empty" : "accessibility"));
+            return ok(std::move(answer));
+        }
+    } else if (channel == channels::kMacosClipboardChannel) {
+        if (m == "configure" || m == "refresh") {
+            ValueMap snapshot;
+            snapshot.set("enabled", true);
+            return ok(std::move(snapshot));
+        }
+    }
+    return MethodResponse::notImplemented();
+}
+
+QCoro::Task<MethodResponse> FakeHost::callLibrary(FakeHostChannel& channel, std::string method, Value arguments) {
+    channels::MethodChannel caller(hostEnd_, channel.name());
+    co_return co_await caller.call(std::move(method), std::move(arguments));
+}
+
+}  // namespace orvane::app::testing

@@ -1,0 +1,48 @@
+// The fake views' answers and frames.
+#include "tests/app/controller/fake_views.h"
+
+#include <algorithm>
+
+namespace orvane::app::testing {
+
+// Views still open close with none, as the navigator does at teardown.
+FakeViews::~FakeViews() {
+    for (auto& entry : std::exchange(open_, {})) entry.second->setValue(std::nullopt);
+}
+
+QCoro::Task<std::optional<QVariant>> FakeViews::present(controller::ViewRequest request) {
+    presented_.push_back({request.kind, request.arguments, request.callbacks});
+    if (const auto reply = replies_.find(request.kind); reply != replies_.end()) co_return reply->second;
+    auto answer = std::make_shared<Answer>();
+    open_.emplace_back(request.kind, answer);
+    co_return co_await answer->wait();
+}
+
+bool FakeViews::close(controller::ViewKind kind, std::optional<QVariant> value) {
+    const auto found =
+        std::find_if(open_.begin(), open_.end(), [kind](const auto& entry) { return entry.first == kind; });
+    if (found == open_.end()) return false;
+    const std::shared_ptr<Answer> answer = found->second;
+    open_.erase(found);
+    answer->setValue(std::move(value));
+    return true;
+}
+
+int FakeViews::openCount(controller::ViewKind kind) const {
+    return static_cast<int>(
+        std::count_if(open_.begin(), open_.end(), [kind](const auto& entry) { return entry.first == kind; }));
+}
+
+int FakeViews::presentedCount(controller::ViewKind kind) const {
+    return static_cast<int>(std::count_if(presented_.begin(), presented_.end(),
+                                          [kind](const Presented& shown) { return shown.kind == kind; }));
+}
+
+void FakeViews::pumpFrame() {
+    while (pendingRebuild_ || !afterFrame_.empty()) {
+        if (auto rebuild = std::exchange(pendingRebuild_, {})) rebuild();
+        for (auto& callback : std::exchange(afterFrame_, {})) callback();
+    }
+}
+
+}  // namespace orvane::app::testing

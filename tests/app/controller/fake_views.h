@@ -1,0 +1,82 @@
+// Views for controller tests: they record what the controller shows, answer
+// per kind, hand over the callbacks, and run rebuilds only on pumpFrame().
+#pragma once
+
+#include "app/controller/controller_views.h"
+#include "base/qt/shared_promise.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace orvane::app::testing {
+
+class FakeViews final : public controller::ControllerViews {
+public:
+    struct Presented {
+        controller::ViewKind kind;
+        QVariantMap arguments;
+        std::map<QString, controller::ViewCallback> callbacks;
+    };
+    struct Toast {
+        QString text;
+        bool isError;
+    };
+
+    ~FakeViews() override;
+
+    // How `kind` answers from now on: a value, dismissed (none), or held
+    // open until close() (the default).
+    void answerWith(controller::ViewKind kind, QVariant value) { replies_[kind] = std::optional<QVariant>(value); }
+    void answerDismissed(controller::ViewKind kind) { replies_[kind] = std::optional<QVariant>(); }
+    void holdOpen(controller::ViewKind kind) { replies_.erase(kind); }
+    // Closes the oldest open view of `kind`; false when none is open.
+    bool close(controller::ViewKind kind, std::optional<QVariant> value);
+    int openCount(controller::ViewKind kind) const;
+
+    const std::vector<Presented>& presented() const { return presented_; }
+    int presentedCount(controller::ViewKind kind) const;
+    const std::vector<Toast>& toasts() const { return toasts_; }
+    const std::optional<controller::HomeView>& home() const { return home_; }
+    int homeCount() const { return homeCount_; }
+    std::optional<ui::ThemeMode> themeMode() const { return themeMode_; }
+    bool hasLifecycleListener() const { return static_cast<bool>(lifecycle_); }
+    bool rebuildPending() const { return static_cast<bool>(pendingRebuild_); }
+
+    // Runs the pending rebuild, then the after-frame callbacks, until none is left.
+    void pumpFrame();
+    void sendLifecycle(controller::LifecycleState state) {
+        if (lifecycle_) lifecycle_(state);
+    }
+
+    QCoro::Task<std::optional<QVariant>> present(controller::ViewRequest request) override;
+    void showCenterToast(const QString& text, bool isError) override { toasts_.push_back({text, isError}); }
+    void requestRebuild(std::function<void()> rebuild) override { pendingRebuild_ = std::move(rebuild); }
+    void afterNextFrame(std::function<void()> callback) override { afterFrame_.push_back(std::move(callback)); }
+    void showHome(const controller::HomeView& view) override {
+        home_ = view;
+        ++homeCount_;
+    }
+    void setThemeMode(ui::ThemeMode mode) override { themeMode_ = mode; }
+    void setLifecycleListener(std::function<void(controller::LifecycleState)> listener) override {
+        lifecycle_ = std::move(listener);
+    }
+
+private:
+    using Answer = base::SharedPromise<std::optional<QVariant>>;
+
+    std::map<controller::ViewKind, std::optional<QVariant>> replies_;
+    std::vector<std::pair<controller::ViewKind, std::shared_ptr<Answer>>> open_;
+    std::vector<Presented> presented_;
+    std::vector<Toast> toasts_;
+    std::optional<controller::HomeView> home_;
+    int homeCount_ = 0;
+    std::optional<ui::ThemeMode> themeMode_;
+    std::function<void()> pendingRebuild_;
+    std::vector<std::function<void()>> afterFrame_;
+    std::function<void(controller::LifecycleState)> lifecycle_;
+};
+
+}  // namespace orvane::app::testing

@@ -1,0 +1,245 @@
+// Start-up and the consent gate: what loads in which order, what runs before
+// and after consent, and what a failed load falls back to.
+#include "tests/app/controller/controller_scenario.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+namespace orvane::app::testing {
+namespace {
+
+using controller::HomePage;
+using controller::ViewKind;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using namespace std::chrono_literals;
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The service paths that are not the reference service's own bookkeeping.
+std::size_t countPath(const std::vector<std::string>& paths, std::string_view prefix) {
+    return std::count_if(paths.begin(), paths.end(), [&](const std::string& path) { return path.starts_with(prefix); });
+}
+
+class StartupConsentTest : public ControllerScenario {};
+
+TEST_F(StartupConsentTest, FirstStartShowsTheSplashThenTheDialogAfterTheFirstFrameAndAnHourBringsNoRequest) {
+    startController();
+    EXPECT_EQ(views.presentedCount(ViewKind::privacyConsent), 0) << "the dialog waits for the load and a frame";
+    waitFor([&] { return state().loaded; }, "the load");
+    waitFor([&] { return views.presentedCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
+    ASSERT_TRUE(views.home().has_value());
+    EXPECT_EQ(views.home()->page, HomePage::splash) << "the splash stays while the dialog is open";
+
+    // The host still prepares the input method and learns its clipboard configuration.
+    EXPECT_TRUE(contains(seams.calls(), "ensureMacosInputMethodReady"));
+    EXPECT_EQ(host->count("configure"), 1);
+
+    advance(1h, 3s);
+    settle();
+    EXPECT_THAT(servicePaths(), IsEmpty());
+    EXPECT_EQ(host->count("registerVoiceShortcuts"), 0);
+    EXPECT_FALSE(contains(seams.calls(), "syncPublicLexicon"));
+    EXPECT_EQ(views.presentedCount(ViewKind::privacyConsent), 1) << "one dialog at a time";
+    EXPECT_EQ(host->count("configure"), 1);
+}
+
+TEST_F(StartupConsentTest, AcceptingRunsThePostConsentStepsOnceInOrderAndReachesTheService) {
+    startController();
+    waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
+    seams.clearCalls();
+    ASSERT_TRUE(views.close(ViewKind::privacyConsent, QVariant(true)));
+    waitFor([&] {
+        const auto paths = servicePaths();
+        return countPath(paths, "/v1/account/usage-quota/") == 1 && countPath(paths, "/health") == 1 &&
+               countPath(paths, "/v1/runtime-config/") == 1 && countPath(paths, "/v1/client/startup") == 1;
+    }, "the post-consent requests");
+    EXPECT_TRUE(state().privacyConsentAccepted);
+    EXPECT_TRUE(state().postPrivacyServicesStarted);
+    EXPECT_EQ(views.home()->page, HomePage::macosSetupGuide) << "a fresh store never completed the guide";
+    EXPECT_EQ(host->count("registerVoiceShortcuts"), 1);
+    EXPECT_THAT(seams.calls(),
+                ElementsAre("syncPublicLexicon", "maintainStreamStandby", "startAmplitudeUpdates",
+                            "refreshMacosAudioInputDevices", "resolveAppVersion", "configurePromotionSdk",
+                            "startDesktopUpdateChecks", "checkAppVersion",
+                            // the services' own drain-then-consume, then the dialog's
+                            "drainQueuedLaunchIntentAction", "consumeLaunchIntentAction",
+                            "drainQueuedLaunchIntentAction", "consumeLaunchIntentAction"));
+    EXPECT_EQ(run(store->loadPrivacyConsentAccepted()), true);
+
+    seams.clearCalls();
+    home->startup().startPostPrivacyServices(std::nullopt);
+    settle();
+    EXPECT_THAT(seams.calls(), ElementsAre("syncPublicLexicon")) << "a second start only syncs the lexicon";
+}
+
+TEST_F(StartupConsentTest, RefusingShowsTheDeclinedPageWhoseButtonOpensTheDialogAgain) {
+    startController();
+    waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
+    views.close(ViewKind::privacyConsent, QVariant(false));
+    waitFor([&] { return views.home() && views.home()->page == HomePage::consentDeclined; }, "the declined page");
+    EXPECT_FALSE(run(store->loadPrivacyConsentAccepted()));
+
+    views.home()->reviewConsent();
+    waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the dialog again");
+    views.close(ViewKind::privacyConsent, QVariant(true));
+    waitFor([&] { return state().postPrivacyServicesStarted; }, "the post-consent services");
+    EXPECT_FALSE(state().privacyConsentDeclined);
+    EXPECT_EQ(views.home()->page, HomePage::macosSetupGuide);
+}
+
+TEST_F(StartupConsentTest, NothingIsAskedOfTheHostBeforeEveryStoredValueIsIn) {
+    std::size_t hostCallsAtPrewarm = 99;
+    seams.prewarmPredictionLexicon = [&]() -> QCoro::Task<> {
+        hostCallsAtPrewarm = host->records().size();
+        co_return;
+    };
+    storeConsent();
+    startController();
+    waitFor([&] { return state().loaded; }, "the load");
+    EXPECT_EQ(hostCallsAtPrewarm, 0u);
+    std::vector<std::string> reads = host->methods();
+    reads.resize(std::min<std::size_t>(reads.size(), 5));
+    EXPECT_THAT(reads, ElementsAre("checkAccessibilityPermission", "isInputMethodInstalled", "getPinyinInputScheme",
+                                   "getInputPreferences", "checkMicrophonePermission"));
+}
+
+struct LoadFailureCase {
+    const char* name;
+    void (*inject)(controller::ControllerSeams&);
+};
+
+class LoadFailureTest : public ControllerScenario, public ::testing::WithParamInterface<LoadFailureCase> {};
+
+TEST_P(LoadFailureTest, FallsBackToDefaultsWithTheNoticeAndAsksForConsentAgain) {
+    storeConsent();
+    storeGuideCompleted();
+    GetParam().inject(seams);
+    startController();
+    waitFor([&] { return views.presentedCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
+    EXPECT_TRUE(state().loaded);
+    EXPECT_FALSE(state().privacyConsentAccepted) << "the defaults do not hold the stored consent";
+    EXPECT_EQ(state().appError, "本地配置加载失败，已使用默认配置");
+    ASSERT_FALSE(views.toasts().empty());
+    EXPECT_EQ(views.toasts().back().text, QStringLiteral("本地配置加载失败，已使用默认配置"));
+    EXPECT_TRUE(views.toasts().back().isError);
+    ASSERT_TRUE(state().selectedProfile.has_value());
+    EXPECT_EQ(state().selectedProfile->id, "general");
+    EXPECT_EQ(state().profiles.size(), 4u);
+    settle();
+    EXPECT_FALSE(contains(seams.calls(), "ensureMacosInputMethodReady"));
+    EXPECT_EQ(host->count("configure"), 0);
+    EXPECT_EQ(host->count("registerVoiceShortcuts"), 0);
+    EXPECT_THAT(servicePaths(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, LoadFailureTest,
+    ::testing::Values(
+        LoadFailureCase{"version",
+                        [](controller::ControllerSeams& seams) {
+                            seams.resolveAppVersion = []() -> QCoro::Task<controller::RunningVersion> {
+                                throw std::runtime_error("no bundle");
+                                co_return controller::RunningVersion{};
+                            };
+                        }},
+        LoadFailureCase{"prediction_prewarm",
+                        [](controller::ControllerSeams& seams) {
+                            seams.prewarmPredictionLexicon = []() -> QCoro::Task<> {
+                                throw std::runtime_error("table unreadable");
+                                co_return;
+                            };
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupConsentTest, AHostFailingEveryCallIsNotALoadFailure) {
+    storeConsent();
+    host->failEveryCall = true;
+    startController();
+    waitFor([&] { return state().loaded; }, "the load");
+    EXPECT_TRUE(state().privacyConsentAccepted);
+    EXPECT_FALSE(state().appError.has_value());
+    EXPECT_EQ(state().macosPinyinInputScheme, "full_pinyin");
+    EXPECT_FALSE(state().macosAccessibilityGranted);
+    EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("check macos accessibility failed: "));
+}
+
+struct GuideCase {
+    bool completed;
+    bool accessibility;
+    bool shown;
+};
+
+class GuideRuleTest : public ControllerScenario, public ::testing::WithParamInterface<GuideCase> {};
+
+TEST_P(GuideRuleTest, DecidesAtStartUpAndAtAcceptance) {
+    const GuideCase c = GetParam();
+    if (c.completed) storeGuideCompleted();
+    host->accessibilityGranted = c.accessibility;
+    // At start-up with stored consent.
+    storeConsent();
+    startController();
+    waitFor([&] { return state().loaded; }, "the load");
+    EXPECT_EQ(state().needsMacosVoiceSetup, c.shown);
+    EXPECT_EQ(state().macosSetupRefreshTimer.isActive(), c.shown);
+    EXPECT_EQ(views.home()->page, c.shown ? HomePage::macosSetupGuide : HomePage::shell);
+}
+
+INSTANTIATE_TEST_SUITE_P(CompletedTimesAccessibility, GuideRuleTest,
+                         ::testing::Values(GuideCase{false, false, true}, GuideCase{false, true, true},
+                                           GuideCase{true, false, true}, GuideCase{true, true, false}));
+
+TEST_F(StartupConsentTest, WithoutConsentTheGuideIsNeverNeeded) {
+    startController();
+    waitFor([&] { return state().loaded; }, "the load");
+    EXPECT_FALSE(state().needsMacosVoiceSetup);
+    EXPECT_FALSE(state().macosSetupRefreshTimer.isActive());
+}
+
+TEST_F(StartupConsentTest, LaterHidesTheGuideForTheRunStoresTheShownVersionAndStopsTheRefresh) {
+    storeConsent();
+    startController();
+    waitFor([&] { return state().needsMacosVoiceSetup; }, "the guide");
+    const int readsBefore = host->count("isInputMethodInstalled");
+    advance(3s, 1s);
+    settle();
+    EXPECT_EQ(host->count("isInputMethodInstalled") - readsBefore, 3) << "one refresh a second while it shows";
+
+    views.home()->dismissSetupGuide();
+    waitFor([&] { return views.home()->page == HomePage::shell; }, "the shell");
+    EXPECT_FALSE(state().macosSetupRefreshTimer.isActive());
+    const int readsAfter = host->count("isInputMethodInstalled");
+    advance(5s, 1s);
+    EXPECT_EQ(host->count("isInputMethodInstalled"), readsAfter);
+    settle();
+    EXPECT_FALSE(run(store->loadMacosVoiceSetupGuideCompleted())) << "a dismissal is not a completion";
+}
+
+TEST_F(StartupConsentTest, StoredDesktopKeyboardIsTurnedOffAndSaved) {
+    AppSettings settings = run(store->loadSettings());
+    settings.useBuiltInDesktopKeyboard = true;
+    run(store->saveSettings(settings));
+    startController();
+    waitFor([&] { return state().loaded; }, "the load");
+    EXPECT_FALSE(state().settings.useBuiltInDesktopKeyboard);
+    EXPECT_FALSE(run(store->loadSettings()).useBuiltInDesktopKeyboard);
+}
+
+TEST_F(StartupConsentTest, AStoredSingleShortcutWithoutAListIsWrittenAsAList) {
+    run(store->saveMacosVoiceShortcutConfigJson(MacosVoiceShortcutConfig::fromPreset().toStorageJson()));
+    ASSERT_FALSE(run(store->loadMacosVoiceShortcutConfigsJson()).has_value());
+    startController();
+    waitFor([&] { return state().loaded; }, "the load");
+    settle();
+    const auto list = run(store->loadMacosVoiceShortcutConfigsJson());
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(*list, MacosVoiceShortcutConfig::listToStorageJson(state().macosVoiceShortcuts));
+}
+
+}  // namespace
+}  // namespace orvane::app::testing

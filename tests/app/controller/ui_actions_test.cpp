@@ -1,0 +1,92 @@
+// The callbacks the view state hands to the pages: each reaches the
+// controller, also from an older build, and none acts after destruction.
+#include "tests/app/controller/controller_scenario.h"
+
+#include <gmock/gmock.h>
+
+namespace orvane::app::testing {
+namespace {
+
+using controller::ViewKind;
+
+class UiActionsTest : public ControllerScenario {
+protected:
+    void SetUp() override {
+        ControllerScenario::SetUp();
+        storeConsent();
+        storeGuideCompleted();
+        host->accessibilityGranted = true;
+        startController();
+        waitFor([&] { return views.home() && views.home()->page == controller::HomePage::shell; }, "the shell");
+        settle();
+        olderActions = views.home()->actions;
+    }
+
+    ui::AppUiActions olderActions;
+};
+
+struct ActionCase {
+    const char* name;
+    void (*call)(const ui::AppUiActions&);
+    void (*prepare)(ControllerScenario&);
+    bool (*observed)(ControllerScenario&);
+};
+
+class UiActionTableTest : public UiActionsTest, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(UiActionTableTest, OlderBuildsCallbackReachesTheController) {
+    GetParam().prepare(*this);
+    // A rebuild in between: the callbacks of the earlier build still work.
+    home->startup().didResume();
+    settle();
+    GetParam().call(olderActions);
+    waitFor([&] { return GetParam().observed(*this); }, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bound, UiActionTableTest,
+    ::testing::Values(
+        ActionCase{"selectTab", [](const ui::AppUiActions& a) { a.selectTab(ui::AppTab::records); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return s.views.home()->state.tab == ui::AppTab::records; }},
+        ActionCase{"checkBackend", [](const ui::AppUiActions& a) { a.checkBackend(); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) {
+                       return !s.views.toasts().empty() &&
+                              s.views.toasts().back().text.startsWith(QStringLiteral("后台已连接："));
+                   }},
+        ActionCase{"refreshPinyinInputScheme", [](const ui::AppUiActions& a) { a.refreshPinyinInputScheme(); },
+                   [](ControllerScenario& s) { s.host->pinyinScheme = "double_pinyin_flypy"; },
+                   [](ControllerScenario& s) {
+                       return s.views.home()->state.pinyinInputScheme == QStringLiteral("double_pinyin_flypy");
+                   }},
+        ActionCase{"refreshInputPreferences", [](const ui::AppUiActions& a) { a.refreshInputPreferences(); },
+                   [](ControllerScenario& s) { s.host->inputPreferences["chinesePunctuation"] = false; },
+                   [](ControllerScenario& s) { return !s.views.home()->state.inputPreferences.chinesePunctuation; }},
+        ActionCase{"openAuthPage", [](const ui::AppUiActions& a) { a.openAuthPage(); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return s.views.presentedCount(ViewKind::authPage) == 1; }},
+        ActionCase{"logout", [](const ui::AppUiActions& a) { a.logout(); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return s.views.presentedCount(ViewKind::dangerConfirm) == 1; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiActionsTest, CallbacksDoNothingOnceTheControllerIsGone) {
+    home.reset();
+    olderActions.openAuthPage();
+    olderActions.selectTab(ui::AppTab::mine);
+    settle();
+    EXPECT_EQ(views.presentedCount(ViewKind::authPage), 0);
+}
+
+TEST_F(UiActionsTest, ManyUpdatesInOneTurnGiveOneRebuild) {
+    const std::int64_t before = home->rebuildCount();
+    for (const ui::AppTab tab : {ui::AppTab::records, ui::AppTab::tools, ui::AppTab::mine})
+        views.home()->actions.selectTab(tab);
+    views.pumpFrame();
+    EXPECT_EQ(home->rebuildCount(), before + 1);
+    EXPECT_EQ(views.home()->state.tab, ui::AppTab::mine);
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
