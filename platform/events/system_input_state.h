@@ -5,6 +5,14 @@
 
 namespace orvane::events {
 
+// A point in screen points, origin at the bottom left of the primary screen, y upward.
+struct ScreenPoint {
+    double x = 0;
+    double y = 0;
+
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
 // Threads: main thread only (the Linux form asks Qt's GUI application).
 class SystemInputState {
 public:
@@ -17,6 +25,9 @@ public:
     // The modifiers held down right now on the combined session, whatever
     // the events said.
     virtual ModifierFlags hardwareModifiers() const = 0;
+
+    // Where the mouse pointer is.
+    virtual ScreenPoint mouseLocation() const = 0;
 };
 
 }  // namespace orvane::events

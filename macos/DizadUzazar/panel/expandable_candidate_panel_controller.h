@@ -32,7 +32,8 @@ enum class Expansion { collapsed, expanded };
 class ExpandableCandidatePanelController {
 public:
     // The window must outlive the panel.
-    explicit ExpandableCandidatePanelController(CandidatePanelWindow& window) : window_(window) {}
+    explicit ExpandableCandidatePanelController(CandidatePanelWindow& window);
+    ~ExpandableCandidatePanelController();
     ExpandableCandidatePanelController(const ExpandableCandidatePanelController&) = delete;
     ExpandableCandidatePanelController& operator=(const ExpandableCandidatePanelController&) = delete;
 
@@ -58,10 +59,6 @@ public:
     void toggleExpanded();
     // The window's click on the candidate at `index` (into the whole list).
     void selectCandidate(int index);
-
-    // Whether the panel's font draws every character of `text`. Any thread.
-    // Every text for now: the window's font check comes with the window.
-    [[nodiscard]] static bool isRenderableCandidate(std::string_view text);
 
     // What the controller reads.
     [[nodiscard]] int activeCandidateIndex() const { return state_.activeCandidateIndex; }

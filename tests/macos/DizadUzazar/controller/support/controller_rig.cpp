@@ -5,12 +5,14 @@
 #include <stdexcept>
 
 #include "macos/DizadUzazar/engine/worker/serial_queue.h"
+#include "tests/support/test_environment.h"
 #include "tests/support/typing/settle_loops.h"
 
 namespace orvane::ime::testing {
 
 ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread)
-    : diagnostics_(std::make_unique<RecordingDiagnostics>(clock_)) {
+    : diagnostics_(std::make_unique<RecordingDiagnostics>(clock_)),
+      surfaces_(std::make_unique<HeadlessSurfaces>(clock_, orvane::testing::testHome() / "smart-probe")) {
     if (thread == EngineThread::manual) {
         auto queue = std::make_unique<engine::ManualJobQueue>();
         manualQueue_ = queue.get();
@@ -26,7 +28,7 @@ ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread)
         .diagnostics = *diagnostics_,
         .systemInput = systemInput_,
         .settings = settings_,
-    });
+    }, surfaces_->surfaces());
     server_ = std::make_unique<imk::Server>(
         "com.plaxon.inputmethod.vernio_Connection", std::string("com.plaxon.inputmethod.vernio"),
         [this](const imk::SessionStart& start) -> std::unique_ptr<imk::InputController> {

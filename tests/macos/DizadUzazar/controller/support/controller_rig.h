@@ -14,6 +14,7 @@
 #include "macos/DizadUzazar/engine/worker/manual_job_queue.h"
 #include "platform/events/fake_system_input_state.h"
 #include "platform/input_method_kit/server.h"
+#include "tests/macos/DizadUzazar/controller/support/headless_surfaces.h"
 #include "tests/support/input_method/recording_diagnostics.h"
 #include "tests/support/typing/fake_input_system.h"
 #include "tests/support/typing/waitable_main_thread_poster.h"
@@ -55,6 +56,7 @@ public:
     InputMethodContext& context() { return *context_; }
     imk::Server& server() { return *server_; }
     RecordingDiagnostics& diagnostics() { return *diagnostics_; }
+    HeadlessSurfaces& surfaces() { return *surfaces_; }
     FakeInputSettings& settings() { return settings_; }
     events::FakeSystemInputState& systemInput() { return systemInput_; }
     base::VirtualClock& clock() { return clock_; }
@@ -71,6 +73,7 @@ private:
     base::VirtualScheduler scheduler_{clock_};
     typing::WaitableMainThreadPoster mainThread_;
     std::unique_ptr<RecordingDiagnostics> diagnostics_;
+    std::unique_ptr<HeadlessSurfaces> surfaces_;
     events::FakeSystemInputState systemInput_;
     FakeInputSettings settings_;
     engine::ManualJobQueue* manualQueue_ = nullptr;  // engineQueue_'s, when manual
