@@ -17,6 +17,8 @@
 //     200 ms per decode: typing never waits for the engine.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -37,6 +39,9 @@
 #include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
 #include "macos/DizadUzazar/engine/spelling/pinyin_spelling_model.h"
 #include "macos/DizadUzazar/engine_seam/forwarding_pinyin_engine.h"
+#include "macos/DizadUzazar/windows/font_renderability.h"
+#include "macos/DizadUzazar/windows/qt_candidate_panel_window.h"
+#include "macos/DizadUzazar/windows/qt_candidate_text_measure.h"
 #include "tests/macos/DizadUzazar/controller/support/controller_rig.h"
 #include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
 #include "tests/support/input_method/fake_pinyin_engine.h"
@@ -242,10 +247,33 @@ void printPerPrefix(const std::string& title, const std::vector<Keystroke>& keys
     }
 }
 
+// The program's surfaces: the panel's Qt window offscreen and the font filter.
+struct WindowedSurfaces {
+    FontRenderability renderability;
+    QtCandidateTextMeasure measure;
+
+    ControllerRig::SurfacesChoice choice() {
+        return [this](testing::HeadlessSurfaces& headless, base::Scheduler& scheduler) {
+            const screens::Screens& screens = headless.screens();
+            InputMethodSurfaces surfaces{
+                .screens = screens,
+                .workspace = headless.workspace(),
+                .badgeWindow = headless.badge(),
+                .renderability = renderability,
+                .smartEditingProbe = headless.probe(),
+                .panelWindows = [this, &screens, &scheduler] {
+                    return std::make_unique<QtCandidatePanelWindow>(screens, measure, scheduler);
+                },
+            };
+            return surfaces;
+        };
+    }
+};
+
 void typePaced(benchmark::State& state, PinyinEngine& engine, const std::vector<std::string>& sentences,
-               const std::string& title) {
+               const std::string& title, WindowedSurfaces* windowed = nullptr) {
     TimedEngine timed(engine);
-    ControllerRig rig(timed, EngineThread::own);
+    ControllerRig rig(timed, EngineThread::own, windowed != nullptr ? windowed->choice() : ControllerRig::SurfacesChoice{});
     waitUntilReady(rig);
     std::vector<Keystroke> keystrokes;
     std::size_t sentence = 0;
@@ -287,6 +315,11 @@ void typePaced(benchmark::State& state, PinyinEngine& engine, const std::vector<
     state.counters["engine_p99_ms"] = percentile(engineTimes, 0.99);
     state.counters["share_med_ms"] = percentile(share, 0.5);
     state.counters["share_p99_ms"] = percentile(share, 0.99);
+    if (windowed != nullptr) {
+        const auto counts = windowed->renderability.cacheCounts();
+        state.counters["render_hit_rate"] =
+            counts.hits + counts.misses == 0 ? 0.0 : static_cast<double>(counts.hits) / static_cast<double>(counts.hits + counts.misses);
+    }
     printPerPrefix(title, keystrokes);
 }
 
@@ -358,6 +391,8 @@ int main(int argc, char** argv) {
     const std::string resources = orvane::engine::takeResourceFolder(argc, argv).value_or(ORVANE_BUILT_RESOURCES_DIR);
     const std::string evalSet = takeArgument(argc, argv, "eval-set").value_or(ORVANE_DEFAULT_EVAL_SET);
     benchmark::Initialize(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen").toUtf8());
+    QApplication application(argc, argv);  // the panel's windows, offscreen
 
     const std::map<std::size_t, std::vector<std::string>> sentences{{20, sentencesOf(evalSet, 20, 16)},
                                                                     {32, sentencesOf(evalSet, 32, 16)}};
@@ -374,6 +409,19 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Burst" + suffix).c_str(), [&tolerant, &list](benchmark::State& state) {
             typeBurst(state, tolerant.seam(), list);
         })->Unit(benchmark::kMillisecond)->Iterations(16);
+    }
+    // The same typing with the program's surfaces: the panel window, the caret
+    // anchor and the font filter; the first pass fills the filter's cache
+    // (cold), the next ones find it warm.
+    for (const auto& [letters, list] : sentences) {
+        for (auto* engine : {&tolerant, &exact}) {
+            const std::string name = std::string("Windowed/") + (engine == &tolerant ? "tolerant" : "exact") + "/" +
+                                     std::to_string(letters) + "letters";
+            benchmark::RegisterBenchmark(name.c_str(), [engine, &list, name](benchmark::State& state) {
+                WindowedSurfaces windowed;
+                typePaced(state, engine->seam(), list, name, &windowed);
+            })->Unit(benchmark::kMillisecond)->Iterations(32);
+        }
     }
     for (const int delay : {0, 50, 200}) {
         benchmark::RegisterBenchmark(("Delayed/" + std::to_string(delay) + "ms").c_str(),

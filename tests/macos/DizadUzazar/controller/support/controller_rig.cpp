@@ -10,7 +10,7 @@
 
 namespace orvane::ime::testing {
 
-ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread)
+ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread, const SurfacesChoice& surfaces)
     : diagnostics_(std::make_unique<RecordingDiagnostics>(clock_)),
       surfaces_(std::make_unique<HeadlessSurfaces>(clock_, orvane::testing::testHome() / "smart-probe")) {
     if (thread == EngineThread::manual) {
@@ -28,7 +28,7 @@ ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread)
         .diagnostics = *diagnostics_,
         .systemInput = systemInput_,
         .settings = settings_,
-    }, surfaces_->surfaces());
+    }, surfaces ? surfaces(*surfaces_, scheduler_) : surfaces_->surfaces());
     server_ = std::make_unique<imk::Server>(
         "com.plaxon.inputmethod.vernio_Connection", std::string("com.plaxon.inputmethod.vernio"),
         [this](const imk::SessionStart& start) -> std::unique_ptr<imk::InputController> {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "base/virtual_clock.h"
@@ -43,8 +44,12 @@ private:
 
 class ControllerRig final : public typing::PanelProbe {
 public:
+    // What the context draws and traces with; by default the headless surfaces as they are.
+    using SurfacesChoice = std::function<InputMethodSurfaces(HeadlessSurfaces&, base::Scheduler&)>;
+
     // The engine must outlive the rig. A document is opened and activated.
-    explicit ControllerRig(PinyinEngine& engine, EngineThread thread = EngineThread::manual);
+    explicit ControllerRig(PinyinEngine& engine, EngineThread thread = EngineThread::manual,
+                           const SurfacesChoice& surfaces = {});
     ~ControllerRig() override;
     ControllerRig(const ControllerRig&) = delete;
     ControllerRig& operator=(const ControllerRig&) = delete;
