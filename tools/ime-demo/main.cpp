@@ -148,6 +148,12 @@ int main(int argc, char** argv) {
     tools::ResourceEnvironment environment(options->resources);
     tools::KeptErrorsLog engineLog;
     engine::MacOSPinyinDecoder decoder(environment, engineLog, engine::MacOSPinyinDecoder::Options());
+    // Prepared before the window opens, so the script types into a ready
+    // engine (the controller's own preparation then finds it done).
+    if (!decoder.prepare()) {
+        std::fprintf(stderr, "ime-demo: the engine did not prepare: %s\n", engineLog.lastError().value_or("").c_str());
+        return 1;
+    }
     engine::PinyinSpellingModel spelling;
     ime::ForwardingPinyinEngine engine(decoder, spelling);
     auto engineQueue = std::make_unique<engine::SerialQueue>("com.plaxon.inputmethod.pinyin.decode");
@@ -180,7 +186,7 @@ int main(int argc, char** argv) {
     session.activateServer(sender);
     editor.inputMethod = [&session, &sender](const imk::KeyEvent& event) { return session.handleEvent(event, sender); };
 
-    // The engine prepares first; then the script is typed a key at a time.
+    // The script is typed a key at a time once the window is up.
     std::size_t next = 0;
     QTimer typing;
     QObject::connect(&typing, &QTimer::timeout, &editor, [&] {
@@ -208,7 +214,7 @@ int main(int argc, char** argv) {
             });
         }
     });
-    QTimer::singleShot(2500, &editor, [&typing] { typing.start(60); });
+    QTimer::singleShot(500, &editor, [&typing] { typing.start(60); });
     const int status = QApplication::exec();
     server.reset();
     engineQueue.reset();
