@@ -65,14 +65,27 @@ void QtCandidatePanelWindow::render(const CandidatePanelState& state) {
     if (!state.visible) {
         spinner_->stop();
         panel_->hide();
+        shown_.reset();
         return;
     }
     if (state.card != PanelCard::none) {
         showCard(state);
+    } else if (isOnlyNowPending(state)) {
+        // The stale candidates stay where they are, disabled: nothing to lay out.
+        for (CandidateButton* button : buttons_) button->setEnabled(false);
     } else if (!state.candidates.empty()) {
         showCandidates(state);
     }
+    shown_ = state;
     showWithoutActivating();
+}
+
+bool QtCandidatePanelWindow::isOnlyNowPending(const CandidatePanelState& state) const {
+    if (!shown_ || !state.pending || shown_->card != PanelCard::none) return false;
+    CandidatePanelState before = *shown_;
+    before.pending = true;
+    before.anchor = state.anchor;  // a pending panel does not move
+    return before == state;
 }
 
 void QtCandidatePanelWindow::showCandidates(const CandidatePanelState& state) {

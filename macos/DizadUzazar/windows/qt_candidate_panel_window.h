@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/scheduler.h"
@@ -51,6 +52,7 @@ public:
     int moveCount() const { return moveCount_; }
 
 private:
+    bool isOnlyNowPending(const CandidatePanelState& state) const;
     void showCandidates(const CandidatePanelState& state);
     void showCard(const CandidatePanelState& state);
     void rebuildButtons(const CandidatePanelLayout& layout, bool enabled);
@@ -70,6 +72,7 @@ private:
     QLabel* cardDetail_;
     std::vector<CandidateButton*> buttons_;
     Actions actions_;
+    std::optional<CandidatePanelState> shown_;  // what the window shows now; none while hidden
     ScreenRect frame_{0, 0, 1, 1};
     int resizeCount_ = 0;
     int moveCount_ = 0;

@@ -18,7 +18,12 @@ double QtCandidateTextMeasure::labelWidth(std::string_view label) const {
 }
 
 double QtCandidateTextMeasure::candidateWidth(std::string_view text) const {
-    return textMetrics_.horizontalAdvance(fromUtf8(text));
+    std::string key(text);
+    if (const auto known = candidateWidths_.find(key); known != candidateWidths_.end()) return known->second;
+    if (candidateWidths_.size() >= kRememberedWidths) candidateWidths_.clear();
+    const double width = textMetrics_.horizontalAdvance(fromUtf8(text));
+    candidateWidths_.emplace(std::move(key), width);
+    return width;
 }
 
 }  // namespace orvane::ime
