@@ -257,7 +257,7 @@ struct WindowedSurfaces {
             const screens::Screens& screens = headless.screens();
             InputMethodSurfaces surfaces{
                 .screens = screens,
-                .workspace = headless.workspace(),
+                .applicationWindows = headless.applicationWindows(),
                 .badgeWindow = headless.badge(),
                 .renderability = renderability,
                 .smartEditingProbe = headless.probe(),

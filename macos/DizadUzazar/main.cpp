@@ -30,7 +30,7 @@
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
 #include "platform/screens/qt_screens.h"
-#include "platform/workspace/workspace.h"
+#include "platform/workspace/application_windows.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     orvane::events::LinuxSystemInputState systemInput;
     const orvane::ime::StoredInputSettings settings;
     const orvane::screens::QtScreens screens;
-    orvane::workspace::LinuxWorkspace workspace;
+    orvane::workspace::LinuxApplicationWindows applicationWindows;
     orvane::ime::QtLanguageBadgeWindow badgeWindow(screens);
     const orvane::ime::FontRenderability renderability;
     const orvane::ime::QtCandidateTextMeasure textMeasure;
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         .settings = settings,
     }, {
         .screens = screens,
-        .workspace = workspace,
+        .applicationWindows = applicationWindows,
         .badgeWindow = badgeWindow,
         .renderability = renderability,
         .smartEditingProbe = probe,

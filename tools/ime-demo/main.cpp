@@ -36,7 +36,7 @@
 #include "platform/events/us_key_codes.h"
 #include "platform/input_method_kit/server.h"
 #include "platform/screens/qt_screens.h"
-#include "platform/workspace/workspace.h"
+#include "platform/workspace/application_windows.h"
 #include "tools/ime-demo/demo_script.h"
 #include "tools/ime-demo/editor_text_client.h"
 #include "tools/pinyin_decode/engine_session.h"
@@ -160,14 +160,14 @@ int main(int argc, char** argv) {
     events::LinuxSystemInputState systemInput;
     const ime::StoredInputSettings settings;
     const screens::QtScreens screens;
-    workspace::LinuxWorkspace workspace;
+    workspace::LinuxApplicationWindows applicationWindows;
     ime::QtLanguageBadgeWindow badgeWindow(screens);
     const ime::FontRenderability renderability;
     const ime::QtCandidateTextMeasure textMeasure;
     ime::InputMethodContext context(
         {.engine = engine, .engineQueue = *engineQueue, .mainThread = mainThread, .scheduler = scheduler,
          .diagnostics = diagnostics, .systemInput = systemInput, .settings = settings},
-        {.screens = screens, .workspace = workspace, .badgeWindow = badgeWindow, .renderability = renderability,
+        {.screens = screens, .applicationWindows = applicationWindows, .badgeWindow = badgeWindow, .renderability = renderability,
          .smartEditingProbe = probe,
          .panelWindows = [&] { return std::make_unique<ime::QtCandidatePanelWindow>(screens, textMeasure, scheduler); }});
 

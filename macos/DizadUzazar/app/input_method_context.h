@@ -28,7 +28,7 @@
 #include "macos/DizadUzazar/schemes/input_scheme_bridge.h"
 #include "platform/events/system_input_state.h"
 #include "platform/screens/screens.h"
-#include "platform/workspace/workspace.h"
+#include "platform/workspace/application_windows.h"
 
 namespace orvane::ime {
 
@@ -51,7 +51,7 @@ struct InputMethodSurfaces {
     using PanelWindowFactory = std::function<std::unique_ptr<CandidatePanelWindow>()>;
 
     const screens::Screens& screens;
-    workspace::Workspace& workspace;
+    workspace::ApplicationWindows& applicationWindows;
     LanguageBadgeWindow& badgeWindow;
     const CandidateRenderability& renderability;
     SmartEditingProbe& smartEditingProbe;
@@ -87,8 +87,8 @@ public:
         : services_(services),
           surfaces_(std::move(surfaces)),
           schemes_(services.engine, doublePinyin_),
-          languageIndicator_(services.scheduler, surfaces_.screens, surfaces_.workspace, surfaces_.badgeWindow),
-          compositionAnchor_(std::make_unique<ClientCompositionAnchor>(surfaces_.screens, surfaces_.workspace,
+          languageIndicator_(services.scheduler, surfaces_.screens, surfaces_.applicationWindows, surfaces_.badgeWindow),
+          compositionAnchor_(std::make_unique<ClientCompositionAnchor>(surfaces_.screens, surfaces_.applicationWindows,
                                                                        services.systemInput, services.diagnostics)) {}
     InputMethodContext(const InputMethodContext&) = delete;
     InputMethodContext& operator=(const InputMethodContext&) = delete;

@@ -33,10 +33,10 @@ std::string rangeText(imk::Range range) {
 }  // namespace
 
 ClientCompositionAnchor::ClientCompositionAnchor(const screens::Screens& screens,
-                                                 const workspace::Workspace& workspace,
+                                                 const workspace::ApplicationWindows& applicationWindows,
                                                  const events::SystemInputState& systemInput,
                                                  InputMethodDiagnostics& diagnostics)
-    : screens_(screens), workspace_(workspace), systemInput_(systemInput), diagnostics_(diagnostics) {}
+    : screens_(screens), applicationWindows_(applicationWindows), systemInput_(systemInput), diagnostics_(diagnostics) {}
 
 std::vector<ScreenRect> ClientCompositionAnchor::screenFrames() const {
     std::vector<ScreenRect> frames;
@@ -66,9 +66,9 @@ std::vector<std::int64_t> ClientCompositionAnchor::probeIndexes(imk::Range selec
 
 std::optional<ScreenRect> ClientCompositionAnchor::hostWindowFrame(imk::TextInputClient& client) const {
     const std::optional<std::string> bundle = client.bundleIdentifier();
-    const auto processId = workspace_.runningApplicationProcessId(bundle.value_or("unknown"));
+    const auto processId = applicationWindows_.runningApplicationProcessId(bundle.value_or("unknown"));
     if (!processId) return std::nullopt;
-    const auto windows = workspace_.onScreenWindows();
+    const auto windows = applicationWindows_.onScreenWindows();
     const std::vector<screens::Screen> allScreens = screens_.screens();
     if (!windows || allScreens.empty()) return std::nullopt;
     for (const workspace::WindowInfo& window : *windows) {

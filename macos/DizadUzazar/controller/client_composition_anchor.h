@@ -10,14 +10,14 @@
 #include "macos/DizadUzazar/diagnostics/input_method_diagnostics.h"
 #include "platform/events/system_input_state.h"
 #include "platform/screens/screens.h"
-#include "platform/workspace/workspace.h"
+#include "platform/workspace/application_windows.h"
 
 namespace orvane::ime {
 
 // Thread use: main thread only. Every collaborator must outlive the anchor.
 class ClientCompositionAnchor final : public CompositionAnchor {
 public:
-    ClientCompositionAnchor(const screens::Screens& screens, const workspace::Workspace& workspace,
+    ClientCompositionAnchor(const screens::Screens& screens, const workspace::ApplicationWindows& applicationWindows,
                             const events::SystemInputState& systemInput, InputMethodDiagnostics& diagnostics);
 
     ScreenRect anchorRect(imk::TextInputClient& client, const AnchorRequest& request) override;
@@ -36,7 +36,7 @@ private:
     ScreenRect mouseFallback(const std::optional<ScreenRect>& host) const;
 
     const screens::Screens& screens_;
-    const workspace::Workspace& workspace_;
+    const workspace::ApplicationWindows& applicationWindows_;
     const events::SystemInputState& systemInput_;
     InputMethodDiagnostics& diagnostics_;
 };

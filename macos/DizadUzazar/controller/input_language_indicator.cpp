@@ -39,10 +39,10 @@ std::optional<events::ScreenPoint> languageBadgeOrigin(const ScreenRect& caret, 
 }
 
 InputLanguageIndicator::InputLanguageIndicator(base::Scheduler& scheduler, const screens::Screens& screens,
-                                               workspace::Workspace& workspace, LanguageBadgeWindow& window)
+                                               workspace::ApplicationWindows& applicationWindows, LanguageBadgeWindow& window)
     : scheduler_(scheduler), screens_(screens), window_(window) {
     // The observation is a member: the notice cannot outlive the indicator.
-    deactivationObservation_ = workspace.observeApplicationDeactivation([this] { hide(); });
+    deactivationObservation_ = applicationWindows.observeApplicationDeactivation([this] { hide(); });
 }
 
 InputLanguageIndicator::~InputLanguageIndicator() {

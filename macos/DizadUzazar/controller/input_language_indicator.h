@@ -11,7 +11,7 @@
 #include "macos/DizadUzazar/controller/language_badge_window.h"
 #include "macos/DizadUzazar/panel/screen_rect.h"
 #include "platform/screens/screens.h"
-#include "platform/workspace/workspace.h"
+#include "platform/workspace/application_windows.h"
 
 namespace orvane::ime {
 
@@ -34,7 +34,7 @@ public:
 
     // Every collaborator must outlive the indicator.
     InputLanguageIndicator(base::Scheduler& scheduler, const screens::Screens& screens,
-                           workspace::Workspace& workspace, LanguageBadgeWindow& window);
+                           workspace::ApplicationWindows& applicationWindows, LanguageBadgeWindow& window);
     ~InputLanguageIndicator();
     InputLanguageIndicator(const InputLanguageIndicator&) = delete;
     InputLanguageIndicator& operator=(const InputLanguageIndicator&) = delete;

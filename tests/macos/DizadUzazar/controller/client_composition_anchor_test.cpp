@@ -12,7 +12,7 @@
 #include "base/virtual_clock.h"
 #include "platform/events/fake_system_input_state.h"
 #include "platform/screens/fake_screens.h"
-#include "platform/workspace/fake_workspace.h"
+#include "platform/workspace/fake_application_windows.h"
 #include "tests/macos/DizadUzazar/controller/controller_test_fixture.h"
 #include "tests/support/input_method/recording_diagnostics.h"
 #include "tests/support/typing/fake_text_document.h"
@@ -76,8 +76,8 @@ protected:
     // The special client's window: (100, 100, 800, 600) from the top left,
     // (100, 200, 800, 600) in y-up points, behind another application's.
     void showSpecialWindow() {
-        workspace_.setRunningApplication(kSpecialBundle, 42);
-        workspace_.setOnScreenWindows(std::vector<workspace::WindowInfo>{
+        applicationWindows_.setRunningApplication(kSpecialBundle, 42);
+        applicationWindows_.setOnScreenWindows(std::vector<workspace::WindowInfo>{
             {.ownerProcessId = 7, .layer = 0, .bounds = imk::Rect{0, 0, 1440, 900}},
             {.ownerProcessId = 42, .layer = 3, .bounds = imk::Rect{0, 0, 300, 300}},
             {.ownerProcessId = 42, .layer = 0, .bounds = imk::Rect{0, 0, 90, 400}},
@@ -90,9 +90,9 @@ protected:
     base::VirtualClock clock_;
     RecordingDiagnostics diagnostics_{clock_};
     screens::FakeScreens screens_{{kLaptopScreen}};
-    workspace::FakeWorkspace workspace_;
+    workspace::FakeApplicationWindows applicationWindows_;
     events::FakeSystemInputState systemInput_;
-    ClientCompositionAnchor anchor_{screens_, workspace_, systemInput_, diagnostics_};
+    ClientCompositionAnchor anchor_{screens_, applicationWindows_, systemInput_, diagnostics_};
     std::shared_ptr<typing::FakeTextDocument> document_ =
         typing::FakeTextDocument::create({.text = u"0123456789abcdef", .selection = imk::Range{12, 0}});
 };
@@ -163,8 +163,8 @@ TEST_F(CompositionAnchorTest, WithoutAHostTheSpecialClientIsLikeAnyOther) {
     document_->setBundleIdentifier(kSpecialBundle);
     document_->setCaretRectangles(typing::zeroCarets());
     EXPECT_EQ(anchor(ClientKind::windowChecked), (ScreenRect{700, 450, 16, 20})) << "no running application";
-    workspace_.setRunningApplication(kSpecialBundle, 42);
-    workspace_.setOnScreenWindows(std::nullopt);
+    applicationWindows_.setRunningApplication(kSpecialBundle, 42);
+    applicationWindows_.setOnScreenWindows(std::nullopt);
     EXPECT_EQ(anchor(ClientKind::windowChecked), (ScreenRect{700, 450, 16, 20})) << "no window list";
     screens_.setScreens({});
     EXPECT_EQ(anchor_.hostWindowFrame(*document_), std::nullopt) << "no screens";

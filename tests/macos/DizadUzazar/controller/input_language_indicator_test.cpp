@@ -10,7 +10,7 @@
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
 #include "platform/screens/fake_screens.h"
-#include "platform/workspace/fake_workspace.h"
+#include "platform/workspace/fake_application_windows.h"
 #include "tests/macos/DizadUzazar/controller/controller_test_fixture.h"
 #include "tests/support/input_method/recording_badge_window.h"
 
@@ -30,10 +30,10 @@ protected:
     base::VirtualClock clock_;
     base::VirtualScheduler scheduler_{clock_};
     screens::FakeScreens screens_{{kLaptopScreen}};
-    workspace::FakeWorkspace workspace_;
+    workspace::FakeApplicationWindows applicationWindows_;
     RecordingBadgeWindow window_;
     std::unique_ptr<InputLanguageIndicator> indicator_ =
-        std::make_unique<InputLanguageIndicator>(scheduler_, screens_, workspace_, window_);
+        std::make_unique<InputLanguageIndicator>(scheduler_, screens_, applicationWindows_, window_);
 };
 
 TEST_F(LanguageIndicatorTest, ShowsTheModeBelowTheCaretWithItsAccessibleName) {
@@ -100,7 +100,7 @@ TEST_F(LanguageIndicatorTest, WithoutScreensNothingShowsButTheOwnerIsSet) {
 
 TEST_F(LanguageIndicatorTest, AnyApplicationsDeactivationHidesItAndForgetsTheOwner) {
     indicator_->show(Mode::english, kCaret, kFirst);
-    workspace_.deactivateApplication();
+    applicationWindows_.deactivateApplication();
     EXPECT_FALSE(window_.shown().has_value());
     EXPECT_EQ(indicator_->owner(), std::nullopt);
 }
@@ -118,7 +118,7 @@ TEST_F(LanguageIndicatorTest, GoingAwayHidesTheBadgeAndEndsItsObservationAndTime
     indicator_->show(Mode::english, kCaret, kFirst);
     indicator_.reset();
     EXPECT_FALSE(window_.shown().has_value());
-    EXPECT_EQ(workspace_.observationCount(), 0u);
+    EXPECT_EQ(applicationWindows_.observationCount(), 0u);
     scheduler_.advanceBy(1s);  // the dismissal must not run on a destroyed indicator (ASan)
 }
 

@@ -8,7 +8,7 @@
 #include "base/virtual_scheduler.h"
 #include "macos/DizadUzazar/controller/input_language_indicator.h"
 #include "platform/screens/fake_screens.h"
-#include "platform/workspace/fake_workspace.h"
+#include "platform/workspace/fake_application_windows.h"
 #include "tests/macos/DizadUzazar/windows/surface_screenshot.h"
 
 namespace orvane::ime::testing {
@@ -21,9 +21,9 @@ TEST(LanguageBadgeWindowTest, ShowsTheModeAtTheIndicatorsPlaceUntilDismissed) {
     base::VirtualClock clock;
     base::VirtualScheduler scheduler(clock);
     screens::FakeScreens screens(std::vector<screens::Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}});
-    workspace::FakeWorkspace workspace;
+    workspace::FakeApplicationWindows applicationWindows;
     QtLanguageBadgeWindow window(screens);
-    InputLanguageIndicator indicator(scheduler, screens, workspace, window);
+    InputLanguageIndicator indicator(scheduler, screens, applicationWindows, window);
     for (const Theme theme : {Theme::light, Theme::dark}) {
         const ThemeScope scope(theme);
         for (const Mode mode : {Mode::chinese, Mode::english}) {

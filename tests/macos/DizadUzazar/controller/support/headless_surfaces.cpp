@@ -17,7 +17,7 @@ HeadlessSurfaces::HeadlessSurfaces(const base::Clock& clock, const std::filesyst
 InputMethodSurfaces HeadlessSurfaces::surfaces() {
     return {
         .screens = screens_,
-        .workspace = workspace_,
+        .applicationWindows = applicationWindows_,
         .badgeWindow = badge_,
         .renderability = renderability_,
         .smartEditingProbe = probe_,

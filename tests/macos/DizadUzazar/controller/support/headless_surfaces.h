@@ -1,4 +1,4 @@
-// The surfaces of a context that draws nothing: fake screens and workspace,
+// The surfaces of a context that draws nothing: fake screens and applicationWindows,
 // a recording badge, every text renderable, no panel window, and a probe
 // whose switch lies in a folder of the test's own.
 #pragma once
@@ -9,7 +9,7 @@
 #include "macos/DizadUzazar/app/input_method_context.h"
 #include "macos/DizadUzazar/engine/worker/manual_job_queue.h"
 #include "platform/screens/fake_screens.h"
-#include "platform/workspace/fake_workspace.h"
+#include "platform/workspace/fake_application_windows.h"
 #include "tests/support/input_method/recording_badge_window.h"
 
 namespace orvane::ime::testing {
@@ -26,7 +26,7 @@ public:
     InputMethodSurfaces surfaces();
 
     screens::FakeScreens& screens() { return screens_; }
-    workspace::FakeWorkspace& workspace() { return workspace_; }
+    workspace::FakeApplicationWindows& applicationWindows() { return applicationWindows_; }
     RecordingBadgeWindow& badge() { return badge_; }
     engine::ManualJobQueue& probeQueue() { return probeQueue_; }
     SmartEditingProbe& probe() { return probe_; }
@@ -34,7 +34,7 @@ public:
 
 private:
     screens::FakeScreens screens_{{kLaptopScreen}};
-    workspace::FakeWorkspace workspace_;
+    workspace::FakeApplicationWindows applicationWindows_;
     RecordingBadgeWindow badge_;
     AnyTextRenderable renderability_;
     engine::ManualJobQueue probeQueue_;

@@ -1,5 +1,5 @@
 // The Linux workspace: an observation that never fires.
-#include "platform/workspace/workspace.h"
+#include "platform/workspace/application_windows.h"
 
 namespace orvane::workspace {
 namespace {
@@ -8,7 +8,7 @@ class SilentObservation final : public Observation {};
 
 }  // namespace
 
-std::unique_ptr<Observation> LinuxWorkspace::observeApplicationDeactivation(std::function<void()> /*notice*/) {
+std::unique_ptr<Observation> LinuxApplicationWindows::observeApplicationDeactivation(std::function<void()> /*notice*/) {
     return std::make_unique<SilentObservation>();
 }
 

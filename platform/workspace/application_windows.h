@@ -30,9 +30,9 @@ public:
 };
 
 // Thread use: main thread only; notices arrive on the main thread.
-class Workspace {
+class ApplicationWindows {
 public:
-    virtual ~Workspace() = default;
+    virtual ~ApplicationWindows() = default;
     // The process id of the first running application with this bundle
     // identifier; none when no such application runs.
     virtual std::optional<std::int64_t> runningApplicationProcessId(std::string_view bundleIdentifier) const = 0;
@@ -47,7 +47,7 @@ public:
 // Linux has neither the applications by bundle identifier nor a window list
 // nor deactivation notices: no application is found, the list cannot be
 // read, and no notice ever comes.
-class LinuxWorkspace final : public Workspace {
+class LinuxApplicationWindows final : public ApplicationWindows {
 public:
     std::optional<std::int64_t> runningApplicationProcessId(std::string_view /*bundleIdentifier*/) const override {
         return std::nullopt;

@@ -5,15 +5,15 @@
 #include <string>
 #include <utility>
 
-#include "platform/workspace/workspace.h"
+#include "platform/workspace/application_windows.h"
 
 namespace orvane::workspace {
 
 // Main thread only. deactivateApplication() delivers the notice to every
 // live observation, as the system would on the main thread.
-class FakeWorkspace final : public Workspace {
+class FakeApplicationWindows final : public ApplicationWindows {
 public:
-    FakeWorkspace() : observers_(std::make_shared<Observers>()) {}
+    FakeApplicationWindows() : observers_(std::make_shared<Observers>()) {}
 
     std::optional<std::int64_t> runningApplicationProcessId(std::string_view bundleIdentifier) const override {
         const auto found = applications_.find(std::string(bundleIdentifier));
