@@ -5,6 +5,7 @@
 #include "app/ui/theme/font_setup.h"
 #include "base/qt/qt_scheduler.h"
 #include "base/system_clock.h"
+#include "platform/web_view/linux_web_view_platform.h"
 
 #include <QLocale>
 #include <QQuickStyle>
@@ -52,6 +53,12 @@ Application::Application(HostServices host, EntryOptions options) {
     items_ = std::make_unique<ui::ModuleItemFactory>(host.engine);
     const ui::HomeFactory home = options.home ? options.home : ui::shellHome(defaultUiState(), {});
     root_ = std::make_unique<ui::AppRoot>(host.window, *items_, *scheduler_, home);
+    web_view::WebViewPlatform* webViews = host.plugins.webViews;
+    if (webViews == nullptr) {
+        ownWebViews_ = std::make_unique<web_view::LinuxWebViewPlatform>();
+        webViews = ownWebViews_.get();
+    }
+    legalPages_ = std::make_unique<ui::LegalPageOpener>(*root_->navigator(), *webViews);
 }
 
 // The views go first: the navigator answers its waiters and the toast drops

@@ -5,9 +5,11 @@
 #include "app/services/crash_reporter.h"
 #include "app/ui/app_root.h"
 #include "app/ui/module_item_factory.h"
+#include "app/ui/pages/legal_page_opener.h"
 #include "base/clock.h"
 #include "base/scheduler.h"
 #include "platform/channels/binary_messenger.h"
+#include "platform/web_view/web_view_platform.h"
 
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -18,8 +20,11 @@
 namespace orvane::app {
 
 // Platform services the host registers for the library. Each joins as its
-// stand-in lands (URL launcher, embedded web view, ...).
-struct PluginRegistry {};
+// stand-in lands (URL launcher, ...). Empty ones get this system's own; the
+// host keeps the given ones alive for the run.
+struct PluginRegistry {
+    web_view::WebViewPlatform* webViews = nullptr;  // the embedded web view
+};
 
 // What the host hands over: its view's engine and window, the library's end
 // of the channels, and the plug-ins.
@@ -48,6 +53,8 @@ public:
 
     ui::AppRoot& root() { return *root_; }
     base::Scheduler& scheduler() { return *scheduler_; }
+    // openLegalPage for the controller and the views' models.
+    ui::LegalPageOpener& legalPages() { return *legalPages_; }
 
 private:
     std::unique_ptr<base::Clock> ownClock_;
@@ -56,6 +63,8 @@ private:
     std::unique_ptr<CrashReporter> crashReporter_;
     std::unique_ptr<ui::ModuleItemFactory> items_;
     std::unique_ptr<ui::AppRoot> root_;
+    std::unique_ptr<web_view::WebViewPlatform> ownWebViews_;
+    std::unique_ptr<ui::LegalPageOpener> legalPages_;
 };
 
 inline constexpr const char* kApplicationTitle = "OrvaneAI输入法";

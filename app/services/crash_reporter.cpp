@@ -11,6 +11,7 @@
 #include "base/atomic_file.h"
 #include "base/file_descriptor.h"
 #include "base/log_category.h"
+#include "base/private_folders.h"
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
 #include "shared/crash/crash_event.h"
@@ -109,7 +110,11 @@ std::unique_ptr<CrashReporter> CrashReporter::initialize(base::Scheduler& schedu
 
 void CrashReporter::prepare() {
     try {
-        std::filesystem::create_directories(settings_.folder);
+        // Crash events carry stacks and paths of this user's session: other users stay out.
+        if (const auto problem = base::createPrivateFolders(settings_.folder)) {
+            kCrashLog.warning() << "cannot prepare crash capture: " << *problem;
+            return;
+        }
         const std::filesystem::path file = settings_.folder / "installation";
         if (const auto stored = crash::readRegularFile(file, 4096)) {
             installationId_ = std::string(base::trimWhitespace(*stored));

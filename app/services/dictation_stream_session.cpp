@@ -16,6 +16,7 @@
 #include "app/services/network_error.h"
 #include "app/services/streaming_audio_upload_gate.h"
 #include "base/outside_json.h"
+#include "base/qt/delete_later.h"
 #include "base/qt/detach.h"
 #include "base/qt/shared_promise.h"
 #include "base/qt/with_timeout.h"
@@ -30,10 +31,6 @@
 
 namespace orvane::app {
 namespace {
-
-struct DeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
 
 // Qt connections that undo themselves when the group is cleared or destroyed.
 class ConnectionGroup {
@@ -135,7 +132,7 @@ private:
     bool failed_ = false;
     bool audioAttached_ = false;
     bool handshakeSent_ = false;  // the TCP connection stood: a later refusal is the upgrade's
-    std::unique_ptr<QWebSocket, DeleteLater> socket_;
+    base::DeleteLaterPointer<QWebSocket> socket_;
     AudioSubscription audioSubscription_;
     base::TimerHandle connectTimer_;
     base::TimerHandle pingTimer_;

@@ -2,6 +2,7 @@
 #include "app/services/http_exchange.h"
 
 #include "app/services/network_error.h"
+#include "base/qt/delete_later.h"
 #include "base/qt/read_once_device.h"
 #include "base/qt/shared_promise.h"
 #include "base/qt/with_timeout.h"
@@ -13,10 +14,7 @@
 namespace orvane::app {
 namespace {
 
-struct DeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
-using ReplyPointer = std::unique_ptr<QNetworkReply, DeleteLater>;
+using ReplyPointer = base::DeleteLaterPointer<QNetworkReply>;
 
 // Qt names an HTTP status outside 2xx with an error code too (400 is a
 // "protocol" error, 404 a "content" one); only the network and proxy layers

@@ -36,22 +36,22 @@ QQmlComponent& ModuleItemFactory::componentFor(const QString& type) {
 }
 
 QQuickItem* ModuleItemFactory::create(const QString& type, const QVariantMap& properties, QQuickItem& parentItem,
-                                      QObject& owner) {
-    return instantiate(componentFor(type), type, properties, parentItem, owner);
+                                      QObject& owner, const QVariantMap& offered) {
+    return instantiate(componentFor(type), type, properties, parentItem, owner, offered);
 }
 
 QQuickItem* ModuleItemFactory::createFromSource(const QByteArray& source, const QString& name,
                                                 const QVariantMap& properties, QQuickItem& parentItem,
-                                                QObject& owner) {
+                                                QObject& owner, const QVariantMap& offered) {
     QQmlComponent component(&engine_);
     component.setData(source, QUrl(QStringLiteral("qrc:/orvane/source-item/%1.qml").arg(name)));
-    return instantiate(component, name, properties, parentItem, owner);
+    return instantiate(component, name, properties, parentItem, owner, offered);
 }
 
 // Parent and properties go in before completion, so no binding ever sees a
 // missing parent or an unset required property.
-QQuickItem* ModuleItemFactory::instantiate(QQmlComponent& component, const QString& name,
-                                           const QVariantMap& properties, QQuickItem& parentItem, QObject& owner) {
+QQuickItem* ModuleItemFactory::instantiate(QQmlComponent& component, const QString& name, QVariantMap properties,
+                                           QQuickItem& parentItem, QObject& owner, const QVariantMap& offered) {
     if (component.isError()) throw creationError(name, component.errors());
     QObject* object = component.beginCreate(engine_.rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);
@@ -61,6 +61,10 @@ QQuickItem* ModuleItemFactory::instantiate(QQmlComponent& component, const QStri
     }
     item->setParent(&owner);
     item->setParentItem(&parentItem);
+    for (auto property = offered.begin(); property != offered.end(); ++property) {
+        if (item->metaObject()->indexOfProperty(property.key().toUtf8().constData()) >= 0)
+            properties.insert(property.key(), property.value());
+    }
     component.setInitialProperties(item, properties);
     component.completeCreate();
     if (component.isError()) {

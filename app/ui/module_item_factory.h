@@ -30,19 +30,21 @@ public:
     // An instance of `type` (a type of the module, or any type QML source
     // `typeSource` names when given) under `parentItem`, QObject-owned by
     // `owner`. Throws std::runtime_error with QML's errors when the type
-    // cannot be made.
-    QQuickItem* create(const QString& type, const QVariantMap& properties, QQuickItem& parentItem, QObject& owner);
+    // cannot be made. `offered` properties are set only where the type
+    // declares them (a route offers every content its route).
+    QQuickItem* create(const QString& type, const QVariantMap& properties, QQuickItem& parentItem, QObject& owner,
+                       const QVariantMap& offered = {});
 
     // The same from QML source (tests' stand-in views); `name` only labels errors.
     QQuickItem* createFromSource(const QByteArray& source, const QString& name, const QVariantMap& properties,
-                                 QQuickItem& parentItem, QObject& owner);
+                                 QQuickItem& parentItem, QObject& owner, const QVariantMap& offered = {});
 
     QQmlEngine& engine() const { return engine_; }
 
 private:
     QQmlComponent& componentFor(const QString& type);
-    QQuickItem* instantiate(QQmlComponent& component, const QString& name, const QVariantMap& properties,
-                            QQuickItem& parentItem, QObject& owner);
+    QQuickItem* instantiate(QQmlComponent& component, const QString& name, QVariantMap properties,
+                            QQuickItem& parentItem, QObject& owner, const QVariantMap& offered);
 
     QQmlEngine& engine_;
     QHash<QString, std::shared_ptr<QQmlComponent>> components_;

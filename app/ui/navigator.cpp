@@ -99,13 +99,14 @@ Route& Navigator::open(Route::Kind kind, QString name, Route::Dismissal dismissa
         auto* slot = frame->findChild<QQuickItem*>(QStringLiteral("contentSlot"));
         if (slot == nullptr) throw std::logic_error("route frame without a contentSlot");
         QVariantMap properties = std::move(content.properties);
-        properties.insert(QStringLiteral("route"), QVariant::fromValue(route));
         if (route->viewModel() != nullptr)
             properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(route->viewModel()));
+        // Stateless components shown as routes need not know theirs.
+        const QVariantMap offered{{QStringLiteral("route"), QVariant::fromValue(route)}};
         QQuickItem* item = content.source.isEmpty()
-                               ? items_.create(content.type, properties, *slot, *route)
+                               ? items_.create(content.type, properties, *slot, *route, offered)
                                : items_.createFromSource(content.source, QStringLiteral("RouteContent"), properties,
-                                                         *slot, *route);
+                                                         *slot, *route, offered);
         if (kind != Route::Kind::BottomSheet) fill(*item, *slot);
         route->setItems(frame, item);
     } catch (...) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/ui/module_item_factory.h"
+#include "app/ui/navigator_attached.h"
 #include "app/ui/route.h"
 #include "app/ui/widgets/center_toast.h"
 #include "base/scheduler.h"
@@ -29,7 +30,8 @@
 
 namespace orvane::app::ui {
 
-// What a route shows: a type of the module with its initial properties. The
+// What a route shows: a type of the module with its initial properties (its
+// `route` property, when it declares one, is set to the route). The
 // view-model, when given, is set as the content's "viewModel" property and
 // owned by the route from then on (it goes when the route closes).
 struct RouteContent {
@@ -52,6 +54,7 @@ class Navigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The navigator belongs to the window root")
+    QML_ATTACHED(NavigatorAttached)
 
 public:
     enum class ToastStyle { Info, Error };
@@ -60,6 +63,9 @@ public:
     // Builds the three layers over `root`, which owns the navigator.
     Navigator(QQuickItem& root, ModuleItemFactory& items, base::Scheduler& scheduler);
     ~Navigator() override;
+
+    // QML's `Navigator.push(...)` and its siblings (see NavigatorAttached).
+    static NavigatorAttached* qmlAttachedProperties(QObject* object) { return new NavigatorAttached(object); }
 
     // Each completes when its route closes: with the value it closed with
     // (converted to T; a value of another type throws std::invalid_argument),

@@ -15,6 +15,9 @@
 //     sentence, and the last key to the panel showing the whole sentence.
 //   Delayed/<ms>: key to marked text with a table engine that takes 0, 50 or
 //     200 ms per decode: typing never waits for the engine.
+//   Paced/<layout>/<n>syllables: the same as Paced, the sentences re-typed in a
+//     double-pinyin layout; an odd key count may cost up to three more engine
+//     decodes (other pairings), so odd_* and even_* report the key counts apart.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -44,6 +47,7 @@
 #include "macos/DizadUzazar/windows/qt_candidate_text_measure.h"
 #include "tests/macos/DizadUzazar/controller/support/controller_rig.h"
 #include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
+#include "tests/support/input_method/double_pinyin_encoder.h"
 #include "tests/support/input_method/fake_pinyin_engine.h"
 #include "tests/support/typing/us_key_map.h"
 
@@ -105,6 +109,38 @@ std::vector<std::string> sentencesOf(const std::string& evalSet, std::size_t let
     }
     if (result.empty()) {
         std::fprintf(stderr, "no %zu-letter sentences in %s\n", letters, evalSet.c_str());
+        std::exit(1);
+    }
+    return result;
+}
+
+// Sentences of `syllables` syllables re-typed in `layout` (those it can type).
+std::vector<std::string> doublePinyinSentencesOf(const std::string& evalSet, std::size_t syllables, std::size_t count,
+                                                 PinyinInputScheme layout) {
+    const testing::DoublePinyinEncoder encoder(layout);
+    std::ifstream in(evalSet);
+    std::vector<std::string> result;
+    std::string line;
+    while (result.size() < count && std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        std::istringstream tokens(line.substr(tab + 1));
+        std::vector<std::string> sentence;
+        bool usable = true;
+        for (std::string token; tokens >> token;) {
+            if (std::all_of(token.begin(), token.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+                sentence.push_back(token);
+            } else if (std::any_of(token.begin(), token.end(), [](char c) {
+                           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+                       })) {
+                usable = false;
+            }
+        }
+        if (!usable || sentence.size() != syllables) continue;
+        if (auto keys = encoder.encode(sentence)) result.push_back(*keys);
+    }
+    if (result.empty()) {
+        std::fprintf(stderr, "no %zu-syllable sentences in %s\n", syllables, evalSet.c_str());
         std::exit(1);
     }
     return result;
@@ -271,9 +307,11 @@ struct WindowedSurfaces {
 };
 
 void typePaced(benchmark::State& state, PinyinEngine& engine, const std::vector<std::string>& sentences,
-               const std::string& title, WindowedSurfaces* windowed = nullptr) {
+               const std::string& title, PinyinInputScheme scheme = PinyinInputScheme::fullPinyin,
+               WindowedSurfaces* windowed = nullptr) {
     TimedEngine timed(engine);
     ControllerRig rig(timed, EngineThread::own, windowed != nullptr ? windowed->choice() : ControllerRig::SurfacesChoice{});
+    rig.settings().setScheme(scheme);  // taken over at the first key
     waitUntilReady(rig);
     std::vector<Keystroke> keystrokes;
     std::size_t sentence = 0;
@@ -319,6 +357,20 @@ void typePaced(benchmark::State& state, PinyinEngine& engine, const std::vector<
         const auto counts = windowed->renderability.cacheCounts();
         state.counters["render_hit_rate"] =
             counts.hits + counts.misses == 0 ? 0.0 : static_cast<double>(counts.hits) / static_cast<double>(counts.hits + counts.misses);
+    }
+    if (isDoublePinyin(scheme)) {
+        for (const bool odd : {true, false}) {
+            std::vector<double> parityResult, parityShare;
+            for (const Keystroke& k : keystrokes) {
+                if ((k.prefix % 2 == 1) != odd) continue;
+                parityResult.push_back(k.result);
+                parityShare.push_back(k.result - k.engine);
+            }
+            const std::string parity = odd ? "odd_" : "even_";
+            state.counters[parity + "result_p99_ms"] = percentile(parityResult, 0.99);
+            state.counters[parity + "result_med_ms"] = percentile(parityResult, 0.5);
+            state.counters[parity + "share_p99_ms"] = percentile(parityShare, 0.99);
+        }
     }
     printPerPrefix(title, keystrokes);
 }
@@ -410,6 +462,15 @@ int main(int argc, char** argv) {
             typeBurst(state, tolerant.seam(), list);
         })->Unit(benchmark::kMillisecond)->Iterations(16);
     }
+    using orvane::ime::PinyinInputScheme;
+    for (const PinyinInputScheme layout :
+         {PinyinInputScheme::flypy, PinyinInputScheme::natural, PinyinInputScheme::microsoft}) {
+        const std::string name = "Paced/" + std::string(orvane::ime::rawValue(layout)) + "/10syllables";
+        auto list = std::make_shared<std::vector<std::string>>(doublePinyinSentencesOf(evalSet, 10, 16, layout));
+        benchmark::RegisterBenchmark(name.c_str(), [&tolerant, list, name, layout](benchmark::State& state) {
+            typePaced(state, tolerant.seam(), *list, name, layout);
+        })->Unit(benchmark::kMillisecond)->Iterations(32);
+    }
     // The same typing with the program's surfaces: the panel window, the caret
     // anchor and the font filter; the first pass fills the filter's cache
     // (cold), the next ones find it warm.
@@ -419,7 +480,7 @@ int main(int argc, char** argv) {
                                      std::to_string(letters) + "letters";
             benchmark::RegisterBenchmark(name.c_str(), [engine, &list, name](benchmark::State& state) {
                 WindowedSurfaces windowed;
-                typePaced(state, engine->seam(), list, name, &windowed);
+                typePaced(state, engine->seam(), list, name, PinyinInputScheme::fullPinyin, &windowed);
             })->Unit(benchmark::kMillisecond)->Iterations(32);
         }
     }

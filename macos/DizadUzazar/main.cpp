@@ -31,6 +31,7 @@
 #include "platform/prefs/preferences_root.h"
 #include "platform/screens/qt_screens.h"
 #include "platform/workspace/application_windows.h"
+#include "platform/workspace/linux_workspace.h"
 
 namespace {
 
@@ -80,7 +81,9 @@ int main(int argc, char** argv) {
     orvane::ime::ForwardingPinyinEngine engine(orvane::engine::MacOSPinyinDecoder::shared(), spelling);
     auto engineQueue = std::make_unique<orvane::engine::SerialQueue>("com.plaxon.inputmethod.pinyin.decode");
     orvane::events::LinuxSystemInputState systemInput;
-    const orvane::ime::StoredInputSettings settings;
+    orvane::workspace::LinuxWorkspace workspace;
+    const orvane::ime::StoredInputSettings settings(
+        preferences, orvane::ime::inputSettingsDomainFrom(orvane::engine::ProcessEnvironment()));
     const orvane::screens::QtScreens screens;
     orvane::workspace::LinuxApplicationWindows applicationWindows;
     orvane::ime::QtLanguageBadgeWindow badgeWindow(screens);
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
         .diagnostics = diagnostics,
         .systemInput = systemInput,
         .settings = settings,
+        .workspace = workspace,
     }, {
         .screens = screens,
         .applicationWindows = applicationWindows,

@@ -1,31 +1,121 @@
-// Host entry point. Until the host's own window, bridge and system
-// integration arrive, it shows the application library in a plain window.
+// The host program: hands a second start's URLs to the running instance, or
+// starts the delegate (native crash reporter first), the main window with
+// its bridge and the library, and the event loop.
 #include "app/app_build_info.h"
-#include "app/app_entry.h"
-#include "platform/channels/messenger_link.h"
-#include "shared/crash/crash_reporter_thread.h"
+#include "app/services/crash_capturing_application.h"
+#include "base/qt/qt_main_thread_poster.h"
+#include "base/qt/qt_scheduler.h"
+#include "base/system_clock.h"
+#include "macos/Runner/app_delegate.h"
+#include "macos/Runner/launch_url_forwarder.h"
+#include "macos/Runner/main_flutter_window.h"
+#include "macos/Runner/neutral_components.h"
+#include "macos/Runner/termination_signals.h"
+#include "platform/accessibility/accessibility.h"
+#include "platform/audio/linux_audio_hardware.h"
+#include "platform/pasteboard/linux_pasteboard.h"
+#include "platform/prefs/file_preference_store.h"
+#include "platform/prefs/preferences_root.h"
+#include "platform/system_info/linux_system_info.h"
+#include "platform/workspace/linux_workspace.h"
 
 #include <QApplication>
-#include <QQmlEngine>
-#include <QQuickWindow>
+#include <QPointer>
 
 #include <iostream>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    // First of all, so crashes of everything after it are reported.
-    const orvane::crash::CrashReporterThread crashReporter;
-    QApplication::setApplicationName("Orvane");
-    std::cout << "Orvane " << orvane::app::libraryVersion() << " started" << std::endl;
+namespace {
 
-    // Declared in this order so the views go before the window, and the window before the engine.
-    QQmlEngine engine;
-    QQuickWindow window;
-    window.resize(1120, 760);
-    window.setMinimumSize(QSize(900, 620));
-    orvane::channels::MessengerLink channels;
-    const auto application =
-        orvane::app::runMain({.engine = engine, .window = window, .messenger = channels.application(), .plugins = {}});
+using namespace orvane;
+
+// The arguments after the program's name that are URLs (the desktop entry
+// passes them as %U).
+std::vector<std::string> urlArguments(int argc, char** argv) {
+    std::vector<std::string> urls;
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        if (argument.find("://") != std::string_view::npos) urls.emplace_back(argument);
+    }
+    return urls;
+}
+
+// The library's crash capture also catches what escapes an event handler.
+host::LibraryStarter libraryStarter(app::CrashCapturingApplication<QApplication>& application) {
+    return [&application](app::HostServices services) {
+        app::EntryOptions options;
+        options.initializeCrashReporter = [&application](base::Scheduler& scheduler) {
+            auto reporter = app::CrashReporter::initialize(scheduler, app::defaultCrashCaptureSettings());
+            application.setCrashReporter(reporter.get());
+            return reporter;
+        };
+        return app::runMain(services, std::move(options));
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::CrashCapturingApplication<QApplication> application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvane"));
+    QApplication::setQuitOnLastWindowClosed(host::AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+
+    const std::vector<std::string> urls = urlArguments(argc, argv);
+    const std::filesystem::path socket = host::launchSocketPath();
+    if (host::forwardToRunningInstance(socket, urls)) return 0;
+
+    QPointer<host::MainFlutterWindow> frontWindow;
+    workspace::LinuxWorkspace workspace([&frontWindow] {
+        if (frontWindow) frontWindow->activateWindow();
+    });
+    base::QtMainThreadPoster mainThread;
+    host::AppDelegate delegate({.startNativeReporter = host::threadedNativeReporter(),
+                                .mainThread = mainThread,
+                                .workspace = workspace});
+    std::cout << "Orvane " << app::libraryVersion() << " started" << std::endl;
+
+    base::SystemClock clock;
+    base::QtScheduler scheduler(clock);
+    const auto preferencesRoot = prefs::preferencesRootOfThisProcess();
+    if (!preferencesRoot) {
+        std::cerr << "Orvane: no home folder for the preferences" << std::endl;
+        return 1;
+    }
+    prefs::FilePreferenceStore preferences(*preferencesRoot);
+    const system_info::LinuxSystemInfo systemInfo;
+    const audio::LinuxAudioHardware audioHardware;
+    audio::LinuxMicrophoneAuthorization microphone;
+    accessibility::LinuxAccessibility accessibility;
+    pasteboard::LinuxPasteboard pasteboard;
+
+    host::MainFlutterWindow window({.platform = {.scheduler = scheduler,
+                                                 .mainThread = mainThread,
+                                                 .preferences = preferences,
+                                                 .workspace = workspace,
+                                                 .systemInfo = systemInfo,
+                                                 .audioHardware = audioHardware,
+                                                 .microphone = microphone,
+                                                 .accessibility = accessibility,
+                                                 .pasteboard = pasteboard,
+                                                 .launchActions = delegate.launchActions()},
+                                    .makeComponents = host::neutralHostComponents,
+                                    .startLibrary = libraryStarter(application)});
+    window.awakeFromNib();
+    frontWindow = &window;
+    delegate.setMainWindow(&window);
     window.show();
-    return QApplication::exec();
+
+    host::LaunchUrlListener listener(scheduler, [&delegate](std::vector<std::string> received) {
+        if (received.empty()) {
+            (void)delegate.applicationShouldHandleReopen();
+        } else {
+            delegate.openUrls(received);
+        }
+    });
+    if (const auto failure = listener.listen(socket)) std::cerr << "Orvane: " << *failure << std::endl;
+    if (!urls.empty()) delegate.openUrls(urls);
+
+    const host::TerminationSignals terminationSignals([] { QCoreApplication::quit(); });
+    const int status = QApplication::exec();
+    application.setCrashReporter(nullptr);
+    return status;
 }

@@ -17,6 +17,7 @@ public:
     ModifierFlags hardwareModifiers() const override { return hardware_; }
     ScreenPoint mouseLocation() const override { return mouse_; }
     void setMouseLocation(ScreenPoint location) { mouse_ = location; }
+    unsigned pressedMouseButtons() const override { return mouseButtons_; }
 
     void setSecureEventInput(SecureEventInput secure) { secure_ = secure; }
 
@@ -31,11 +32,14 @@ public:
         hardware_ = flags;
     }
 
+    void setPressedMouseButtons(unsigned buttons) { mouseButtons_ = buttons; }
+
 private:
     SecureEventInput secure_ = SecureEventInput::off;
     ModifierFlags hardware_;
     bool decoupled_ = false;
     ScreenPoint mouse_;
+    unsigned mouseButtons_ = 0;
 };
 
 }  // namespace orvane::events

@@ -22,4 +22,8 @@ ScreenPoint LinuxSystemInputState::mouseLocation() const {
     return {static_cast<double>(position.x()), height - static_cast<double>(position.y())};
 }
 
+unsigned LinuxSystemInputState::pressedMouseButtons() const {
+    return static_cast<unsigned>(QGuiApplication::mouseButtons().toInt());
+}
+
 }  // namespace orvane::events

@@ -15,6 +15,8 @@ public:
     ModifierFlags hardwareModifiers() const override;
     // QCursor::pos, flipped with the primary screen's height.
     ScreenPoint mouseLocation() const override;
+    // Qt knows only the buttons pressed over this program's own windows.
+    unsigned pressedMouseButtons() const override;
 };
 
 }  // namespace orvane::events

@@ -28,6 +28,8 @@ public:
 
     // Where the mouse pointer is.
     virtual ScreenPoint mouseLocation() const = 0;
+    // The mouse buttons held down right now, one bit per button (0: none).
+    virtual unsigned pressedMouseButtons() const = 0;
 };
 
 }  // namespace orvane::events

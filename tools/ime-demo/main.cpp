@@ -35,8 +35,10 @@
 #include "platform/events/qt_modifiers.h"
 #include "platform/events/us_key_codes.h"
 #include "platform/input_method_kit/server.h"
+#include "platform/prefs/recording_preference_store.h"
 #include "platform/screens/qt_screens.h"
 #include "platform/workspace/application_windows.h"
+#include "platform/workspace/linux_workspace.h"
 #include "tools/ime-demo/demo_script.h"
 #include "tools/ime-demo/editor_text_client.h"
 #include "tools/pinyin_decode/engine_session.h"
@@ -158,7 +160,11 @@ int main(int argc, char** argv) {
     ime::ForwardingPinyinEngine engine(decoder, spelling);
     auto engineQueue = std::make_unique<engine::SerialQueue>("com.plaxon.inputmethod.pinyin.decode");
     events::LinuxSystemInputState systemInput;
-    const ime::StoredInputSettings settings;
+    // The default scheme and options, in memory: the demo draws the same each
+    // run and never writes the user's own preferences.
+    prefs::RecordingPreferenceStore preferences;
+    const ime::StoredInputSettings settings(preferences, ime::inputSettingsDomainFrom(engine::ProcessEnvironment()));
+    workspace::LinuxWorkspace workspace;
     const screens::QtScreens screens;
     workspace::LinuxApplicationWindows applicationWindows;
     ime::QtLanguageBadgeWindow badgeWindow(screens);
@@ -166,7 +172,7 @@ int main(int argc, char** argv) {
     const ime::QtCandidateTextMeasure textMeasure;
     ime::InputMethodContext context(
         {.engine = engine, .engineQueue = *engineQueue, .mainThread = mainThread, .scheduler = scheduler,
-         .diagnostics = diagnostics, .systemInput = systemInput, .settings = settings},
+         .diagnostics = diagnostics, .systemInput = systemInput, .settings = settings, .workspace = workspace},
         {.screens = screens, .applicationWindows = applicationWindows, .badgeWindow = badgeWindow, .renderability = renderability,
          .smartEditingProbe = probe,
          .panelWindows = [&] { return std::make_unique<ime::QtCandidatePanelWindow>(screens, textMeasure, scheduler); }});

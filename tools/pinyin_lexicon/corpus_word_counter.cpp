@@ -35,7 +35,7 @@ CorpusWordCounter::CorpusWordCounter(const std::vector<LexiconRow>& rows) {
     }
 }
 
-void CorpusWordCounter::addRun(std::u32string_view run, double factor) {
+void CorpusWordCounter::findBestSplit(std::u32string_view run) {
     const std::size_t n = run.size();
     constexpr double kUnreached = -std::numeric_limits<double>::infinity();
     best_.assign(n + 1, kUnreached);
@@ -63,9 +63,25 @@ void CorpusWordCounter::addRun(std::u32string_view run, double factor) {
             if (!prefixes_.contains(piece)) break;
         }
     }
-    for (std::size_t end = n; end > 0; end = lastWordStart_[end]) {
+}
+
+void CorpusWordCounter::addRun(std::u32string_view run, double factor) {
+    findBestSplit(run);
+    for (std::size_t end = run.size(); end > 0; end = lastWordStart_[end]) {
         if (Word* word = lastWord_[end]) word->occurrences += factor;
         totalWords_ += factor;
+    }
+}
+
+void CorpusWordCounter::forEachWordOfSplit(std::u32string_view run,
+                                           const std::function<void(std::u32string_view word, bool known)>& onWord) {
+    findBestSplit(run);
+    std::vector<std::size_t> ends;
+    for (std::size_t end = run.size(); end > 0; end = lastWordStart_[end]) ends.push_back(end);
+    std::size_t start = 0;
+    for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+        onWord(run.substr(start, *end - start), lastWord_[*end] != nullptr);
+        start = *end;
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,11 @@ public:
     // towards the total.
     void addRun(std::u32string_view run, double factor);
 
+    // The words of `run`'s most probable split (the split addRun counts), first to last;
+    // `known` is false for a character no word covers. Counts nothing.
+    void forEachWordOfSplit(std::u32string_view run,
+                            const std::function<void(std::u32string_view word, bool known)>& onWord);
+
     // Weighted occurrences of `word` (UTF-8); 0 for a word never split out.
     double occurrences(std::string_view word) const;
     // The weight `word` is scored by (its rows' sum); 0 for a word outside the lexicon.
@@ -46,6 +52,8 @@ private:
         double occurrences = 0;
     };
     const Word* find(std::string_view word) const;
+    // Fills best_, lastWordStart_ and lastWord_ for `run`.
+    void findBestSplit(std::u32string_view run);
     using WordMap = std::unordered_map<std::u32string, Word, TextHash, std::equal_to<>>;
 
     WordMap words_;

@@ -29,6 +29,7 @@
 #include "platform/events/system_input_state.h"
 #include "platform/screens/screens.h"
 #include "platform/workspace/application_windows.h"
+#include "platform/workspace/workspace.h"
 
 namespace orvane::ime {
 
@@ -43,6 +44,7 @@ struct InputMethodServices {
     InputMethodDiagnostics& diagnostics;
     events::SystemInputState& systemInput;
     const InputSettings& settings;
+    workspace::Workspace& workspace;    // the settings item and the frontmost application
 };
 
 // What the controllers draw and trace with; each must outlive the context
@@ -86,10 +88,11 @@ public:
     InputMethodContext(InputMethodServices services, InputMethodSurfaces surfaces)
         : services_(services),
           surfaces_(std::move(surfaces)),
-          schemes_(services.engine, doublePinyin_),
+          schemes_(services.engine),
           languageIndicator_(services.scheduler, surfaces_.screens, surfaces_.applicationWindows, surfaces_.badgeWindow),
           compositionAnchor_(std::make_unique<ClientCompositionAnchor>(surfaces_.screens, surfaces_.applicationWindows,
-                                                                       services.systemInput, services.diagnostics)) {}
+                                                                       services.systemInput, services.diagnostics)),
+          editingContextReader_(surfaces_.smartEditingProbe) {}
     InputMethodContext(const InputMethodContext&) = delete;
     InputMethodContext& operator=(const InputMethodContext&) = delete;
 
@@ -98,11 +101,12 @@ public:
     engine::JobQueue& engineQueue() const { return services_.engineQueue; }
     base::MainThreadPoster& mainThread() const { return services_.mainThread; }
     const base::Clock& clock() const { return services_.scheduler.clock(); }
+    base::Scheduler& scheduler() const { return services_.scheduler; }
+    workspace::Workspace& workspace() const { return services_.workspace; }
     InputMethodDiagnostics& diagnostics() const { return services_.diagnostics; }
     events::SystemInputState& systemInput() const { return services_.systemInput; }
     const InputSettings& settings() const { return services_.settings; }
 
-    const DoublePinyinDecoder& doublePinyin() const { return doublePinyin_; }
     const InputSchemeBridge& schemes() const { return schemes_; }
     InputLanguageIndicator& languageIndicator() { return languageIndicator_; }
     ActiveControllerSlot& activeController() { return activeController_; }
@@ -122,12 +126,11 @@ public:
 private:
     InputMethodServices services_;
     InputMethodSurfaces surfaces_;
-    NoDoublePinyinDecoder doublePinyin_;
-    InputSchemeBridge schemes_;  // over engine and doublePinyin_
+    InputSchemeBridge schemes_;  // over the engine
     InputLanguageIndicator languageIndicator_;
     ActiveControllerSlot activeController_;
     std::unique_ptr<CompositionAnchor> compositionAnchor_;
-    EditingContextReader editingContextReader_;
+    EditingContextReader editingContextReader_;  // over the surfaces' probe
     std::uint64_t lastControllerId_ = 0;
     std::thread::id mainThreadId_ = std::this_thread::get_id();
 };

@@ -7,6 +7,7 @@
 
 #include "base/unicode_text.h"
 #include "macos/DizadUzazar/app/input_method_context.h"
+#include "macos/DizadUzazar/schemes/double_pinyin_decoder.h"
 #include "platform/input_method_kit/utf16_text.h"
 
 namespace orvane::ime {
@@ -202,7 +203,7 @@ std::string VernioInputController::displayInput(std::string_view raw) const {
 
 std::string VernioInputController::letters(std::string_view keys) const {
     const std::string fullPinyin =
-        isDoublePinyin(inputScheme_) ? context_.doublePinyin().decode(keys, inputScheme_) : std::string(keys);
+        isDoublePinyin(inputScheme_) ? DoublePinyinDecoder::decode(keys, inputScheme_) : std::string(keys);
     std::string result;
     for (const char c : fullPinyin) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) result += c;

@@ -8,7 +8,9 @@
 //   vernio_input_controller_composition.cpp  marked text, decode scheduling, engine preparation
 //   vernio_input_controller_commit.cpp       candidate choice, commits, selected blocks, undo
 //   vernio_input_controller_keys.cpp         key events
-//   vernio_input_controller_seams.cpp        Shift, punctuation, smart editing, settings
+//   vernio_input_controller_language.cpp     Shift, the language toggle, punctuation
+//   vernio_input_controller_menu.cpp         the input menu, scheme switching, stored settings
+//   vernio_input_controller_smart_editing.cpp numbered-list continuation
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "base/lifetime_guard.h"
+#include "base/scheduler.h"
+#include "macos/DizadUzazar/controller/composition_anchor.h"
 #include "macos/DizadUzazar/controller/controller_id.h"
 #include "macos/DizadUzazar/controller/editing_context.h"
 #include "macos/DizadUzazar/controller/selected_block.h"
@@ -59,6 +63,17 @@ public:
     // Keys.
     imk::EventMask recognizedEvents(const imk::Sender& sender) override;
     imk::KeyHandling handleEvent(const imk::KeyEvent& event, const imk::Sender& sender) override;
+
+    // The input menu, built anew for every request, and its actions.
+    imk::Menu menu() override;
+    void useFullPinyin(const imk::Sender& sender) override;
+    void useFlypy(const imk::Sender& sender) override;
+    void useNaturalDoublePinyin(const imk::Sender& sender) override;
+    void useMicrosoftDoublePinyin(const imk::Sender& sender) override;
+    void toggleInputLanguageFromMenu(const imk::Sender& sender) override;
+    void toggleChinesePunctuationFromMenu(const imk::Sender& sender) override;
+    void clearPinyinLearning(const imk::Sender& sender) override;
+    void openOrvaneSettings(const imk::Sender& sender) override;
 
     ControllerId id() const { return id_; }
     const ExpandableCandidatePanelController& candidatePanel() const { return candidatePanel_; }
@@ -107,6 +122,8 @@ private:
     // --- composition (vernio_input_controller_composition.cpp) ---
     void updateComposition(const TextClient& client);
     void publishMarkedText(const std::string& text, imk::TextInputClient& client);
+    // What the anchor needs of this controller's composition and client.
+    AnchorRequest anchorRequest() const;
     void scheduleDecode(const std::weak_ptr<imk::TextInputClient>& client, PageOnShow page);
     void showDecodeResult(const DecodeCapture& capture, engine::MacOSPinyinSnapshot snapshot);
     bool isStale(const DecodeCapture& capture) const;
@@ -147,17 +164,24 @@ private:
     std::optional<int> candidateSelectionIndex(std::u16string_view text) const;
     bool hasComposition() const { return !buffer_.empty() || !selectedBlocks_.empty(); }
 
-    // --- seams of the language, punctuation and smart-editing features
-    //     (vernio_input_controller_seams.cpp) ---
+    // --- language, Shift and punctuation (vernio_input_controller_language.cpp) ---
     void ensureShiftPolling();
+    void pollHardwareShift();
     void stopShiftPolling();
     imk::KeyHandling handleModifierChange(const imk::KeyEvent& event, const imk::Sender& sender);
+    void toggleInputLanguage(const imk::Sender& sender);
     void toggleChinesePunctuation();
-    std::optional<std::string> chinesePunctuation(std::u16string_view character) const;
+    // Asking for a quote flips its alternation: ask only to commit the mark.
+    std::optional<std::string> chinesePunctuation(std::u16string_view character);
+
+    // --- the input menu and stored settings (vernio_input_controller_menu.cpp) ---
+    void setInputScheme(PinyinInputScheme scheme);
+    void syncInputSchemeIfIdle();
+
+    // --- numbered lists and the editing context (vernio_input_controller_smart_editing.cpp) ---
     void observeNumberedReturn();
     void finishNumberedReturn();
     void resetSmartEditing();
-    void syncInputSchemeIfIdle();
 
     // Collaborators.
     InputMethodContext& context_;
@@ -189,6 +213,9 @@ private:
     PinyinInputScheme inputScheme_;
     InputBehaviorPreferences inputPreferences_;
     bool isEnglishMode_ = false;
+    base::TimerHandle shiftPollingTimer_;  // empty: not polling
+    bool nextDoubleQuoteOpens_ = true;
+    bool nextSingleQuoteOpens_ = true;
 
     // Engine preparation and a commit waiting for the decode of these keys.
     EngineState engineState_ = EngineState::notPrepared;
@@ -206,6 +233,7 @@ private:
     std::optional<EditingContext> deletedNumericPeriod_;
     std::optional<NumberedReturn> pendingNumberedReturn_;
     std::uint64_t editingRevision_ = 0;  // wraps; compared for equality only
+    std::vector<base::TimerHandle> numberingConfirmations_;
 
     base::LifetimeGuard lifetime_;  // last: dead before the members above go
 };

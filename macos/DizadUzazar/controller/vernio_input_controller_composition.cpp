@@ -47,12 +47,8 @@ void VernioInputController::updateComposition(const TextClient& client) {
     CompositionAnchor& anchor = context_.compositionAnchor();
     // One anchor per composition for the client that reports it slowly, while usable.
     if (!isDoubaoClient_ || !isUsableCompositionRect(pendingAnchorRect_, anchor.screenFrames())) {
-        const AnchorRequest request{
-            .bufferUnits = static_cast<std::int64_t>(base::countUtf16Units(buffer_)),
-            .client = isDoubaoClient_ ? ClientKind::windowChecked : ClientKind::ordinary,
-        };
         pendingAnchorRect_ =
-            context_.diagnostics().measure("anchor", [&] { return anchor.anchorRect(*client, request); });
+            context_.diagnostics().measure("anchor", [&] { return anchor.anchorRect(*client, anchorRequest()); });
     }
     if (!isCurrent(revision)) return;
     candidatePanel_.setPending(pendingAnchorRect_, engineReadiness());
@@ -61,6 +57,13 @@ void VernioInputController::updateComposition(const TextClient& client) {
     } else {
         prepareLexiconAsync();
     }
+}
+
+AnchorRequest VernioInputController::anchorRequest() const {
+    return AnchorRequest{
+        .bufferUnits = static_cast<std::int64_t>(base::countUtf16Units(buffer_)),
+        .client = isDoubaoClient_ ? ClientKind::windowChecked : ClientKind::ordinary,
+    };
 }
 
 void VernioInputController::publishMarkedText(const std::string& text, imk::TextInputClient& client) {

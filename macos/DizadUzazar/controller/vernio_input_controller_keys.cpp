@@ -4,6 +4,7 @@
 
 #include "base/unicode_text.h"
 #include "macos/DizadUzazar/app/input_method_context.h"
+#include "macos/DizadUzazar/controller/command_modifiers.h"
 #include "macos/DizadUzazar/controller/vernio_input_controller.h"
 #include "platform/input_method_kit/utf16_text.h"
 
@@ -35,10 +36,6 @@ constexpr int kCandidatesPerRow = 9;
 KeyHandling answer(bool consumed) { return consumed ? KeyHandling::consumed : KeyHandling::passedOn; }
 
 bool isReturn(std::uint16_t keyCode) { return keyCode == keycode::returnKey || keyCode == keycode::keypadEnter; }
-
-bool hasCommandModifier(ModifierFlags flags) {
-    return flags.contains(Modifier::control) || flags.contains(Modifier::option) || flags.contains(Modifier::command);
-}
 
 // Of Shift, Control, Option and Command exactly Shift and Option; Caps Lock does not matter.
 bool isOptionShiftOnly(ModifierFlags flags) {
@@ -222,7 +219,7 @@ imk::KeyHandling VernioInputController::decideKey(std::u16string_view text, std:
     if (keyCode == keycode::deleteKey) {
         if (!hasComposition() && options.chinesePunctuation && savedNumericPeriod) {
             const TextClient active = activeTextClient_.lock();
-            if (active != nullptr && context_.editingContextReader().matches(*savedNumericPeriod, *active, u".")) {
+            if (active != nullptr && context_.editingContextReader().matches(*savedNumericPeriod, active, u".")) {
                 deletedNumericPeriod_ = std::move(savedNumericPeriod);
             }
         }
@@ -311,10 +308,10 @@ imk::KeyHandling VernioInputController::handleSmartPeriod(const std::string& mar
                                                           std::optional<EditingContext> savedDeletedPeriod) {
     const TextClient active = activeTextClient_.lock();
     if (active == nullptr) return commitPunctuation(mark, client);
-    const std::optional<EditingContext> context = context_.editingContextReader().editingContext(*active, 1, 0);
+    const std::optional<EditingContext> context = context_.editingContextReader().editingContext(active, 1, 0);
     if (!context) return commitPunctuation(mark, client);
     const EditingContextReader& reader = context_.editingContextReader();
-    if (savedDeletedPeriod && reader.matches(*savedDeletedPeriod, *active, u"")) {
+    if (savedDeletedPeriod && reader.matches(*savedDeletedPeriod, active, u"")) {
         // The user deleted the automatic period: this time the Chinese one.
         context_.diagnostics().record(
             [&] { return "smart-period action=chinese-retry app=" + clientBundleIdentifier(sender); });

@@ -28,7 +28,7 @@ enum class Expansion { collapsed, expanded };
 // page move on the last page). A callback may call back into the panel but
 // must not destroy it; the panel reads its state afresh after one returns.
 //
-// Thread use: the main thread only, except isRenderableCandidate.
+// Thread use: the main thread only.
 class ExpandableCandidatePanelController {
 public:
     // The window must outlive the panel.

@@ -1,5 +1,4 @@
-// Double-pinyin key pairs to full-pinyin syllables, behind a seam: the
-// layouts themselves come later.
+// Double-pinyin key pairs to full-pinyin syllables in the three layouts.
 #pragma once
 
 #include <optional>
@@ -13,35 +12,38 @@ namespace orvane::ime {
 
 // One syllable decoded from a key pair (complete) or a lone key (not complete).
 struct SyllableUnit {
-    std::string syllable;     // full pinyin
-    int rawEnd = 0;           // index in the raw characters just after its keys
+    std::string syllable;  // full pinyin, lower case, ü written "v"; empty for a lone ";"
+    int rawEnd = 0;        // index in the raw characters just after its keys
     bool isComplete = false;
 
     friend bool operator==(const SyllableUnit&, const SyllableUnit&) = default;
 };
 
-// Thread use: any thread; implementations hold no mutable state.
+// Pure functions over constant tables: the first key of a pair gives the
+// initial, the second the final, some finals depending on the initial.
+// Raw keys are UTF-8; a character is one Unicode scalar, and anything outside
+// the tables (digits, punctuation) passes through as itself.
+//
+// Thread use: any thread; nothing here changes after it is built.
 class DoublePinyinDecoder {
 public:
-    virtual ~DoublePinyinDecoder() = default;
+    // The segmentation of `raw` into units, separators ("'" and "′") ending a
+    // pair and giving no unit. With `singleAt`, the key at that raw index
+    // stands alone when a unit starts there; the keys after it pair anew.
+    static std::vector<SyllableUnit> parts(std::string_view raw, PinyinInputScheme scheme,
+                                           std::optional<int> singleAt = std::nullopt);
 
-    // The segmentation of `raw` (separators allowed) into units; with
-    // `singleAt`, the key at that raw index stands alone.
-    virtual std::vector<SyllableUnit> parts(std::string_view raw, PinyinInputScheme scheme,
-                                            std::optional<int> singleAt) const = 0;
+    // The syllables of `parts` without a lone-key index, joined with "'".
+    static std::string decode(std::string_view raw, PinyinInputScheme scheme);
 
-    // The full-pinyin letters of `raw`.
-    virtual std::string decode(std::string_view raw, PinyinInputScheme scheme) const = 0;
-};
+    // One syllable from two keys (lower case). Full pinyin takes the second
+    // key as the final.
+    static std::string decodePair(std::string_view first, std::string_view second, PinyinInputScheme scheme);
 
-// Until the layouts exist: no units and no letters, so double-pinyin keys
-// cover nothing and decode to nothing.
-class NoDoublePinyinDecoder final : public DoublePinyinDecoder {
-public:
-    std::vector<SyllableUnit> parts(std::string_view, PinyinInputScheme, std::optional<int>) const override {
-        return {};
-    }
-    std::string decode(std::string_view, PinyinInputScheme) const override { return {}; }
+    static std::string initial(std::string_view key);
+    static std::string flypyFinal(std::string_view key, std::string_view initial);
+    static std::string naturalFinal(std::string_view key, std::string_view initial);
+    static std::string microsoftFinal(std::string_view key, std::string_view initial);
 };
 
 }  // namespace orvane::ime

@@ -22,6 +22,16 @@ std::optional<PinyinInputScheme> pinyinInputSchemeFromRawValue(std::string_view 
 
 bool isDoublePinyin(PinyinInputScheme scheme) { return scheme != PinyinInputScheme::fullPinyin; }
 
-PinyinInputScheme loadPinyinInputScheme() { return PinyinInputScheme::fullPinyin; }
+PinyinInputScheme loadPinyinInputScheme(prefs::PreferenceStore& store, std::string_view domain) {
+    (void)store.synchronize(domain);
+    const std::optional<std::string> stored = store.text(domain, kInputSchemeKey);
+    if (!stored) return PinyinInputScheme::fullPinyin;
+    return pinyinInputSchemeFromRawValue(*stored).value_or(PinyinInputScheme::fullPinyin);
+}
+
+void savePinyinInputScheme(PinyinInputScheme scheme, prefs::PreferenceStore& store, std::string_view domain) {
+    (void)store.setValue(domain, kInputSchemeKey, prefs::Value(rawValue(scheme)));
+    (void)store.synchronize(domain);
+}
 
 }  // namespace orvane::ime

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/prefs/preference_store.h"
+
 namespace orvane::ime {
 
 enum class PinyinInputScheme {
@@ -26,7 +28,16 @@ std::optional<PinyinInputScheme> pinyinInputSchemeFromRawValue(std::string_view 
 
 [[nodiscard]] bool isDoublePinyin(PinyinInputScheme scheme);
 
-// The scheme the user chose. Full pinyin until the preference domain is read.
-PinyinInputScheme loadPinyinInputScheme();
+// The key the scheme is stored under in the input method's preference domain.
+inline constexpr std::string_view kInputSchemeKey = "pinyin.input_scheme.v1";
+
+// The stored scheme: synchronises the domain (so another process's write is
+// seen), then only one of the four texts names a scheme; anything else is full
+// pinyin.
+PinyinInputScheme loadPinyinInputScheme(prefs::PreferenceStore& store, std::string_view domain);
+
+// Stores the scheme's text and synchronises the domain; the result is not
+// looked at (a failed write shows as the old value at the next load).
+void savePinyinInputScheme(PinyinInputScheme scheme, prefs::PreferenceStore& store, std::string_view domain);
 
 }  // namespace orvane::ime

@@ -239,6 +239,20 @@ TEST_F(CrashCapture, TwoCapturesGiveTwoIdsAndInstallationIdIsStableAndTrimmed) {
     EXPECT_EQ(readFile(folder_ / "installation"), fresh.installationId());
 }
 
+// Events hold stacks and paths of the user's session: a folder the reporter
+// creates is its owner's alone.
+TEST_F(CrashCapture, TheFolderItCreatesIsTheOwnersAlone) {
+    CrashCaptureSettings nested = settings();
+    nested.folder = folder_ / "crash" / "events";
+    CrashReporter reporter(scheduler_, nested);
+    reporter.prepare();
+    for (const auto& folder : {folder_ / "crash", nested.folder}) {
+        const auto permissions = std::filesystem::status(folder).permissions();
+        EXPECT_EQ(permissions & std::filesystem::perms::all, std::filesystem::perms::owner_all) << folder;
+    }
+    EXPECT_FALSE(reporter.installationId().empty());
+}
+
 TEST(CrashSanitize, MasksHomesOfEverySystemAndCutsByCodePoints) {
     const struct {
         const char* text;

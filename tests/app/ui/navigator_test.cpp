@@ -222,5 +222,77 @@ TEST_F(NavigatorTest, AnOwnerStillThereGetsTheAnswer) {
     EXPECT_EQ(resumedWithOwnerGone, 0);
 }
 
+// A view opening routes from QML, showing what each answered.
+constexpr const char* kOpeningView = R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Orvane.Ui
+Item {
+    id: host
+    objectName: "host"
+    property string answer: "waiting"
+    function show(value) { host.answer = value === undefined ? "none" : String(value) }
+    component Opener: Button { width: 160; height: 40 }
+    Opener {
+        objectName: "openDialog"
+        text: "删除"
+        onClicked: Navigator.showDialog("AppActionDialog", {title: "删除记录", primaryLabel: "删除", danger: true},
+                                        false).then(host.show)
+    }
+    Opener {
+        objectName: "openSheet"
+        y: 50
+        text: "更多"
+        onClicked: Navigator.showBottomSheet("AppActionDialog", {title: "更多", primaryLabel: "好"}).then(host.show)
+    }
+    Opener {
+        objectName: "openMissing"
+        y: 100
+        text: "缺失"
+        onClicked: Navigator.push("NoSuchPage", {}, "missing").then(host.show)
+    }
+    Opener {
+        objectName: "toast"
+        y: 150
+        text: "复制"
+        onClicked: Navigator.showCenterToast("已复制")
+    }
+}
+)";
+
+TEST_F(NavigatorTest, QmlViewsOpenRoutesAndWaitForTheirAnswers) {
+    view().loadSource(kOpeningView);
+    const auto answer = [this] { return view().read(QStringLiteral("host"), "answer").toString(); };
+
+    view().click(view().item(QStringLiteral("openDialog")));
+    ASSERT_EQ(navigator().routes().size(), 1);
+    EXPECT_EQ(navigator().topRoute()->kind(), app::ui::Route::Kind::Dialog);
+    EXPECT_EQ(view().read(QStringLiteral("dialogTitle"), "text").toString(), QStringLiteral("删除记录"));
+    clickBarrier();
+    EXPECT_EQ(answer(), QStringLiteral("waiting"));
+    navigator().topRoute()->close(QStringLiteral("deleted"));
+    view().processEvents();
+    EXPECT_EQ(answer(), QStringLiteral("deleted"));
+
+    view().click(view().item(QStringLiteral("openSheet")));
+    EXPECT_EQ(navigator().topRoute()->kind(), app::ui::Route::Kind::BottomSheet);
+    clickBarrier();
+    EXPECT_EQ(answer(), QStringLiteral("none"));
+    EXPECT_TRUE(navigator().routes().isEmpty());
+
+    view().click(view().item(QStringLiteral("toast")));
+    EXPECT_EQ(view().read(QStringLiteral("toastMessage"), "text").toString(), QStringLiteral("已复制"));
+}
+
+TEST_F(NavigatorTest, AQmlRouteOfAnUnknownTypeIsAViewFaultAndAnswersNone) {
+    view().loadSource(kOpeningView);
+    view().click(view().item(QStringLiteral("openMissing")));
+    EXPECT_EQ(view().read(QStringLiteral("host"), "answer").toString(), QStringLiteral("none"));
+    EXPECT_TRUE(navigator().routes().isEmpty());
+    ASSERT_EQ(view().qmlWarnings().size(), 1);
+    EXPECT_THAT(view().qmlWarnings().first().toStdString(), ::testing::HasSubstr("cannot open NoSuchPage"));
+    view().clearQmlWarnings();
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -1,5 +1,6 @@
 // The root's own pages: splash, consent-declined page, setup-guide
 // placeholder and the icon-font keeper.
+#include "app/ui/theme/theme_palette.h"
 #include "tests/support/view/view_test.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,40 @@
 namespace orvane::testing {
 namespace {
 
+using namespace std::chrono_literals;
+
 class RootPagesTest : public ViewTest {};
+
+// Each channel of `shown` strictly between those of `from` and `to`.
+void expectBetween(const QColor& shown, const QColor& from, const QColor& to) {
+    for (const auto channel : {&QColor::red, &QColor::green, &QColor::blue}) {
+        const int low = std::min((from.*channel)(), (to.*channel)());
+        const int high = std::max((from.*channel)(), (to.*channel)());
+        EXPECT_GT((shown.*channel)(), low) << shown.name().toStdString();
+        EXPECT_LT((shown.*channel)(), high) << shown.name().toStdString();
+    }
+}
+
+TEST_F(RootPagesTest, AThemeSwitchRepaintsTheRootOverTwoHundredMilliseconds) {
+    view({.windowSize = {400, 300}}).load(QStringLiteral("VoiceTypingApp"));
+    app::ui::Theme& theme = view().theme();
+    theme.setMode(app::ui::Theme::Mode::Light);
+    view().stepAnimations(250ms);
+    const auto sample = [this] { return view().grab().pixelColor(200, 150); };
+    const QColor light = app::ui::lightPalette().pageBackground;
+    const QColor dark = app::ui::darkPalette().pageBackground;
+    EXPECT_EQ(sample().rgb(), light.rgb());
+
+    theme.setMode(app::ui::Theme::Mode::Dark);
+    view().stepAnimations(100ms);
+    expectBetween(sample(), light, dark);
+    view().stepAnimations(120ms);
+    EXPECT_EQ(sample().rgb(), dark.rgb());
+
+    theme.setModeFromSetting(QStringLiteral(" LIGHT "));
+    view().stepAnimations(220ms);
+    EXPECT_EQ(sample().rgb(), light.rgb());
+}
 
 TEST_F(RootPagesTest, TheSplashShowsOnlyTheIconCentred) {
     view({.windowSize = {1120, 760}}).load(QStringLiteral("LaunchSplashPage"));

@@ -79,6 +79,11 @@ void FakePinyinEngine::setCandidates(const std::string& input, std::vector<engin
     table_[input] = std::move(candidates);
 }
 
+void FakePinyinEngine::setSyllableWeights(engine::SyllableWeights weights) {
+    std::lock_guard guard(mutex_);
+    allWeights_ = std::move(weights);
+}
+
 void FakePinyinEngine::failPreparations(int count) {
     std::lock_guard guard(mutex_);
     failuresLeft_ = count;

@@ -39,6 +39,8 @@ public:
 
     // --- scripting ---
     void setCandidates(const std::string& input, std::vector<engine::MacOSPinyinCandidate> candidates);
+    // The syllable table the next successful preparation installs.
+    void setSyllableWeights(engine::SyllableWeights weights);
     // The next `count` preparations fail (a later one succeeds).
     void failPreparations(int count);
     // Called at the start of every decode, on the engine queue (a test may

@@ -131,7 +131,13 @@ Range FakeTextDocument::selectedRange() {
 
 std::int64_t FakeTextDocument::length() {
     runHooks("length", HookTime::beforeEffect);
-    const auto size = static_cast<std::int64_t>(text_.size());
+    auto size = static_cast<std::int64_t>(text_.size());
+    switch (lengthAnswer_) {
+        case LengthAnswer::truthful: break;
+        case LengthAnswer::negative: size = -1; break;
+        case LengthAnswer::notFound: size = kNotFound; break;
+        case LengthAnswer::oneTooMany: ++size; break;
+    }
     log("length", "", std::to_string(size));
     return size;
 }
@@ -139,8 +145,13 @@ std::int64_t FakeTextDocument::length() {
 imk::PlainTextRead FakeTextDocument::stringFromRange(Range range) {
     runHooks("stringFromRange", HookTime::beforeEffect);
     imk::PlainTextRead read;
-    if (range.location != kNotFound && range.location >= 0 && range.length >= 0) {
-        const Range actual = clamped(range);
+    if (plainReads_ != PlainReads::refused && range.location != kNotFound && range.location >= 0 &&
+        range.length >= 0) {
+        Range asked = range;
+        if (plainReads_ == PlainReads::shifted) asked.location += 1;
+        if (plainReads_ == PlainReads::widened) asked = Range{std::max<std::int64_t>(0, range.location - 1),
+                                                              range.length + (range.location > 0 ? 2 : 1)};
+        const Range actual = clamped(asked);
         read.text = text_.substr(static_cast<std::size_t>(actual.location), static_cast<std::size_t>(actual.length));
         read.actualRange = actual;
     }
@@ -154,9 +165,11 @@ std::optional<imk::AttributedSubstring> FakeTextDocument::attributedSubstringFro
     std::optional<imk::AttributedSubstring> answer;
     if (range.location != kNotFound && range.location >= 0 && range.length >= 0) {
         const Range actual = clamped(range);
+        const bool inList = nativeList_ && actual.length > 0 && actual.location >= nativeList_->location &&
+                            actual.location < nativeList_->location + nativeList_->length;
         answer = imk::AttributedSubstring{
             text_.substr(static_cast<std::size_t>(actual.location), static_cast<std::size_t>(actual.length)),
-            imk::TextList::absent};
+            inList ? imk::TextList::present : imk::TextList::absent};
     }
     log("attributedSubstringFromRange", imk::describe(range), answer ? quoted(answer->text) : std::string("none"));
     return answer;
@@ -192,8 +205,11 @@ void FakeTextDocument::applyUnconsumedKey(const imk::KeyEvent& event) {
     }
     const char16_t first = event.characters.empty() ? char16_t{0} : event.characters.front();
     if (first == u'\r' || first == 0x03) {
-        log("app.insertText", quoted(u"\n") + ", " + imk::describe(Range{kNotFound, 0}));
-        insertTextAsApplication(u"\n");
+        if (returnScheduler_ == nullptr) {
+            applyReturn();
+        } else {
+            pendingReturns_.push_back(returnScheduler_->scheduleOnce(returnDelay_, [this] { applyReturn(); }));
+        }
     } else if (first == u'\t') {
         log("app.insertText", quoted(u"\t") + ", " + imk::describe(Range{kNotFound, 0}));
         insertTextAsApplication(u"\t");
@@ -209,6 +225,20 @@ void FakeTextDocument::applyUnconsumedKey(const imk::KeyEvent& event) {
     } else {
         log("app.ignored", std::to_string(event.keyCode));
     }
+}
+
+void FakeTextDocument::applyReturn() {
+    std::u16string_view lineBreak;
+    switch (returnAction_) {
+        case ReturnAction::lineFeed: lineBreak = u"\n"; break;
+        case ReturnAction::crLf: lineBreak = u"\r\n"; break;
+        case ReturnAction::carriageReturn: lineBreak = u"\r"; break;
+        case ReturnAction::send:
+            log("app.send", "");
+            return;
+    }
+    log("app.insertText", quoted(lineBreak) + ", " + imk::describe(Range{kNotFound, 0}));
+    insertTextAsApplication(lineBreak);
 }
 
 void FakeTextDocument::insertTextAsApplication(std::u16string_view text) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/scheduler.h"
 #include "platform/input_method_kit/key_event.h"
 #include "platform/input_method_kit/text_input_client.h"
 
@@ -85,6 +86,28 @@ public:
     // other function keys do nothing but are logged.
     void applyUnconsumedKey(const imk::KeyEvent& event);
 
+    // Imperfect clients, for the smart-editing tests. Each policy stays until changed.
+    enum class PlainReads {
+        truthful,
+        refused,  // no text: only attributed reads answer
+        shifted,  // the text of the range one unit further on, named as such
+        widened,  // one more unit on each side (within the document), named as such
+    };
+    void setPlainReads(PlainReads policy) { plainReads_ = policy; }
+    enum class LengthAnswer { truthful, negative, notFound, oneTooMany };
+    void setLengthAnswer(LengthAnswer answer) { lengthAnswer_ = answer; }
+    // Units inside `paragraph` carry a text list of the client's own.
+    void setNativeList(imk::Range paragraph) { nativeList_ = paragraph; }
+    // What the application does with a Return passed on to it: its line break,
+    // or sending the text (nothing inserted); after `delay` on `scheduler`
+    // when one is given.
+    enum class ReturnAction { lineFeed, crLf, carriageReturn, send };
+    void setReturnAction(ReturnAction action, base::Scheduler* scheduler = nullptr, base::Microseconds delay = {}) {
+        returnAction_ = action;
+        returnScheduler_ = scheduler;
+        returnDelay_ = delay;
+    }
+
     // State, read without logging.
     const std::u16string& text() const { return text_; }
     std::string textUtf8() const;
@@ -119,6 +142,7 @@ private:
     };
     void runHooks(std::string_view callName, HookTime time);
     void insertTextAsApplication(std::u16string_view text);
+    void applyReturn();
     void deleteBackward();
     void moveCaret(char16_t arrow);
     imk::Range target(imk::Range replacementRange) const;
@@ -134,6 +158,13 @@ private:
     CaretRectangles caretRectangles_ = monospaceCarets();
     std::vector<DocumentCall> calls_;
     std::vector<Hook> hooks_;
+    PlainReads plainReads_ = PlainReads::truthful;
+    LengthAnswer lengthAnswer_ = LengthAnswer::truthful;
+    std::optional<imk::Range> nativeList_;
+    ReturnAction returnAction_ = ReturnAction::lineFeed;
+    base::Scheduler* returnScheduler_ = nullptr;
+    base::Microseconds returnDelay_{};
+    std::vector<base::TimerHandle> pendingReturns_;
 };
 
 // "\"你好\"": UTF-16 text quoted for a log line.

@@ -19,7 +19,16 @@ public:
         advance();
     }
 
+    // Since the timer last started the driver: Qt stops it when no animation
+    // runs and adds this to the time it had then, so time stepped before a
+    // restart must not count again.
     qint64 elapsed() const override { return elapsed_; }
+
+protected:
+    void start() override {
+        elapsed_ = 0;
+        QAnimationDriver::start();
+    }
 
 private:
     qint64 elapsed_ = 0;

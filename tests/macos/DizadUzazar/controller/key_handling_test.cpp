@@ -29,6 +29,7 @@ enum class State {
     blocksOnly,        // 你 chosen for "ni", the remaining keys deleted
     xi,                // "xi" shown
     xiSeparated,       // "xi'" shown
+    english,           // nothing composed, English mode
 };
 
 enum class Answer { consumed, passedOn };
@@ -39,6 +40,7 @@ struct Options {
     bool numberSelectsCandidates = true;
     bool bracketControlsCandidates = true;
     bool enterCommitsRawPinyin = true;
+    bool chinesePunctuation = true;
     PinyinInputScheme scheme = PinyinInputScheme::fullPinyin;
 };
 
@@ -67,6 +69,7 @@ Options bracketsOff() { return Options{.bracketControlsCandidates = false}; }
 Options shiftOff() { return Options{.shiftTogglesLanguage = false}; }
 Options enterChooses() { return Options{.enterCommitsRawPinyin = false}; }
 Options microsoft() { return Options{.scheme = PinyinInputScheme::microsoft}; }
+Options punctuationOff() { return Options{.chinesePunctuation = false}; }
 
 const ModifierFlags kOptionShift = Modifier::option | Modifier::shift;
 
@@ -102,11 +105,11 @@ const std::vector<KeyRow>& keyRows() {
         // Row 5.
         {"LetterStartsAComposition", State::nothing, typed('n'), Answer::consumed, "n", "n", Panel::shown, "n",
          {"setMarkedText(\"n\")"}},
-        // Double pinyin is not decoded yet: no candidates, no panel.
+        // A lone ";" decodes to no letters: nothing to offer yet.
         {"SemicolonComposesUnderMicrosoft", State::nothing, typed(';'), Answer::consumed, ";", ";", Panel::hidden, ";",
          {"setMarkedText(\";\")"}, microsoft()},
-        {"SemicolonPassesOnUnderFullPinyin", State::nothing, typed(';'), Answer::passedOn, ";", "", Panel::hidden, "",
-         {"app.insertText(\";\")"}},
+        {"SemicolonIsAChineseMarkUnderFullPinyin", State::nothing, typed(';'), Answer::consumed, "；", "",
+         Panel::hidden, "", {"insertText(\"；\")"}},
         // Row 6.
         {"DeleteTakesTheLastKey", State::keys, key(Key::deleteKey), Answer::consumed, "n", "n", Panel::shown, "n",
          {"setMarkedText(\"n\")"}},
@@ -121,8 +124,15 @@ const std::vector<KeyRow>& keyRows() {
          Panel::hidden, "", {"insertText(\"你\")"}, enterChooses()},
         {"ReturnWithOnlyBlocksCommitsThem", State::blocksOnly, key(Key::returnKey), Answer::consumed, "你", "",
          Panel::hidden, "", {"insertText(\"你\")"}},
-        {"ReturnWithNothingPassesOn", State::nothing, key(Key::returnKey), Answer::passedOn, "\n", "", Panel::hidden,
-         "", {"app.insertText(\"\n\")"}},
+        // Row 9: the Return is observed for a numbered list (this line is none).
+        {"ReturnWithNothingPassesOnObserved", State::nothing, key(Key::returnKey), Answer::passedOn, "\n", "",
+         Panel::hidden, "", {"stringFromRange((0, 0))", "app.insertText(\"\n\")"}},
+        {"ReturnInEnglishModeIsNotObserved", State::english, key(Key::returnKey), Answer::passedOn, "\n", "",
+         Panel::hidden, "", {"app.insertText(\"\n\")"}},
+        {"ReturnUnderCapsLockIsNotObserved", State::nothing, key(Key::returnKey, Modifier::capsLock),
+         Answer::passedOn, "\n", "", Panel::hidden, "", {"app.insertText(\"\n\")"}},
+        {"CommandReturnWithNothingIsObserved", State::nothing, key(Key::returnKey, Modifier::command),
+         Answer::passedOn, "", "", Panel::hidden, "", {"stringFromRange((0, 0))", "app.command(36, \"\r\")"}},
         // Row 10.
         {"SpaceCommitsTheHighlightedCandidate", State::keys, key(Key::space), Answer::consumed, "你", "",
          Panel::hidden, "", {"insertText(\"你\")"}},
@@ -149,8 +159,8 @@ const std::vector<KeyRow>& keyRows() {
         {"MinusWithNothingPassesOn", State::nothing, typed('-'), Answer::passedOn, "-", "", Panel::hidden, "",
          {"app.insertText(\"-\")"}},
         {"BracketCollapsesThePanel", State::keys, typed('['), Answer::consumed, "ni", "ni", Panel::shown, "ni", {}},
-        {"BracketWithTheOptionOffCommitsAndPassesOn", State::keys, typed(']'), Answer::passedOn, "你]", "",
-         Panel::hidden, "", {"insertText(\"你\")", "app.insertText(\"]\")"}, bracketsOff()},
+        {"BracketWithTheOptionOffCommitsThenItsMark", State::keys, typed(']'), Answer::consumed, "你】", "",
+         Panel::hidden, "", {"insertText(\"你\")", "insertText(\"】\")"}, bracketsOff()},
         {"DigitChoosesOnThePage", State::keys, typed('2'), Answer::consumed, "尼", "", Panel::hidden, "",
          {"insertText(\"尼\")"}},
         {"DigitBeforeTheResultChoosesFromTheResultToCome", State::keysNoResult, typed('3'), Answer::consumed, "泥", "",
@@ -169,15 +179,16 @@ const std::vector<KeyRow>& keyRows() {
          "xi'", {"setMarkedText(\"xi′\")"}},
         {"ApostropheIsNeverDoubled", State::xiSeparated, typed('\''), Answer::consumed, "xi′", "xi′", Panel::shown,
          "xi'", {}},
-        {"ApostropheWithNothingPassesOn", State::nothing, typed('\''), Answer::passedOn, "'", "", Panel::hidden, "",
-         {"app.insertText(\"'\")"}},
-        // Row 19 (20 and 21 need the punctuation table: every mark is none yet).
+        {"ApostropheWithNothingIsAChineseQuote", State::nothing, typed('\''), Answer::consumed, "‘", "",
+         Panel::hidden, "", {"insertText(\"‘\")"}},
+        // Row 19.
         {"SlashCommitsTheHighlightedCandidateThenPassesOn", State::keys, typed('/'), Answer::passedOn, "你/", "",
          Panel::hidden, "", {"insertText(\"你\")", "app.insertText(\"/\")"}},
         {"TabCommitsTheHighlightedCandidateThenPassesOn", State::keys, key(Key::tab), Answer::passedOn, "你\t", "",
          Panel::hidden, "", {"insertText(\"你\")", "app.insertText(\"\t\")"}},
-        {"PeriodCommitsTheHighlightedCandidateThenPassesOn", State::keys, typed('.'), Answer::passedOn, "你.", "",
-         Panel::hidden, "", {"insertText(\"你\")", "app.insertText(\".\")"}},
+        {"PeriodWithPunctuationOffCommitsTheHighlightedCandidateThenPassesOn", State::keys, typed('.'),
+         Answer::passedOn, "你.", "", Panel::hidden, "", {"insertText(\"你\")", "app.insertText(\".\")"},
+         punctuationOff()},
         {"SlashBeforeTheResultCommitsTheKeysAsTyped_mend", State::keysNoResult, typed('/'), Answer::passedOn, "ni/",
          "", Panel::hidden, "", {"insertText(\"ni\")", "app.insertText(\"/\")"}},
         {"SlashWithAFrontCandidateCommitsInTypedOrder_mend", State::frontHighlighted, typed('/'), Answer::passedOn,
@@ -186,6 +197,24 @@ const std::vector<KeyRow>& keyRows() {
          Panel::hidden, "", {"insertText(\"你\")", "app.insertText(\"/\")"}},
         {"SlashWithNothingPassesOn", State::nothing, typed('/'), Answer::passedOn, "/", "", Panel::hidden, "",
          {"app.insertText(\"/\")"}},
+        // Row 20: the smart period reads the unit before the caret (none here).
+        {"PeriodWithNothingIsTheChinesePeriod", State::nothing, typed('.'), Answer::consumed, "。", "", Panel::hidden,
+         "", {"stringFromRange((0, 0))", "insertText(\"。\")"}},
+        // Row 21.
+        {"PeriodCommitsTheCompleteTextThenTheMark", State::keys, typed('.'), Answer::consumed, "你。", "",
+         Panel::hidden, "", {"insertText(\"你\")", "insertText(\"。\")"}},
+        {"CommaBeforeTheResultCommitsTheKeysThenTheMark", State::keysNoResult, typed(','), Answer::consumed, "ni，",
+         "", Panel::hidden, "", {"insertText(\"ni\")", "insertText(\"，\")"}},
+        {"BackslashWithNothingIsTheEnumerationComma", State::nothing, typed('\\'), Answer::consumed, "、", "",
+         Panel::hidden, "", {"insertText(\"、\")"}},
+        {"LeftBracketWithNothingIsALenticularBracket", State::nothing, typed('['), Answer::consumed, "【", "",
+         Panel::hidden, "", {"insertText(\"【\")"}},
+        {"DoubleQuoteWithNothingOpens", State::nothing, typed('"'), Answer::consumed, "“", "", Panel::hidden, "",
+         {"insertText(\"“\")"}},
+        {"CommaWithPunctuationOffPassesOn", State::nothing, typed(','), Answer::passedOn, ",", "", Panel::hidden, "",
+         {"app.insertText(\",\")"}, punctuationOff()},
+        {"CommaInEnglishModePassesOn", State::english, typed(','), Answer::passedOn, ",", "", Panel::hidden, "",
+         {"app.insertText(\",\")"}},
         // Preparation step 2: a password field.
         {"SecureInputDropsTheCompositionAndLeavesTheMarkedText", State::keys, typed('a'), Answer::passedOn, "a", "",
          Panel::hidden, "", {"app.insertText(\"a\")"}, {}, events::SecureEventInput::on},
@@ -201,6 +230,7 @@ protected:
         preferences.numberSelectsCandidates = options.numberSelectsCandidates;
         preferences.bracketControlsCandidates = options.bracketControlsCandidates;
         preferences.enterCommitsRawPinyin = options.enterCommitsRawPinyin;
+        preferences.chinesePunctuation = options.chinesePunctuation;
         rig_.settings().setScheme(options.scheme);
     }
 
@@ -222,6 +252,7 @@ protected:
                 break;
             case State::xi: typeSettled("xi"); break;
             case State::xiSeparated: typeSettled("xi'"); break;
+            case State::english: controller().toggleInputLanguageFromMenu(imk::Sender::none()); break;
         }
         document().clearCalls();
     }

@@ -205,5 +205,34 @@ TEST_F(ProbedKeys, PeriodDeleteAndReturnAreRecordedWithTheComposition) {
     EXPECT_THAT(probeTrace(), ::testing::HasSubstr("\"compositionUnits\":1,"));
 }
 
+// A numbered Return traced from its key to the applied prefix: what the
+// reader asked the client and what the numbering judged.
+TEST_F(ProbedKeys, ANumberedReturnRecordsTheReadsAndTheNumbering) {
+    input().open({.text = u"1. a", .bundleIdentifier = std::string("com.openai.codex")});
+    input().activate();
+    settle();
+    (void)probeTrace();
+    press(Key::returnKey);
+    settle();
+    const std::string trace = probeTrace();
+    const auto has = [&trace](const std::string& record) {
+        EXPECT_THAT(trace, ::testing::HasSubstr(record + ",\"time\":\"2026-03-01T00:00:00Z\"}\n"));
+    };
+    // Observed before the application types its line break: the caret at 4 of 4
+    // (the fake client answers yes for document access).
+    has("{\"afterLimit\":64,\"beforeLimit\":2048,\"documentAccess\":1,\"documentUnits\":4,\"markedStart\":-1,"
+        "\"markedUnits\":0,\"selectionStart\":4,\"selectionUnits\":0,\"stage\":\"context\"");
+    has("{\"actualStart\":0,\"actualUnits\":4,\"requestedStart\":0,\"requestedUnits\":4,\"returnedUnits\":4,"
+        "\"stage\":\"read-plain\"");
+    has("{\"afterUnits\":0,\"atLineEnd\":1,\"beforeUnits\":4,\"contextStart\":0,\"nativeList\":0,"
+        "\"stage\":\"numbering-boundary\"");
+    // Confirmed once it has: the caret at 5 of 5.
+    has("{\"afterLimit\":64,\"beforeLimit\":2048,\"documentAccess\":1,\"documentUnits\":5,\"markedStart\":-1,"
+        "\"markedUnits\":0,\"selectionStart\":5,\"selectionUnits\":0,\"stage\":\"context\"");
+    has("{\"emptyItem\":0,\"stage\":\"numbering-pending\"");
+    has("{\"emptyItem\":0,\"stage\":\"numbering-applied\"");
+    EXPECT_EQ(document().textUtf8(), "1. a\n2. ");
+}
+
 }  // namespace
 }  // namespace orvane::ime::testing

@@ -24,6 +24,7 @@ namespace {
 
 using Kind = MacOSPinyinCandidate::Kind;
 using testing::EngineTestFixture;
+using testing::PreparedEngineFixture;
 
 MacOSPinyinSnapshot decodeAll(const MacOSPinyinDecoder& engine, std::string_view input, int limit = 90) {
     return engine.decode(input, "", limit, {}, {}, neverCancelled);
@@ -177,15 +178,7 @@ TEST(InputNormalizerTest, LettersAndBoundaries) {
     }
 }
 
-class DecodeTest : public EngineTestFixture {
-protected:
-    void SetUp() override {
-        EngineTestFixture::SetUp();
-        engine = makeEngine();
-        ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
-    }
-    std::unique_ptr<MacOSPinyinDecoder> engine;
-};
+class DecodeTest : public PreparedEngineFixture {};
 
 TEST_F(DecodeTest, EmptyAnswersKeepTheSnapshotFields) {
     for (const char* input : {"", "123 ,", "nihao"}) {

@@ -17,7 +17,7 @@
 namespace orvane::engine {
 namespace {
 
-using testing::EngineTestFixture;
+using testing::PreparedEngineFixture;
 using testing::entryTexts;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -34,15 +34,7 @@ private:
     int remaining_;
 };
 
-class LookupTest : public EngineTestFixture {
-protected:
-    void SetUp() override {
-        EngineTestFixture::SetUp();
-        engine = makeEngine();
-        ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
-    }
-    std::unique_ptr<MacOSPinyinDecoder> engine;
-};
+class LookupTest : public PreparedEngineFixture {};
 
 TEST_F(LookupTest, ExactModeAnswersEveryWordOfTheReadingHeaviestFirstAndIgnoresTheLimit) {
     const auto xian = engine->entries("xian", LookupMode::exact, 1, neverCancelled);
@@ -304,7 +296,9 @@ TEST(ExactEntriesWithText, AnswerAsFilteringTheExactList) {
             EXPECT_EQ(found, expected) << c.source << ", live calls " << liveCalls;
             EXPECT_EQ(textCalls, listCalls) << c.source << ", live calls " << liveCalls;
             EXPECT_EQ(textCache.size(), listCache.size()) << c.source << ", live calls " << liveCalls;
-            if (liveCalls == 100) EXPECT_EQ(found.size(), c.found) << c.source;
+            if (liveCalls == 100) {
+                EXPECT_EQ(found.size(), c.found) << c.source;
+            }
         }
     }
 }

@@ -15,33 +15,22 @@
 
 #include "macos/DizadUzazar/engine/worker/manual_job_queue.h"
 #include "macos/DizadUzazar/engine/worker/serial_queue.h"
+#include "tests/macos/DizadUzazar/engine/support/either_job_queue.h"
 
 namespace orvane::engine {
 namespace {
 
+using testing::EitherJobQueue;
+using testing::queueFormName;
+using testing::QueueForm;
+using testing::RunJournal;
+
 using namespace std::chrono_literals;
-
-// What the jobs did, in order, from the queue's thread.
-class Journal {
-public:
-    void add(std::string line) {
-        std::lock_guard guard(mutex_);
-        lines_.push_back(std::move(line));
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard guard(mutex_);
-        return lines_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 // Records its run; `duringRun` runs between its start and end lines.
 class RecordingJob final : public EngineJob {
 public:
-    RecordingJob(std::string name, Journal& journal, std::function<void()> duringRun = nullptr,
+    RecordingJob(std::string name, RunJournal& journal, std::function<void()> duringRun = nullptr,
                  JobQueue* expectedQueue = nullptr)
         : name_(std::move(name)), journal_(journal), duringRun_(std::move(duringRun)), expectedQueue_(expectedQueue) {}
 
@@ -54,55 +43,27 @@ public:
 
 private:
     std::string name_;
-    Journal& journal_;
+    RunJournal& journal_;
     std::function<void()> duringRun_;
     JobQueue* expectedQueue_;
 };
 
 // The worker's rules hold on both forms of the engine queue: its own thread,
 // and the manual queue a test steps on its own thread.
-enum class WorkerQueueForm { threaded, manual };
-
-class WorkerTest : public ::testing::TestWithParam<WorkerQueueForm> {
+class WorkerTest : public ::testing::TestWithParam<QueueForm> {
 protected:
-    WorkerTest() {
-        if (GetParam() == WorkerQueueForm::threaded) {
-            threaded_ = std::make_unique<SerialQueue>("test.pinyin.decode");
-        } else {
-            manual_ = std::make_unique<ManualJobQueue>();
-        }
-    }
-
-    JobQueue& queue() { return threaded_ ? static_cast<JobQueue&>(*threaded_) : *manual_; }
-
-    // Runs everything queued so far (and what it queues) to its end.
-    void drainQueue() {
-        if (manual_) {
-            manual_->runAll();
-            return;
-        }
-        std::promise<void> done;
-        threaded_->post([&] { done.set_value(); });
-        done.get_future().wait();
-    }
-
-    // Holds the queue, from outside any worker, until release: nothing
-    // submitted meanwhile runs. The manual queue runs nothing until drained.
-    std::function<void()> holdQueue() {
-        if (manual_) return [] {};
-        auto release = std::make_shared<std::promise<void>>();
-        threaded_->post([future = release->get_future().share()] { future.wait(); });
-        return [release] { release->set_value(); };
-    }
+    JobQueue& queue() { return forms_.queue(); }
+    void drainQueue() { forms_.drain(); }
+    std::function<void()> holdQueue() { return forms_.hold(); }
 
     // Submits job `name` and calls `whileRunning` while it runs: on the test's
     // thread while the queue's thread holds the job, or from inside the job
     // on the manual queue. The job may finish once this returns.
     void submitRunningThrough(MacOSPinyinWorker& worker, const std::string& name,
                               const std::function<void()>& whileRunning) {
-        if (manual_) {
+        if (ManualJobQueue* manual = forms_.manual()) {
             worker.submit(std::make_unique<RecordingJob>(name, journal, whileRunning));
-            manual_->runNext();
+            manual->runNext();
             return;
         }
         auto started = std::make_shared<std::promise<void>>();
@@ -117,11 +78,10 @@ protected:
         release->set_value();
     }
 
-    Journal journal;
+    RunJournal journal;
 
 private:
-    std::unique_ptr<SerialQueue> threaded_;
-    std::unique_ptr<ManualJobQueue> manual_;
+    EitherJobQueue forms_{GetParam(), "test.pinyin.decode"};
 };
 
 TEST_P(WorkerTest, IdleSubmitRunsOnceOnTheQueueWithALiveProbe) {
@@ -222,10 +182,8 @@ TEST_P(WorkerTest, ConcurrentSubmitAndCancelEndWithTheLastSubmission) {
     EXPECT_LE(runs.load(), 801);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothQueues, WorkerTest, ::testing::Values(WorkerQueueForm::threaded, WorkerQueueForm::manual),
-                         [](const ::testing::TestParamInfo<WorkerQueueForm>& info) {
-                             return info.param == WorkerQueueForm::threaded ? std::string("Threaded") : std::string("Manual");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothQueues, WorkerTest, ::testing::Values(QueueForm::threaded, QueueForm::manual),
+                         [](const auto& info) { return queueFormName(info.param); });
 
 }  // namespace
 }  // namespace orvane::engine

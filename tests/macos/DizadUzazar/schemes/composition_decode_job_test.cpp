@@ -39,8 +39,7 @@ protected:
 
     base::VirtualClock clock;
     FakePinyinEngine engine;
-    NoDoublePinyinDecoder doublePinyin;
-    InputSchemeBridge schemes{engine, doublePinyin};
+    InputSchemeBridge schemes{engine};
     testing::RecordingDiagnostics diagnostics{clock};
     engine::ManualJobQueue queue;
     base::ManualMainThreadPoster mainThread;

@@ -16,18 +16,6 @@ namespace {
 
 using testing::FakePinyinEngine;
 
-// Units scripted per raw text, standing in for the double-pinyin layouts.
-class ScriptedDoublePinyin final : public DoublePinyinDecoder {
-public:
-    std::map<std::string, std::vector<SyllableUnit>, std::less<>> units;
-
-    std::vector<SyllableUnit> parts(std::string_view raw, PinyinInputScheme, std::optional<int>) const override {
-        const auto found = units.find(raw);
-        return found == units.end() ? std::vector<SyllableUnit>{} : found->second;
-    }
-    std::string decode(std::string_view, PinyinInputScheme) const override { return {}; }
-};
-
 class InputSchemeBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,8 +24,7 @@ protected:
     }
 
     FakePinyinEngine engine;
-    ScriptedDoublePinyin doublePinyin;
-    InputSchemeBridge bridge{engine, doublePinyin};
+    InputSchemeBridge bridge{engine};
 };
 
 TEST(PinyinInputSchemeTest, OnlyTheFourStoredTextsNameASchemeAndEachRoundTrips) {
@@ -51,10 +38,6 @@ TEST(PinyinInputSchemeTest, OnlyTheFourStoredTextsNameASchemeAndEachRoundTrips) 
     }
     EXPECT_FALSE(isDoublePinyin(PinyinInputScheme::fullPinyin));
     EXPECT_TRUE(isDoublePinyin(PinyinInputScheme::natural));
-    EXPECT_EQ(loadPinyinInputScheme(), PinyinInputScheme::fullPinyin);
-    const InputBehaviorPreferences loaded = InputBehaviorPreferences::load();
-    EXPECT_TRUE(loaded.shiftTogglesLanguage && loaded.chinesePunctuation && loaded.numberSelectsCandidates &&
-                loaded.bracketControlsCandidates && loaded.enterCommitsRawPinyin);
 }
 
 TEST_F(InputSchemeBridgeTest, DisplayInputSeparatesSyllablesWithThePrime) {
@@ -112,21 +95,20 @@ TEST_F(InputSchemeBridgeTest, FullPinyinPrefixCountsLettersAndTakesTheSeparators
 }
 
 TEST_F(InputSchemeBridgeTest, DoublePinyinPrefixEndsOnASyllableBoundaryOrCoversNothing) {
-    doublePinyin.units["nihk"] = {{"ni", 2, true}, {"hao", 4, true}};
-    doublePinyin.units["ni'hk"] = {{"ni", 2, true}, {"hao", 5, true}};
-    doublePinyin.units["nih"] = {{"ni", 2, true}, {"h", 3, false}};
+    // flypy: nihc is ni'hao, ni'hc the same with a separator, nih ends with a lone h.
     struct Case {
         std::string raw;
         int consumed;
         int length;
     };
     const std::vector<Case> cases = {
-        {"nihk", 2, 2},   {"nihk", 5, 4},
-        {"nihk", 1, 0},   // inside "ni"
-        {"nihk", 3, 0},   // inside "hao"
-        {"nihk", 9, 4},   // past the units: the last unit's end
-        {"ni'hk", 2, 3},  // the separator after the syllable
-        {"nih", 3, 3},    {"xx", 2, 0},  // no units
+        {"nihc", 2, 2},   {"nihc", 5, 4},
+        {"nihc", 1, 0},   // inside "ni"
+        {"nihc", 3, 0},   // inside "hao"
+        {"nihc", 9, 4},   // past the units: the last unit's end
+        {"ni'hc", 2, 3},  // the separator after the syllable
+        {"ni'hc", 5, 5},
+        {"nih", 3, 3},    {"", 2, 0},  // no units
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bridge.rawPrefixLength(PinyinInputScheme::flypy, c.raw, c.consumed), c.length)
@@ -144,14 +126,6 @@ TEST_F(InputSchemeBridgeTest, FullPinyinDecodeHandsTheRawKeysToTheEngineUnchange
     std::vector<std::string> texts;
     for (const auto& candidate : snapshot.candidates) texts.push_back(candidate.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"你好", "拟好", "你"}));
-}
-
-TEST_F(InputSchemeBridgeTest, DoublePinyinIsNotDecodedYet) {
-    const engine::MacOSPinyinSnapshot snapshot =
-        bridge.decode(PinyinInputScheme::flypy, "nihk", "", 90, {}, engine::neverCancelled);
-    EXPECT_TRUE(engine.decodeCalls().empty());
-    EXPECT_TRUE(snapshot.candidates.empty());
-    EXPECT_EQ(snapshot.spelling, "ni\u2032hk");
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 
 namespace orvane::ime::testing {
 
-ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread, const SurfacesChoice& surfaces)
+ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread, const SurfacesChoice& surfaces,
+                             const InputSettings* storedSettings)
     : diagnostics_(std::make_unique<RecordingDiagnostics>(clock_)),
       surfaces_(std::make_unique<HeadlessSurfaces>(clock_, orvane::testing::testHome() / "smart-probe")) {
     if (thread == EngineThread::manual) {
@@ -27,7 +28,8 @@ ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread, const Su
         .scheduler = scheduler_,
         .diagnostics = *diagnostics_,
         .systemInput = systemInput_,
-        .settings = settings_,
+        .settings = storedSettings != nullptr ? *storedSettings : settings_,
+        .workspace = workspace_,
     }, surfaces ? surfaces(*surfaces_, scheduler_) : surfaces_->surfaces());
     server_ = std::make_unique<imk::Server>(
         "com.plaxon.inputmethod.vernio_Connection", std::string("com.plaxon.inputmethod.vernio"),

@@ -15,6 +15,7 @@
 #include "macos/DizadUzazar/engine/worker/manual_job_queue.h"
 #include "platform/events/fake_system_input_state.h"
 #include "platform/input_method_kit/server.h"
+#include "platform/workspace/recording_workspace.h"
 #include "tests/macos/DizadUzazar/controller/support/headless_surfaces.h"
 #include "tests/support/input_method/recording_diagnostics.h"
 #include "tests/support/typing/fake_input_system.h"
@@ -34,12 +35,20 @@ class FakeInputSettings final : public InputSettings {
 public:
     PinyinInputScheme scheme() const override { return scheme_; }
     InputBehaviorPreferences preferences() const override { return preferences_; }
+    // The controller's writes land in the same settings, as in the store.
+    void saveScheme(PinyinInputScheme scheme) const override {
+        scheme_ = scheme;
+        ++schemeWrites_;
+    }
+    void saveChinesePunctuation(bool enabled) const override { preferences_.chinesePunctuation = enabled; }
     void setScheme(PinyinInputScheme scheme) { scheme_ = scheme; }
     InputBehaviorPreferences& preferences() { return preferences_; }
+    int schemeWrites() const { return schemeWrites_; }
 
 private:
-    PinyinInputScheme scheme_ = PinyinInputScheme::fullPinyin;
-    InputBehaviorPreferences preferences_;
+    mutable PinyinInputScheme scheme_ = PinyinInputScheme::fullPinyin;
+    mutable InputBehaviorPreferences preferences_;
+    mutable int schemeWrites_ = 0;
 };
 
 class ControllerRig final : public typing::PanelProbe {
@@ -48,8 +57,10 @@ public:
     using SurfacesChoice = std::function<InputMethodSurfaces(HeadlessSurfaces&, base::Scheduler&)>;
 
     // The engine must outlive the rig. A document is opened and activated.
+    // With `storedSettings` (which must outlive the rig) the controllers read
+    // and write those instead of settings().
     explicit ControllerRig(PinyinEngine& engine, EngineThread thread = EngineThread::manual,
-                           const SurfacesChoice& surfaces = {});
+                           const SurfacesChoice& surfaces = {}, const InputSettings* storedSettings = nullptr);
     ~ControllerRig() override;
     ControllerRig(const ControllerRig&) = delete;
     ControllerRig& operator=(const ControllerRig&) = delete;
@@ -64,6 +75,8 @@ public:
     HeadlessSurfaces& surfaces() { return *surfaces_; }
     FakeInputSettings& settings() { return settings_; }
     events::FakeSystemInputState& systemInput() { return systemInput_; }
+    workspace::RecordingWorkspace& workspace() { return workspace_; }
+    base::VirtualScheduler& scheduler() { return scheduler_; }
     base::VirtualClock& clock() { return clock_; }
     typing::WaitableMainThreadPoster& mainThread() { return mainThread_; }
     // Throws std::logic_error for an engine on its own thread.
@@ -81,6 +94,7 @@ private:
     std::unique_ptr<HeadlessSurfaces> surfaces_;
     events::FakeSystemInputState systemInput_;
     FakeInputSettings settings_;
+    workspace::RecordingWorkspace workspace_;
     engine::ManualJobQueue* manualQueue_ = nullptr;  // engineQueue_'s, when manual
     std::unique_ptr<engine::JobQueue> engineQueue_;
     std::unique_ptr<InputMethodContext> context_;

@@ -77,4 +77,16 @@ public:
     RecordingLog log;
 };
 
+// An engine prepared over the standard fixture resources, for suites that only ask it.
+class PreparedEngineFixture : public EngineTestFixture {
+public:
+    void SetUp() override {
+        EngineTestFixture::SetUp();
+        engine = makeEngine();
+        ASSERT_TRUE(engine->prepare()) << engine->failureReason().value_or("");
+    }
+
+    std::unique_ptr<MacOSPinyinDecoder> engine;
+};
+
 }  // namespace orvane::engine::testing

@@ -1,0 +1,130 @@
+// The native components the bridge owns, as small interfaces: the program
+// plugs in the real ones as they are built, tests plug in recording fakes.
+// Every method runs on the main thread.
+#pragma once
+
+#include "macos/Runner/clipboard/macos_cloud_clipboard_item.h"
+#include "macos/Runner/clipboard/macos_cloud_clipboard_state.h"
+#include "macos/Runner/shortcut_preset.h"
+#include "platform/channels/value.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::host {
+
+using ActionHandler = std::function<void(const std::string& action)>;
+using MapCompletion = std::function<void(channels::ValueMap result)>;
+
+// The floating status capsule.
+class VoiceStatusOverlay {
+public:
+    virtual ~VoiceStatusOverlay() = default;
+    // `arguments` is null when the call carried no map.
+    virtual bool update(const channels::ValueMap* arguments) = 0;
+    virtual void hide() = 0;
+    virtual void setActionHandler(ActionHandler handler) = 0;
+};
+
+// Types dictated text into the application that had the focus.
+class ExternalTextInserter {
+public:
+    virtual ~ExternalTextInserter() = default;
+    virtual channels::ValueMap insert(const std::string& text) = 0;
+};
+
+// Installs, enables and selects the input method.
+class InputMethodInstaller {
+public:
+    virtual ~InputMethodInstaller() = default;
+    virtual channels::ValueMap install() = 0;
+    virtual channels::ValueMap status() = 0;
+    virtual void refreshInstalledInputMethodIfNeeded() = 0;
+    // Makes the installed bundle known to the system before its settings open.
+    virtual void registerInstalledBundle() = 0;
+    virtual bool showInputMethodPicker() = 0;
+    virtual bool selectInputMethod() = 0;
+    virtual bool isInputMethodEnabled() = 0;
+    virtual bool isInputMethodSelected() = 0;
+};
+
+// The cloud-clipboard synchroniser.
+class CloudClipboardCoordinator {
+public:
+    using SnapshotHandler = std::function<void(const MacosCloudClipboardState&, const std::vector<MacosCloudClipboardItem>&)>;
+
+    virtual ~CloudClipboardCoordinator() = default;
+    virtual void setOnSnapshot(SnapshotHandler handler) = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    // `arguments` is null when the call carried no map.
+    virtual void configure(const channels::ValueMap* arguments) = 0;
+    virtual void synchronizeNow() = 0;
+    virtual channels::ValueMap librarySnapshot() = 0;
+    virtual const std::vector<MacosCloudClipboardItem>& items() const = 0;
+    virtual bool copyToPasteboard(const MacosCloudClipboardItem& item) = 0;
+};
+
+// The status-bar item and its menu.
+class StatusMenuController {
+public:
+    using ItemSelectionHandler = std::function<void(const MacosCloudClipboardItem&)>;
+
+    virtual ~StatusMenuController() = default;
+    virtual bool update(const channels::ValueMap* arguments) = 0;
+    virtual void setActionHandler(ActionHandler handler) = 0;
+    virtual void setCloudClipboardSelectionHandler(ItemSelectionHandler handler) = 0;
+    virtual void updateCloudClipboard(const MacosCloudClipboardState& state,
+                                      const std::vector<MacosCloudClipboardItem>& items) = 0;
+};
+
+// On-device translation. The completion is called once, now or later on the
+// main thread.
+class LocalTranslator {
+public:
+    virtual ~LocalTranslator() = default;
+    virtual void translate(const channels::ValueMap& arguments, MapCompletion completion) = 0;
+};
+
+// The system's text replacements.
+class SystemPhraseStore {
+public:
+    virtual ~SystemPhraseStore() = default;
+    virtual channels::ValueMap snapshot() = 0;
+    virtual channels::ValueMap add(const channels::ValueMap& arguments) = 0;
+};
+
+// The key and mouse watching behind the voice shortcuts: the event tap and
+// the four monitors, whose handles serve only for removal here.
+class ShortcutMonitors {
+public:
+    virtual ~ShortcutMonitors() = default;
+    // Installs whatever is missing; the tap and the global key monitor only
+    // when `trusted`.
+    virtual void installIfNeeded(bool trusted) = 0;
+    virtual void removeAll() = 0;
+    virtual void removeGlobalKeyMonitorAndTap() = 0;
+    virtual bool hasEventTap() const = 0;
+    virtual bool isEventTapValid() const = 0;
+    virtual bool isEventTapEnabled() const = 0;
+    // Enables the tap again and forgets swallowed keys and held modifiers.
+    virtual void reenableEventTap() = 0;
+    virtual void removeEventTap() = 0;
+    virtual bool hasGlobalKeyMonitor() const = 0;
+};
+
+// The recording of a new shortcut.
+class ShortcutCapture {
+public:
+    virtual ~ShortcutCapture() = default;
+    // Installs the capture's tap and monitor; false when the tap cannot be made.
+    virtual bool begin() = 0;
+    // The shortcut recorded so far, if any.
+    virtual std::optional<ShortcutPreset> draft() const = 0;
+    // Removes the capture's tap and monitor and forgets the draft.
+    virtual void end() = 0;
+};
+
+}  // namespace orvane::host

@@ -1,0 +1,106 @@
+// The one object through which the application library and the native host
+// talk: it owns the native components, opens the four channels and routes
+// every call to whoever serves it.
+#pragma once
+
+#include "base/lifetime_guard.h"
+#include "base/scheduler.h"
+#include "macos/Runner/host_platform.h"
+#include "macos/Runner/input_method_options.h"
+#include "macos/Runner/shortcut_preset.h"
+#include "platform/channels/binary_messenger.h"
+#include "platform/channels/method_channel.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace orvane::host {
+
+// Threads: main thread only. Answers from other threads (the microphone
+// permission) hop to the main thread through the platform's poster first.
+class MacosIntegrationBridge {
+public:
+    using ShortcutPreset = host::ShortcutPreset;
+
+    static constexpr base::Microseconds kShortcutRecoveryInterval = std::chrono::seconds(2);
+    static constexpr base::Microseconds kActivationBlockAfterCapture = std::chrono::milliseconds(1500);
+
+    MacosIntegrationBridge(channels::BinaryMessenger& messenger, HostPlatform platform, HostComponents components);
+    ~MacosIntegrationBridge();
+    MacosIntegrationBridge(const MacosIntegrationBridge&) = delete;
+    MacosIntegrationBridge& operator=(const MacosIntegrationBridge&) = delete;
+
+    // Tells the library to drain its launch actions.
+    void sendLaunchDrain();
+
+    const std::vector<ShortcutPreset>& registeredShortcuts() const { return registeredShortcuts_; }
+
+private:
+    // Channel handlers.
+    void handleInputMethodCall(channels::MethodCall call, channels::MethodResponder responder);
+    void handleShortcutCall(channels::MethodCall call, channels::MethodResponder responder);
+    void handleCloudClipboardCall(channels::MethodCall call, channels::MethodResponder responder);
+    void connectComponents();
+    void startComponents();
+
+    // The services answered here.
+    channels::ValueMap writeClipboardContent(const channels::ValueMap& arguments);
+    bool checkAccessibilityPermission();
+    bool checkMicrophonePermission() const;
+    void requestMicrophonePermission(channels::MethodResponder responder);
+    void answerMicrophoneRequest(std::uint64_t request, bool granted);
+    void translateTextLocally(const channels::ValueMap& arguments, channels::MethodResponder responder);
+    bool updateVoiceStatusOverlay(const channels::Value& arguments);
+    bool copyItem(const channels::ValueMap& arguments);
+
+    // Voice shortcuts (bridge_shortcuts.cpp).
+    channels::ValueMap registerVoiceShortcutsFromList(const channels::ValueMap& arguments);
+    channels::ValueMap registerVoiceShortcutFromMap(const channels::ValueMap& arguments);
+    channels::ValueMap registerVoiceShortcuts(std::vector<ShortcutPreset> shortcuts);
+    channels::ValueMap registerVoiceShortcut(std::string_view presetId);
+    channels::ValueMap shortcutStatus(bool withErrorCodes);
+    bool globalShortcutMonitorReady(bool trusted) const;
+    bool isAccessibilityTrusted();
+    void installShortcutEventMonitorsIfNeeded();
+    void refreshShortcutEventMonitors();
+    void startShortcutMonitorRecovery();
+    void removeShortcutEventMonitors();
+    void captureVoiceShortcut(channels::MethodResponder responder);
+    bool commitShortcutCapture();
+    void cancelShortcutCapture();
+
+    HostPlatform platform_;
+    InputMethodOptions inputMethodOptions_;
+
+    channels::MethodChannel inputMethodChannel_;
+    channels::MethodChannel shortcutChannel_;
+    channels::MethodChannel launchIntentChannel_;
+    channels::MethodChannel cloudClipboardChannel_;
+    std::unique_ptr<VoiceStatusOverlay> voiceStatusOverlay_;
+    std::unique_ptr<ExternalTextInserter> externalTextInserter_;
+    std::unique_ptr<InputMethodInstaller> inputMethodInstaller_;
+    std::unique_ptr<StatusMenuController> statusMenuController_;
+    std::unique_ptr<CloudClipboardCoordinator> cloudClipboardCoordinator_;
+    std::unique_ptr<LocalTranslator> localTranslator_;
+    std::unique_ptr<SystemPhraseStore> systemPhraseStore_;
+    std::unique_ptr<ShortcutMonitors> shortcutMonitors_;
+    std::unique_ptr<ShortcutCapture> shortcutCapture_;
+
+    std::vector<ShortcutPreset> registeredShortcuts_;
+    base::TimerHandle shortcutRecoveryTimer_;
+    std::optional<bool> shortcutLastAccessibilityTrusted_;
+    std::optional<channels::MethodResponder> shortcutCaptureResult_;
+    base::SteadyTime shortcutActivationBlockedUntil_{};
+
+    // Microphone requests waiting for the system's answer, by number.
+    std::map<std::uint64_t, channels::MethodResponder> pendingMicrophoneAnswers_;
+    std::uint64_t nextMicrophoneRequest_ = 0;
+
+    base::LifetimeGuard lifetime_;  // last: watches die before the other members
+};
+
+}  // namespace orvane::host

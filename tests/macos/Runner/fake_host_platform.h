@@ -1,0 +1,47 @@
+// Every platform stand-in the host uses, faked, and the bundle the bridge
+// and the window take; shared by the host's suites and its benchmark.
+#pragma once
+
+#include "base/qt/qt_main_thread_poster.h"
+#include "base/virtual_clock.h"
+#include "base/virtual_scheduler.h"
+#include "macos/Runner/host_platform.h"
+#include "platform/accessibility/accessibility.h"
+#include "platform/audio/fake_audio_hardware.h"
+#include "platform/pasteboard/pasteboard.h"
+#include "platform/prefs/recording_preference_store.h"
+#include "platform/system_info/system_info.h"
+#include "platform/workspace/recording_workspace.h"
+
+namespace orvane::host::testing {
+
+struct FakeHostPlatform {
+    HostPlatform platform() {
+        return {.scheduler = scheduler,
+                .mainThread = mainThread,
+                .preferences = *preferenceStore,
+                .workspace = workspace,
+                .systemInfo = systemInfo,
+                .audioHardware = audio,
+                .microphone = microphone,
+                .accessibility = accessibility,
+                .pasteboard = pasteboard,
+                .launchActions = *launchQueue};
+    }
+
+    base::VirtualClock clock;
+    base::VirtualScheduler scheduler{clock};
+    base::QtMainThreadPoster mainThread;
+    prefs::RecordingPreferenceStore preferences;
+    prefs::PreferenceStore* preferenceStore = &preferences;  // what the bridge uses
+    workspace::RecordingWorkspace workspace;
+    system_info::FixedSystemInfo systemInfo;
+    audio::FakeAudioHardware audio;
+    audio::FakeMicrophoneAuthorization microphone;
+    accessibility::RecordingAccessibility accessibility;
+    pasteboard::FakePasteboard pasteboard;
+    LaunchActionQueue launchActions;
+    LaunchActionQueue* launchQueue = &launchActions;  // the delegate's, once there is one
+};
+
+}  // namespace orvane::host::testing
