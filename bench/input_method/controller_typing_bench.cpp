@@ -20,6 +20,8 @@
 //     decodes (other pairings), so odd_* and even_* report the key counts apart.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -40,6 +42,9 @@
 #include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
 #include "macos/DizadUzazar/engine/spelling/pinyin_spelling_model.h"
 #include "macos/DizadUzazar/engine_seam/forwarding_pinyin_engine.h"
+#include "macos/DizadUzazar/windows/font_renderability.h"
+#include "macos/DizadUzazar/windows/qt_candidate_panel_window.h"
+#include "macos/DizadUzazar/windows/qt_candidate_text_measure.h"
 #include "tests/macos/DizadUzazar/controller/support/controller_rig.h"
 #include "tests/macos/DizadUzazar/engine/support/fixture_lexicon.h"
 #include "tests/support/input_method/double_pinyin_encoder.h"
@@ -278,10 +283,34 @@ void printPerPrefix(const std::string& title, const std::vector<Keystroke>& keys
     }
 }
 
+// The program's surfaces: the panel's Qt window offscreen and the font filter.
+struct WindowedSurfaces {
+    FontRenderability renderability;
+    QtCandidateTextMeasure measure;
+
+    ControllerRig::SurfacesChoice choice() {
+        return [this](testing::HeadlessSurfaces& headless, base::Scheduler& scheduler) {
+            const screens::Screens& screens = headless.screens();
+            InputMethodSurfaces surfaces{
+                .screens = screens,
+                .applicationWindows = headless.applicationWindows(),
+                .badgeWindow = headless.badge(),
+                .renderability = renderability,
+                .smartEditingProbe = headless.probe(),
+                .panelWindows = [this, &screens, &scheduler] {
+                    return std::make_unique<QtCandidatePanelWindow>(screens, measure, scheduler);
+                },
+            };
+            return surfaces;
+        };
+    }
+};
+
 void typePaced(benchmark::State& state, PinyinEngine& engine, const std::vector<std::string>& sentences,
-               const std::string& title, PinyinInputScheme scheme = PinyinInputScheme::fullPinyin) {
+               const std::string& title, PinyinInputScheme scheme = PinyinInputScheme::fullPinyin,
+               WindowedSurfaces* windowed = nullptr) {
     TimedEngine timed(engine);
-    ControllerRig rig(timed, EngineThread::own);
+    ControllerRig rig(timed, EngineThread::own, windowed != nullptr ? windowed->choice() : ControllerRig::SurfacesChoice{});
     rig.settings().setScheme(scheme);  // taken over at the first key
     waitUntilReady(rig);
     std::vector<Keystroke> keystrokes;
@@ -324,6 +353,11 @@ void typePaced(benchmark::State& state, PinyinEngine& engine, const std::vector<
     state.counters["engine_p99_ms"] = percentile(engineTimes, 0.99);
     state.counters["share_med_ms"] = percentile(share, 0.5);
     state.counters["share_p99_ms"] = percentile(share, 0.99);
+    if (windowed != nullptr) {
+        const auto counts = windowed->renderability.cacheCounts();
+        state.counters["render_hit_rate"] =
+            counts.hits + counts.misses == 0 ? 0.0 : static_cast<double>(counts.hits) / static_cast<double>(counts.hits + counts.misses);
+    }
     if (isDoublePinyin(scheme)) {
         for (const bool odd : {true, false}) {
             std::vector<double> parityResult, parityShare;
@@ -409,6 +443,8 @@ int main(int argc, char** argv) {
     const std::string resources = orvane::engine::takeResourceFolder(argc, argv).value_or(ORVANE_BUILT_RESOURCES_DIR);
     const std::string evalSet = takeArgument(argc, argv, "eval-set").value_or(ORVANE_DEFAULT_EVAL_SET);
     benchmark::Initialize(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen").toUtf8());
+    QApplication application(argc, argv);  // the panel's windows, offscreen
 
     const std::map<std::size_t, std::vector<std::string>> sentences{{20, sentencesOf(evalSet, 20, 16)},
                                                                     {32, sentencesOf(evalSet, 32, 16)}};
@@ -434,6 +470,19 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(name.c_str(), [&tolerant, list, name, layout](benchmark::State& state) {
             typePaced(state, tolerant.seam(), *list, name, layout);
         })->Unit(benchmark::kMillisecond)->Iterations(32);
+    }
+    // The same typing with the program's surfaces: the panel window, the caret
+    // anchor and the font filter; the first pass fills the filter's cache
+    // (cold), the next ones find it warm.
+    for (const auto& [letters, list] : sentences) {
+        for (auto* engine : {&tolerant, &exact}) {
+            const std::string name = std::string("Windowed/") + (engine == &tolerant ? "tolerant" : "exact") + "/" +
+                                     std::to_string(letters) + "letters";
+            benchmark::RegisterBenchmark(name.c_str(), [engine, &list, name](benchmark::State& state) {
+                WindowedSurfaces windowed;
+                typePaced(state, engine->seam(), list, name, PinyinInputScheme::fullPinyin, &windowed);
+            })->Unit(benchmark::kMillisecond)->Iterations(32);
+        }
     }
     for (const int delay : {0, 50, 200}) {
         benchmark::RegisterBenchmark(("Delayed/" + std::to_string(delay) + "ms").c_str(),

@@ -15,16 +15,22 @@
 #include "macos/DizadUzazar/app/input_method_context.h"
 #include "macos/DizadUzazar/app/input_method_main.h"
 #include "macos/DizadUzazar/controller/vernio_input_controller.h"
-#include "macos/DizadUzazar/diagnostics/silent_diagnostics.h"
+#include "macos/DizadUzazar/diagnostics/trace_file_diagnostics.h"
 #include "macos/DizadUzazar/engine/macos_pinyin_decoder.h"
 #include "macos/DizadUzazar/engine/spelling/pinyin_spelling_model.h"
 #include "macos/DizadUzazar/engine/worker/serial_queue.h"
 #include "macos/DizadUzazar/engine_seam/forwarding_pinyin_engine.h"
+#include "macos/DizadUzazar/windows/font_renderability.h"
+#include "macos/DizadUzazar/windows/qt_candidate_panel_window.h"
+#include "macos/DizadUzazar/windows/qt_candidate_text_measure.h"
+#include "macos/DizadUzazar/windows/qt_language_badge_window.h"
 #include "platform/events/linux_system_input_state.h"
 #include "platform/bundle_info/bundle_layout.h"
 #include "platform/input_sources/file_input_sources.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
+#include "platform/screens/qt_screens.h"
+#include "platform/workspace/application_windows.h"
 #include "platform/workspace/linux_workspace.h"
 
 namespace {
@@ -61,7 +67,12 @@ int main(int argc, char** argv) {
     const orvane::base::SystemClock clock;
     orvane::input_sources::FileInputSources inputSources(preferences, clock);
     orvane::base::QtScheduler scheduler(clock);
-    orvane::ime::SilentDiagnostics diagnostics(clock);
+    // The two /tmp traces, each with its own queue; they stay off until switched on.
+    orvane::engine::SerialQueue diagnosticsQueue(orvane::ime::TraceFileDiagnostics::kQueueName);
+    orvane::ime::TraceFileDiagnostics diagnostics(clock, diagnosticsQueue,
+                                                  orvane::ime::TraceFileDiagnostics::Paths::standard());
+    orvane::engine::SerialQueue probeQueue(orvane::ime::SmartEditingProbe::kQueueName);
+    orvane::ime::SmartEditingProbe probe(clock, probeQueue, orvane::ime::SmartEditingProbe::Paths::standard());
 
     // The process's input-method objects: one engine, its one queue, one
     // display spelling model, shared by every controller.
@@ -73,6 +84,11 @@ int main(int argc, char** argv) {
     orvane::workspace::LinuxWorkspace workspace;
     const orvane::ime::StoredInputSettings settings(
         preferences, orvane::ime::inputSettingsDomainFrom(orvane::engine::ProcessEnvironment()));
+    const orvane::screens::QtScreens screens;
+    orvane::workspace::LinuxApplicationWindows applicationWindows;
+    orvane::ime::QtLanguageBadgeWindow badgeWindow(screens);
+    const orvane::ime::FontRenderability renderability;
+    const orvane::ime::QtCandidateTextMeasure textMeasure;
     orvane::ime::InputMethodContext context({
         .engine = engine,
         .engineQueue = *engineQueue,
@@ -82,6 +98,15 @@ int main(int argc, char** argv) {
         .systemInput = systemInput,
         .settings = settings,
         .workspace = workspace,
+    }, {
+        .screens = screens,
+        .applicationWindows = applicationWindows,
+        .badgeWindow = badgeWindow,
+        .renderability = renderability,
+        .smartEditingProbe = probe,
+        .panelWindows = [&screens, &textMeasure, &scheduler] {
+            return std::make_unique<orvane::ime::QtCandidatePanelWindow>(screens, textMeasure, scheduler);
+        },
     });
 
     auto program = std::make_unique<orvane::ime::InputMethodMain>(

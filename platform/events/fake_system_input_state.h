@@ -15,6 +15,8 @@ class FakeSystemInputState final : public SystemInputState {
 public:
     bool isSecureEventInputEnabled() const override { return secure_ == SecureEventInput::on; }
     ModifierFlags hardwareModifiers() const override { return hardware_; }
+    ScreenPoint mouseLocation() const override { return mouse_; }
+    void setMouseLocation(ScreenPoint location) { mouse_ = location; }
     unsigned pressedMouseButtons() const override { return mouseButtons_; }
 
     void setSecureEventInput(SecureEventInput secure) { secure_ = secure; }
@@ -36,6 +38,7 @@ private:
     SecureEventInput secure_ = SecureEventInput::off;
     ModifierFlags hardware_;
     bool decoupled_ = false;
+    ScreenPoint mouse_;
     unsigned mouseButtons_ = 0;
 };
 

@@ -13,6 +13,8 @@ class LinuxSystemInputState final : public SystemInputState {
 public:
     bool isSecureEventInputEnabled() const override;
     ModifierFlags hardwareModifiers() const override;
+    // QCursor::pos, flipped with the primary screen's height.
+    ScreenPoint mouseLocation() const override;
     // Qt knows only the buttons pressed over this program's own windows.
     unsigned pressedMouseButtons() const override;
 };

@@ -5,6 +5,14 @@
 
 namespace orvane::events {
 
+// A point in screen points, origin at the bottom left of the primary screen, y upward.
+struct ScreenPoint {
+    double x = 0;
+    double y = 0;
+
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
 // Threads: main thread only (the Linux form asks Qt's GUI application).
 class SystemInputState {
 public:
@@ -18,6 +26,8 @@ public:
     // the events said.
     virtual ModifierFlags hardwareModifiers() const = 0;
 
+    // Where the mouse pointer is.
+    virtual ScreenPoint mouseLocation() const = 0;
     // The mouse buttons held down right now, one bit per button (0: none).
     virtual unsigned pressedMouseButtons() const = 0;
 };

@@ -12,6 +12,7 @@
 #include "base/lifetime_guard.h"
 #include "base/main_thread_poster.h"
 #include "base/scheduler.h"
+#include "macos/DizadUzazar/controller/client_composition_anchor.h"
 #include "macos/DizadUzazar/controller/composition_anchor.h"
 #include "macos/DizadUzazar/controller/controller_id.h"
 #include "macos/DizadUzazar/controller/editing_context.h"
@@ -22,9 +23,12 @@
 #include "macos/DizadUzazar/engine/worker/job_queue.h"
 #include "macos/DizadUzazar/engine_seam/pinyin_engine.h"
 #include "macos/DizadUzazar/panel/candidate_panel_window.h"
+#include "macos/DizadUzazar/panel/candidate_renderability.h"
 #include "macos/DizadUzazar/schemes/double_pinyin_decoder.h"
 #include "macos/DizadUzazar/schemes/input_scheme_bridge.h"
 #include "platform/events/system_input_state.h"
+#include "platform/screens/screens.h"
+#include "platform/workspace/application_windows.h"
 #include "platform/workspace/workspace.h"
 
 namespace orvane::ime {
@@ -41,6 +45,19 @@ struct InputMethodServices {
     events::SystemInputState& systemInput;
     const InputSettings& settings;
     workspace::Workspace& workspace;    // the settings item and the frontmost application
+};
+
+// What the controllers draw and trace with; each must outlive the context
+// (the panel windows the factory makes belong to their controllers).
+struct InputMethodSurfaces {
+    using PanelWindowFactory = std::function<std::unique_ptr<CandidatePanelWindow>()>;
+
+    const screens::Screens& screens;
+    workspace::ApplicationWindows& applicationWindows;
+    LanguageBadgeWindow& badgeWindow;
+    const CandidateRenderability& renderability;
+    SmartEditingProbe& smartEditingProbe;
+    PanelWindowFactory panelWindows;
 };
 
 // The controller that owns the keyboard session, held weakly: a controller
@@ -68,10 +85,14 @@ private:
 // Thread use: main thread only, except what the services say of themselves.
 class InputMethodContext {
 public:
-    using PanelWindowFactory = std::function<std::unique_ptr<CandidatePanelWindow>()>;
-
-    explicit InputMethodContext(InputMethodServices services)
-        : services_(services), schemes_(services.engine) {}
+    InputMethodContext(InputMethodServices services, InputMethodSurfaces surfaces)
+        : services_(services),
+          surfaces_(std::move(surfaces)),
+          schemes_(services.engine),
+          languageIndicator_(services.scheduler, surfaces_.screens, surfaces_.applicationWindows, surfaces_.badgeWindow),
+          compositionAnchor_(std::make_unique<ClientCompositionAnchor>(surfaces_.screens, surfaces_.applicationWindows,
+                                                                       services.systemInput, services.diagnostics)),
+          editingContextReader_(surfaces_.smartEditingProbe) {}
     InputMethodContext(const InputMethodContext&) = delete;
     InputMethodContext& operator=(const InputMethodContext&) = delete;
 
@@ -90,27 +111,26 @@ public:
     InputLanguageIndicator& languageIndicator() { return languageIndicator_; }
     ActiveControllerSlot& activeController() { return activeController_; }
     CompositionAnchor& compositionAnchor() { return *compositionAnchor_; }
-    SmartEditingProbe& smartEditingProbe() { return smartEditingProbe_; }
+    SmartEditingProbe& smartEditingProbe() { return surfaces_.smartEditingProbe; }
+    const CandidateRenderability& renderability() const { return surfaces_.renderability; }
     const EditingContextReader& editingContextReader() const { return editingContextReader_; }
 
     // The thread that built the context, where the framework calls in.
     std::thread::id mainThreadId() const { return mainThreadId_; }
     ControllerId nextControllerId() { return ControllerId{++lastControllerId_}; }
-    std::unique_ptr<CandidatePanelWindow> makePanelWindow() const { return panelWindowFactory_(); }
+    std::unique_ptr<CandidatePanelWindow> makePanelWindow() const { return surfaces_.panelWindows(); }
 
-    // Tests replace the surfaces; set before the first controller is made.
+    // Tests replace the anchor; set before the first controller is made.
     void setCompositionAnchor(std::unique_ptr<CompositionAnchor> anchor) { compositionAnchor_ = std::move(anchor); }
-    void setPanelWindowFactory(PanelWindowFactory factory) { panelWindowFactory_ = std::move(factory); }
 
 private:
     InputMethodServices services_;
+    InputMethodSurfaces surfaces_;
     InputSchemeBridge schemes_;  // over the engine
     InputLanguageIndicator languageIndicator_;
     ActiveControllerSlot activeController_;
-    std::unique_ptr<CompositionAnchor> compositionAnchor_ = std::make_unique<ZeroCompositionAnchor>();
-    SmartEditingProbe smartEditingProbe_;
-    EditingContextReader editingContextReader_{smartEditingProbe_};
-    PanelWindowFactory panelWindowFactory_ = [] { return std::make_unique<NoCandidatePanelWindow>(); };
+    std::unique_ptr<CompositionAnchor> compositionAnchor_;
+    EditingContextReader editingContextReader_;  // over the surfaces' probe
     std::uint64_t lastControllerId_ = 0;
     std::thread::id mainThreadId_ = std::this_thread::get_id();
 };

@@ -1,7 +1,9 @@
-// Where the candidate panel stands: the caret rectangle of the client.
+// Where the candidate panel and the language badge stand: the caret rectangle
+// of the client.
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,23 +12,25 @@
 
 namespace orvane::ime {
 
+// Whether the client is the one application whose rectangles count only well
+// inside its front window.
+enum class ClientKind { ordinary, windowChecked };
+
+// What the controller knows that the probe order needs.
+struct AnchorRequest {
+    std::int64_t bufferUnits = 0;  // the pinyin keys, in UTF-16 units
+    ClientKind client = ClientKind::ordinary;
+};
+
 // Thread use: main thread only.
 class CompositionAnchor {
 public:
     virtual ~CompositionAnchor() = default;
 
     // The caret rectangle for the client's composition; always a rectangle.
-    virtual ScreenRect anchorRect(imk::TextInputClient& client) = 0;
+    virtual ScreenRect anchorRect(imk::TextInputClient& client, const AnchorRequest& request) = 0;
     // The frames of the screens, for telling a usable rectangle.
     virtual std::vector<ScreenRect> screenFrames() const = 0;
-};
-
-// Until the caret is asked of the client: the zero rectangle, and no screens,
-// so no reported rectangle counts as usable.
-class ZeroCompositionAnchor final : public CompositionAnchor {
-public:
-    ScreenRect anchorRect(imk::TextInputClient& /*client*/) override { return {}; }
-    std::vector<ScreenRect> screenFrames() const override { return {}; }
 };
 
 // Finite, taller than one point, and within 160 points of some screen.

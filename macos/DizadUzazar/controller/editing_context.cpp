@@ -29,7 +29,15 @@ std::optional<std::int64_t> usableLength(std::int64_t length, std::int64_t caret
 std::optional<EditingContextReader::ClientText> EditingContextReader::clientText(imk::TextInputClient& client,
                                                                                  imk::Range range) const {
     const imk::PlainTextRead plain = client.stringFromRange(range);
-    probe_.record("read-plain", {});
+    probe_.record("read-plain", &client, [&] {
+        return SmartEditingProbe::Fields{
+            {"requestedStart", range.location},
+            {"requestedUnits", range.length},
+            {"actualStart", plain.actualRange.location},
+            {"actualUnits", plain.actualRange.length},
+            {"returnedUnits", plain.text ? static_cast<std::int64_t>(plain.text->size()) : -1},
+        };
+    });
     const imk::Range actual = plain.actualRange;
     if (plain.text && actual.location != kNotFound && actual.location >= 0 && actual.length >= 0 &&
         actual.length <= kLongestPlainRead && addsWithinRange(actual.location, actual.length) &&
@@ -37,7 +45,13 @@ std::optional<EditingContextReader::ClientText> EditingContextReader::clientText
         return ClientText{actual, *plain.text};
     }
     const std::optional<imk::AttributedSubstring> attributed = client.attributedSubstringFromRange(range);
-    probe_.record("read-attributed", {});
+    probe_.record("read-attributed", &client, [&] {
+        return SmartEditingProbe::Fields{
+            {"requestedStart", range.location},
+            {"requestedUnits", range.length},
+            {"returnedUnits", attributed ? static_cast<std::int64_t>(attributed->text.size()) : -1},
+        };
+    });
     if (attributed && static_cast<std::int64_t>(attributed->text.size()) == range.length) {
         return ClientText{range, attributed->text};
     }
@@ -51,7 +65,18 @@ std::optional<EditingContext> EditingContextReader::editingContext(const std::sh
     const imk::Range selection = client->selectedRange();
     const imk::Range marked = client->markedRange();
     const std::int64_t reportedLength = client->length();
-    probe_.record("context", {});
+    probe_.record("context", client.get(), [&] {
+        return SmartEditingProbe::Fields{
+            {"selectionStart", selection.location},
+            {"selectionUnits", selection.length},
+            {"markedStart", marked.location},
+            {"markedUnits", marked.length},
+            {"documentUnits", reportedLength},
+            {"beforeLimit", beforeLimit},
+            {"afterLimit", afterLimit},
+            {"documentAccess", client->supportsProperty(imk::ClientProperty::documentAccess) ? 1 : 0},
+        };
+    });
     const std::int64_t caret = selection.location;
     if (selection.length != 0 || caret < 0 || caret == kNotFound || !addsWithinRange(caret, afterLimit) ||
         !hasNoMarkedText(marked)) {

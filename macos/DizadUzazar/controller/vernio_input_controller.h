@@ -22,6 +22,7 @@
 
 #include "base/lifetime_guard.h"
 #include "base/scheduler.h"
+#include "macos/DizadUzazar/controller/composition_anchor.h"
 #include "macos/DizadUzazar/controller/controller_id.h"
 #include "macos/DizadUzazar/controller/editing_context.h"
 #include "macos/DizadUzazar/controller/selected_block.h"
@@ -121,6 +122,8 @@ private:
     // --- composition (vernio_input_controller_composition.cpp) ---
     void updateComposition(const TextClient& client);
     void publishMarkedText(const std::string& text, imk::TextInputClient& client);
+    // What the anchor needs of this controller's composition and client.
+    AnchorRequest anchorRequest() const;
     void scheduleDecode(const std::weak_ptr<imk::TextInputClient>& client, PageOnShow page);
     void showDecodeResult(const DecodeCapture& capture, engine::MacOSPinyinSnapshot snapshot);
     bool isStale(const DecodeCapture& capture) const;

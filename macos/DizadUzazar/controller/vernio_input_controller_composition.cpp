@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/unicode_text.h"
 #include "macos/DizadUzazar/app/input_method_context.h"
 #include "macos/DizadUzazar/controller/vernio_input_controller.h"
 #include "macos/DizadUzazar/engine_seam/prepare_engine_job.h"
@@ -46,7 +47,8 @@ void VernioInputController::updateComposition(const TextClient& client) {
     CompositionAnchor& anchor = context_.compositionAnchor();
     // One anchor per composition for the client that reports it slowly, while usable.
     if (!isDoubaoClient_ || !isUsableCompositionRect(pendingAnchorRect_, anchor.screenFrames())) {
-        pendingAnchorRect_ = context_.diagnostics().measure("anchor", [&] { return anchor.anchorRect(*client); });
+        pendingAnchorRect_ =
+            context_.diagnostics().measure("anchor", [&] { return anchor.anchorRect(*client, anchorRequest()); });
     }
     if (!isCurrent(revision)) return;
     candidatePanel_.setPending(pendingAnchorRect_, engineReadiness());
@@ -55,6 +57,13 @@ void VernioInputController::updateComposition(const TextClient& client) {
     } else {
         prepareLexiconAsync();
     }
+}
+
+AnchorRequest VernioInputController::anchorRequest() const {
+    return AnchorRequest{
+        .bufferUnits = static_cast<std::int64_t>(base::countUtf16Units(buffer_)),
+        .client = isDoubaoClient_ ? ClientKind::windowChecked : ClientKind::ordinary,
+    };
 }
 
 void VernioInputController::publishMarkedText(const std::string& text, imk::TextInputClient& client) {
@@ -94,8 +103,9 @@ void VernioInputController::scheduleDecode(const std::weak_ptr<imk::TextInputCli
         .buffer = capture.buffer,
         .chosenText = capture.chosenText,
         .limit = capture.limit,
-        .displayFilter = [](const engine::MacOSPinyinCandidate& candidate) {
-            return ExpandableCandidatePanelController::isRenderableCandidate(displayForm(candidate));
+        // Runs on the engine queue; the context outlives every queued job.
+        .displayFilter = [&renderability = context_.renderability()](const engine::MacOSPinyinCandidate& candidate) {
+            return renderability.isRenderable(displayForm(candidate));
         },
     };
     decoderWorker_.submit(std::make_unique<CompositionDecodeJob>(

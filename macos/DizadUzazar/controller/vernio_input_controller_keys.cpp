@@ -150,7 +150,16 @@ void VernioInputController::prepareForKey(std::u16string_view text, std::uint16_
     claimInputSession();
     hideIndicatorIfOwner();
     if (keyCode == keycode::period || keyCode == keycode::deleteKey || isReturn(keyCode)) {
-        context_.smartEditingProbe().record("key", {{"keyCode", std::to_string(keyCode)}});
+        context_.smartEditingProbe().record("key", client.get(), [&] {
+            return SmartEditingProbe::Fields{
+                {"keyCode", keyCode},
+                {"modifiers", static_cast<std::int64_t>(modifiers.raw())},
+                {"english", isEnglishMode_ ? 1 : 0},
+                {"chinesePunctuation", inputPreferences_.chinesePunctuation ? 1 : 0},
+                {"compositionUnits", static_cast<std::int64_t>(base::countUtf16Units(buffer_))},
+                {"hasSelectedBlocks", selectedBlocks_.empty() ? 0 : 1},
+            };
+        });
     }
     finishNumberedReturn();
     pendingNumberedReturn_.reset();
@@ -306,7 +315,7 @@ imk::KeyHandling VernioInputController::handleSmartPeriod(const std::string& mar
         // The user deleted the automatic period: this time the Chinese one.
         context_.diagnostics().record(
             [&] { return "smart-period action=chinese-retry app=" + clientBundleIdentifier(sender); });
-        context_.smartEditingProbe().record("period-retry-chinese", {});
+        context_.smartEditingProbe().record("period-retry-chinese", client.get());
         return commitPunctuation(mark, client);
     }
     const std::u16string& before = context->before;
@@ -315,7 +324,7 @@ imk::KeyHandling VernioInputController::handleSmartPeriod(const std::string& mar
     if (committed && acceptsInput_ && imk::sameClient(activeTextClient_, active)) numericPeriod_ = context;
     context_.diagnostics().record(
         [&] { return "smart-period action=numeric app=" + clientBundleIdentifier(sender); });
-    context_.smartEditingProbe().record("period-numeric", {});
+    context_.smartEditingProbe().record("period-numeric", client.get());
     return answer(committed);
 }
 

@@ -150,10 +150,10 @@ void VernioInputController::toggleInputLanguage(const imk::Sender& sender) {
     }
     if (client != nullptr) {
         // The badge stands at the caret; asking the client for it may end the session.
-        (void)context_.compositionAnchor().anchorRect(*client);
+        const ScreenRect caret = context_.compositionAnchor().anchorRect(*client, anchorRequest());
         if (!isActive()) return;
         context_.languageIndicator().show(
-            isEnglishMode_ ? InputLanguageIndicator::Mode::english : InputLanguageIndicator::Mode::chinese, id_);
+            isEnglishMode_ ? InputLanguageIndicator::Mode::english : InputLanguageIndicator::Mode::chinese, caret, id_);
     }
     context_.diagnostics().record(
         [&] { return std::string("input-language changed english=") + diagnosticFlag(isEnglishMode_); });

@@ -92,15 +92,25 @@ void VernioInputController::observeNumberedReturn() {
     std::optional<EditingContext> context =
         context_.editingContextReader().editingContext(client, kNumberingBeforeLimit, kNumberingAfterLimit);
     if (!context) {
-        probe.record("numbering-no-context", {});
+        probe.record("numbering-no-context", client.get());
         return;
     }
-    probe.record("numbering-boundary", {});
+    probe.record("numbering-boundary", client.get(), [&] {
+        return SmartEditingProbe::Fields{
+            {"nativeList", context->hasNativeList ? 1 : 0},
+            {"atLineEnd", isAtLineEnd(*context) ? 1 : 0},
+            {"beforeUnits", static_cast<std::int64_t>(context->before.size())},
+            {"afterUnits", static_cast<std::int64_t>(context->after.size())},
+            {"contextStart", context->start},
+        };
+    });
     if (context->hasNativeList) return;  // the client continues its own lists
     const std::optional<NumberedItem> item = numberedItemOf(*context);
     if (!item) return;
     pendingNumberedReturn_ = NumberedReturn{std::move(*context), item->lineLength, item->nextPrefix, item->isEmpty};
-    probe.record("numbering-pending", {});
+    probe.record("numbering-pending", client.get(), [&] {
+        return SmartEditingProbe::Fields{{"emptyItem", pendingNumberedReturn_->isEmpty ? 1 : 0}};
+    });
 
     std::erase_if(numberingConfirmations_, [](const base::TimerHandle& timer) { return !timer.isActive(); });
     const std::uint64_t revision = editingRevision_;
@@ -150,7 +160,9 @@ void VernioInputController::finishNumberedReturn() {
         return std::string("smart-numbering action=") + (pending.isEmpty ? "end" : "continue") +
                " app=" + clientBundleIdentifier(imk::Sender::client(client));
     });
-    context_.smartEditingProbe().record("numbering-applied", {});
+    context_.smartEditingProbe().record("numbering-applied", client.get(), [&] {
+        return SmartEditingProbe::Fields{{"emptyItem", pending.isEmpty ? 1 : 0}};
+    });
 }
 
 void VernioInputController::resetSmartEditing() {

@@ -5,7 +5,7 @@
 
 namespace orvane::ime {
 
-// What the program uses until the trace's files and marker exist: no message
+// A trace that is never on (benchmarks, tests of a measured body): no message
 // is ever built, a measured body still runs.
 class SilentDiagnostics final : public InputMethodDiagnostics {
 public:

@@ -14,6 +14,14 @@ constexpr int kExpandableCount = 10;
 
 }  // namespace
 
+ExpandableCandidatePanelController::ExpandableCandidatePanelController(CandidatePanelWindow& window)
+    : window_(window) {
+    window_.setActions({.selectCandidate = [this](int index) { selectCandidate(index); },
+                        .toggleExpanded = [this] { toggleExpanded(); }});
+}
+
+ExpandableCandidatePanelController::~ExpandableCandidatePanelController() { window_.setActions({}); }
+
 void ExpandableCandidatePanelController::show(std::vector<std::string> candidates, ScreenRect anchor,
                                               PageOnShow page) {
     state_.card = PanelCard::none;
@@ -119,7 +127,5 @@ void ExpandableCandidatePanelController::selectCandidate(int index) {
     if (state_.pending) return;
     if (index >= 0 && index < candidateCount() && onCandidateSelected) onCandidateSelected(index);
 }
-
-bool ExpandableCandidatePanelController::isRenderableCandidate(std::string_view /*text*/) { return true; }
 
 }  // namespace orvane::ime

@@ -28,11 +28,12 @@ enum class Expansion { collapsed, expanded };
 // page move on the last page). A callback may call back into the panel but
 // must not destroy it; the panel reads its state afresh after one returns.
 //
-// Thread use: the main thread only, except isRenderableCandidate.
+// Thread use: the main thread only.
 class ExpandableCandidatePanelController {
 public:
     // The window must outlive the panel.
-    explicit ExpandableCandidatePanelController(CandidatePanelWindow& window) : window_(window) {}
+    explicit ExpandableCandidatePanelController(CandidatePanelWindow& window);
+    ~ExpandableCandidatePanelController();
     ExpandableCandidatePanelController(const ExpandableCandidatePanelController&) = delete;
     ExpandableCandidatePanelController& operator=(const ExpandableCandidatePanelController&) = delete;
 
@@ -58,10 +59,6 @@ public:
     void toggleExpanded();
     // The window's click on the candidate at `index` (into the whole list).
     void selectCandidate(int index);
-
-    // Whether the panel's font draws every character of `text`. Any thread.
-    // Every text for now: the window's font check comes with the window.
-    [[nodiscard]] static bool isRenderableCandidate(std::string_view text);
 
     // What the controller reads.
     [[nodiscard]] int activeCandidateIndex() const { return state_.activeCandidateIndex; }

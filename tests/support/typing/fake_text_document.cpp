@@ -2,6 +2,7 @@
 #include "tests/support/typing/fake_text_document.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "platform/input_method_kit/utf16_text.h"
 
@@ -180,11 +181,13 @@ std::optional<std::string> FakeTextDocument::bundleIdentifier() {
 }
 
 imk::CharacterAttributes FakeTextDocument::attributesForCharacterIndex(std::int64_t index) {
-    // One line of 20-point glyphs, 10 points wide, from the screen's origin.
     imk::CharacterAttributes answer;
     answer.attributes = imk::TextAttributes{};
-    answer.lineHeightRectangle = imk::Rect{10.0 * static_cast<double>(index), 0, 10, 20};
-    log("attributesForCharacterIndex", std::to_string(index), "(" + std::to_string(10 * index) + ", 0, 10, 20)");
+    answer.lineHeightRectangle = caretRectangles_(index);
+    const imk::Rect& rect = answer.lineHeightRectangle;
+    std::ostringstream described;
+    described << "(" << rect.x << ", " << rect.y << ", " << rect.width << ", " << rect.height << ")";
+    log("attributesForCharacterIndex", std::to_string(index), described.str());
     return answer;
 }
 
@@ -304,6 +307,20 @@ std::vector<std::string> FakeTextDocument::editLines() const {
         lines.push_back(call.line());
     }
     return lines;
+}
+
+CaretRectangles monospaceCarets(imk::Rect origin, double advance) {
+    return [origin, advance](std::int64_t index) {
+        return imk::Rect{origin.x + advance * static_cast<double>(index), origin.y, origin.width, origin.height};
+    };
+}
+
+CaretRectangles zeroCarets() {
+    return [](std::int64_t /*index*/) { return imk::Rect{}; };
+}
+
+CaretRectangles onlyIndexCarets(std::int64_t index, imk::Rect rect) {
+    return [index, rect](std::int64_t asked) { return asked == index ? rect : imk::Rect{}; };
 }
 
 }  // namespace orvane::testing::typing

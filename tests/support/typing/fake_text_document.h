@@ -30,6 +30,17 @@ struct DocumentCall {
     friend bool operator==(const DocumentCall&, const DocumentCall&) = default;
 };
 
+// How a document answers the caret rectangle of a character index (y-up
+// screen points); the default is the monospace line of monospaceCarets().
+using CaretRectangles = std::function<imk::Rect(std::int64_t index)>;
+
+// One line of glyphs `advance` wide and `height` high, its first at `origin`.
+CaretRectangles monospaceCarets(imk::Rect origin = {0, 0, 10, 20}, double advance = 10);
+// A client that never fills the rectangle.
+CaretRectangles zeroCarets();
+// A client that answers only index `index` (with `rect`), zero for the rest.
+CaretRectangles onlyIndexCarets(std::int64_t index, imk::Rect rect);
+
 // UTF-16 text with a selection and a marked range, truthful to every call:
 // a replacement range of kNotFound targets the marked range, else the
 // selection; setMarkedText marks the new text and puts the selection at
@@ -109,6 +120,7 @@ public:
     // Replaces the whole content without logging (the user editing elsewhere).
     void resetContent(std::u16string text, imk::Range selection);
     void setBundleIdentifier(std::optional<std::string> identifier) { bundleIdentifier_ = std::move(identifier); }
+    void setCaretRectangles(CaretRectangles rectangles) { caretRectangles_ = std::move(rectangles); }
 
     // The log.
     const std::vector<DocumentCall>& calls() const { return calls_; }
@@ -143,6 +155,7 @@ private:
     imk::Range marked_{imk::kNotFound, 0};
     imk::TextAttributes markedAttributes_;
     std::optional<std::string> bundleIdentifier_;
+    CaretRectangles caretRectangles_ = monospaceCarets();
     std::vector<DocumentCall> calls_;
     std::vector<Hook> hooks_;
     PlainReads plainReads_ = PlainReads::truthful;

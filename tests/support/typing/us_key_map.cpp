@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/events/us_key_codes.h"
+
 namespace orvane::testing::typing {
 namespace {
 
@@ -20,24 +22,6 @@ constexpr SpecialKey kSpecialKeys[] = {
     {Key::end, 119, 0xF72B},          {Key::pageUp, 116, 0xF72C},     {Key::pageDown, 121, 0xF72D},
     {Key::shift, 56, 0},              {Key::rightShift, 60, 0},       {Key::control, 59, 0},
     {Key::option, 58, 0},             {Key::command, 55, 0},          {Key::capsLock, 57, 0},
-};
-
-// Key code of each printable character, unshifted and shifted rows.
-struct TypedKey {
-    std::uint16_t code;
-    char plain;
-    char shifted;
-};
-
-constexpr TypedKey kTypedKeys[] = {
-    {0, 'a', 'A'},   {1, 's', 'S'},   {2, 'd', 'D'},   {3, 'f', 'F'},   {4, 'h', 'H'},   {5, 'g', 'G'},
-    {6, 'z', 'Z'},   {7, 'x', 'X'},   {8, 'c', 'C'},   {9, 'v', 'V'},   {11, 'b', 'B'},  {12, 'q', 'Q'},
-    {13, 'w', 'W'},  {14, 'e', 'E'},  {15, 'r', 'R'},  {16, 'y', 'Y'},  {17, 't', 'T'},  {18, '1', '!'},
-    {19, '2', '@'},  {20, '3', '#'},  {21, '4', '$'},  {22, '6', '^'},  {23, '5', '%'},  {24, '=', '+'},
-    {25, '9', '('},  {26, '7', '&'},  {27, '-', '_'},  {28, '8', '*'},  {29, '0', ')'},  {30, ']', '}'},
-    {31, 'o', 'O'},  {32, 'u', 'U'},  {33, '[', '{'},  {34, 'i', 'I'},  {35, 'p', 'P'},  {37, 'l', 'L'},
-    {38, 'j', 'J'},  {39, '\'', '"'}, {40, 'k', 'K'},  {41, ';', ':'},  {42, '\\', '|'}, {43, ',', '<'},
-    {44, '/', '?'},  {45, 'n', 'N'},  {46, 'm', 'M'},  {47, '.', '>'},  {49, ' ', ' '},  {50, '`', '~'},
 };
 
 const SpecialKey& special(Key key) {
@@ -59,15 +43,12 @@ imk::KeyEvent keyDown(Key key, events::ModifierFlags modifiers) {
 }
 
 std::optional<imk::KeyEvent> keyDownTyping(char character, events::ModifierFlags extraModifiers) {
-    for (const auto& entry : kTypedKeys) {
-        const bool plain = entry.plain == character;
-        if (!plain && entry.shifted != character) continue;
-        events::ModifierFlags modifiers = extraModifiers;
-        if (!plain) modifiers = modifiers | events::Modifier::shift;
-        return imk::KeyEvent{imk::EventType::keyDown, entry.code, modifiers,
-                             std::u16string(1, static_cast<char16_t>(character))};
-    }
-    return std::nullopt;
+    const std::optional<events::TypedKey> key = events::usKeyTyping(character);
+    if (!key) return std::nullopt;
+    events::ModifierFlags modifiers = extraModifiers;
+    if (key->shifted) modifiers = modifiers | events::Modifier::shift;
+    return imk::KeyEvent{imk::EventType::keyDown, key->code, modifiers,
+                         std::u16string(1, static_cast<char16_t>(character))};
 }
 
 imk::KeyEvent flagsChanged(Key key, events::ModifierFlags modifiers) {

@@ -55,6 +55,18 @@ TEST_F(LanguageToggle, ALoneTapCommitsTheKeysRawAndShowsEnglishAtTheCaret) {
     EXPECT_EQ(rig_.context().languageIndicator().shownMode(), Mode::chinese);
 }
 
+TEST_F(LanguageToggle, EachTapDrawsTheBadgeBelowTheClientsCaret) {
+    using Shown = RecordingBadgeWindow::Shown;
+    rig_.document().setCaretRectangles(typing::monospaceCarets({300, 400, 2, 20}, 0));
+    typeSettled("ni");
+    tap();
+    EXPECT_EQ(rig_.surfaces().badge().shown(), (Shown{"英", "英文输入", {300, 354}}));  // 400 - 40 - 6
+    tap();
+    EXPECT_EQ(rig_.surfaces().badge().shown(), (Shown{"中", "中文输入", {300, 354}}));
+    input().advance(800ms);
+    EXPECT_FALSE(rig_.surfaces().badge().shown().has_value());
+}
+
 TEST_F(LanguageToggle, APressThatWasUsedForSomethingElseNeverToggles) {
     // Shift+A: the capital reaches the application, both flag events are swallowed.
     EXPECT_TRUE(shiftDown());

@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 
 class CountingAnchor final : public CompositionAnchor {
 public:
-    ScreenRect anchorRect(imk::TextInputClient& /*client*/) override {
+    ScreenRect anchorRect(imk::TextInputClient& /*client*/, const AnchorRequest& /*request*/) override {
         ++calls;
         return ScreenRect{100, 100, 2, 18};
     }

@@ -29,7 +29,7 @@ protected:
     prefs::FilePreferenceStore store_{*prefs::preferencesRootOfThisProcess()};
     StoredInputSettings settings_{store_, kDomain};
     FakePinyinEngine engine_;
-    ControllerRig rig_{engine_, EngineThread::manual, &settings_};
+    ControllerRig rig_{engine_, EngineThread::manual, {}, &settings_};
 };
 
 TEST_F(StoredSettings, OptionShiftPeriodStoresThePunctuationOptionKeepingTheComposition) {

@@ -16,12 +16,14 @@ const ScreenRect kAnchor{100, 200, 2, 18};
 // Keeps what the panel last handed to its window.
 class RecordingWindow final : public CandidatePanelWindow {
 public:
+    void setActions(Actions given) override { actions = std::move(given); }
     void render(const CandidatePanelState& state) override {
         last = state;
         ++renders;
     }
     CandidatePanelState last;
     int renders = 0;
+    Actions actions;
 };
 
 std::vector<std::string> candidates(int count) {
@@ -197,6 +199,30 @@ TEST(ExpandableCandidatePanelControllerTest, PageArithmetic) {
         EXPECT_EQ(state.lastPage(), expected.first) << count;
         EXPECT_EQ(state.pageCount(), expected.second) << count;
     }
+}
+
+}  // namespace
+}  // namespace orvane::ime
+
+namespace orvane::ime {
+namespace {
+
+TEST(ExpandableCandidatePanelControllerTest, TheWindowsButtonsActOnThePanelWhileItLives) {
+    RecordingWindow window;
+    std::vector<int> clicked;
+    {
+        ExpandableCandidatePanelController panel(window);
+        panel.onCandidateSelected = [&clicked](int index) { clicked.push_back(index); };
+        panel.show(candidates(12), kAnchor, PageOnShow::reset);
+        window.actions.selectCandidate(10);
+        window.actions.toggleExpanded();
+        EXPECT_TRUE(panel.isExpanded());
+        panel.setPending(kAnchor, EngineReadiness::ready);
+        window.actions.selectCandidate(3);  // ignored while pending
+        EXPECT_EQ(clicked, std::vector<int>{10});
+    }
+    EXPECT_FALSE(window.actions.selectCandidate) << "a panel that went leaves no action behind";
+    EXPECT_FALSE(window.actions.toggleExpanded);
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <stdexcept>
 
 #include "macos/DizadUzazar/engine/worker/serial_queue.h"
+#include "tests/support/test_environment.h"
 #include "tests/support/typing/settle_loops.h"
 
 namespace orvane::ime::testing {
 
-ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread, const InputSettings* storedSettings)
-    : diagnostics_(std::make_unique<RecordingDiagnostics>(clock_)) {
+ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread, const SurfacesChoice& surfaces,
+                             const InputSettings* storedSettings)
+    : diagnostics_(std::make_unique<RecordingDiagnostics>(clock_)),
+      surfaces_(std::make_unique<HeadlessSurfaces>(clock_, orvane::testing::testHome() / "smart-probe")) {
     if (thread == EngineThread::manual) {
         auto queue = std::make_unique<engine::ManualJobQueue>();
         manualQueue_ = queue.get();
@@ -27,7 +30,7 @@ ControllerRig::ControllerRig(PinyinEngine& engine, EngineThread thread, const In
         .systemInput = systemInput_,
         .settings = storedSettings != nullptr ? *storedSettings : settings_,
         .workspace = workspace_,
-    });
+    }, surfaces ? surfaces(*surfaces_, scheduler_) : surfaces_->surfaces());
     server_ = std::make_unique<imk::Server>(
         "com.plaxon.inputmethod.vernio_Connection", std::string("com.plaxon.inputmethod.vernio"),
         [this](const imk::SessionStart& start) -> std::unique_ptr<imk::InputController> {

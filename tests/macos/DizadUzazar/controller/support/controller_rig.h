@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "base/virtual_clock.h"
@@ -15,6 +16,7 @@
 #include "platform/events/fake_system_input_state.h"
 #include "platform/input_method_kit/server.h"
 #include "platform/workspace/recording_workspace.h"
+#include "tests/macos/DizadUzazar/controller/support/headless_surfaces.h"
 #include "tests/support/input_method/recording_diagnostics.h"
 #include "tests/support/typing/fake_input_system.h"
 #include "tests/support/typing/waitable_main_thread_poster.h"
@@ -51,11 +53,14 @@ private:
 
 class ControllerRig final : public typing::PanelProbe {
 public:
+    // What the context draws and traces with; by default the headless surfaces as they are.
+    using SurfacesChoice = std::function<InputMethodSurfaces(HeadlessSurfaces&, base::Scheduler&)>;
+
     // The engine must outlive the rig. A document is opened and activated.
     // With `storedSettings` (which must outlive the rig) the controllers read
     // and write those instead of settings().
     explicit ControllerRig(PinyinEngine& engine, EngineThread thread = EngineThread::manual,
-                           const InputSettings* storedSettings = nullptr);
+                           const SurfacesChoice& surfaces = {}, const InputSettings* storedSettings = nullptr);
     ~ControllerRig() override;
     ControllerRig(const ControllerRig&) = delete;
     ControllerRig& operator=(const ControllerRig&) = delete;
@@ -67,6 +72,7 @@ public:
     InputMethodContext& context() { return *context_; }
     imk::Server& server() { return *server_; }
     RecordingDiagnostics& diagnostics() { return *diagnostics_; }
+    HeadlessSurfaces& surfaces() { return *surfaces_; }
     FakeInputSettings& settings() { return settings_; }
     events::FakeSystemInputState& systemInput() { return systemInput_; }
     workspace::RecordingWorkspace& workspace() { return workspace_; }
@@ -85,6 +91,7 @@ private:
     base::VirtualScheduler scheduler_{clock_};
     typing::WaitableMainThreadPoster mainThread_;
     std::unique_ptr<RecordingDiagnostics> diagnostics_;
+    std::unique_ptr<HeadlessSurfaces> surfaces_;
     events::FakeSystemInputState systemInput_;
     FakeInputSettings settings_;
     workspace::RecordingWorkspace workspace_;
