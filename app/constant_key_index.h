@@ -28,11 +28,11 @@ constexpr std::uint32_t constantKeyHash(std::string_view key) {
 // The row holding `key`, or none. `keyAt(row)` gives a row's key. The load of
 // at most one half bounds the probe; nothing is allocated.
 template <typename KeyAt>
-std::optional<std::size_t> findConstantKey(std::span<const std::uint16_t> slots, std::string_view key,
+std::optional<std::size_t> findConstantKey(std::span<const std::uint16_t> slotTable, std::string_view key,
                                            KeyAt keyAt) {
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t slot = constantKeyHash(key) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
-        const std::size_t row = slots[slot] - 1u;
+    const std::size_t mask = slotTable.size() - 1;
+    for (std::size_t slot = constantKeyHash(key) & mask; slotTable[slot] != 0; slot = (slot + 1) & mask) {
+        const std::size_t row = slotTable[slot] - 1u;
         if (keyAt(row) == key) return row;
     }
     return std::nullopt;
