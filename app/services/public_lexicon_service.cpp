@@ -161,16 +161,20 @@ PublicLexiconService::PublicLexiconService(Collaborators collaborators)
       calendar_(collaborators.store.calendar),
       scheduler_(collaborators.scheduler ? *collaborators.scheduler
                                          : throw std::invalid_argument("PublicLexiconService needs a scheduler")),
+      baseUrlOf_(std::move(collaborators.baseUrlOf)),
       network_(std::make_unique<QNetworkAccessManager>()) {}
 
 PublicLexiconService::~PublicLexiconService() = default;
 
 QCoro::Task<> PublicLexiconService::sync() {
-    if (!syncInFlight_) {
-        syncInFlight_ = std::make_shared<base::SharedPromise<>>();
-        base::detach(settleRun(syncInFlight_));  // never throws: the outcome goes to the promise
+    // Taken before the run starts: a run that ends without waiting clears
+    // syncInFlight_ before this line would read it.
+    std::shared_ptr<base::SharedPromise<>> run = syncInFlight_;
+    if (!run) {
+        run = std::make_shared<base::SharedPromise<>>();
+        syncInFlight_ = run;
+        base::detach(settleRun(run));  // never throws: the outcome goes to the promise
     }
-    const std::shared_ptr<base::SharedPromise<>> run = syncInFlight_;
     co_await run->wait();
 }
 
@@ -255,14 +259,15 @@ QCoro::Task<std::optional<AuthSession>> PublicLexiconService::currentIdentity() 
 }
 
 QCoro::Task<> PublicLexiconService::runOnce() {
-    if (!co_await store_.loadPrivacyConsentAccepted()) co_return;
+    const bool consent = co_await store_.loadPrivacyConsentAccepted();
+    if (!consent) co_return;
     Run run;
     run.session = co_await currentIdentity();
     if (run.session) run.bearerToken = bearerToken(run.session->accessToken, TokenText::Trimmed);
     store_.configureLexiconContribution(run.session);
 
     const AppSettings settings = co_await store_.loadSettings();
-    run.baseUrl = withoutTrailingSlash(settings.apiBaseUrl);
+    run.baseUrl = withoutTrailingSlash(baseUrlOf_(settings));
     run.status = status();
     run.now = clock_.now();
     run.contributorId = store_.lexiconContributorId(run.session);
@@ -318,7 +323,8 @@ QCoro::Task<> PublicLexiconService::downloadAndInstall(Run& run) {
 QCoro::Task<bool> PublicLexiconService::identityUnchanged(const Run& run) {
     const std::optional<AuthSession> session = co_await currentIdentity();
     if (store_.lexiconContributorId(session) != run.contributorId) co_return false;
-    co_return co_await store_.loadPrivacyConsentAccepted();
+    const bool consent = co_await store_.loadPrivacyConsentAccepted();
+    co_return consent;
 }
 
 QCoro::Task<> PublicLexiconService::uploadContributions(Run& run) {
@@ -333,11 +339,14 @@ QCoro::Task<> PublicLexiconService::uploadContributions(Run& run) {
     const std::string sentKey = "sent.constructed_v2." + std::to_string(run.contributorId);
     if (store_.readLexiconValue(sentKey) == fingerprint) co_return;
 
-    const std::optional<std::string> deviceId =
-        run.session ? std::nullopt : std::optional<std::string>(co_await store_.loadAnonymousDeviceId());
+    // Awaits stay out of conditions and conditional expressions: GCC 12
+    // mishandles the temporaries there.
+    std::optional<std::string> deviceId;
+    if (!run.session) deviceId = co_await store_.loadAnonymousDeviceId();
     for (std::size_t start = 0; start < eligible.size(); start += kBatchSize) {
         // A sign-in, sign-out or withdrawn consent stops the upload quietly.
-        if (!co_await identityUnchanged(run)) co_return;
+        const bool unchanged = co_await identityUnchanged(run);
+        if (!unchanged) co_return;
         const std::size_t end = std::min(start + kBatchSize, eligible.size());
         Json body{{"privacy_accepted", true}, {"project_key", kProjectKey}};
         if (deviceId) body["device_id"] = *deviceId;

@@ -2,6 +2,7 @@
 // input method and uploads the phrases the input method learned.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -46,6 +47,11 @@ public:
         // For the service's own LocalStore; its lexiconFolder is the shared folder.
         LocalStore::Collaborators store;
         base::Scheduler* scheduler = nullptr;  // required: request deadlines
+        // The service's base URL from the settings; the settings' own by
+        // default (tests point it at a loopback service on a free port).
+        std::function<std::string(const AppSettings&)> baseUrlOf = [](const AppSettings& settings) {
+            return settings.apiBaseUrl;
+        };
     };
 
     explicit PublicLexiconService(Collaborators collaborators);
@@ -91,6 +97,7 @@ private:
     const base::Clock& clock_;
     base::LocalCalendar calendar_;
     base::Scheduler& scheduler_;
+    std::function<std::string(const AppSettings&)> baseUrlOf_;
     std::unique_ptr<QNetworkAccessManager> network_;
     std::shared_ptr<base::SharedPromise<>> syncInFlight_;
     std::optional<base::Instant> lastVersionCheckAt_;
