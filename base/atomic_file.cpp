@@ -42,8 +42,10 @@ std::optional<AtomicWriteError> writeFileAtomically(const std::filesystem::path&
                                                     AtomicWriteOptions options) {
     SystemFileOperations system;
     FileOperations& operations = options.operations != nullptr ? *options.operations : system;
-    std::string temporary = path.string() + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    const bool suffixed = options.temporaryName == TemporaryName::TmpSuffixed;
+    std::string temporary = path.string() + (suffixed ? ".tmp" : ".XXXXXX");
+    FileDescriptor fd(suffixed ? ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600)
+                               : ::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.valid()) return AtomicWriteError{describeErrno("cannot create a temporary file for", path)};
 
     auto fail = [&](std::string_view what) {
@@ -51,7 +53,7 @@ std::optional<AtomicWriteError> writeFileAtomically(const std::filesystem::path&
         ::unlink(temporary.c_str());
         return error;
     };
-    // mkostemp creates 0600; without an explicit mode the file is readable like any other.
+    // Created 0600; without an explicit mode the file is readable like any other.
     if (::fchmod(fd.get(), options.mode.value_or(0644)) != 0) return fail("cannot set the mode of");
     if (!operations.writeAll(fd.get(), contents)) return fail("cannot write");
     // Without it a crash soon after the rename can leave the new name on empty data.

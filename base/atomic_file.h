@@ -29,11 +29,20 @@ public:
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
 };
 
+// Where the new contents wait before the rename.
+enum class TemporaryName {
+    Unique,       // a fresh name beside the file, never clashing with another writer's
+    TmpSuffixed,  // the file's name + ".tmp", the convention of files shared with the input method
+};
+
 struct AtomicWriteOptions {
     // Permission bits of the new file (default 0644); 0600 for anything private.
     std::optional<mode_t> mode;
     // Not owned; the system's calls when null.
     FileOperations* operations = nullptr;
+    // With TmpSuffixed, a leftover "<name>.tmp" from an interrupted write is
+    // overwritten; two writers of one file must not overlap.
+    TemporaryName temporaryName = TemporaryName::Unique;
 };
 
 // Why a write failed, for a log line; nothing is written at the final path then.

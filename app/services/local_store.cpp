@@ -67,7 +67,7 @@ LocalStore::LocalStore(Collaborators collaborators)
                                    : throw std::invalid_argument("LocalStore needs the shared memory")),
       clock_(collaborators.clock ? *collaborators.clock : throw std::invalid_argument("LocalStore needs a clock")),
       calendar_(std::move(collaborators.calendar)),
-      lexiconContribution_(collaborators.lexiconContribution) {}
+      lexiconFolder_(std::move(collaborators.lexiconFolder)) {}
 
 // --- The preference store ---------------------------------------------------
 
@@ -94,10 +94,6 @@ void LocalStore::writeTrue(std::string_view key) const {
 void LocalStore::remove(std::string_view key) const {
     if (preferences_ == nullptr) return;
     noteRefusal(key, preferences_->removeValue(kApplicationDomain, storedKey(key)));
-}
-
-QCoro::Task<> LocalStore::configureLexiconContribution(std::optional<AuthSession> session) {
-    if (lexiconContribution_ != nullptr) co_await lexiconContribution_->configureLexiconContribution(std::move(session));
 }
 
 // --- Settings -----------------------------------------------------------------
@@ -157,13 +153,15 @@ QCoro::Task<std::optional<AuthSession>> LocalStore::loadAuthSession() {
 QCoro::Task<> LocalStore::saveAuthSession(AuthSession session) {
     memory_.authSession = session;
     writeText(kAuthSessionKey, base::compactJsonText(session.toJson()));
-    co_await configureLexiconContribution(std::move(session));
+    tryConfigureLexiconContribution(session);
+    co_return;
 }
 
 QCoro::Task<> LocalStore::clearAuthSession() {
-    co_await configureLexiconContribution(std::nullopt);
+    tryConfigureLexiconContribution(std::nullopt);
     memory_.authSession.reset();
     remove(kAuthSessionKey);
+    co_return;
 }
 
 // --- Device identifiers -------------------------------------------------------
@@ -197,8 +195,10 @@ QCoro::Task<std::string> LocalStore::loadPromotionDeviceId() { co_return loadDev
 
 // --- Consent and setup guide ---------------------------------------------------
 
+bool LocalStore::storedPrivacyConsent() const { return readFlag(kPrivacyConsentKey).value_or(false); }
+
 QCoro::Task<bool> LocalStore::loadPrivacyConsentAccepted() {
-    const bool accepted = readFlag(kPrivacyConsentKey).value_or(false);
+    const bool accepted = storedPrivacyConsent();
     memory_.privacyConsentAccepted = accepted;
     co_return accepted;
 }
@@ -206,8 +206,8 @@ QCoro::Task<bool> LocalStore::loadPrivacyConsentAccepted() {
 QCoro::Task<> LocalStore::savePrivacyConsentAccepted() {
     memory_.privacyConsentAccepted = true;
     writeTrue(kPrivacyConsentKey);
-    std::optional<AuthSession> session = co_await loadAuthSession();
-    co_await configureLexiconContribution(std::move(session));
+    const std::optional<AuthSession> session = co_await loadAuthSession();
+    tryConfigureLexiconContribution(session);
 }
 
 QCoro::Task<bool> LocalStore::loadMacosVoiceSetupGuideCompleted() {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +18,11 @@
 #include "app/dictation_history.h"
 #include "app/dictation_profile.h"
 #include "app/dictionary_term.h"
-#include "app/services/lexicon_contribution_configurator.h"
 #include "app/services/local_store_memory.h"
 #include "app/services/monthly_usage_snapshot.h"
 #include "base/clock.h"
+#include "base/json_reader.h"
+#include "base/shared_lexicon_folder.h"
 #include "base/qt/local_calendar.h"
 #include "platform/prefs/preference_store.h"
 
@@ -36,7 +39,8 @@ inline constexpr std::string_view kApplicationDomain = "com.plaxon.revazodozidir
 // Settings, session, device ids, consent, setup guide, voice shortcuts,
 // profile basics, role prompts (local_store.cpp); dictation history and the
 // monthly usage ledger (local_store_history.cpp); phrases, dictionary and
-// profiles (local_store_vocabulary.cpp).
+// profiles (local_store_vocabulary.cpp); the files of the folder shared with
+// the input method (local_store_lexicon.cpp).
 //
 // Loads never fail: unreadable stored text gives a default, the cached value
 // or an empty list and is left in place. Writes return at once: the store
@@ -50,6 +54,12 @@ inline constexpr std::string_view kApplicationDomain = "com.plaxon.revazodozidir
 //
 // Thread use: the main thread (the library's event loop) only. A LocalStore
 // must outlive the operations it started.
+// A lexicon file that could not be written, or no shared folder to write it in.
+class LexiconFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class LocalStore {
 public:
     struct Collaborators {
@@ -59,8 +69,9 @@ public:
         LocalStoreMemory* memory = nullptr;  // required
         const base::Clock* clock = nullptr;  // required
         base::LocalCalendar calendar = base::LocalCalendar::system();
-        // Null when there is no public-lexicon service to tell.
-        LexiconContributionConfigurator* lexiconContribution = nullptr;
+        // The folder shared with the input method; none when neither
+        // ORVANE_PUBLIC_LEXICON_DIR nor a non-empty HOME names one.
+        std::optional<std::filesystem::path> lexiconFolder = base::sharedLexiconFolderOfProcess();
     };
 
     explicit LocalStore(Collaborators collaborators);
@@ -134,6 +145,28 @@ public:
     QCoro::Task<> saveDictionary(std::vector<DictionaryTerm> terms);
     QCoro::Task<std::vector<DictationProfile>> loadProfiles();
 
+    // The folder shared with the input method (none: no HOME, see Collaborators).
+    const std::optional<std::filesystem::path>& desktopLexiconDirectory() const { return lexiconFolder_; }
+    // "lexicon." + key + ".json" in the shared folder, written under its
+    // ".tmp" name, flushed and renamed into place; the folder is created
+    // first. Throws LexiconFileError.
+    void writeLexiconValue(std::string_view key, std::string_view text) const;
+    // That file's whole text; none when it (or the folder) is missing or unreadable.
+    std::optional<std::string> readLexiconValue(std::string_view key) const;
+    // The signed-in user's id; signed out 2^48 plus the first 12 hex digits of
+    // the SHA-256 of the anonymous device id.
+    std::int64_t lexiconContributorId(const std::optional<AuthSession>& session);
+    // Writes "config": {"user_id", "enabled" (the stored consent), "configured_ms"},
+    // so the input method files its outbox under the current identity.
+    // Throws LexiconFileError.
+    void configureLexiconContribution(const std::optional<AuthSession>& session);
+    // Writes "public_lexicon.tsv": "# version=<version>", then one
+    // "term TAB reading TAB weight" line per term, every line ending in LF.
+    // `terms` must have passed the payload checks. Throws LexiconFileError.
+    void installPublicLexicon(std::string_view version, const base::Json& terms) const;
+    // True when the installed file's first line, as strict UTF-8, is "# version=" + version.
+    bool hasInstalledPublicLexicon(std::string_view version) const;
+
     // The letter code a phrase gets when the user gives none, from the
     // built-in pinyin candidate table ("好的" gives "hd"); at most 20 letters.
     static std::string automaticPhraseShortcutCode(std::string_view text);
@@ -150,7 +183,11 @@ private:
     void writeTrue(std::string_view key) const;
     void remove(std::string_view key) const;
 
-    QCoro::Task<> configureLexiconContribution(std::optional<AuthSession> session);
+    // Sign-in, sign-out and consent tell the input method; a folder that
+    // cannot be written must not fail them, so the error is logged instead.
+    void tryConfigureLexiconContribution(const std::optional<AuthSession>& session);
+    bool storedPrivacyConsent() const;
+    void writeSharedFile(const std::string& name, std::string_view text) const;
     std::string loadDeviceId(DeviceIdKind kind);
     static std::string_view profileKey(ProfileField field);
     std::optional<std::string>& profileCache(ProfileField field);
@@ -170,7 +207,7 @@ private:
     LocalStoreMemory& memory_;
     const base::Clock& clock_;
     base::LocalCalendar calendar_;
-    LexiconContributionConfigurator* lexiconContribution_;
+    std::optional<std::filesystem::path> lexiconFolder_;
     // History key -> the last monthly snapshot this instance computed.
     std::map<std::string, MonthlyUsageSnapshot> monthlyUsageByKey_;
 };

@@ -102,6 +102,24 @@ TEST(AtomicFile, WritesFlushesRenamesThenFlushesTheFolder) {
     EXPECT_EQ(readWholeFile(path), "new");
 }
 
+// Files shared with the input method wait under "<name>.tmp"; a leftover from
+// an interrupted write is simply overwritten.
+TEST(AtomicFile, TheTmpSuffixedNameIsUsedAndALeftoverOverwritten) {
+    const fs::path folder = freshFolder("atomic-tmp");
+    const fs::path path = folder / "lexicon.status.json";
+    ASSERT_FALSE(writeFileAtomically(fs::path(path.string() + ".tmp"), "stale leftover, longer").has_value());
+    RecordingFileOperations operations;
+    ASSERT_FALSE(writeFileAtomically(path, "new",
+                                     {.operations = &operations, .temporaryName = TemporaryName::TmpSuffixed})
+                     .has_value());
+    const std::string temporary = path.string() + ".tmp";
+    EXPECT_EQ(operations.calls, (std::vector<std::string>{"write " + temporary, "fsync " + temporary,
+                                                          "rename " + temporary + " -> " + path.string(),
+                                                          "fsync " + folder.string()}));
+    EXPECT_EQ(readWholeFile(path), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 TEST(AtomicFile, AFailedStepKeepsTheOldFileAndNoTemporary) {
     struct Case {
         std::size_t failing;   // which operation, in the order above

@@ -1,12 +1,8 @@
 // The public vocabulary: canonical JSON, payload and version document.
 #include "tools/reference-service/public_lexicon.h"
 
+#include "base/canonical_json.h"
 #include "base/sha256.h"
-
-#include <QString>
-
-#include <algorithm>
-#include <vector>
 
 namespace orvane::tools {
 
@@ -21,37 +17,12 @@ PublicLexicon PublicLexicon::sample() {
     return lexicon;
 }
 
-std::string canonicalJson(const Json& value) {
-    if (value.is_object()) {
-        std::vector<std::string> keys;
-        for (const auto& [key, member] : value.items()) keys.push_back(key);
-        std::sort(keys.begin(), keys.end(), [](const std::string& left, const std::string& right) {
-            return QString::fromStdString(left) < QString::fromStdString(right);  // UTF-16 code units
-        });
-        std::string text = "{";
-        for (const auto& key : keys) {
-            if (text.size() > 1) text += ',';
-            text += Json(key).dump(-1, ' ', false) + ':' + canonicalJson(value.at(key));
-        }
-        return text + '}';
-    }
-    if (value.is_array()) {
-        std::string text = "[";
-        for (const auto& element : value) {
-            if (text.size() > 1) text += ',';
-            text += canonicalJson(element);
-        }
-        return text + ']';
-    }
-    return value.dump(-1, ' ', false);
-}
-
 Json lexiconPayload(const PublicLexicon& lexicon) {
     return Json{{"schema_version", 1},
                 {"version", lexicon.version},
                 {"active_count", lexicon.terms.size()},
                 {"terms", lexicon.terms},
-                {"sha256", base::sha256Hex(canonicalJson(lexicon.terms))}};
+                {"sha256", base::sha256Hex(base::canonicalJsonText(lexicon.terms))}};
 }
 
 Json lexiconVersionDocument(const PublicLexicon& lexicon) {

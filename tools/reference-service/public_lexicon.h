@@ -17,13 +17,8 @@ struct PublicLexicon {
     static PublicLexicon sample();
 };
 
-// Compact JSON with every object's keys in ascending UTF-16 code-unit order,
-// at every depth; only the quote, the backslash and control characters are
-// escaped (lower-case \u00xx).
-std::string canonicalJson(const Json& value);
-
 // {"schema_version", "version", "active_count", "terms", "sha256"}; the
-// digest covers the canonical text of "terms".
+// digest covers the canonical text of "terms" (base/canonical_json.h).
 Json lexiconPayload(const PublicLexicon& lexicon);
 Json lexiconVersionDocument(const PublicLexicon& lexicon);
 

@@ -4,24 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "app/app_config.h"
+#include "base/atomic_file.h"
 #include "base/logger.h"
 #include "platform/prefs/recording_preference_store.h"
 #include "tests/app/local_store/local_store_fixture.h"
 #include "tests/support/recording_log_sink.h"
+#include "tests/support/test_environment.h"
 
 namespace orvane::app {
 namespace {
 
 using base::Json;
-
-class RecordingLexiconContribution final : public LexiconContributionConfigurator {
-public:
-    QCoro::Task<> configureLexiconContribution(std::optional<AuthSession> session) override {
-        calls.push_back(std::move(session));
-        co_return;
-    }
-    std::vector<std::optional<AuthSession>> calls;
-};
 
 std::string hexOf(std::int64_t value) {
     std::ostringstream out;
@@ -105,12 +98,19 @@ TEST_F(LocalStoreTest, SavedSettingsAreNormalisedAndServeWhenNothingIsStored) {
 }
 
 TEST_F(LocalStoreTest, SessionSaveLoadAndClear) {
-    RecordingLexiconContribution lexicon;
+    const std::filesystem::path lexiconFolder = orvane::testing::testHome() / "session-lexicon";
+    std::filesystem::remove_all(lexiconFolder);
     const auto store = std::make_unique<LocalStore>(LocalStore::Collaborators{
         .preferences = &preferences_, .memory = &memory_, .clock = &clock_, .calendar = calendar_,
-        .lexiconContribution = &lexicon});
+        .lexiconFolder = lexiconFolder});
+    const auto contributionConfig = [&] {
+        return Json::parse(base::readWholeFile(lexiconFolder / "lexicon.config.json").value());
+    };
     const AuthSession session = sessionFor(42);
     run(store->saveAuthSession(session));
+    // The input method files contributions under the signed-in user.
+    EXPECT_EQ(contributionConfig(), (Json{{"user_id", 42}, {"enabled", false},
+                                          {"configured_ms", kTestStart.millisecondsSinceEpoch()}}));
     EXPECT_EQ(Json::parse(*storedText("auth_session")), session.toJson());
 
     LocalStoreMemory freshMemory;  // as in the next run of the program
@@ -121,9 +121,9 @@ TEST_F(LocalStoreTest, SessionSaveLoadAndClear) {
     run(store->clearAuthSession());
     EXPECT_EQ(storedText("auth_session"), std::nullopt);
     EXPECT_EQ(run(store->loadAuthSession()), std::nullopt);
-    ASSERT_EQ(lexicon.calls.size(), 2u);
-    EXPECT_EQ(lexicon.calls[0], session);
-    EXPECT_EQ(lexicon.calls[1], std::nullopt);
+    const std::int64_t anonymous = contributionConfig().at("user_id").get<std::int64_t>();
+    EXPECT_EQ(anonymous, store->lexiconContributorId(std::nullopt));
+    EXPECT_GE(anonymous, std::int64_t{1} << 48);
 }
 
 TEST_F(LocalStoreTest, ABlankTokenSessionLoadsAsSignedOutAndStays) {

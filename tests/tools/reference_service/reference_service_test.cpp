@@ -2,6 +2,7 @@
 // exercised over real loopback HTTP.
 #include "tests/tools/reference_service/service_fixture.h"
 
+#include "base/canonical_json.h"
 #include "base/sha256.h"
 #include "tools/reference-service/public_lexicon.h"
 
@@ -304,7 +305,7 @@ TEST_F(ServiceFixture, LexiconPayloadCarriesTheDigestOfItsCanonicalTerms) {
     lexicon.terms = Json::array({Json{{"weight", 5}, {"term", "引号\"与\t制表"}, {"reading", "yin"}, {"Z", 1}}});
     service->settings().lexicon = lexicon;
     const std::string canonical = R"([{"Z":1,"reading":"yin","term":"引号\"与\t制表","weight":5}])";
-    EXPECT_EQ(canonicalJson(lexicon.terms), canonical);
+    EXPECT_EQ(base::canonicalJsonText(lexicon.terms), canonical);
 
     const Exchange payload = client->send("GET", "/v1/projects/duvur-odozu-vidaru/lexicon");
     ASSERT_EQ(payload.status, 200);

@@ -13,6 +13,7 @@
 #include "base/file_descriptor.h"
 #include "base/json_reader.h"
 #include "base/outside_json.h"
+#include "base/shared_lexicon_folder.h"
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 #include "macos/DizadUzazar/engine/text/grapheme_split.h"
 #include "macos/DizadUzazar/engine/text/joined_reading.h"
@@ -131,9 +132,7 @@ std::string utcDay(base::Instant instant) {
     return text;
 }
 
-std::string ContributionOutbox::outboxFileName(std::int64_t userId) {
-    return "lexicon.outbox." + std::to_string(userId) + ".json";
-}
+std::string ContributionOutbox::outboxFileName(std::int64_t userId) { return base::lexiconOutboxFileName(userId); }
 
 ContributionOutbox::ContributionOutbox(std::optional<std::filesystem::path> directory, ContributionPolicy policy,
                                        const base::Clock& clock)

@@ -12,6 +12,7 @@
 
 #include "base/clock.h"
 #include "base/instant.h"
+#include "base/shared_lexicon_folder.h"
 #include "macos/DizadUzazar/engine/exchange/contribution_directory.h"
 
 namespace orvane::engine {
@@ -46,7 +47,7 @@ namespace orvane::engine {
 // Thread rules: engine queue only.
 class ContributionOutbox {
 public:
-    static constexpr const char* configFileName = "lexicon.config.json";
+    static constexpr const char* configFileName = base::kLexiconConfigFileName;
     static constexpr std::size_t maximumEntries = 2000;
     static constexpr std::size_t maximumEntriesPerDay = 200;
     static constexpr std::int64_t maximumUses = 20;

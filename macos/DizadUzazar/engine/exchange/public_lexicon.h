@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/shared_lexicon_folder.h"
 #include "macos/DizadUzazar/engine/decode/public_lexicon_source.h"
 #include "macos/DizadUzazar/engine/learning/learning_version.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
@@ -29,7 +30,7 @@ namespace orvane::engine {
 // Thread rules: engine queue only (version may be read anywhere).
 class PublicLexicon final : public PublicLexiconSource {
 public:
-    static constexpr const char* fileName = "public_lexicon.tsv";
+    static constexpr const char* fileName = base::kPublicLexiconFileName;
     static constexpr std::uintmax_t maximumFileBytes = 2'097'152;
 
     struct Statistics {
