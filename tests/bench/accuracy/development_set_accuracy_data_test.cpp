@@ -35,8 +35,8 @@ TEST(DevelopmentSetAccuracy, FirstThousandSentencesStayAboveTheirFloors) {
 }
 
 // Abbreviated and mistyped segments, decoded as the input method decodes them (with the
-// tolerant stages). Measured when written: abbreviations 0.234 and 0.350, one slip 0.323
-// and 0.346; the best open engines get 0.387 / 0.427 and 0.033 / 0.041.
+// tolerant stages). Measured when written: abbreviations 0.233 and 0.349, one slip 0.324
+// and 0.348; the best open engines get 0.387 / 0.427 and 0.033 / 0.041.
 TEST(DevelopmentSetAccuracy, TypedItemSetsStayAboveTheirFloors) {
     if (!ORVANE_RESOURCES_COUNTED_FROM_CORPUS) GTEST_SKIP() << "the resources were built without a corpus";
     struct Floor {
