@@ -24,6 +24,8 @@ if(ORVANE_CORPUS_DIR)
 endif()
 
 # Typing is mostly conversation: the TV dialogue counts ten times and may reach 70% of the
-# counts, the 1990s news half.
+# counts, the 1990s news half. The Weibo posts count three times: written but current, they
+# bring news-like sentences up (read news: top-1 0.394 -> 0.405) without costing the spoken
+# set; more news or more Weibo gains there and loses on the spoken set.
 set(ORVANE_CORPUS_BALANCE --source-weight news_msra_ner=0.5 --source-weight subtitles_dgk=10
-  --max-source-share 0.7)
+  --source-weight weibo_nlpcc2016=3 --max-source-share 0.7)

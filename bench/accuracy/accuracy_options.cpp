@@ -26,8 +26,11 @@ std::optional<TypingVariant> parseVariant(std::string_view text) {
 const char* const kAccuracyUsage =
     "usage: pinyin_accuracy [--set FILE] [--resources DIR] [--sample N | --all]\n"
     "                       [--variant exact|typo|initials] [--seed N] [--limit N] [--errors N]\n"
-    "                       [--no-tolerant-stages]\n"
+    "                       [--no-tolerant-stages] [--items FILE [--as-intended]]\n"
     "  --set FILE       evaluation set, sentence TAB pinyin (default: ../shared/data/eval-dev/tatoeba.tsv)\n"
+    "  --items FILE     instead of --set: typed items, typed TAB expected TAB id TAB tag TAB intended\n"
+    "                   (../shared/data/eval-dev/typo.tsv, abbrev.tsv), every item typed as one input\n"
+    "  --as-intended    type the items' intended full pinyin instead, for reference\n"
     "  --resources DIR  engine resources (default: the built resources)\n"
     "  --sample N       first N sentences in MD5 order without digits or Latin letters (default 3000)\n"
     "  --all            every such sentence\n"
@@ -51,6 +54,10 @@ std::variant<AccuracyOptions, AccuracyUsageRequest, AccuracyUsageError> parseAcc
             options.sample.reset();
             continue;
         }
+        if (name == "--as-intended") {
+            options.itemTyping = ItemTyping::asIntended;
+            continue;
+        }
         if (name == "--tolerant-stages" || name == "--no-tolerant-stages") {
             using TolerantStages = engine::MacOSPinyinDecoder::Options::TolerantStages;
             options.tolerantStages = name == "--tolerant-stages" ? TolerantStages::on : TolerantStages::off;
@@ -61,6 +68,8 @@ std::variant<AccuracyOptions, AccuracyUsageRequest, AccuracyUsageError> parseAcc
         const auto count = parseCount(value);
         if (name == "--set") {
             options.set = value;
+        } else if (name == "--items") {
+            options.items = value;
         } else if (name == "--resources") {
             options.resources = value;
         } else if (name == "--sample" && count && *count > 0) {
@@ -76,6 +85,12 @@ std::variant<AccuracyOptions, AccuracyUsageRequest, AccuracyUsageError> parseAcc
         } else {
             return AccuracyUsageError{"bad value \"" + value + "\" for " + name};
         }
+    }
+    if (options.itemTyping == ItemTyping::asIntended && !options.items) {
+        return AccuracyUsageError{"--as-intended needs --items"};
+    }
+    if (options.items && options.run.variant != TypingVariant::exact) {
+        return AccuracyUsageError{"--variant applies to --set, not to --items"};
     }
     return options;
 }

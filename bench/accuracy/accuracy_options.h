@@ -15,6 +15,9 @@ namespace orvane::tools {
 
 struct AccuracyOptions {
     std::filesystem::path set;                // the evaluation set
+    // A set of typed items (typo.tsv, abbrev.tsv) measured instead of `set`: every item, no sample.
+    std::optional<std::filesystem::path> items;
+    ItemTyping itemTyping = ItemTyping::asTyped;
     std::filesystem::path resources;          // the engine's resources
     std::optional<std::size_t> sample = 3000; // none: the whole set
     AccuracyRunOptions run;

@@ -11,6 +11,7 @@ add_library(orvane_accuracy_protocol STATIC
   ${CMAKE_CURRENT_LIST_DIR}/eval_set.cpp
   ${CMAKE_CURRENT_LIST_DIR}/md5_digest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sentence_segments.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/typed_item_set.cpp
   ${CMAKE_CURRENT_LIST_DIR}/typing_variants.cpp)
 orvane_target_defaults(orvane_accuracy_protocol)
 orvane_use_pch(orvane_accuracy_protocol std)

@@ -57,13 +57,25 @@ std::string formatRate(std::size_t part, std::size_t whole) {
     return formatShare(part, whole) + "\t(" + std::to_string(part) + " / " + std::to_string(whole) + ")";
 }
 
+using DecodedAnswers = std::map<std::string, std::vector<std::string>>;  // typed input → whole-run texts
+
+const std::vector<std::string>& decodedTexts(DecodedAnswers& answers, const std::string& letters,
+                                             const DecodeFunction& decode, int decodeLimit) {
+    auto answer = answers.find(letters);
+    if (answer == answers.end()) {
+        const auto snapshot = decode(letters, decodeLimit);
+        answer = answers.emplace(letters, wholeRunTexts(snapshot, static_cast<int>(letters.size()), kTopCandidates)).first;
+    }
+    return answer->second;
+}
+
 }  // namespace
 
 AccuracyRun runAccuracy(const std::vector<EvalSentence>& sample, const DecodeFunction& decode,
                         const AccuracyRunOptions& options) {
     AccuracyRun run;
     run.sentences = sample.size();
-    std::map<std::string, std::vector<std::string>> answers;  // typed input → whole-run texts
+    DecodedAnswers answers;
     for (const auto& sentence : sample) {
         const auto segments = segmentSentence(sentence);
         if (!segments) {
@@ -77,17 +89,26 @@ AccuracyRun runAccuracy(const std::vector<EvalSentence>& sample, const DecodeFun
             auto typed = typeSegment((*segments)[i], options.variant, random);
             if (!typed) continue;
             const std::string& letters = typed->letters;
-            auto answer = answers.find(letters);
-            if (answer == answers.end()) {
-                const auto snapshot = decode(letters, options.decodeLimit);
-                answer = answers.emplace(letters, wholeRunTexts(snapshot, static_cast<int>(letters.size()), kTopCandidates))
-                             .first;
-            }
-            outcomes.push_back({letters, (*segments)[i].expected(), answer->second, std::move(typed->typing)});
+            const auto& texts = decodedTexts(answers, letters, decode, options.decodeLimit);
+            outcomes.push_back({letters, (*segments)[i].expected(), texts, std::move(typed->typing)});
         }
         const auto coverage = outcomes.size() == segments->size() ? AccuracyTally::SentenceCoverage::whole
                                                                   : AccuracyTally::SentenceCoverage::partial;
         run.tally.addSentence(outcomes, coverage);
+    }
+    return run;
+}
+
+AccuracyRun runItemAccuracy(const std::vector<TypedItem>& items, const DecodeFunction& decode, ItemTyping typing,
+                            int decodeLimit) {
+    AccuracyRun run;
+    run.sentences = items.size();
+    DecodedAnswers answers;
+    for (const auto& item : items) {
+        const std::string& letters = typing == ItemTyping::asTyped ? item.typed : item.intended;
+        const auto& texts = decodedTexts(answers, letters, decode, decodeLimit);
+        run.tally.addSentence({{letters, item.expected, texts, typedItemGroup(item.tag)}},
+                              AccuracyTally::SentenceCoverage::whole);
     }
     return run;
 }

@@ -8,6 +8,7 @@
 
 #include "bench/accuracy/accuracy_tally.h"
 #include "bench/accuracy/eval_set.h"
+#include "bench/accuracy/typed_item_set.h"
 #include "tools/pinyin_decode/decode_function.h"
 
 namespace orvane::tools {
@@ -34,6 +35,16 @@ struct AccuracyRun {
 // typed the same way.
 AccuracyRun runAccuracy(const std::vector<EvalSentence>& sample, const DecodeFunction& decode,
                         const AccuracyRunOptions& options);
+
+enum class ItemTyping {
+    asTyped,     // the item's typed letters, slip or initials included
+    asIntended,  // the same segment as clean full pinyin, for reference
+};
+
+// Each item is one input and one sentence of one segment, broken down by
+// typedItemGroup of its tag; distinct inputs are decoded once, as above.
+AccuracyRun runItemAccuracy(const std::vector<TypedItem>& items, const DecodeFunction& decode, ItemTyping typing,
+                            int decodeLimit);
 
 // The figures as a small table, then the most frequent error pairs.
 void writeAccuracyReport(std::ostream& out, const AccuracyRun& run, std::size_t errorPairs);

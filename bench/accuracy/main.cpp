@@ -9,6 +9,7 @@
 #include "bench/accuracy/accuracy_options.h"
 #include "bench/accuracy/accuracy_run.h"
 #include "bench/accuracy/eval_set.h"
+#include "bench/accuracy/typed_item_set.h"
 #include "tools/pinyin_decode/engine_session.h"
 
 int main(int argc, char** argv) {
@@ -25,14 +26,23 @@ int main(int argc, char** argv) {
     }
     const auto& options = std::get<AccuracyOptions>(parsed);
 
-    std::ifstream file(options.set, std::ios::binary);
+    const std::filesystem::path& setPath = options.items ? *options.items : options.set;
+    std::ifstream file(setPath, std::ios::binary);
     if (!file) {
-        std::cerr << "pinyin_accuracy: cannot read " << options.set << '\n';
+        std::cerr << "pinyin_accuracy: cannot read " << setPath << '\n';
         return 1;
     }
-    auto reading = readEvalSet(file);
-    for (const auto& problem : reading.problems) std::cerr << options.set.string() << ": " << problem << '\n';
-    const auto sample = selectSample(std::move(reading.sentences), options.sample);
+    std::vector<EvalSentence> sample;
+    std::vector<TypedItem> items;
+    if (options.items) {
+        auto reading = readTypedItemSet(file);
+        for (const auto& problem : reading.problems) std::cerr << setPath.string() << ": " << problem << '\n';
+        items = std::move(reading.items);
+    } else {
+        auto reading = readEvalSet(file);
+        for (const auto& problem : reading.problems) std::cerr << setPath.string() << ": " << problem << '\n';
+        sample = selectSample(std::move(reading.sentences), options.sample);
+    }
 
     EngineSession session(options.resources, options.tolerantStages);
     if (const auto failure = session.prepare()) {
@@ -41,7 +51,9 @@ int main(int argc, char** argv) {
     }
     const orvane::base::SystemClock clock;
     const auto start = clock.steadyNow();
-    const AccuracyRun run = runAccuracy(sample, session.decodeFunction(), options.run);
+    const AccuracyRun run = options.items ? runItemAccuracy(items, session.decodeFunction(), options.itemTyping,
+                                                            options.run.decodeLimit)
+                                          : runAccuracy(sample, session.decodeFunction(), options.run);
     const auto elapsed = std::chrono::duration<double>(clock.steadyNow() - start).count();
     std::cerr << "decoded " << run.tally.figures().distinctInputs << " inputs in " << elapsed << " s\n";
     writeAccuracyReport(std::cout, run, options.errorPairs);

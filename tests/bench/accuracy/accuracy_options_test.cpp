@@ -33,5 +33,25 @@ TEST(AccuracyOptions, TolerantStagesAreOnUnlessSwitchedOff) {
     EXPECT_TRUE(std::holds_alternative<AccuracyUsageError>(parseAccuracyOptions({"--no-tolerant"}, "/s", "/b")));
 }
 
+TEST(AccuracyOptions, ItemSetsReplaceTheSentenceSetAndMayBeTypedAsIntended) {
+    const auto parse = [](std::vector<std::string> arguments) {
+        return parseAccuracyOptions(arguments, "/set.tsv", "/built");
+    };
+    const auto typed = parse({"--items", "/abbrev.tsv"});
+    ASSERT_TRUE(std::holds_alternative<AccuracyOptions>(typed));
+    EXPECT_EQ(std::get<AccuracyOptions>(typed).items, std::filesystem::path("/abbrev.tsv"));
+    EXPECT_EQ(std::get<AccuracyOptions>(typed).itemTyping, ItemTyping::asTyped);
+
+    const auto intended = parse({"--as-intended", "--items", "/typo.tsv", "--no-tolerant-stages"});
+    ASSERT_TRUE(std::holds_alternative<AccuracyOptions>(intended));
+    EXPECT_EQ(std::get<AccuracyOptions>(intended).itemTyping, ItemTyping::asIntended);
+    EXPECT_EQ(std::get<AccuracyOptions>(parse({})).items, std::nullopt);
+
+    for (const auto& wrong : std::vector<std::vector<std::string>>{
+             {"--as-intended"}, {"--items", "/a.tsv", "--variant", "typo"}, {"--items"}}) {
+        EXPECT_TRUE(std::holds_alternative<AccuracyUsageError>(parse(wrong))) << ::testing::PrintToString(wrong);
+    }
+}
+
 }  // namespace
 }  // namespace orvane::tools

@@ -188,5 +188,35 @@ TEST(AccuracyRun, VariantsTypeSegmentsDifferentlyAndInitialsSkipShortAndLongRuns
     EXPECT_EQ(again.calls, decoder.calls);
 }
 
+TEST(AccuracyRun, TypedItemsAreOneInputEachGroupedByTagAndTypedAsIntendedOnRequest) {
+    ScriptedDecoder decoder;
+    decoder.answers["wolfzhang"] = {candidate("我来付账", 9)};
+    decoder.answers["wlfz"] = {candidate("我", 1), candidate("为了付账", 4), candidate("我来付账", 4)};
+    decoder.answers["wolaifuzhang"] = {candidate("我来付账", 12)};
+    const std::vector<TypedItem> items{
+        {"wolfzhang", "我来付账", "tb1.0", "FIIF", "wolaifuzhang", 1},
+        {"wlfz", "我来付账", "tb1.0", "IIII", "wolaifuzhang", 2},
+        {"wlfz", "我来付账", "tb2.0", "IIII", "wolaifuzhang", 3},
+        {"wmen", "我们", "tb3.1", "deletion:1:o", "women", 4},
+    };
+    const auto run = runItemAccuracy(items, decoder.function(), ItemTyping::asTyped, 7);
+    EXPECT_EQ(decoder.calls, (std::map<std::string, int>{{"wlfz", 1}, {"wmen", 1}, {"wolfzhang", 1}}));
+    EXPECT_EQ(decoder.limits, (std::vector<int>{7, 7, 7}));
+    const auto f = run.tally.figures();
+    EXPECT_EQ(run.sentences, 4u);
+    EXPECT_EQ(f.segments, 4u);
+    EXPECT_EQ(f.distinctInputs, 3u);
+    EXPECT_EQ(f.top1, 1u);
+    EXPECT_EQ(f.top5, 3u);
+    EXPECT_EQ(run.tally.byTyping(), (std::vector<TypingFigures>{{"4 syllables, 2 initials", 1, 1, 1, 0},
+                                                                 {"4 syllables, all initials", 2, 0, 2, 0},
+                                                                 {"deletion", 1, 0, 0, 1}}));
+
+    decoder.calls.clear();
+    const auto intended = runItemAccuracy(items, decoder.function(), ItemTyping::asIntended, 7);
+    EXPECT_EQ(decoder.calls, (std::map<std::string, int>{{"wolaifuzhang", 1}, {"women", 1}}));
+    EXPECT_EQ(intended.tally.figures().top1, 3u);
+}
+
 }  // namespace
 }  // namespace orvane::tools

@@ -9,6 +9,7 @@
 
 #include "bench/accuracy/accuracy_run.h"
 #include "bench/accuracy/eval_set.h"
+#include "bench/accuracy/typed_item_set.h"
 #include "tools/pinyin_decode/engine_session.h"
 
 namespace orvane::tools {
@@ -31,6 +32,31 @@ TEST(DevelopmentSetAccuracy, FirstThousandSentencesStayAboveTheirFloors) {
     EXPECT_GE(AccuracyFigures::rate(f.top1, f.segments), 0.72);
     EXPECT_GE(AccuracyFigures::rate(f.top5, f.segments), 0.835);
     EXPECT_GE(AccuracyFigures::rate(f.charactersRight, f.characters), 0.944);
+}
+
+// Abbreviated and mistyped segments, decoded as the input method decodes them (with the
+// tolerant stages). Measured when written: abbreviations 0.233 and 0.349, one slip 0.324
+// and 0.348; the best open engines get 0.387 / 0.427 and 0.033 / 0.041.
+TEST(DevelopmentSetAccuracy, TypedItemSetsStayAboveTheirFloors) {
+    if (!ORVANE_RESOURCES_COUNTED_FROM_CORPUS) GTEST_SKIP() << "the resources were built without a corpus";
+    struct Floor {
+        const char* path;
+        double top1;
+        double top5;
+    };
+    EngineSession session(ORVANE_BUILT_RESOURCES_DIR, EngineSession::TolerantStages::on);
+    ASSERT_EQ(session.prepare(), std::nullopt);
+    for (const Floor& floor : {Floor{ORVANE_ABBREVIATION_SET, 0.23, 0.345}, Floor{ORVANE_TYPO_SET, 0.315, 0.34}}) {
+        std::ifstream file(floor.path, std::ios::binary);
+        if (!file) GTEST_SKIP() << "no item set at " << floor.path;
+        const auto reading = readTypedItemSet(file);
+        ASSERT_EQ(reading.problems, std::vector<std::string>{}) << floor.path;
+        ASSERT_EQ(reading.items.size(), 1500u) << floor.path;
+        const AccuracyFigures f =
+            runItemAccuracy(reading.items, session.decodeFunction(), ItemTyping::asTyped, 90).tally.figures();
+        EXPECT_GE(AccuracyFigures::rate(f.top1, f.segments), floor.top1) << floor.path;
+        EXPECT_GE(AccuracyFigures::rate(f.top5, f.segments), floor.top5) << floor.path;
+    }
 }
 
 }  // namespace

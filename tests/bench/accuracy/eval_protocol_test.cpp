@@ -7,6 +7,7 @@
 #include "bench/accuracy/eval_set.h"
 #include "bench/accuracy/md5_digest.h"
 #include "bench/accuracy/sentence_segments.h"
+#include "bench/accuracy/typed_item_set.h"
 
 namespace orvane::tools {
 namespace {
@@ -28,6 +29,45 @@ TEST(EvalSet, ReadsSentencePinyinLinesAndReportsTheRest) {
     EXPECT_EQ(reading.sentences[1].lineNumber, 5u);
     EXPECT_EQ(reading.problems,
               (std::vector<std::string>{"line 3: expected sentence TAB pinyin", "line 4: expected sentence TAB pinyin"}));
+}
+
+TEST(TypedItemSet, ReadsFiveFieldLinesAndReportsTheRest) {
+    std::istringstream in(
+        "wolfzhang\t我来付账\ttb02524.0\tFIIF\twolaifuzhang\r\n"
+        "\n"
+        "nihao\t你好\ttb1.0\tFF\n"
+        "Nihao\t你好\ttb1.0\tFF\tnihao\n"
+        "nhao\t你好\ttb1.0\tIF\tni hao\n"
+        "\t你好\ttb1.0\tIF\tnihao\n"
+        "qignqu\t请去\ttb05317.0\ttransposition:2:ng\tqingqu");
+    const auto reading = readTypedItemSet(in);
+    ASSERT_EQ(reading.items.size(), 2u);
+    EXPECT_EQ(reading.items[0].typed, "wolfzhang");
+    EXPECT_EQ(reading.items[0].expected, "我来付账");
+    EXPECT_EQ(reading.items[0].id, "tb02524.0");
+    EXPECT_EQ(reading.items[0].tag, "FIIF");
+    EXPECT_EQ(reading.items[0].intended, "wolaifuzhang");
+    EXPECT_EQ(reading.items[0].lineNumber, 1u);
+    EXPECT_EQ(reading.items[1].tag, "transposition:2:ng");
+    EXPECT_EQ(reading.items[1].lineNumber, 7u);
+    const std::string fields = "expected typed TAB expected TAB id TAB tag TAB intended";
+    const std::string letters = "typed and intended pinyin must be letters a-z";
+    EXPECT_EQ(reading.problems, (std::vector<std::string>{"line 3: " + fields, "line 4: " + letters,
+                                                          "line 5: " + letters, "line 6: " + letters}));
+}
+
+TEST(TypedItemSet, GroupsBySlipKindOrBySyllablesAndInitials) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"deletion:7:n", "deletion"},
+        {"substitution:20:i>k", "substitution"},
+        {"FI", "2 syllables, 1 initials"},
+        {"II", "2 syllables, all initials"},
+        {"FIIF", "4 syllables, 2 initials"},
+        {"IIII", "4 syllables, all initials"},
+        {"FFI", "3 syllables, 1 initials"},
+        {"odd", "odd"},
+    };
+    for (const auto& [tag, group] : cases) EXPECT_EQ(typedItemGroup(tag), group) << tag;
 }
 
 TEST(EvalSet, DigitsAndLatinLettersOfAnyWidthOrAccent) {
