@@ -2,22 +2,14 @@
 #include "bench/accuracy/typed_item_set.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "base/text_fields.h"
 
 namespace orvane::tools {
 namespace {
 
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const auto tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos) return fields;
-        start = tab + 1;
-    }
-}
-
-bool isLetters(const std::string& text) {
+bool isLetters(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
@@ -35,7 +27,7 @@ TypedItemReading readTypedItemSet(std::istream& in) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
-        auto fields = splitTabs(line);
+        const std::vector<std::string_view> fields = base::splitFields(line, '\t');
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (fields.size() != 5) {
             reading.problems.push_back(where + "expected typed TAB expected TAB id TAB tag TAB intended");
@@ -45,8 +37,8 @@ TypedItemReading readTypedItemSet(std::istream& in) {
             reading.problems.push_back(where + "typed and intended pinyin must be letters a-z");
             continue;
         }
-        reading.items.push_back({std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
-                                 std::move(fields[3]), std::move(fields[4]), lineNumber});
+        reading.items.push_back({std::string(fields[0]), std::string(fields[1]), std::string(fields[2]),
+                                 std::string(fields[3]), std::string(fields[4]), lineNumber});
     }
     return reading;
 }
