@@ -1,20 +1,13 @@
 // Request URLs under the service origin and the header form of bearer tokens.
 #include "app/services/service_endpoint.h"
 
+#include "base/net/permitted_origin.h"
 #include "base/unicode_text.h"
-
-#include <QHostAddress>
 
 #include <algorithm>
 
 namespace orvane::app {
 namespace {
-
-bool isLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 bool holdsControlCharacter(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
@@ -25,12 +18,7 @@ bool holdsControlCharacter(std::string_view text) {
 
 }  // namespace
 
-bool ServiceEndpoint::isPermittedOrigin(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https")) return true;
-    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
-}
+bool ServiceEndpoint::isPermittedOrigin(const QUrl& url) { return base::isPermittedOrigin(url); }
 
 QUrl ServiceEndpoint::url(std::string_view pathAndQuery) const {
     std::string_view base = baseUrl_;

@@ -1,7 +1,7 @@
 // HTTP exchanges with a whole-exchange or head-only deadline on the Scheduler.
-#include "app/services/http_exchange.h"
+#include "base/net/http_exchange.h"
 
-#include "app/services/network_error.h"
+#include "base/net/network_error.h"
 #include "base/qt/delete_later.h"
 #include "base/qt/read_once_device.h"
 #include "base/qt/shared_promise.h"
@@ -11,10 +11,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-namespace orvane::app {
+namespace orvane::base {
 namespace {
 
-using ReplyPointer = base::DeleteLaterPointer<QNetworkReply>;
+using ReplyPointer = DeleteLaterPointer<QNetworkReply>;
 
 // Qt names an HTTP status outside 2xx with an error code too (400 is a
 // "protocol" error, 404 a "content" one); only the network and proxy layers
@@ -35,15 +35,15 @@ QNetworkRequest prepared(QNetworkRequest request) {
 QNetworkReply* postOnce(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body) {
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    auto device = std::make_unique<base::ReadOnceDevice>(std::move(body));
+    auto device = std::make_unique<ReadOnceDevice>(std::move(body));
     QNetworkReply* reply = network.post(request, device.get());
     device.release()->setParent(reply);
     return reply;
 }
 
-QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, base::Scheduler& scheduler, HttpExchangeLimits limits) {
-    base::SharedPromise<> head;
-    base::SharedPromise<> finished;
+QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, Scheduler& scheduler, HttpExchangeLimits limits) {
+    SharedPromise<> head;
+    SharedPromise<> finished;
     QNetworkReply* const raw = reply.get();
     // The connections point into this frame; they end with it.
     const QObject listeners;
@@ -68,7 +68,7 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, base::Scheduler& scheduler
 
     bool timedOut = false;
     // Lives in this frame too: once we return, the timer is gone.
-    base::TimerHandle deadline = scheduler.scheduleOnce(limits.limit, [&timedOut, raw] {
+    TimerHandle deadline = scheduler.scheduleOnce(limits.limit, [&timedOut, raw] {
         timedOut = true;
         raw->abort();
     });
@@ -78,7 +78,7 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, base::Scheduler& scheduler
     }
     co_await finished.wait();
     deadline.cancel();
-    if (timedOut) throw base::TimeoutError(limits.limit);
+    if (timedOut) throw TimeoutError(limits.limit);
     if (tooLarge || (limits.maxBodyBytes && raw->bytesAvailable() > *limits.maxBodyBytes)) {
         throw ReplyTooLarge(*limits.maxBodyBytes);
     }
@@ -97,7 +97,7 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, base::Scheduler& scheduler
 
 }  // namespace
 
-QCoro::Task<HttpReply> exchangeHttp(QNetworkAccessManager& network, base::Scheduler& scheduler,
+QCoro::Task<HttpReply> exchangeHttp(QNetworkAccessManager& network, Scheduler& scheduler,
                                     QNetworkRequest request, HttpMethod method, QByteArray body,
                                     HttpExchangeLimits limits) {
     const QNetworkRequest ready = prepared(std::move(request));
@@ -111,7 +111,7 @@ QCoro::Task<HttpReply> exchangeHttp(QNetworkAccessManager& network, base::Schedu
     return awaitReply(std::move(reply), scheduler, limits);
 }
 
-QCoro::Task<HttpReply> exchangeHttpMultipart(QNetworkAccessManager& network, base::Scheduler& scheduler,
+QCoro::Task<HttpReply> exchangeHttpMultipart(QNetworkAccessManager& network, Scheduler& scheduler,
                                              QNetworkRequest request, std::unique_ptr<QHttpMultiPart> multipart,
                                              HttpExchangeLimits limits) {
     ReplyPointer reply(network.post(prepared(std::move(request)), multipart.get()));
@@ -119,4 +119,4 @@ QCoro::Task<HttpReply> exchangeHttpMultipart(QNetworkAccessManager& network, bas
     return awaitReply(std::move(reply), scheduler, limits);
 }
 
-}  // namespace orvane::app
+}  // namespace orvane::base

@@ -1,0 +1,24 @@
+// The TLS-or-loopback rule.
+#include "base/net/permitted_origin.h"
+
+#include <QHostAddress>
+
+namespace orvane::base {
+namespace {
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+}  // namespace
+
+bool isPermittedOrigin(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
+}  // namespace orvane::base
