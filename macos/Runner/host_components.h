@@ -5,6 +5,7 @@
 
 #include "macos/Runner/clipboard/macos_cloud_clipboard_item.h"
 #include "macos/Runner/clipboard/macos_cloud_clipboard_state.h"
+#include "macos/Runner/installer/input_method_installer.h"
 #include "macos/Runner/shortcut_preset.h"
 #include "platform/channels/value.h"
 
@@ -35,20 +36,8 @@ public:
     virtual channels::ValueMap insert(const std::string& text) = 0;
 };
 
-// Installs, enables and selects the input method.
-class InputMethodInstaller {
-public:
-    virtual ~InputMethodInstaller() = default;
-    virtual channels::ValueMap install() = 0;
-    virtual channels::ValueMap status() = 0;
-    virtual void refreshInstalledInputMethodIfNeeded() = 0;
-    // Makes the installed bundle known to the system before its settings open.
-    virtual void registerInstalledBundle() = 0;
-    virtual bool showInputMethodPicker() = 0;
-    virtual bool selectInputMethod() = 0;
-    virtual bool isInputMethodEnabled() = 0;
-    virtual bool isInputMethodSelected() = 0;
-};
+// Installs, enables and selects the input method (the installer library's interface).
+using runner::InputMethodInstaller;
 
 // The cloud-clipboard synchroniser.
 class CloudClipboardCoordinator {

@@ -4,6 +4,7 @@
 #include "macos/Runner/audio_input_devices.h"
 #include "macos/Runner/clipboard_content_writer.h"
 #include "macos/Runner/device_info.h"
+#include "macos/Runner/installer/input_method_channel_methods.h"
 #include "macos/Runner/settings_openers.h"
 #include "platform/channels/channel_names.h"
 #include "platform/channels/method_dispatcher.h"
@@ -121,20 +122,10 @@ void MacosIntegrationBridge::handleInputMethodCall(MethodCall call, MethodRespon
     const ValueMap& arguments = call.arguments.asMapOrEmpty();
     const std::string& method = call.method;
     if (method == "getDeviceInfo") return responder.success(appDeviceInfo(platform_.systemInfo));
-    if (method == "installInputMethod") return responder.success(inputMethodInstaller_->install());
-    if (method == "isInputMethodInstalled") return responder.success(inputMethodInstaller_->status());
-    if (method == "prepareInputMethod") {
-        inputMethodInstaller_->refreshInstalledInputMethodIfNeeded();
-        return responder.success(inputMethodInstaller_->status());
+    const auto openKeyboardSettings = [this] { return openFirstSettingsPage(platform_.workspace, SettingsPages::keyboard); };
+    if (auto answer = runner::answerInputMethodCall(*inputMethodInstaller_, method, openKeyboardSettings)) {
+        return responder.success(std::move(*answer));
     }
-    if (method == "openInputMethodSettings") {
-        inputMethodInstaller_->registerInstalledBundle();
-        return responder.success(openFirstSettingsPage(platform_.workspace, SettingsPages::keyboard));
-    }
-    if (method == "showInputMethodPicker") return responder.success(inputMethodInstaller_->showInputMethodPicker());
-    if (method == "selectInputMethod") return responder.success(inputMethodInstaller_->selectInputMethod());
-    if (method == "isInputMethodEnabled") return responder.success(inputMethodInstaller_->isInputMethodEnabled());
-    if (method == "isInputMethodSelected") return responder.success(inputMethodInstaller_->isInputMethodSelected());
     if (method == "getPinyinInputScheme") return responder.success(inputMethodOptions_.currentPinyinInputScheme());
     if (method == "setPinyinInputScheme") {
         return responder.success(inputMethodOptions_.setPinyinInputScheme(textOrEmpty(arguments, "scheme")));

@@ -7,15 +7,18 @@
 #include "base/qt/qt_scheduler.h"
 #include "base/system_clock.h"
 #include "macos/Runner/app_delegate.h"
+#include "macos/Runner/bundled_input_method_installer.h"
 #include "macos/Runner/launch_url_forwarder.h"
 #include "macos/Runner/main_flutter_window.h"
 #include "macos/Runner/neutral_components.h"
 #include "macos/Runner/termination_signals.h"
 #include "platform/accessibility/accessibility.h"
 #include "platform/audio/linux_audio_hardware.h"
+#include "platform/input_sources/file_input_sources.h"
 #include "platform/pasteboard/linux_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
+#include "platform/processes/posix_process_runner.h"
 #include "platform/system_info/linux_system_info.h"
 #include "platform/workspace/linux_workspace.h"
 
@@ -87,6 +90,21 @@ int main(int argc, char** argv) {
     audio::LinuxMicrophoneAuthorization microphone;
     accessibility::LinuxAccessibility accessibility;
     pasteboard::LinuxPasteboard pasteboard;
+    input_sources::FileInputSources inputSources(preferences, clock);
+    processes::PosixProcessRunner processRunner;
+    const host::InstallerPlatform installerPlatform{.preferences = preferences,
+                                                    .inputSources = inputSources,
+                                                    .processes = processRunner,
+                                                    .workspace = workspace,
+                                                    .scheduler = scheduler,
+                                                    .systemInfo = systemInfo,
+                                                    .home = qEnvironmentVariable("HOME").toStdString(),
+                                                    .temporaryRoot = std::filesystem::temp_directory_path()};
+    const auto hostComponents = [&installerPlatform] {
+        host::HostComponents components = host::neutralHostComponents();
+        components.inputMethodInstaller = host::makeBundledInputMethodInstaller(installerPlatform);
+        return components;
+    };
 
     host::MainFlutterWindow window({.platform = {.scheduler = scheduler,
                                                  .mainThread = mainThread,
@@ -98,7 +116,7 @@ int main(int argc, char** argv) {
                                                  .accessibility = accessibility,
                                                  .pasteboard = pasteboard,
                                                  .launchActions = delegate.launchActions()},
-                                    .makeComponents = host::neutralHostComponents,
+                                    .makeComponents = hostComponents,
                                     .startLibrary = libraryStarter(application)});
     window.awakeFromNib();
     frontWindow = &window;

@@ -30,11 +30,10 @@ public:
                 {"menuPrimed", false}, {"statusItemVisible", false}, {"selected", false}, {"path", ""}};
     }
     void refreshInstalledInputMethodIfNeeded() override {}
-    void registerInstalledBundle() override {}
-    bool showInputMethodPicker() override { return false; }
     bool selectInputMethod() override { return false; }
     bool isInputMethodEnabled() override { return false; }
     bool isInputMethodSelected() override { return false; }
+    void registerCurrentInstalledInputMethod() override {}
 };
 
 class NeutralStatusMenu final : public StatusMenuController {

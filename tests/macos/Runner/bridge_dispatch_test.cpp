@@ -88,7 +88,7 @@ TEST_F(BridgeDispatch, RoutesEveryMethodToItsComponentAndAnswersOnce) {
         {Channel::inputMethod, "isInputMethodInstalled", {}, {"installer.status"}, ValueMap{{"installed", true}}},
         {Channel::inputMethod, "prepareInputMethod", {}, {"installer.refresh", "installer.status"}, ValueMap{{"installed", true}}},
         {Channel::inputMethod, "openInputMethodSettings", {}, {"installer.registerBundle"}, false},
-        {Channel::inputMethod, "showInputMethodPicker", {}, {"installer.showPicker"}, true},
+        {Channel::inputMethod, "showInputMethodPicker", {}, {"installer.install", "installer.select"}, true},
         {Channel::inputMethod, "selectInputMethod", {}, {"installer.select"}, true},
         {Channel::inputMethod, "isInputMethodEnabled", {}, {"installer.isEnabled"}, true},
         {Channel::inputMethod, "isInputMethodSelected", {}, {"installer.isSelected"}, true},

@@ -47,8 +47,7 @@ struct RecordingInstaller final : InputMethodInstaller {
     channels::ValueMap install() override { return note("installer.install", {{"installed", true}, {"message", "ok"}}); }
     channels::ValueMap status() override { return note("installer.status", {{"installed", true}}); }
     void refreshInstalledInputMethodIfNeeded() override { log.push_back("installer.refresh"); }
-    void registerInstalledBundle() override { log.push_back("installer.registerBundle"); }
-    bool showInputMethodPicker() override { return noteBool("installer.showPicker"); }
+    void registerCurrentInstalledInputMethod() override { log.push_back("installer.registerBundle"); }
     bool selectInputMethod() override { return noteBool("installer.select"); }
     bool isInputMethodEnabled() override { return noteBool("installer.isEnabled"); }
     bool isInputMethodSelected() override { return noteBool("installer.isSelected"); }

@@ -38,7 +38,7 @@ void zipFolder(const fs::path& parent, const std::string& folderName, const fs::
               0);
 }
 
-InstallerFixture::InstallerFixture()
+InstallerHost::InstallerHost()
     : home(orvane::testing::testHome()), preferences(home / "Library" / "Preferences") {
     runner.installTool("/usr/bin/killall");
     // The recorded unpacker does the real work.
@@ -49,7 +49,7 @@ InstallerFixture::InstallerFixture()
     restartHost();
 }
 
-MacosInputMethodInstaller::Collaborators InstallerFixture::collaborators() {
+MacosInputMethodInstaller::Collaborators InstallerHost::collaborators() {
     return MacosInputMethodInstaller::Collaborators{
         .preferences = preferences,
         .inputSources = emulator,
@@ -64,12 +64,12 @@ MacosInputMethodInstaller::Collaborators InstallerFixture::collaborators() {
     };
 }
 
-void InstallerFixture::restartHost() {
+void InstallerHost::restartHost() {
     installer.reset();
     installer = std::make_unique<MacosInputMethodInstaller>(collaborators());
 }
 
-fs::path InstallerFixture::placePayload(const std::string& topLevelName, bool inSubfolder) {
+fs::path InstallerHost::placePayload(const std::string& topLevelName, bool inSubfolder) {
     const fs::path staging = home / "staging";
     fs::remove_all(staging);
     writeFixtureBundle(staging / topLevelName);
@@ -80,25 +80,25 @@ fs::path InstallerFixture::placePayload(const std::string& topLevelName, bool in
     return archive;
 }
 
-std::vector<std::string> InstallerFixture::temporaryEntries() const {
+std::vector<std::string> InstallerHost::temporaryEntries() const {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(temporaryRoot(), error)) names.push_back(entry.path().filename());
     return names;
 }
 
-std::vector<std::string> InstallerFixture::emulatorLog() {
+std::vector<std::string> InstallerHost::emulatorLog() {
     std::vector<std::string> calls;
     for (const auto& line : emulator.log()) calls.push_back(line.call);
     return calls;
 }
 
-std::optional<prefs::Value> InstallerFixture::onDisk(std::string_view domain, std::string_view key) const {
+std::optional<prefs::Value> InstallerHost::onDisk(std::string_view domain, std::string_view key) const {
     prefs::FilePreferenceStore outside(home / "Library" / "Preferences");
     return outside.value(domain, key);
 }
 
-std::optional<std::string> InstallerFixture::storedFingerprint() {
+std::optional<std::string> InstallerHost::storedFingerprint() {
     return preferences.text(MacosInputMethodInstaller::kHostPreferencesDomain,
                             MacosInputMethodInstaller::kInstalledPayloadFingerprintKey);
 }

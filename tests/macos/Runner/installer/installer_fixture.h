@@ -33,9 +33,9 @@ void writeFixtureBundle(const fs::path& bundle);
 // Zips `folderName` inside `parent` into `archive` with the real zip.
 void zipFolder(const fs::path& parent, const std::string& folderName, const fs::path& archive);
 
-class InstallerFixture : public ::testing::Test {
-protected:
-    InstallerFixture();
+// The installer's surroundings, for suites whose fixture is another (the bridge's).
+struct InstallerHost {
+    InstallerHost();
 
     // The host's resources folder, and the archive put there (in DizadUzazar/ by default).
     fs::path resources() const { return home / "Orvane.app" / "Contents" / "Resources"; }
@@ -68,5 +68,7 @@ protected:
     std::function<std::string()> makeUuid = MacosInputMethodInstaller::newUuid;
     std::unique_ptr<MacosInputMethodInstaller> installer;
 };
+
+class InstallerFixture : public ::testing::Test, public InstallerHost {};
 
 }  // namespace orvane::runner::testing
