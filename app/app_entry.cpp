@@ -4,13 +4,19 @@
 #include "app/app_build_info.h"
 #include "app/controller/navigator_views.h"
 #include "app/ui/pages/privacy_compliance_dialog.h"
+#include "app/controller/controller_seams.h"
 #include "app/controller/voice_typing_home.h"
+#include "app/services/app_version_resolver.h"
+#include "app/services/huawei_login_service.h"
+#include "app/services/in_app_update_service.h"
 #include "app/services/local_store.h"
+#include "app/services/public_lexicon_service.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
 #include "app/ui/theme/font_setup.h"
 #include "base/qt/qt_scheduler.h"
 #include "base/system_clock.h"
+#include "platform/software_updater/linux_software_updater.h"
 #include "platform/web_view/linux_web_view_platform.h"
 
 #include <QLocale>
@@ -41,6 +47,11 @@ controller::PlatformFacts platformFacts() {
             .hostName = QSysInfo::machineHostName().toStdString(),
             .osVersionText = QSysInfo::kernelVersion().toStdString(),
             .home = qEnvironmentVariable("HOME").toStdString()};
+}
+
+QCoro::Task<controller::RunningVersion> runningVersionOf(AppVersionResolver& resolver) {
+    const AppRuntimeVersion version = co_await resolver.resolve();
+    co_return controller::RunningVersion{.version = version.version, .buildNumber = version.buildNumber};
 }
 
 // Portrait only, on phones; a desktop window has no orientation to restrict.
@@ -85,7 +96,7 @@ void Application::startController(const HostServices& host) {
     store_ = std::make_unique<LocalStore>(LocalStore::Collaborators{
         .preferences = preferences_.get(), .memory = storeMemory_.get(), .clock = &scheduler_->clock()});
     network_ = std::make_unique<QNetworkAccessManager>();
-    seams_ = std::make_unique<controller::ControllerSeams>();
+    startServices(host);
     auto* slot = root_->item()->findChild<QQuickItem*>(QStringLiteral("homeSlot"));
     views_ = std::make_unique<controller::NavigatorViews>(host.window, *items_, *slot, *root_->navigator(),
                                                           [this](ui::Navigator& navigator) { return ui::showPrivacyComplianceDialog(navigator, *legalPages_); });
@@ -99,6 +110,29 @@ void Application::startController(const HostServices& host) {
         .facts = platformFacts(),
     });
     controller_->initState();
+}
+
+// One of each per process, handed to the controller through its seams.
+void Application::startServices(const HostServices& host) {
+    versionResolver_ = std::make_unique<AppVersionResolver>(AppVersionResolver::productSources());
+    publicLexicon_ = std::make_unique<PublicLexiconService>(PublicLexiconService::Collaborators{
+        .store = {.preferences = preferences_.get(), .memory = storeMemory_.get(), .clock = &scheduler_->clock()},
+        .scheduler = scheduler_});
+    software_updater::SoftwareUpdater* updater = host.plugins.softwareUpdater;
+    if (updater == nullptr) {
+        // Compared with the build this library was made as, the one the bundle's Info.plist carries.
+        ownUpdater_ = std::make_unique<software_updater::LinuxSoftwareUpdater>(software_updater::LinuxSoftwareUpdater::Collaborators{
+            .network = *network_,
+            .scheduler = *scheduler_,
+            .runningVersion = QString::fromStdString(AppRuntimeVersion::fallback().buildNumber)});
+        updater = ownUpdater_.get();
+    }
+    updates_ = std::make_unique<InAppUpdateService>(*updater);
+    huaweiLogin_ = std::make_unique<HuaweiLoginService>(host.messenger, ui::PlatformProfile{});
+
+    seams_ = std::make_unique<controller::ControllerSeams>();
+    seams_->resolveAppVersion = [resolver = versionResolver_.get()] { return runningVersionOf(*resolver); };
+    seams_->syncPublicLexicon = [lexicon = publicLexicon_.get()] { return lexicon->sync(); };
 }
 
 // The views go first: the navigator answers its waiters and the toast drops

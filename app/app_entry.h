@@ -11,6 +11,7 @@
 #include "platform/channels/binary_messenger.h"
 #include "platform/web_view/web_view_platform.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/software_updater/software_updater.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
@@ -26,6 +27,7 @@ namespace orvane::app {
 // host keeps the given ones alive for the run.
 struct PluginRegistry {
     web_view::WebViewPlatform* webViews = nullptr;  // the embedded web view
+    software_updater::SoftwareUpdater* softwareUpdater = nullptr;  // the appcast-fed updater
 };
 
 // What the host hands over: its view's engine and window, the library's end
@@ -42,8 +44,12 @@ class ControllerSeams;
 class NavigatorViews;
 class VoiceTypingHome;
 }  // namespace controller
+class AppVersionResolver;
+class HuaweiLoginService;
+class InAppUpdateService;
 class LocalStore;
 class LocalStoreMemory;
+class PublicLexiconService;
 
 // What fills the window: a shell over a default state, or the controller.
 enum class StartedHome { staticShell, voiceTypingHome };
@@ -70,9 +76,15 @@ public:
     // openLegalPage for the controller and the views' models.
     ui::LegalPageOpener& legalPages() { return *legalPages_; }
     controller::VoiceTypingHome* controller() { return controller_.get(); }
+    // The process's services, made with the controller; null without one.
+    AppVersionResolver* versionResolver() { return versionResolver_.get(); }
+    PublicLexiconService* publicLexicon() { return publicLexicon_.get(); }
+    InAppUpdateService* updates() { return updates_.get(); }
+    HuaweiLoginService* huaweiLogin() { return huaweiLogin_.get(); }
 
 private:
     void startController(const HostServices& host);
+    void startServices(const HostServices& host);
 
     std::unique_ptr<base::Clock> ownClock_;
     std::unique_ptr<base::Scheduler> ownScheduler_;
@@ -87,6 +99,11 @@ private:
     std::unique_ptr<LocalStoreMemory> storeMemory_;
     std::unique_ptr<LocalStore> store_;
     std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<AppVersionResolver> versionResolver_;
+    std::unique_ptr<PublicLexiconService> publicLexicon_;
+    std::unique_ptr<software_updater::SoftwareUpdater> ownUpdater_;
+    std::unique_ptr<InAppUpdateService> updates_;
+    std::unique_ptr<HuaweiLoginService> huaweiLogin_;
     std::unique_ptr<controller::ControllerSeams> seams_;
     std::unique_ptr<controller::NavigatorViews> views_;
     std::unique_ptr<controller::VoiceTypingHome> controller_;
