@@ -24,6 +24,10 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
     return (code >= 1 && code <= 199) || error == QNetworkReply::ProtocolFailure;
 }
 
+bool isRedirect(const QVariant& status) {
+    return status.isValid() && status.toInt() >= 300 && status.toInt() <= 399;
+}
+
 QNetworkRequest prepared(QNetworkRequest request) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Our own deadline governs; Qt's inactivity limit stays out of the way.
@@ -83,11 +87,15 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, Scheduler& scheduler, Http
         throw ReplyTooLarge(*limits.maxBodyBytes);
     }
 
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (raw->error() == QNetworkReply::ContentReSendError) {
+        // Qt rewinds the body for a 307 or 308 even when it will not follow
+        // it, and a body that cannot be sent twice fails there: the answer
+        // is still the redirect, which the caller refuses like any other.
+        if (isRedirect(status)) co_return HttpReply{status.toInt(), raw->rawHeader("Content-Type"), {}};
         throw NetworkError("the connection closed before the reply; the request was not sent again",
                            static_cast<int>(raw->error()));
     }
-    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(raw->error())) {
         throw NetworkError(raw->errorString().toStdString(), static_cast<int>(raw->error()));
     }

@@ -484,7 +484,11 @@ TEST_F(PublicLexiconServiceTest, ARedirectFailsWithItsStatusAndIsNotFollowed) {
     clock.advanceBy(std::chrono::seconds(30));
     service.scriptReply(kContributionsPath, {.status = 303, .headers = {{"Location", "http://127.0.0.2:9/steal"}}});
     EXPECT_EQ(failureOfSync(), "新词尚未上报成功，记录已保留 (303)");
-    EXPECT_EQ(requestCount(kContributionsPath), 1u);
+    // A 307 would have the upload sent again, body and all, to the other place.
+    clock.advanceBy(std::chrono::seconds(30));
+    service.scriptReply(kContributionsPath, {.status = 307, .headers = {{"Location", "http://127.0.0.2:9/steal"}}});
+    EXPECT_EQ(failureOfSync(), "新词尚未上报成功，记录已保留 (307)");
+    EXPECT_EQ(requestCount(kContributionsPath), 2u);
 }
 
 TEST_F(PublicLexiconServiceTest, PlainHttpGoesOnlyToLoopback) {

@@ -1,17 +1,21 @@
-// The exchange's body limit, against the reference service.
+// The exchange's body limit and redirects, against the reference service.
 #include <gtest/gtest.h>
 
-#include "app/services/http_exchange.h"
-#include "service_client_fixture.h"
+#include "base/net/http_exchange.h"
+#include "base/net/network_error.h"
+#include "tests/support/reference_service_fixture.h"
 
-namespace orvane::app::testing {
+namespace orvane::base {
 namespace {
 
-using HttpExchangeBodyLimit = ServiceClientFixture;
+using orvane::testing::failureOf;
+using HttpExchangeBodyLimit = orvane::testing::ReferenceServiceFixture;
+using HttpExchangeRedirects = orvane::testing::ReferenceServiceFixture;
 
 constexpr qint64 kTwoMiB = 2 * 1024 * 1024;
 
-QCoro::Task<HttpReply> fetch(ServiceClientFixture& fixture, const char* path, std::optional<qint64> maxBodyBytes) {
+QCoro::Task<HttpReply> fetch(orvane::testing::ReferenceServiceFixture& fixture, const char* path,
+                             std::optional<qint64> maxBodyBytes) {
     QNetworkRequest request(QUrl(QString::fromStdString(fixture.baseUrl) + path));
     return exchangeHttp(fixture.network, fixture.scheduler, request, HttpMethod::Get, {},
                         {std::chrono::seconds(15), DeadlineScope::WholeExchange, maxBodyBytes});
@@ -33,7 +37,7 @@ TEST_F(HttpExchangeBodyLimit, ExactlyTheLimitPassesOneByteMoreFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bodyBytes));
-        ScriptedReply reply;
+        tools::ScriptedReply reply;
         reply.status = 200;
         reply.body = QByteArray(c.bodyBytes, 'x');
         service.scriptReply("/big", reply);
@@ -47,5 +51,28 @@ TEST_F(HttpExchangeBodyLimit, ExactlyTheLimitPassesOneByteMoreFails) {
     }
 }
 
+// Every redirect comes back as its status, whatever the method: the caller
+// refuses it, and nothing is sent to the other place.
+TEST_F(HttpExchangeRedirects, ARedirectIsAnsweredAsItsStatusAndNeverFollowed) {
+    const HttpMethod methods[] = {HttpMethod::Get, HttpMethod::Post, HttpMethod::Put, HttpMethod::Delete};
+    const int statuses[] = {301, 302, 303, 307, 308};
+    for (const HttpMethod method : methods) {
+        for (const int status : statuses) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(method)) + " " + std::to_string(status));
+            tools::ScriptedReply moved;
+            moved.status = status;
+            moved.headers = {{"Location", QByteArray(baseUrl.c_str()) + "/elsewhere"}};
+            service.scriptReply("/moved", moved);
+            QNetworkRequest request(QUrl(QString::fromStdString(baseUrl) + "/moved"));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            const HttpReply reply = run(exchangeHttp(network, scheduler, request, method, R"({"items":[]})",
+                                                     {std::chrono::seconds(15)}));
+            EXPECT_EQ(reply.status, status);
+            EXPECT_FALSE(reply.isSuccess());
+        }
+    }
+    EXPECT_TRUE(service.requestsTo("/elsewhere").empty());
+}
+
 }  // namespace
-}  // namespace orvane::app::testing
+}  // namespace orvane::base
