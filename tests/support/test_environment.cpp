@@ -13,6 +13,10 @@
 namespace orvane::testing {
 namespace {
 
+std::filesystem::path processPreferencesRoot(const std::filesystem::path& home) {
+    return home / "Library" / "Preferences";
+}
+
 class TemporaryHome {
 public:
     TemporaryHome() {
@@ -21,7 +25,7 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a test HOME");
         path_ = pattern;
         ::setenv("HOME", path_.c_str(), 1);
-        ::setenv("ORVANE_PREFERENCES_DIR", (path_ / "Library" / "Preferences").c_str(), 1);
+        ::setenv("ORVANE_PREFERENCES_DIR", processPreferencesRoot(path_).c_str(), 1);
         ::setenv("LANG", "C.UTF-8", 1);
         ::setenv("TZ", "Asia/Shanghai", 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -44,6 +48,19 @@ const std::filesystem::path& testHome() {
     // Created before main's Qt application object and kept for the whole process.
     static const TemporaryHome home;
     return home.path();
+}
+
+FreshPreferencesRoot::FreshPreferencesRoot() {
+    std::string pattern = (testHome() / "preferences-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a test preference root");
+    path_ = pattern;
+    ::setenv("ORVANE_PREFERENCES_DIR", path_.c_str(), 1);
+}
+
+FreshPreferencesRoot::~FreshPreferencesRoot() {
+    ::setenv("ORVANE_PREFERENCES_DIR", processPreferencesRoot(testHome()).c_str(), 1);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 std::filesystem::path screenshotFolder() {

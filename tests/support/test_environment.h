@@ -12,6 +12,23 @@ namespace orvane::testing {
 // The temporary HOME this test process runs under; removed when it exits.
 const std::filesystem::path& testHome();
 
+// A preference root of one test's own, for suites whose cases would otherwise
+// meet in the process's root when run in one process: points
+// ORVANE_PREFERENCES_DIR (which child processes inherit) at a new empty
+// folder under testHome(), and back at the process's root when it goes.
+class FreshPreferencesRoot {
+public:
+    FreshPreferencesRoot();
+    ~FreshPreferencesRoot();
+    FreshPreferencesRoot(const FreshPreferencesRoot&) = delete;
+    FreshPreferencesRoot& operator=(const FreshPreferencesRoot&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // Where review screenshots go (under the build folder).
 std::filesystem::path screenshotFolder();
 

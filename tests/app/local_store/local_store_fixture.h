@@ -14,6 +14,7 @@
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
 #include "platform/prefs/file_preference_store.h"
+#include "tests/support/test_environment.h"
 #include "tests/support/virtual_time.h"
 
 namespace orvane::app {
@@ -41,6 +42,8 @@ protected:
     void storeText(std::string_view key, std::string_view text);
     void storeTrue(std::string_view key);
 
+    // First: everything after it, and the prefs tool, use this test's folder.
+    orvane::testing::FreshPreferencesRoot preferencesRoot_;
     base::VirtualClock clock_{kTestStart};
     base::VirtualScheduler scheduler_{clock_};
     base::LocalCalendar calendar_;
