@@ -117,6 +117,8 @@ public:
         service.scriptReply(kPayloadPath, {.status = 200, .body = QByteArray::fromStdString(payload.dump())});
     }
 
+    // Before the preferences: a session or consent saved by one case never reaches the next.
+    orvane::testing::FreshPreferencesRoot preferencesRoot;
     fs::path folder = orvane::testing::testHome() / "shared-lexicon";
     base::LocalCalendar calendar{QTimeZone("Asia/Shanghai")};
     prefs::FilePreferenceStore preferences{*prefs::preferencesRootOfThisProcess()};
