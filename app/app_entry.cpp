@@ -86,17 +86,17 @@ Application::Application(HostServices host, EntryOptions options) {
         webViews = ownWebViews_.get();
     }
     legalPages_ = std::make_unique<ui::LegalPageOpener>(*root_->navigator(), *webViews);
-    if (controlled) startController(host);
+    if (controlled) startController(host, options.serviceBaseUrl);
 }
 
-void Application::startController(const HostServices& host) {
+void Application::startController(const HostServices& host, const std::optional<std::string>& serviceBaseUrl) {
     if (const auto root = prefs::preferencesRootOfThisProcess())
         preferences_ = std::make_unique<prefs::FilePreferenceStore>(*root);
     storeMemory_ = std::make_unique<LocalStoreMemory>();
     store_ = std::make_unique<LocalStore>(LocalStore::Collaborators{
         .preferences = preferences_.get(), .memory = storeMemory_.get(), .clock = &scheduler_->clock()});
     network_ = std::make_unique<QNetworkAccessManager>();
-    startServices(host);
+    startServices(host, serviceBaseUrl);
     auto* slot = root_->item()->findChild<QQuickItem*>(QStringLiteral("homeSlot"));
     views_ = std::make_unique<controller::NavigatorViews>(host.window, *items_, *slot, *root_->navigator(),
                                                           [this](ui::Navigator& navigator) { return ui::showPrivacyComplianceDialog(navigator, *legalPages_); });
@@ -108,16 +108,18 @@ void Application::startController(const HostServices& host) {
         .network = *network_,
         .seams = *seams_,
         .facts = platformFacts(),
+        .serviceBaseUrl = serviceBaseUrl,
     });
     controller_->initState();
 }
 
 // One of each per process, handed to the controller through its seams.
-void Application::startServices(const HostServices& host) {
+void Application::startServices(const HostServices& host, const std::optional<std::string>& serviceBaseUrl) {
     versionResolver_ = std::make_unique<AppVersionResolver>(AppVersionResolver::productSources());
     publicLexicon_ = std::make_unique<PublicLexiconService>(PublicLexiconService::Collaborators{
         .store = {.preferences = preferences_.get(), .memory = storeMemory_.get(), .clock = &scheduler_->clock()},
-        .scheduler = scheduler_});
+        .scheduler = scheduler_,
+        .baseUrlOf = [serviceBaseUrl](const AppSettings& settings) { return serviceBaseUrl.value_or(settings.apiBaseUrl); }});
     software_updater::SoftwareUpdater* updater = host.plugins.softwareUpdater;
     if (updater == nullptr) {
         // Compared with the build this library was made as, the one the bundle's Info.plist carries.

@@ -19,6 +19,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace orvane::app {
 
@@ -61,6 +63,8 @@ struct EntryOptions {
     std::function<std::unique_ptr<CrashReporter>(base::Scheduler&)> initializeCrashReporter;
     ui::HomeFactory home;  // the shell over a default state
     StartedHome startedHome = StartedHome::staticShell;
+    // The service's origin over the settings' (tests point it at a loopback service).
+    std::optional<std::string> serviceBaseUrl;
 };
 
 // What the entry built; keep it for the run. The views belong to the window.
@@ -83,8 +87,8 @@ public:
     HuaweiLoginService* huaweiLogin() { return huaweiLogin_.get(); }
 
 private:
-    void startController(const HostServices& host);
-    void startServices(const HostServices& host);
+    void startController(const HostServices& host, const std::optional<std::string>& serviceBaseUrl);
+    void startServices(const HostServices& host, const std::optional<std::string>& serviceBaseUrl);
 
     std::unique_ptr<base::Clock> ownClock_;
     std::unique_ptr<base::Scheduler> ownScheduler_;

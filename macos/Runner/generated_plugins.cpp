@@ -5,13 +5,14 @@
 
 namespace orvane::host {
 
-// The updater, the recorder and the URL launcher join as their stand-ins
-// land; the folders come from the user's library folders and the key-value
+// The recorder and the URL launcher join as their stand-ins land; the
+// updater is the library's own Linux one (it makes it when the host hands
+// none), the folders come from the user's library folders and the key-value
 // store is the preference store the library's local store already opens.
 GeneratedPlugins registerGeneratedPlugins() {
     GeneratedPlugins plugins;
     plugins.registrations = {
-        {.kind = PluginKind::softwareUpdater, .name = "software_updater", .available = false},
+        {.kind = PluginKind::softwareUpdater, .name = "software_updater", .available = true},
         {.kind = PluginKind::directoryLookup, .name = "directory_lookup", .available = true},
         {.kind = PluginKind::audioRecorder, .name = "audio_recorder", .available = false},
         {.kind = PluginKind::keyValueStore,
