@@ -50,10 +50,13 @@ const std::filesystem::path& testHome() {
     return home.path();
 }
 
-FreshPreferencesRoot::FreshPreferencesRoot() {
-    std::string pattern = (testHome() / "preferences-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a test preference root");
-    path_ = pattern;
+std::filesystem::path newTestFolder(std::string_view prefix) {
+    std::string pattern = (testHome() / (std::string(prefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a test folder under the test HOME");
+    return pattern;
+}
+
+FreshPreferencesRoot::FreshPreferencesRoot() : path_(newTestFolder("preferences-")) {
     ::setenv("ORVANE_PREFERENCES_DIR", path_.c_str(), 1);
 }
 

@@ -12,6 +12,10 @@ namespace orvane::testing {
 // The temporary HOME this test process runs under; removed when it exits.
 const std::filesystem::path& testHome();
 
+// A new empty folder under testHome() whose name starts with `prefix`, for
+// one test's files when a suite's cases run in one process.
+std::filesystem::path newTestFolder(std::string_view prefix);
+
 // A preference root of one test's own, for suites whose cases would otherwise
 // meet in the process's root when run in one process: points
 // ORVANE_PREFERENCES_DIR (which child processes inherit) at a new empty

@@ -25,7 +25,7 @@ prefs::Value entry(std::string bundle, std::optional<std::string> mode = std::nu
 class SourceStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path bundle = orvane::testing::testHome() / "Vernio.app";
+        const fs::path bundle = orvane::testing::newTestFolder("source-state-") / "Vernio.app";
         writeFixtureBundle(bundle);
         ASSERT_EQ(emulator.registerBundle(bundle), input_sources::kStatusOk);
     }

@@ -39,7 +39,7 @@ void zipFolder(const fs::path& parent, const std::string& folderName, const fs::
 }
 
 InstallerHost::InstallerHost()
-    : home(orvane::testing::testHome()), preferences(home / "Library" / "Preferences") {
+    : home(orvane::testing::newTestFolder("installer-home-")), preferences(home / "Library" / "Preferences") {
     runner.installTool("/usr/bin/killall");
     // The recorded unpacker does the real work.
     runner.handle("/usr/bin/unzip", [this](const std::vector<std::string>& arguments) {

@@ -1,4 +1,4 @@
-// A host with the installer on a temporary HOME: the input-source emulator,
+// A host with the installer on a home folder of its own: the input-source emulator,
 // virtual time, a recording process runner whose unpacker is the real unzip,
 // and payload zips made at test time.
 #pragma once
