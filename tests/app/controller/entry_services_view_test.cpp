@@ -1,10 +1,12 @@
 // The library's entry, as the program starts it with the controller: the
 // services it makes are the real ones, reaching the reference service.
 #include "app/app_entry.h"
+#include "app/controller/voice_typing_home.h"
 #include "app/services/app_version_resolver.h"
 #include "app/services/huawei_login_service.h"
 #include "app/services/in_app_update_service.h"
 #include "app/services/local_store.h"
+#include "app/services/public_lexicon_service.h"
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
 #include "platform/channels/messenger_link.h"
@@ -101,6 +103,13 @@ TEST_F(EntryServicesTest, TheControllerSyncsThePublicLexiconThroughTheEntrysServ
     ASSERT_NE(application->publicLexicon(), nullptr);
     EXPECT_TRUE(turnUntil([&] { return !service.requestsTo(kLexiconVersionPath).empty(); }))
         << "the start-up never asked for the public lexicon's version";
+    // Nothing left in flight when the services go (they must outlive their
+    // exchanges): this joins the controller's run (one at a time), and the
+    // backend check ends with the transport sync.
+    orvane::testing::runWithVirtualTime(scheduler, application->publicLexicon()->sync());
+    EXPECT_TRUE(turnUntil([&] { return application->controller()->state().transportConfigBaseUrl == baseUrl; }));
+    EXPECT_EQ(service.requestsTo(kLexiconVersionPath).size(), 1u);
+    EXPECT_FALSE(application->publicLexicon()->status().empty());
 }
 
 TEST_F(EntryServicesTest, TheUpdateServiceChecksTheFeedAndTheResolverAnswers) {
