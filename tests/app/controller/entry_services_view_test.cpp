@@ -72,14 +72,19 @@ protected:
                                .serviceBaseUrl = baseUrl});
     }
 
-    // Turns the loop, virtual time following, until `done` holds or 10 s pass.
+    // Turns the loop, virtual time following real time (so the exchanges'
+    // deadlines mean what they say), until `done` holds or 10 s pass.
     template <typename Predicate>
     bool turnUntil(Predicate done) {
-        const auto giveUpAt = std::chrono::steady_clock::now() + 10s;
-        while (!done() && std::chrono::steady_clock::now() < giveUpAt) {
+        using RealClock = std::chrono::steady_clock;
+        const auto giveUpAt = RealClock::now() + 10s;
+        auto last = RealClock::now();
+        while (!done() && RealClock::now() < giveUpAt) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             std::this_thread::sleep_for(1ms);
-            scheduler.advanceBy(20ms);
+            const auto now = RealClock::now();
+            scheduler.advanceBy(std::chrono::duration_cast<base::Microseconds>(now - last));
+            last = now;
         }
         return done();
     }
@@ -106,7 +111,15 @@ TEST_F(EntryServicesTest, TheControllerSyncsThePublicLexiconThroughTheEntrysServ
     // Nothing left in flight when the services go (they must outlive their
     // exchanges): this joins the controller's run (one at a time), and the
     // backend check ends with the transport sync.
-    orvane::testing::runWithVirtualTime(scheduler, application->publicLexicon()->sync());
+    bool joined = false;
+    [](PublicLexiconService& lexicon, bool& joined) -> QCoro::Task<> {
+        try {
+            co_await lexicon.sync();
+        } catch (...) {
+        }
+        joined = true;
+    }(*application->publicLexicon(), joined);
+    ASSERT_TRUE(turnUntil([&] { return joined; }));
     EXPECT_TRUE(turnUntil([&] { return application->controller()->state().transportConfigBaseUrl == baseUrl; }));
     EXPECT_EQ(service.requestsTo(kLexiconVersionPath).size(), 1u);
     EXPECT_FALSE(application->publicLexicon()->status().empty());
