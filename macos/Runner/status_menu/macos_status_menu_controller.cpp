@@ -1,0 +1,107 @@
+// Reading the overlay's map, and turning the fields into the item and menu.
+#include "macos/Runner/status_menu/macos_status_menu_controller.h"
+
+#include "base/unicode_text.h"
+#include "macos/Runner/shortcut_preset.h"
+#include "macos/Runner/status_menu/status_logo.h"
+
+namespace orvane::host {
+namespace {
+
+using channels::ValueMap;
+
+std::string overlayText(const ValueMap& map, std::string_view key, std::string_view fallback) {
+    const std::string* text = map.get(key).asString();
+    return std::string(base::trimWhitespace(text != nullptr ? std::string_view(*text) : fallback));
+}
+
+}  // namespace
+
+MacosStatusMenuController::MacosStatusMenuController(Services services) : services_(std::move(services)) {
+    services_.statusItem->setSelectionHandler(
+        [this](const status_item::MenuItem& item) { handleSelection(item); });
+    configureStatusItem();
+}
+
+bool MacosStatusMenuController::update(const ValueMap* arguments) {
+    const bool visible = arguments != nullptr && arguments->get("visible").asBool() == true;
+    if (!visible) {
+        fields_.currentState = "idle";
+        fields_.currentTitle = std::string(kProductDisplayName);
+        fields_.currentSubtitle = std::string(kIdleSubtitle);
+        fields_.currentSeconds = 0;
+        configureStatusItem();
+        return true;
+    }
+    std::string state = overlayText(*arguments, "state", "recording");
+    // The overlay's copy layout leaves the bar idle.
+    if (state == "text") state = "idle";
+    fields_.currentState = state.empty() ? std::string("recording") : std::move(state);
+    fields_.currentTitle = overlayText(*arguments, "title", "正在听写");
+    fields_.currentSubtitle = overlayText(*arguments, "subtitle", "");
+    fields_.currentSeconds = integerValueOf(arguments->get("seconds")).value_or(0);
+    configureStatusItem();
+    return true;
+}
+
+void MacosStatusMenuController::updateCloudClipboard(const MacosCloudClipboardState& state,
+                                                     const std::vector<MacosCloudClipboardItem>& items) {
+    if (state == fields_.cloudClipboardState && items == fields_.cloudClipboardItems) return;
+    fields_.cloudClipboardState = state;
+    fields_.cloudClipboardItems = items;
+    configureStatusItem();
+}
+
+void MacosStatusMenuController::configureStatusItem() {
+    const StatusImageAvailability images{
+        .logo = true,
+        .symbol = [this](std::string_view name) { return services_.symbols.symbol(name).has_value(); }};
+    const StatusMenuEnvironment environment{.shortVersion = services_.systemInfo.bundle().shortVersion,
+                                            .decodeThumbnail = services_.decodeThumbnail};
+    services_.statusItem->show(buttonLook(statusItemLook(fields_, images)), buildMenu(fields_, environment));
+}
+
+status_item::ButtonLook MacosStatusMenuController::buttonLook(const StatusItemLook& look) {
+    status_item::ButtonLook button{.length = look.length,
+                                   .title = look.title,
+                                   .imageDescription = look.imageDescription,
+                                   .imagePosition = look.imagePosition,
+                                   .toolTip = look.toolTip};
+    if (look.imageKind == StatusImageKind::logo) button.image = statusLogoImage();
+    if (look.imageKind == StatusImageKind::symbol) button.image = services_.symbols.symbol(look.symbolName).value_or(QImage());
+    return button;
+}
+
+const QImage& MacosStatusMenuController::statusLogoImage() {
+    if (!statusLogoImage_) statusLogoImage_ = host::statusLogoImage();
+    return *statusLogoImage_;
+}
+
+void MacosStatusMenuController::handleSelection(const status_item::MenuItem& item) {
+    if (item.action == kMenuItemAction) handleMenuItem(item);
+    if (item.action == kCloudClipboardItemAction) handleCloudClipboardItem(item);
+}
+
+void MacosStatusMenuController::handleMenuItem(const status_item::MenuItem& item) {
+    const std::string* action = std::get_if<std::string>(&item.representedObject);
+    if (action == nullptr || action->empty()) return;
+    if (*action == kQuitAction) {
+        if (services_.terminate) services_.terminate();
+        return;
+    }
+    services_.workspace.activateIgnoringOtherApps();
+    if (actionHandler_) actionHandler_(*action);
+}
+
+// The item is copied back where the user is working: the host stays behind.
+void MacosStatusMenuController::handleCloudClipboardItem(const status_item::MenuItem& item) {
+    const std::int64_t* id = std::get_if<std::int64_t>(&item.representedObject);
+    if (id == nullptr) return;
+    for (const MacosCloudClipboardItem& candidate : fields_.cloudClipboardItems) {
+        if (candidate.id != *id) continue;
+        if (cloudClipboardSelectionHandler_) cloudClipboardSelectionHandler_(candidate);
+        return;
+    }
+}
+
+}  // namespace orvane::host
