@@ -5,6 +5,8 @@
 #include "macos/Runner/shortcut_preset.h"
 #include "macos/Runner/status_menu/status_logo.h"
 
+#include <algorithm>
+
 namespace orvane::host {
 namespace {
 
@@ -49,6 +51,7 @@ void MacosStatusMenuController::updateCloudClipboard(const MacosCloudClipboardSt
     if (state == fields_.cloudClipboardState && items == fields_.cloudClipboardItems) return;
     fields_.cloudClipboardState = state;
     fields_.cloudClipboardItems = items;
+    decodeThumbnails();
     configureStatusItem();
 }
 
@@ -56,8 +59,12 @@ void MacosStatusMenuController::configureStatusItem() {
     const StatusImageAvailability images{
         .logo = true,
         .symbol = [this](std::string_view name) { return services_.symbols.symbol(name).has_value(); }};
-    const StatusMenuEnvironment environment{.shortVersion = services_.systemInfo.bundle().shortVersion,
-                                            .decodeThumbnail = services_.decodeThumbnail};
+    const StatusMenuEnvironment environment{
+        .shortVersion = services_.systemInfo.bundle().shortVersion,
+        .thumbnail = [this](const MacosCloudClipboardItem& item) -> std::optional<QImage> {
+            const auto found = thumbnails_.find(item.id);
+            return found != thumbnails_.end() ? found->second : std::nullopt;
+        }};
     services_.statusItem->show(buttonLook(statusItemLook(fields_, images)), buildMenu(fields_, environment));
 }
 
@@ -70,6 +77,18 @@ status_item::ButtonLook MacosStatusMenuController::buttonLook(const StatusItemLo
     if (look.imageKind == StatusImageKind::logo) button.image = statusLogoImage();
     if (look.imageKind == StatusImageKind::symbol) button.image = services_.symbols.symbol(look.symbolName).value_or(QImage());
     return button;
+}
+
+void MacosStatusMenuController::decodeThumbnails() {
+    thumbnails_.clear();
+    if (!services_.decodeThumbnail) return;
+    const auto& items = fields_.cloudClipboardItems;
+    const std::size_t shown = std::min(items.size(), kMenuClipboardItemLimit);
+    for (std::size_t index = 0; index < shown; ++index) {
+        const MacosCloudClipboardItem& item = items[index];
+        if (item.kind != MacosCloudClipboardItem::Kind::image || !item.imageData) continue;
+        thumbnails_[item.id] = services_.decodeThumbnail(*item.imageData, kThumbnailSize);
+    }
 }
 
 const QImage& MacosStatusMenuController::statusLogoImage() {

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,7 @@ private:
     void configureStatusItem();
     status_item::ButtonLook buttonLook(const StatusItemLook& look);
     const QImage& statusLogoImage();
+    void decodeThumbnails();
     void handleSelection(const status_item::MenuItem& item);
     void handleMenuItem(const status_item::MenuItem& item);
     void handleCloudClipboardItem(const status_item::MenuItem& item);
@@ -53,6 +55,9 @@ private:
     Services services_;
     StatusMenuFields fields_;
     std::optional<QImage> statusLogoImage_;  // made on first use
+    // The shown image items' thumbnails by id, decoded once per snapshot
+    // rather than at every rebuild (once a second while recording).
+    std::map<std::int64_t, std::optional<QImage>> thumbnails_;
     ActionHandler actionHandler_;
     ItemSelectionHandler cloudClipboardSelectionHandler_;
 };

@@ -85,10 +85,8 @@ MenuItem clipboardEntry(const MacosCloudClipboardItem& item, const StatusMenuEnv
                    .action = std::string(kCloudClipboardItemAction),
                    .representedObject = item.id,
                    .toolTip = image ? std::string("点击复制图片到 Mac 剪切板") : item.text};
-    if (image && item.imageData && environment.decodeThumbnail) {
-        if (auto thumbnail = environment.decodeThumbnail(*item.imageData, QSize(kThumbnailPoints, kThumbnailPoints))) {
-            entry.image = std::move(*thumbnail);
-        }
+    if (image && environment.thumbnail) {
+        if (auto thumbnail = environment.thumbnail(item)) entry.image = std::move(*thumbnail);
     }
     return entry;
 }

@@ -57,15 +57,18 @@ struct StatusMenuEnvironment {
 
     // The bundle's short version; empty when it has none.
     std::string shortVersion;
-    ThumbnailDecoder decodeThumbnail;
+    // The thumbnail of an image item; nothing when its data does not decode.
+    std::function<std::optional<QImage>(const MacosCloudClipboardItem& item)> thumbnail;
 };
+
+// The square a clipboard thumbnail is scaled into.
+inline constexpr QSize kThumbnailSize{28, 28};
 
 // The actions the menu reports, and the two item actions the controller serves.
 inline constexpr std::string_view kQuitAction = "quit";
 inline constexpr std::string_view kMenuItemAction = "handleMenuItem:";
 inline constexpr std::string_view kCloudClipboardItemAction = "handleCloudClipboardItem:";
 inline constexpr std::size_t kMenuClipboardItemLimit = 12;
-inline constexpr int kThumbnailPoints = 28;
 
 // The short text in the bar and the long one heading the menu.
 std::string statusBarTitle(const StatusMenuFields& fields);
