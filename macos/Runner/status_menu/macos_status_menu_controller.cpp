@@ -5,6 +5,8 @@
 #include "macos/Runner/shortcut_preset.h"
 #include "macos/Runner/status_menu/status_logo.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 namespace orvane::host {
@@ -15,6 +17,21 @@ using channels::ValueMap;
 std::string overlayText(const ValueMap& map, std::string_view key, std::string_view fallback) {
     const std::string* text = map.get(key).asString();
     return std::string(base::trimWhitespace(text != nullptr ? std::string_view(*text) : fallback));
+}
+
+// Every row's image takes the same square; a wide or tall picture sits in
+// its middle, undistorted.
+QImage squareThumbnail(const QImage& scaled) {
+    if (scaled.size() == kThumbnailSize) return scaled;
+    QImage square(kThumbnailSize, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    const QSize fitted = scaled.size().scaled(kThumbnailSize, Qt::KeepAspectRatio);
+    const QRect target(QPoint((kThumbnailSize.width() - fitted.width()) / 2, (kThumbnailSize.height() - fitted.height()) / 2),
+                       fitted);
+    painter.drawImage(target, scaled);
+    painter.end();
+    return square;
 }
 
 }  // namespace
@@ -87,7 +104,8 @@ void MacosStatusMenuController::decodeThumbnails() {
     for (std::size_t index = 0; index < shown; ++index) {
         const MacosCloudClipboardItem& item = items[index];
         if (item.kind != MacosCloudClipboardItem::Kind::image || !item.imageData) continue;
-        thumbnails_[item.id] = services_.decodeThumbnail(*item.imageData, kThumbnailSize);
+        auto decoded = services_.decodeThumbnail(*item.imageData, kThumbnailSize);
+        thumbnails_[item.id] = decoded ? std::optional(squareThumbnail(*decoded)) : std::nullopt;
     }
 }
 

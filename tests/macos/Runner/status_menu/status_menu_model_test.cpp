@@ -173,7 +173,7 @@ TEST(StatusMenuRows, VersionRowWithAndWithoutAVersion) {
 TEST(StatusMenuClipboard, ListsTheFirstTwelveItemsWithTheirTooltipsAndThumbnails) {
     StatusMenuHarness harness;
     std::vector<MacosCloudClipboardItem> items;
-    items.push_back(imageItem(100, pngOfSize(40, 40)));
+    items.push_back(imageItem(100, pngOfSize(60, 20)));
     items.push_back(imageItem(101, pngOfSize(400, 400)));  // over the decoder's bound
     items.push_back(textItem(102, "第一行\r\n第二行"));
     items.push_back(textItem(103, std::string(40, 'a')));
