@@ -24,6 +24,7 @@ constexpr const char* kUnreadable = "暂时无法读取系统短语，请稍后�
 struct PhraseEntry {
     std::string text;
     std::string code;
+    std::size_t tableIndex;  // breaks ties, keeping the order stable
 };
 
 std::string trimmedPhraseArgument(const ValueMap& arguments, std::string_view key) {
@@ -55,14 +56,20 @@ prefs::Value replacementItem(const std::string& shortcut, const std::string& phr
 }
 
 // Sorted by code as a file manager lists names, stable, cut to the limit.
+// Only the kept entries are put in order: ties fall back to the table's own
+// order, which is what a stable sort of the whole table followed by the cut
+// would give.
 ValueList sortedEntries(const ReplacementTable& table, std::size_t limit) {
     std::vector<PhraseEntry> entries;
     entries.reserve(table.size());
-    for (const auto& [shortcut, phrase] : table) entries.push_back({phrase, shortcut});
-    std::stable_sort(entries.begin(), entries.end(), [](const PhraseEntry& left, const PhraseEntry& right) {
-        return compareInFinderOrder(left.code, right.code) < 0;
-    });
-    if (entries.size() > limit) entries.resize(limit);
+    for (const auto& [shortcut, phrase] : table) entries.push_back({phrase, shortcut, entries.size()});
+    const auto before = [](const PhraseEntry& left, const PhraseEntry& right) {
+        const int order = compareInFinderOrder(left.code, right.code);
+        return order != 0 ? order < 0 : left.tableIndex < right.tableIndex;
+    };
+    const std::size_t kept = std::min(limit, entries.size());
+    std::partial_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end(), before);
+    entries.resize(kept);
     ValueList list;
     list.reserve(entries.size());
     for (PhraseEntry& entry : entries) {

@@ -204,6 +204,11 @@ TEST_F(SystemPhraseStoreTest, SnapshotSortsCodesInFinderOrderAndKeepsTheFirstHun
     writeDatabase(database, {{"a10", "十", 0}, {"B1", "乙", 0}, {"a2", "二", 0}});
     EXPECT_EQ(snapshot().get("entries"), Value(ValueList{entry("二", "a2"), entry("十", "a10"), entry("乙", "B1")}));
 
+    // Codes that compare equal keep the table's order (by bytes).
+    writeDatabase(database, {{"x1", "小", 0}, {"b", "后", 0}, {"x01", "零", 0}, {"X1", "大", 0}});
+    EXPECT_EQ(snapshot().get("entries"),
+              Value(ValueList{entry("后", "b"), entry("大", "X1"), entry("零", "x01"), entry("小", "x1")}));
+
     std::vector<Row> rows;
     for (int number = 150; number >= 1; --number) rows.push_back({"c" + std::to_string(number), "p" + std::to_string(number), 0});
     writeDatabase(database, rows);
