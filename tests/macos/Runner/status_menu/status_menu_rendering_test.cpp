@@ -164,5 +164,52 @@ TEST(StatusMenuRendering, MenusInFourSituations) {
     EXPECT_EQ(reported, std::vector<std::string>{"openHistory"});
 }
 
+// What the tray shows for the idle logo, a state symbol and a missing
+// symbol (the title's first letter), each with its tooltip underneath.
+TEST(StatusMenuRendering, TrayIconsCarryTheImageAndTooltipsTheTitle) {
+    system_info::FixedSystemInfo systemInfo;
+    status_item::FakeSymbolImages fakeSymbols;
+    fakeSymbols.missing = {"exclamationmark.shield"};
+    status_item::LinuxSymbolImages linuxSymbols;
+    workspace::RecordingWorkspace workspace;
+
+    struct Shown {
+        QIcon icon;
+        std::string toolTip;
+    };
+    std::vector<Shown> shown;
+    const auto show = [&](const status_item::SymbolImages& symbols, std::optional<ValueMap> update) {
+        auto owned = std::make_unique<status_item::LinuxStatusItem>();
+        status_item::LinuxStatusItem& item = *owned;
+        MacosStatusMenuController controller({.statusItem = std::move(owned),
+                                              .symbols = symbols,
+                                              .systemInfo = systemInfo,
+                                              .workspace = workspace,
+                                              .terminate = [] {},
+                                              .decodeThumbnail = {}});
+        (void)controller.update(update ? &*update : nullptr);
+        shown.push_back({item.icon(), item.look().toolTip});
+    };
+    show(linuxSymbols, std::nullopt);
+    show(linuxSymbols, ValueMap{{"visible", true}, {"seconds", std::int64_t{42}}, {"subtitle", "正在聆听…"}});
+    show(fakeSymbols, ValueMap{{"visible", true}, {"state", "permission"}, {"subtitle", "需要辅助功能权限"}});
+
+    QImage picture(3 * 180, 90, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    for (std::size_t index = 0; index < shown.size(); ++index) {
+        const int left = static_cast<int>(index) * 180;
+        ASSERT_FALSE(shown[index].icon.isNull()) << index;
+        const QImage icon = shown[index].icon.pixmap(32, 32).toImage();
+        EXPECT_GT(inkedPixels(icon), 20) << index;
+        painter.drawImage(QPoint(left + 74, 4), icon);
+        painter.drawText(QRect(left + 4, 40, 172, 46), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         QString::fromStdString(shown[index].toolTip));
+    }
+    painter.end();
+    EXPECT_EQ(shown[2].toolTip, "需权限\n需要辅助功能权限");
+    orvane::testing::saveScreenshot(picture, "status_menu_tray_icons");
+}
+
 }  // namespace
 }  // namespace orvane::host::testing
