@@ -2,6 +2,7 @@
 #include "platform/status_item/linux_status_item.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFont>
 #include <QKeySequence>
 #include <QPainter>
@@ -24,9 +25,20 @@ QIcon letterIcon(const std::string& title) {
     font.setPixelSize(22);
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(Qt::black);
+    painter.setPen(QApplication::palette().color(QPalette::WindowText));
     painter.drawText(pixmap.rect(), Qt::AlignCenter, text.isEmpty() ? QStringLiteral("O") : text.left(1));
     return QIcon(pixmap);
+}
+
+// A template image takes the desktop's text colour, as the system tints
+// templates to match the bar; only its alpha is kept.
+QImage tinted(const QImage& image) {
+    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(QPointF(0, 0), result.deviceIndependentSize()), QApplication::palette().color(QPalette::WindowText));
+    painter.end();
+    return result;
 }
 
 // Symbols are drawn on an 18-point square, at twice that many pixels.
@@ -113,7 +125,11 @@ LinuxStatusItem::~LinuxStatusItem() = default;
 
 void LinuxStatusItem::show(const ButtonLook& look, const Menu& menu) {
     look_ = look;
-    icon_ = look.image.isNull() ? letterIcon(look.title) : QIcon(QPixmap::fromImage(look.image));
+    if (look.image.isNull()) {
+        icon_ = letterIcon(look.title);
+    } else {
+        icon_ = QIcon(QPixmap::fromImage(look.imageIsTemplate ? tinted(look.image) : look.image));
+    }
     menu_->clear();
     fillMenu(*menu_, menu);
     if (!tray_) return;
