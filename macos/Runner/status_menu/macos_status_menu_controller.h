@@ -21,6 +21,9 @@ namespace orvane::host {
 // was opened. Threads: main thread only.
 class MacosStatusMenuController final : public StatusMenuController {
 public:
+    // A clipboard image scaled to fit the square; nothing when it does not decode.
+    using ThumbnailDecoder = std::function<std::optional<QImage>(const std::vector<std::uint8_t>& data, QSize square)>;
+
     struct Services {
         std::unique_ptr<status_item::StatusItem> statusItem;
         const status_item::SymbolImages& symbols;
@@ -28,7 +31,7 @@ public:
         workspace::Workspace& workspace;
         // Ends the program; the menu's quit item calls it and reports nothing.
         std::function<void()> terminate;
-        StatusMenuEnvironment::ThumbnailDecoder decodeThumbnail;
+        ThumbnailDecoder decodeThumbnail;
     };
 
     explicit MacosStatusMenuController(Services services);

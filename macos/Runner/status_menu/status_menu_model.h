@@ -52,9 +52,6 @@ struct StatusImageAvailability {
 
 // What the menu needs beyond the fields.
 struct StatusMenuEnvironment {
-    // A clipboard image scaled into the square; nothing when it does not decode.
-    using ThumbnailDecoder = std::function<std::optional<QImage>(const std::vector<std::uint8_t>& data, QSize square)>;
-
     // The bundle's short version; empty when it has none.
     std::string shortVersion;
     // The thumbnail of an image item; nothing when its data does not decode.
