@@ -10,7 +10,11 @@
 #include "macos/Runner/bundled_input_method_installer.h"
 #include "macos/Runner/launch_url_forwarder.h"
 #include "macos/Runner/main_flutter_window.h"
+#include "macos/Runner/clipboard/bounded_image_decoder.h"
 #include "macos/Runner/neutral_components.h"
+#include "macos/Runner/phrases/macos_system_phrase_store.h"
+#include "macos/Runner/status_menu/macos_status_menu_controller.h"
+#include "macos/Runner/translation/macos_local_translator.h"
 #include "macos/Runner/termination_signals.h"
 #include "platform/accessibility/accessibility.h"
 #include "platform/audio/linux_audio_hardware.h"
@@ -19,7 +23,10 @@
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
 #include "platform/processes/posix_process_runner.h"
+#include "platform/status_item/linux_status_item.h"
 #include "platform/system_info/linux_system_info.h"
+#include "platform/text_replacements/linux_text_replacements.h"
+#include "platform/translation/linux_translation_service.h"
 #include "platform/workspace/linux_workspace.h"
 
 #include <QApplication>
@@ -53,6 +60,40 @@ host::LibraryStarter libraryStarter(app::CrashCapturingApplication<QApplication>
             return reporter;
         };
         return app::runMain(services, std::move(options));
+    };
+}
+
+// The platform's services behind the status menu, translation and phrases.
+struct PeripheryServices {
+    status_item::LinuxSymbolImages symbols;
+    translation::LinuxTranslationService translation;
+    text_replacements::LinuxTextReplacements replacements;
+    text_replacements::LinuxFileSaving fileSaving;
+};
+
+// The components built so far, and the neutral answers for the rest.
+std::function<host::HostComponents()> hostComponents(const host::HostPlatform& platform, PeripheryServices& periphery,
+                                                     const host::InstallerPlatform& installer) {
+    return [platform, &periphery, &installer] {
+        host::HostComponents components = host::neutralHostComponents();
+        components.inputMethodInstaller = host::makeBundledInputMethodInstaller(installer);
+        components.statusMenuController = std::make_unique<host::MacosStatusMenuController>(
+            host::MacosStatusMenuController::Services{.statusItem = std::make_unique<status_item::LinuxStatusItem>(),
+                                                      .symbols = periphery.symbols,
+                                                      .systemInfo = platform.systemInfo,
+                                                      .workspace = platform.workspace,
+                                                      .terminate = [] { QCoreApplication::quit(); },
+                                                      .decodeThumbnail = [](const auto& data, QSize square) {
+                                                          return host::decodeBoundedImage(data, square);
+                                                      }});
+        components.localTranslator = std::make_unique<host::MacosLocalTranslator>(
+            platform.systemInfo, periphery.translation, platform.mainThread);
+        components.systemPhraseStore = std::make_unique<host::MacosSystemPhraseStore>(
+            host::MacosSystemPhraseStore::Services{.preferences = platform.preferences,
+                                                   .replacements = periphery.replacements,
+                                                   .fileSaving = periphery.fileSaving},
+            host::MacosSystemPhraseStore::defaultDatabaseLocation());
+        return components;
     };
 }
 
@@ -100,23 +141,20 @@ int main(int argc, char** argv) {
                                                     .systemInfo = systemInfo,
                                                     .home = qEnvironmentVariable("HOME").toStdString(),
                                                     .temporaryRoot = std::filesystem::temp_directory_path()};
-    const auto hostComponents = [&installerPlatform] {
-        host::HostComponents components = host::neutralHostComponents();
-        components.inputMethodInstaller = host::makeBundledInputMethodInstaller(installerPlatform);
-        return components;
-    };
 
-    host::MainFlutterWindow window({.platform = {.scheduler = scheduler,
-                                                 .mainThread = mainThread,
-                                                 .preferences = preferences,
-                                                 .workspace = workspace,
-                                                 .systemInfo = systemInfo,
-                                                 .audioHardware = audioHardware,
-                                                 .microphone = microphone,
-                                                 .accessibility = accessibility,
-                                                 .pasteboard = pasteboard,
-                                                 .launchActions = delegate.launchActions()},
-                                    .makeComponents = hostComponents,
+    const host::HostPlatform platform{.scheduler = scheduler,
+                                      .mainThread = mainThread,
+                                      .preferences = preferences,
+                                      .workspace = workspace,
+                                      .systemInfo = systemInfo,
+                                      .audioHardware = audioHardware,
+                                      .microphone = microphone,
+                                      .accessibility = accessibility,
+                                      .pasteboard = pasteboard,
+                                      .launchActions = delegate.launchActions()};
+    PeripheryServices periphery;
+    host::MainFlutterWindow window({.platform = platform,
+                                    .makeComponents = hostComponents(platform, periphery, installerPlatform),
                                     .startLibrary = libraryStarter(application)});
     window.awakeFromNib();
     frontWindow = &window;

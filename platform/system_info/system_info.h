@@ -45,6 +45,7 @@ public:
 
 // Glass effects and on-device translation start with this release.
 inline bool hasGlassEffects(const SystemInfo& info) { return info.version().isAtLeast(kGlassMajorVersion); }
+inline bool hasOnDeviceTranslation(const SystemInfo& info) { return info.version().isAtLeast(kGlassMajorVersion); }
 
 // A fixed answer for tests.
 struct FixedSystemInfo final : SystemInfo {

@@ -19,6 +19,11 @@ struct MacosCloudClipboardItem {
     std::int64_t contentSize = 0;
     std::int64_t createdAtMs = 0;  // milliseconds since 1970
     std::string platform;
+
+    // The one-line title the status menu lists the item under.
+    std::string menuTitle() const;
+
+    friend bool operator==(const MacosCloudClipboardItem&, const MacosCloudClipboardItem&) = default;
 };
 
 }  // namespace orvane::host

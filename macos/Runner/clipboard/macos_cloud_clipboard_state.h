@@ -10,6 +10,14 @@ struct MacosCloudClipboardState {
 
     Kind kind = Kind::syncing;
     std::string errorMessage;  // only for Kind::error
+
+    // The line the status menu's clipboard submenu opens with.
+    std::string menuTitle() const;
+
+    // States without a payload compare by kind alone.
+    friend bool operator==(const MacosCloudClipboardState& left, const MacosCloudClipboardState& right) {
+        return left.kind == right.kind && (left.kind != Kind::error || left.errorMessage == right.errorMessage);
+    }
 };
 
 }  // namespace orvane::host
