@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
                                                  .mainThread = mainThread,
                                                  .preferences = preferences,
                                                  .workspace = workspace,
+                                                 .applications = applications,
                                                  .systemInfo = systemInfo,
                                                  .audioHardware = audioHardware,
                                                  .microphone = microphone,

@@ -24,9 +24,17 @@ struct RecordingOverlay final : VoiceStatusOverlay {
     }
     void hide() override { log.push_back("overlay.hide"); }
     void setActionHandler(ActionHandler handler) override { actionHandler = std::move(handler); }
+    bool cancelRecordingByEscape() override {
+        log.push_back("overlay.escape");
+        if (!acceptsEscape) return false;
+        acceptsEscape = false;
+        if (actionHandler) actionHandler("cancelRecording");
+        return true;
+    }
 
     CallLog& log;
     bool answer = true;
+    bool acceptsEscape = false;
     std::vector<std::optional<channels::ValueMap>> updates;
     ActionHandler actionHandler;
 };
@@ -38,8 +46,13 @@ struct RecordingInserter final : ExternalTextInserter {
         texts.push_back(text);
         return {{"inserted", true}, {"focusedEditableTarget", true}};
     }
+    void rememberTargetApplication(const std::optional<workspace::RunningApplication>& application) override {
+        log.push_back("inserter.remember");
+        remembered.push_back(application);
+    }
     CallLog& log;
     std::vector<std::string> texts;
+    std::vector<std::optional<workspace::RunningApplication>> remembered;
 };
 
 struct RecordingInstaller final : InputMethodInstaller {
@@ -145,6 +158,7 @@ struct RecordingPhraseStore final : SystemPhraseStore {
 // A tap and monitors that exist as flags.
 struct RecordingMonitors final : ShortcutMonitors {
     explicit RecordingMonitors(CallLog& log) : log(log) {}
+    void setHandlers(Handlers given) override { handlers = std::move(given); }
     void installIfNeeded(bool trusted) override {
         log.push_back(trusted ? "monitors.install(trusted)" : "monitors.install(untrusted)");
         if (trusted && !tap && tapCreatable) {
@@ -175,8 +189,11 @@ struct RecordingMonitors final : ShortcutMonitors {
         tap = false;
     }
     bool hasGlobalKeyMonitor() const override { return globalKeyMonitor; }
+    bool isApplicationActive() const override { return false; }
+    void closeKeyWindow() override { log.push_back("monitors.closeKeyWindow"); }
 
     CallLog& log;
+    Handlers handlers;
     bool tap = false;
     bool tapValid = true;
     bool tapEnabled = false;
@@ -188,6 +205,8 @@ struct RecordingMonitors final : ShortcutMonitors {
 
 struct RecordingCapture final : ShortcutCapture {
     explicit RecordingCapture(CallLog& log) : log(log) {}
+    void setHandlers(Handlers given) override { handlers = std::move(given); }
+    KeyCodeSet heldModifierKeyCodes() const override { return held; }
     bool begin() override {
         log.push_back("capture.begin");
         active = canBegin;
@@ -199,6 +218,8 @@ struct RecordingCapture final : ShortcutCapture {
         active = false;
     }
     CallLog& log;
+    Handlers handlers;
+    KeyCodeSet held;
     bool canBegin = true;
     bool active = false;
     std::optional<ShortcutPreset> recorded;
