@@ -9,14 +9,27 @@
 #include "macos/Runner/app_delegate.h"
 #include "macos/Runner/launch_url_forwarder.h"
 #include "macos/Runner/main_flutter_window.h"
+#include "macos/Runner/insertion/macos_external_text_inserter.h"
 #include "macos/Runner/neutral_components.h"
+#include "macos/Runner/overlay/macos_voice_status_overlay.h"
+#include "macos/Runner/overlay/qt_overlay_panels.h"
+#include "macos/Runner/shortcuts/event_source_shortcut_capture.h"
+#include "macos/Runner/shortcuts/event_source_shortcut_monitors.h"
 #include "macos/Runner/termination_signals.h"
 #include "platform/accessibility/accessibility.h"
+#include "platform/accessibility/focused_element_probe.h"
 #include "platform/audio/linux_audio_hardware.h"
+#include "platform/bundle_info/bundle_info.h"
+#include "platform/bundle_info/bundle_layout.h"
+#include "platform/events/linux_system_input_state.h"
+#include "platform/events/qt_event_source.h"
+#include "platform/events/synthetic_keyboard.h"
 #include "platform/pasteboard/linux_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
 #include "platform/system_info/linux_system_info.h"
+#include "platform/screens/qt_screens.h"
+#include "platform/workspace/linux_running_applications.h"
 #include "platform/workspace/linux_workspace.h"
 
 #include <QApplication>
@@ -53,6 +66,15 @@ host::LibraryStarter libraryStarter(app::CrashCapturingApplication<QApplication>
     };
 }
 
+// The host's bundle identifier from its Info.plist; none when it cannot be read.
+std::optional<std::string> hostBundleIdentifier() {
+    const auto layout = bundle_info::BundleLayout::ofThisProcess();
+    if (!layout) return std::nullopt;
+    const auto read = bundle_info::readBundleInfo(layout->infoPlist());
+    const auto* info = std::get_if<bundle_info::BundleInfo>(&read);
+    return info != nullptr ? info->bundleIdentifier() : std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +109,27 @@ int main(int argc, char** argv) {
     audio::LinuxMicrophoneAuthorization microphone;
     accessibility::LinuxAccessibility accessibility;
     pasteboard::LinuxPasteboard pasteboard;
+    workspace::LinuxRunningApplications applications(hostBundleIdentifier());
+    events::QtEventSource eventSource([&accessibility] {
+        return accessibility.isProcessTrusted(accessibility::TrustPrompt::never);
+    });
+    const screens::QtScreens screens;
+    const events::LinuxSystemInputState systemInput;
+    accessibility::UnavailableFocusedElementProbe focusedElements;
+    events::UnavailableSyntheticKeyboard keyboard;
+    // The voice road's components are real; the rest keep their neutral answers.
+    auto makeComponents = [&] {
+        host::HostComponents components = host::neutralHostComponents();
+        components.voiceStatusOverlay = std::make_unique<host::MacosVoiceStatusOverlay>(
+            host::MacosVoiceStatusOverlay::Services{scheduler, pasteboard, screens, systemInput},
+            std::make_unique<host::QtOverlayPanels>());
+        components.externalTextInserter = std::make_unique<host::MacosExternalTextInserter>(
+            host::MacosExternalTextInserter::Services{applications, accessibility, focusedElements, pasteboard, keyboard,
+                                                      scheduler});
+        components.shortcutMonitors = std::make_unique<host::EventSourceShortcutMonitors>(eventSource);
+        components.shortcutCapture = std::make_unique<host::EventSourceShortcutCapture>(eventSource);
+        return components;
+    };
 
     host::MainFlutterWindow window({.platform = {.scheduler = scheduler,
                                                  .mainThread = mainThread,
@@ -99,7 +142,7 @@ int main(int argc, char** argv) {
                                                  .accessibility = accessibility,
                                                  .pasteboard = pasteboard,
                                                  .launchActions = delegate.launchActions()},
-                                    .makeComponents = host::neutralHostComponents,
+                                    .makeComponents = makeComponents,
                                     .startLibrary = libraryStarter(application)});
     window.awakeFromNib();
     frontWindow = &window;

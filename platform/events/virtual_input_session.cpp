@@ -78,7 +78,7 @@ std::unique_ptr<EventMonitor> VirtualInputSession::addGlobalMonitor(EventMask ma
 
 bool VirtualInputSession::inject(const EventRecord& event, Conversion conversion) {
     if (deliverToTaps(event, conversion) || deliverToMonitors(event)) return true;
-    delivered_.push_back(event);
+    if (recordsDelivered_) delivered_.push_back(event);
     return false;
 }
 

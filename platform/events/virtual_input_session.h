@@ -41,6 +41,8 @@ public:
     void setApplicationActive(bool active) { active_ = active; }
     void setTapCreationFails(bool fails) { tapCreationFails_ = fails; }
     void setLocalMonitorsRefused(bool refused) { localMonitorsRefused_ = refused; }
+    // Off: delivered events are not kept (for a session that runs for long).
+    void setRecordsDelivered(bool records) { recordsDelivered_ = records; }
     // The system switches the newest enabled tap off and tells its callback.
     void timeOutNewestTap();
     // The port behind the newest tap dies: it sees nothing from now on.
@@ -86,6 +88,7 @@ private:
     bool active_ = false;
     bool tapCreationFails_ = false;
     bool localMonitorsRefused_ = false;
+    bool recordsDelivered_ = true;
     int closedKeyWindows_ = 0;
     std::vector<EventRecord> delivered_;
 };

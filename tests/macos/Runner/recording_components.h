@@ -6,6 +6,7 @@
 #include "macos/Runner/host_platform.h"
 #include "platform/channels/value.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,8 +226,15 @@ struct RecordingCapture final : ShortcutCapture {
     std::optional<ShortcutPreset> recorded;
 };
 
-// The fakes, reachable by the test after the bridge took ownership.
+// The fakes, reachable by the test after the bridge took ownership. A test
+// may plug real components in instead through the factories; the matching
+// pointer then stays null.
 struct RecordingComponents {
+    std::function<std::unique_ptr<VoiceStatusOverlay>()> makeOverlay;
+    std::function<std::unique_ptr<ExternalTextInserter>()> makeInserter;
+    std::function<std::unique_ptr<ShortcutMonitors>()> makeMonitors;
+    std::function<std::unique_ptr<ShortcutCapture>()> makeCapture;
+
     CallLog log;
     RecordingOverlay* overlay = nullptr;
     RecordingInserter* inserter = nullptr;
@@ -258,7 +266,7 @@ struct RecordingComponents {
         phrases = phrasesOwned.get();
         monitors = monitorsOwned.get();
         capture = captureOwned.get();
-        return {.voiceStatusOverlay = std::move(overlayOwned),
+        HostComponents made{.voiceStatusOverlay = std::move(overlayOwned),
                 .externalTextInserter = std::move(inserterOwned),
                 .inputMethodInstaller = std::move(installerOwned),
                 .statusMenuController = std::move(menuOwned),
@@ -267,6 +275,23 @@ struct RecordingComponents {
                 .systemPhraseStore = std::move(phrasesOwned),
                 .shortcutMonitors = std::move(monitorsOwned),
                 .shortcutCapture = std::move(captureOwned)};
+        if (makeOverlay) {
+            made.voiceStatusOverlay = makeOverlay();
+            overlay = nullptr;
+        }
+        if (makeInserter) {
+            made.externalTextInserter = makeInserter();
+            inserter = nullptr;
+        }
+        if (makeMonitors) {
+            made.shortcutMonitors = makeMonitors();
+            monitors = nullptr;
+        }
+        if (makeCapture) {
+            made.shortcutCapture = makeCapture();
+            capture = nullptr;
+        }
+        return made;
     }
 };
 
