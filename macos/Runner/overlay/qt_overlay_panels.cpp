@@ -163,7 +163,10 @@ void QtOverlayPanels::renderCompact(const OverlayPresentation& shown) {
     right->move(width - kCompactInset - right->width(), (height - right->height()) / 2);
 
     const int textX = kCompactInset + close->width() + kSpacing;
-    const int textWidth = std::max(kMinimumTextWidth, std::min(width - 74 - right->width(), right->x() - kSpacing - textX));
+    // The narrowest capsules cannot hold the minimum between their buttons:
+    // the text then takes the room there is rather than run under a button.
+    const int preferred = std::max(kMinimumTextWidth, width - 74 - right->width());
+    const int textWidth = std::min(preferred, right->x() - kSpacing - textX);
     QLabel* first = makeLabel(&panel, shown.firstLine, fontOf(14, QFont::DemiBold), kPrimaryText, textWidth);
     first->setObjectName(QStringLiteral("firstLine"));
     QLabel* second = makeLabel(&panel, shown.secondLine, fontOf(11, QFont::Medium), kSecondaryText, textWidth);
