@@ -2,9 +2,34 @@
 #include "platform/events/virtual_input_session.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace orvane::events {
+namespace {
+
+// The keys of what is installed, taken before any callback runs (a callback
+// may remove any entry, its own included). Held without allocating for the
+// few entries a session has: the Linux source runs this for every keystroke.
+class KeySnapshot {
+public:
+    void add(int key) {
+        if (count_ < inline_.size()) {
+            inline_[count_++] = key;
+        } else {
+            overflow_.push_back(key);
+        }
+    }
+    std::size_t size() const { return count_ + overflow_.size(); }
+    int operator[](std::size_t index) const { return index < count_ ? inline_[index] : overflow_[index - count_]; }
+
+private:
+    std::array<int, 16> inline_{};
+    std::size_t count_ = 0;
+    std::vector<int> overflow_;
+};
+
+}  // namespace
 
 class VirtualInputSession::TapHandle final : public EventTap {
 public:
@@ -82,14 +107,13 @@ bool VirtualInputSession::inject(const EventRecord& event, Conversion conversion
     return false;
 }
 
-// Keys are taken first: a callback may remove any tap, its own included. The
-// callback is copied for the same reason.
+// The callback is copied before it runs: it may remove its own tap.
 bool VirtualInputSession::deliverToTaps(const EventRecord& event, Conversion conversion) {
     const auto type = static_cast<std::uint32_t>(event.type);
-    std::vector<int> keys;
-    for (const auto& [key, tap] : taps_) keys.push_back(key);
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-        const auto found = taps_.find(*key);
+    KeySnapshot keys;
+    for (const auto& [key, tap] : taps_) keys.add(key);
+    for (std::size_t index = keys.size(); index-- > 0;) {
+        const auto found = taps_.find(keys[index]);
         if (found == taps_.end()) continue;
         const Tap& tap = found->second;
         if (!tap.enabled || !tap.portValid || (tap.mask & eventMaskOf(event.type)) == 0) continue;
@@ -101,12 +125,12 @@ bool VirtualInputSession::deliverToTaps(const EventRecord& event, Conversion con
 
 bool VirtualInputSession::deliverToMonitors(const EventRecord& event) {
     auto& monitors = active_ ? installed_->localMonitors : installed_->globalMonitors;
-    std::vector<int> keys;
+    KeySnapshot keys;
     for (const auto& [key, monitor] : monitors) {
-        if ((monitor.mask & eventMaskOf(event.type)) != 0) keys.push_back(key);
+        if ((monitor.mask & eventMaskOf(event.type)) != 0) keys.add(key);
     }
-    for (const int key : keys) {
-        const auto found = monitors.find(key);
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        const auto found = monitors.find(keys[index]);
         if (found == monitors.end()) continue;
         if (active_) {
             const LocalMonitorHandler handler = found->second.local;
