@@ -99,7 +99,7 @@ void tapPath(benchmark::State& state, bool withMatches) {
     std::uint64_t swallowed = 0;
     const std::uint64_t allocationsBefore = allocationCount.load();
     for (auto _ : state) {
-        for (const EventRecord& event : mix) swallowed += matcher.handleVoiceShortcutEvent(event) ? 1 : 0;
+        for (const EventRecord& event : mix) swallowed += matcher.handleVoiceShortcutEvent(event) == events::Delivery::drop ? 1 : 0;
     }
     const double events = static_cast<double>(state.iterations() * mix.size());
     state.counters["allocations/event"] = static_cast<double>(allocationCount.load() - allocationsBefore) / events;

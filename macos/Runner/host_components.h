@@ -7,8 +7,10 @@
 #include "macos/Runner/clipboard/macos_cloud_clipboard_state.h"
 #include "macos/Runner/shortcut_preset.h"
 #include "macos/Runner/shortcuts/key_code_set.h"
+#include "macos/Runner/shortcuts/macos_voice_key_filter.h"
 #include "platform/channels/value.h"
 #include "platform/events/event_record.h"
+#include "platform/events/event_source.h"
 #include "platform/workspace/running_applications.h"
 
 #include <functional>
@@ -111,10 +113,10 @@ public:
 class ShortcutMonitors {
 public:
     struct Handlers {
-        // The tap's judgement of a key event: answers whether to swallow it.
-        std::function<bool(const events::EventRecord&)> tapKeyEvent;
-        // Key matching for the key monitors: answers whether it fired.
-        std::function<bool(const events::EventRecord&)> keyEvent;
+        // The tap's judgement of a key event.
+        std::function<events::Delivery(const events::EventRecord&)> tapKeyEvent;
+        // Key matching for the key monitors: a handled event is dropped.
+        std::function<ShortcutHandling(const events::EventRecord&)> keyEvent;
         std::function<void(const events::EventRecord&)> mouseEvent;
         // Swallowed keys and held modifiers are to be forgotten.
         std::function<void()> forgetHeldKeys;

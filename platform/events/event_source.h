@@ -21,6 +21,12 @@ constexpr EventMask eventMaskOf(EventType type) { return EventMask{1} << static_
 inline constexpr std::uint32_t kTapDisabledByTimeout = 0xFFFFFFFE;
 inline constexpr std::uint32_t kTapDisabledByUserInput = 0xFFFFFFFF;
 
+// What becomes of an event a tap or an in-application monitor judged.
+enum class Delivery {
+    passOn,  // on to the next tap, the monitors and the application
+    drop,    // nobody after sees it
+};
+
 constexpr bool isTapDisabledNotice(std::uint32_t type) {
     return type == kTapDisabledByTimeout || type == kTapDisabledByUserInput;
 }
@@ -46,10 +52,9 @@ public:
 class EventSource {
 public:
     // `event` is null when the system's event did not turn into an
-    // application event (and for the disabled notices). Answers true to drop.
-    using TapCallback = std::function<bool(std::uint32_t type, const EventRecord* event)>;
-    // Answers true to drop the event before the application sees it.
-    using LocalMonitorHandler = std::function<bool(const EventRecord& event)>;
+    // application event (and for the disabled notices).
+    using TapCallback = std::function<Delivery(std::uint32_t type, const EventRecord* event)>;
+    using LocalMonitorHandler = std::function<Delivery(const EventRecord& event)>;
     using GlobalMonitorHandler = std::function<void(const EventRecord& event)>;
 
     virtual ~EventSource() = default;

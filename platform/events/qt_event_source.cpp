@@ -41,8 +41,7 @@ bool QtEventSource::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
-        const auto record = otherMouseEventFromQt(static_cast<const QMouseEvent&>(*event),
-                                                  event->type() == QEvent::MouseButtonPress);
+        const auto record = otherMouseEventFromQt(static_cast<const QMouseEvent&>(*event));
         return record && session_.inject(*record);
     }
     default:

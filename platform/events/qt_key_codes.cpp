@@ -104,11 +104,17 @@ std::optional<EventRecord> shortcutEventFromQt(const QKeyEvent& event) {
     return record;
 }
 
-std::optional<EventRecord> otherMouseEventFromQt(const QMouseEvent& event, bool pressed) {
+std::optional<EventRecord> otherMouseEventFromQt(const QMouseEvent& event) {
     const auto button = static_cast<unsigned>(event.button());
     if (button < static_cast<unsigned>(Qt::MiddleButton)) return std::nullopt;
     EventRecord record;
-    record.type = pressed ? EventType::otherMouseDown : EventType::otherMouseUp;
+    if (event.type() == QEvent::MouseButtonPress) {
+        record.type = EventType::otherMouseDown;
+    } else if (event.type() == QEvent::MouseButtonRelease) {
+        record.type = EventType::otherMouseUp;
+    } else {
+        return std::nullopt;
+    }
     record.buttonNumber = std::countr_zero(button);
     record.modifierFlags = modifierFlagsFromQt(event.modifiers());
     return record;

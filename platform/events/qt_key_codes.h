@@ -24,7 +24,7 @@ std::optional<std::uint16_t> macKeyCodeForScanCode(std::uint32_t scanCode);
 std::optional<EventRecord> shortcutEventFromQt(const QKeyEvent& event);
 
 // A press or release of the middle or an extra button (numbered from 2);
-// none for the left and right buttons.
-std::optional<EventRecord> otherMouseEventFromQt(const QMouseEvent& event, bool pressed);
+// none for the left and right buttons and other mouse events.
+std::optional<EventRecord> otherMouseEventFromQt(const QMouseEvent& event);
 
 }  // namespace orvane::events

@@ -46,9 +46,9 @@ private:
     class Source final : public SyntheticKeySource {
     public:
         explicit Source(std::shared_ptr<State> state) : state_(std::move(state)) {}
-        std::optional<SyntheticKeyEvent> createKeyboardEvent(std::uint16_t keyCode, bool keyDown) override {
-            if (!keyDown && state_->keyUpFails) return std::nullopt;
-            return SyntheticKeyEvent{keyCode, keyDown, 0};
+        std::optional<SyntheticKeyEvent> createKeyboardEvent(std::uint16_t keyCode, KeyDirection direction) override {
+            if (direction == KeyDirection::up && state_->keyUpFails) return std::nullopt;
+            return SyntheticKeyEvent{keyCode, direction, 0};
         }
         void postToProcess(std::int32_t processIdentifier, const SyntheticKeyEvent& event) override {
             state_->posted.push_back({processIdentifier, event, state_->now ? state_->now() : 0});

@@ -9,10 +9,12 @@
 
 namespace orvane::events {
 
+enum class KeyDirection { down, up };
+
 // One made-up key event: which key, pressed or released, with which flags.
 struct SyntheticKeyEvent {
     std::uint16_t keyCode = 0;
-    bool keyDown = true;
+    KeyDirection direction = KeyDirection::down;
     std::uint64_t flags = 0;
 
     friend bool operator==(const SyntheticKeyEvent&, const SyntheticKeyEvent&) = default;
@@ -23,7 +25,7 @@ struct SyntheticKeyEvent {
 class SyntheticKeySource {
 public:
     virtual ~SyntheticKeySource() = default;
-    virtual std::optional<SyntheticKeyEvent> createKeyboardEvent(std::uint16_t keyCode, bool keyDown) = 0;
+    virtual std::optional<SyntheticKeyEvent> createKeyboardEvent(std::uint16_t keyCode, KeyDirection direction) = 0;
     virtual void postToProcess(std::int32_t processIdentifier, const SyntheticKeyEvent& event) = 0;
 };
 

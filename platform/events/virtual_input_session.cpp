@@ -118,7 +118,7 @@ bool VirtualInputSession::deliverToTaps(const EventRecord& event, Conversion con
         const Tap& tap = found->second;
         if (!tap.enabled || !tap.portValid || (tap.mask & eventMaskOf(event.type)) == 0) continue;
         const TapCallback callback = tap.callback;
-        if (callback(type, conversion == Conversion::succeeds ? &event : nullptr)) return true;
+        if (callback(type, conversion == Conversion::succeeds ? &event : nullptr) == Delivery::drop) return true;
     }
     return false;
 }
@@ -134,7 +134,7 @@ bool VirtualInputSession::deliverToMonitors(const EventRecord& event) {
         if (found == monitors.end()) continue;
         if (active_) {
             const LocalMonitorHandler handler = found->second.local;
-            if (handler(event)) return true;
+            if (handler(event) == Delivery::drop) return true;
         } else {
             const GlobalMonitorHandler handler = found->second.global;
             handler(event);

@@ -121,8 +121,8 @@ MacosExternalTextInserter::PasteboardSnapshot MacosExternalTextInserter::snapsho
 bool MacosExternalTextInserter::postPasteShortcut(std::int32_t processIdentifier) {
     const auto source = services_.keyboard.createSource();
     if (!source) return false;
-    auto keyDown = source->createKeyboardEvent(kVKeyCode, true);
-    auto keyUp = source->createKeyboardEvent(kVKeyCode, false);
+    auto keyDown = source->createKeyboardEvent(kVKeyCode, events::KeyDirection::down);
+    auto keyUp = source->createKeyboardEvent(kVKeyCode, events::KeyDirection::up);
     if (!keyDown || !keyUp) return false;
     keyDown->flags = kCommandOnlyFlags;
     keyUp->flags = kCommandOnlyFlags;

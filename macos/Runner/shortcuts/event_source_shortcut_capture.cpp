@@ -7,6 +7,7 @@
 
 namespace orvane::host {
 
+using events::Delivery;
 using events::EventRecord;
 using events::EventType;
 
@@ -20,7 +21,7 @@ bool EventSourceShortcutCapture::begin() {
     if (!tap_) return false;
     monitor_ = source_.addLocalMonitor(kCaptureMask, [this](const EventRecord& event) {
         handleShortcutCaptureEvent(event);
-        return true;
+        return Delivery::drop;
     });
     return true;
 }
@@ -32,14 +33,14 @@ void EventSourceShortcutCapture::end() {
     draft_.reset();
 }
 
-bool EventSourceShortcutCapture::handleShortcutCaptureEventTap(std::uint32_t type, const EventRecord* event) {
+Delivery EventSourceShortcutCapture::handleShortcutCaptureEventTap(std::uint32_t type, const EventRecord* event) {
     if (events::isTapDisabledNotice(type)) {
         if (tap_) tap_->setEnabled(true);
-        return false;
+        return Delivery::passOn;
     }
-    if (!isCapturing()) return false;
+    if (!isCapturing()) return Delivery::passOn;
     if (event != nullptr) handleShortcutCaptureEvent(*event);
-    return true;
+    return Delivery::drop;
 }
 
 void EventSourceShortcutCapture::handleShortcutCaptureEvent(const EventRecord& event) {

@@ -28,7 +28,7 @@ public:
     bool isCapturing() const { return tap_ != nullptr; }
 
 private:
-    bool handleShortcutCaptureEventTap(std::uint32_t type, const events::EventRecord* event);
+    events::Delivery handleShortcutCaptureEventTap(std::uint32_t type, const events::EventRecord* event);
     void handleShortcutCaptureEvent(const events::EventRecord& event);
     void recordKeyDown(const events::EventRecord& event);
     void recordModifierChange(const events::EventRecord& event);

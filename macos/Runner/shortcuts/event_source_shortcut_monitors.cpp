@@ -3,6 +3,7 @@
 
 namespace orvane::host {
 
+using events::Delivery;
 using events::EventRecord;
 
 EventSourceShortcutMonitors::~EventSourceShortcutMonitors() = default;
@@ -23,7 +24,7 @@ void EventSourceShortcutMonitors::installIfNeeded(bool trusted) {
     if (!localMouseMonitor_) {
         localMouseMonitor_ = source_.addLocalMonitor(kMouseMonitorMask, [this](const EventRecord& event) {
             if (handlers_.mouseEvent) handlers_.mouseEvent(event);
-            return false;
+            return Delivery::passOn;
         });
     }
     if (!globalMouseMonitor_) {
@@ -40,19 +41,19 @@ void EventSourceShortcutMonitors::installVoiceShortcutEventTapIfNeeded() {
     });
 }
 
-bool EventSourceShortcutMonitors::handleVoiceShortcutEvent(std::uint32_t type, const EventRecord* event) {
+Delivery EventSourceShortcutMonitors::handleVoiceShortcutEvent(std::uint32_t type, const EventRecord* event) {
     if (events::isTapDisabledNotice(type)) {
         reenableEventTap();
-        return false;
+        return Delivery::passOn;
     }
-    if (event == nullptr || !handlers_.tapKeyEvent) return false;
+    if (event == nullptr || !handlers_.tapKeyEvent) return Delivery::passOn;
     return handlers_.tapKeyEvent(*event);
 }
 
 // A handled event is dropped, so the shortcut does not type into the host.
-bool EventSourceShortcutMonitors::judgeInAppKeyEvent(const EventRecord& event) {
-    if (!keyMonitorsAct() || !handlers_.keyEvent) return false;
-    return handlers_.keyEvent(event);
+Delivery EventSourceShortcutMonitors::judgeInAppKeyEvent(const EventRecord& event) {
+    if (!keyMonitorsAct() || !handlers_.keyEvent) return Delivery::passOn;
+    return handlers_.keyEvent(event) == ShortcutHandling::handled ? Delivery::drop : Delivery::passOn;
 }
 
 void EventSourceShortcutMonitors::reenableEventTap() {

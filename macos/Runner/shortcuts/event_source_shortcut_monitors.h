@@ -37,12 +37,12 @@ public:
     void closeKeyWindow() override { source_.closeKeyWindow(); }
 
     // The tap callback.
-    bool handleVoiceShortcutEvent(std::uint32_t type, const events::EventRecord* event);
+    events::Delivery handleVoiceShortcutEvent(std::uint32_t type, const events::EventRecord* event);
 
 private:
     void installVoiceShortcutEventTapIfNeeded();
     bool keyMonitorsAct() const { return !isEventTapEnabled(); }
-    bool judgeInAppKeyEvent(const events::EventRecord& event);
+    events::Delivery judgeInAppKeyEvent(const events::EventRecord& event);
     void forgetHeldKeys();
 
     events::EventSource& source_;

@@ -29,25 +29,26 @@ std::uint64_t flagsWithPhysicalFunction(std::uint64_t modifierFlags, const KeyCo
     return held.contains(kFunctionKeyCode) ? modifierFlags : modifierFlags & ~kFunctionFlag;
 }
 
-bool VoiceShortcutMatcher::handleVoiceShortcutEvent(const EventRecord& event) {
-    if (hooks_.capturePending()) return false;
+events::Delivery VoiceShortcutMatcher::handleVoiceShortcutEvent(const EventRecord& event) {
+    if (hooks_.capturePending()) return events::Delivery::passOn;
     return keyFilter_.consumes(event, [this](const EventRecord& judged) { return handleShortcutKeyEvent(judged); });
 }
 
-bool VoiceShortcutMatcher::handleShortcutKeyEvent(const EventRecord& event) {
+ShortcutHandling VoiceShortcutMatcher::handleShortcutKeyEvent(const EventRecord& event) {
+    constexpr ShortcutHandling notHandled = ShortcutHandling::notHandled;
     const bool keyDown = event.type == EventType::keyDown;
     if (keyDown && hooks_.isApplicationActive() && isCloseWindowChord(event)) {
         hooks_.closeKeyWindow();
-        return false;
+        return notHandled;
     }
-    if (keyDown && event.keyCode == kEscapeKeyCode && hooks_.cancelRecordingByEscape()) return true;
-    if (hooks_.capturePending() || (keyDown && event.isRepeat)) return false;
+    if (keyDown && event.keyCode == kEscapeKeyCode && hooks_.cancelRecordingByEscape()) return ShortcutHandling::handled;
+    if (hooks_.capturePending() || (keyDown && event.isRepeat)) return notHandled;
     if (event.type == EventType::flagsChanged) {
-        if (!handleModifierChange(event)) return false;
+        if (!handleModifierChange(event)) return notHandled;
     } else if (!keyDown) {
-        return false;
+        return notHandled;
     }
-    if (activationBlocked()) return false;
+    if (activationBlocked()) return notHandled;
     const std::uint32_t mask = foldedModifiers(event);
     for (const ShortcutPreset& shortcut : shortcuts_) {
         if (shortcut.triggerType != kKeyboardTrigger || shortcut.keyCode != event.keyCode ||
@@ -55,9 +56,9 @@ bool VoiceShortcutMatcher::handleShortcutKeyEvent(const EventRecord& event) {
             continue;
         }
         hooks_.activate(shortcut);
-        return true;
+        return ShortcutHandling::handled;
     }
-    return false;
+    return notHandled;
 }
 
 // Answers whether the change pressed a modifier key, which then goes on to matching.

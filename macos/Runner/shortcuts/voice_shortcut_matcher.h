@@ -31,11 +31,9 @@ public:
     VoiceShortcutMatcher(const std::vector<ShortcutPreset>& shortcuts, const base::Clock& clock, Hooks hooks)
         : shortcuts_(shortcuts), clock_(clock), hooks_(std::move(hooks)) {}
 
-    // The tap's judgement of an event it could turn into an application
-    // event: answers whether to swallow it.
-    bool handleVoiceShortcutEvent(const events::EventRecord& event);
-    // Answers whether the event fired a shortcut (or cancelled a recording).
-    bool handleShortcutKeyEvent(const events::EventRecord& event);
+    // The tap's judgement of an event it could turn into an application event.
+    events::Delivery handleVoiceShortcutEvent(const events::EventRecord& event);
+    ShortcutHandling handleShortcutKeyEvent(const events::EventRecord& event);
     void handleShortcutMouseEvent(const events::EventRecord& event);
 
     // After the tap was switched off or removed: nothing is swallowed or held any more.

@@ -81,8 +81,8 @@ TEST_F(ExternalTextInserterTest, PastesIntoTheRememberedApplicationAndPutsThePas
     scheduler.advanceBy(std::chrono::milliseconds(279));
     EXPECT_THAT(keyboard.posted(), IsEmpty());
     scheduler.advanceBy(std::chrono::milliseconds(1));
-    EXPECT_THAT(keyboard.posted(), ElementsAre(Posted{kEditor, {9, true, 0x100000}, 280},
-                                               Posted{kEditor, {9, false, 0x100000}, 280}));
+    EXPECT_THAT(keyboard.posted(), ElementsAre(Posted{kEditor, {9, events::KeyDirection::down, 0x100000}, 280},
+                                               Posted{kEditor, {9, events::KeyDirection::up, 0x100000}, 280}));
     scheduler.advanceBy(std::chrono::milliseconds(1519));
     EXPECT_EQ(board.items(), (std::vector<Item>{placed("  你好，世界 ")}));
     scheduler.advanceBy(std::chrono::milliseconds(1));

@@ -62,7 +62,7 @@ TEST(QtEventSource, ATapSeesTheHostsKeysFirstAndMayDropThem) {
     std::vector<EventRecord> seen;
     auto tap = source.createTap(kKeys, [&seen](std::uint32_t, const EventRecord* event) {
         if (event != nullptr) seen.push_back(*event);
-        return event != nullptr && event->keyCode == 0;  // drop the A key
+        return event != nullptr && event->keyCode == 0 ? Delivery::drop : Delivery::passOn;  // drop the A key
     });
     ASSERT_TRUE(tap);
     QTest::keyClick(field.windowHandle(), Qt::Key_A);
