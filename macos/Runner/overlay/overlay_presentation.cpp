@@ -113,6 +113,31 @@ OverlayPresentation presentOverlay(const OverlayArguments& read, std::optional<d
     return shown;
 }
 
+// The narrowest capsules (178 and 210 wide) cannot hold the 120 minimum between
+// their buttons: the text then takes the room there is instead of running
+// under the right button.
+RowLayout compactRowLayout(double panelWidth, double rightButtonWidth) {
+    constexpr double kInset = 12;
+    constexpr double kSpacing = 10;
+    RowLayout row;
+    row.leftButtonX = kInset;
+    row.textX = kInset + kRoundCloseSize.width + kSpacing;
+    row.rightButtonX = panelWidth - kInset - rightButtonWidth;
+    const double preferred = std::max(120.0, panelWidth - 74 - rightButtonWidth);
+    row.textWidth = std::max(0.0, std::min(preferred, row.rightButtonX - kSpacing - row.textX));
+    return row;
+}
+
+RowLayout resultRowLayout(double panelWidth) {
+    constexpr double kInset = 10;
+    RowLayout row;
+    row.leftButtonX = kInset;
+    row.textX = kInset + kRoundCloseSize.width + 10;
+    row.rightButtonX = panelWidth - kInset - kCopySize.width;
+    row.textWidth = std::max(0.0, row.rightButtonX - 12 - row.textX);
+    return row;
+}
+
 double noticeWidth(double measuredTextWidth) { return std::clamp(measuredTextWidth + 34, 220.0, 430.0); }
 
 }  // namespace orvane::host

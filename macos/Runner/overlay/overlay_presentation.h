@@ -67,6 +67,22 @@ std::string compactSecondLine(const OverlayArguments& arguments);
 
 OverlayPresentation presentOverlay(const OverlayArguments& arguments, std::optional<double> mainScreenVisibleWidth);
 
+// Where the parts of a capsule's row go, in points from its left edge.
+struct RowLayout {
+    double leftButtonX = 0;
+    double textX = 0;
+    double textWidth = 0;
+    double rightButtonX = 0;
+    friend bool operator==(const RowLayout&, const RowLayout&) = default;
+};
+
+// The compact row: 12 in from both ends, spacing 10, the text at least 120
+// wide unless that would run it under the right button.
+RowLayout compactRowLayout(double panelWidth, double rightButtonWidth);
+// The result row: 10 in from both ends, the text 10 after the close button
+// and 12 before the copy button.
+RowLayout resultRowLayout(double panelWidth);
+
 // The notice capsule: its width from the notice's measured width, and height.
 inline constexpr double kNoticeHeight = 34;
 double noticeWidth(double measuredTextWidth);

@@ -16,12 +16,10 @@ const QColor kPrimaryText = QColor::fromRgbF(0.10f, 0.11f, 0.13f);
 const QColor kSecondaryText = QColor::fromRgbF(0.38f, 0.40f, 0.44f);
 const QColor kAccent(47, 107, 255);
 
-constexpr int kCompactInset = 12;
-constexpr int kResultInset = 10;
-constexpr int kSpacing = 10;
 constexpr int kLineSpacing = 2;
-constexpr int kMinimumTextWidth = 120;
 constexpr int kNoticeTextInset = 14;
+
+int points(double value) { return static_cast<int>(std::lround(value)); }
 
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(static_cast<float>(alpha));
@@ -142,11 +140,6 @@ void QtOverlayPanels::renderCompact(const OverlayPresentation& shown) {
     const int width = panel.width();
     const int height = panel.height();
 
-    QPushButton* close = makeButton(shown.leftButton, roundButtonStyle({24, 24}, withAlpha(kSecondaryText, 0.12), kSecondaryText),
-                                    fontOf(13, QFont::Medium));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->move(kCompactInset, (height - close->height()) / 2);
-
     QPushButton* right = nullptr;
     if (shown.rightIsPrimaryAction) {
         right = makeButton(shown.rightButton,
@@ -160,13 +153,16 @@ void QtOverlayPanels::renderCompact(const OverlayPresentation& shown) {
         right = makeButton(shown.rightButton, roundButtonStyle({28, 28}, fill, glyph), fontOf(14, QFont::DemiBold));
     }
     right->setObjectName(QStringLiteral("rightButton"));
-    right->move(width - kCompactInset - right->width(), (height - right->height()) / 2);
+    const RowLayout row = compactRowLayout(width, right->width());
+    right->move(points(row.rightButtonX), (height - right->height()) / 2);
 
-    const int textX = kCompactInset + close->width() + kSpacing;
-    // The narrowest capsules cannot hold the minimum between their buttons:
-    // the text then takes the room there is rather than run under a button.
-    const int preferred = std::max(kMinimumTextWidth, width - 74 - right->width());
-    const int textWidth = std::min(preferred, right->x() - kSpacing - textX);
+    QPushButton* close = makeButton(shown.leftButton, roundButtonStyle({24, 24}, withAlpha(kSecondaryText, 0.12), kSecondaryText),
+                                    fontOf(13, QFont::Medium));
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->move(points(row.leftButtonX), (height - close->height()) / 2);
+
+    const int textX = points(row.textX);
+    const int textWidth = points(row.textWidth);
     QLabel* first = makeLabel(&panel, shown.firstLine, fontOf(14, QFont::DemiBold), kPrimaryText, textWidth);
     first->setObjectName(QStringLiteral("firstLine"));
     QLabel* second = makeLabel(&panel, shown.secondLine, fontOf(11, QFont::Medium), kSecondaryText, textWidth);
@@ -185,20 +181,21 @@ void QtOverlayPanels::renderTextResult(const OverlayPresentation& shown) {
     const int width = panel.width();
     const int height = panel.height();
 
+    const RowLayout row = resultRowLayout(width);
     QPushButton* close = makeButton(shown.leftButton, roundButtonStyle({24, 24}, withAlpha(kSecondaryText, 0.12), kSecondaryText),
                                     fontOf(13, QFont::Medium));
     close->setObjectName(QStringLiteral("closeButton"));
-    close->move(kResultInset, (height - close->height()) / 2);
+    close->move(points(row.leftButtonX), (height - close->height()) / 2);
 
     QPushButton* copy = makeButton(shown.rightButton,
                                    QStringLiteral("QPushButton{border:none;border-radius:13px;background:%1;color:white;}")
                                        .arg(rgba(kAccent)),
                                    fontOf(13, QFont::DemiBold));
     copy->setObjectName(QStringLiteral("rightButton"));
-    copy->move(width - kResultInset - copy->width(), (height - copy->height()) / 2);
+    copy->move(points(row.rightButtonX), (height - copy->height()) / 2);
 
-    const int textX = kResultInset + close->width() + kSpacing;
-    const int textWidth = std::max(40, copy->x() - 12 - textX);
+    const int textX = points(row.textX);
+    const int textWidth = points(row.textWidth);
     const QFont font = fontOf(13, QFont::Medium);
     auto* text = new QLabel(&panel);
     text->setObjectName(QStringLiteral("firstLine"));

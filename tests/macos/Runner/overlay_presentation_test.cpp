@@ -134,6 +134,29 @@ TEST(OverlayPresentationRules, TheResultLayoutShowsTheTextOrTheSubtitle) {
     }
 }
 
+TEST(OverlayPresentationRules, RowsKeepTheirInsetsAndTheTextClearOfTheButtons) {
+    struct Case {
+        double panel;
+        double right;
+        RowLayout row;
+    };
+    const Case cases[] = {
+        {248, 28, {12, 46, 146, 208}},   // the panel width less 74 less the button
+        {340, 86, {12, 46, 180, 242}},   // with the primary action button
+        {260, 28, {12, 46, 158, 220}},
+        {216, 28, {12, 46, 120, 176}},   // the 120 minimum, just fitting
+        {210, 28, {12, 46, 114, 170}},   // too narrow for the minimum: the room between the buttons
+        {178, 28, {12, 46, 82, 138}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.panel);
+        const RowLayout laid = compactRowLayout(row.panel, row.right);
+        EXPECT_EQ(laid, row.row);
+        EXPECT_LE(laid.textX + laid.textWidth + 10, laid.rightButtonX);
+    }
+    EXPECT_EQ(resultRowLayout(465), (RowLayout{10, 44, 345, 401}));
+}
+
 TEST(OverlayPlacement, PanelsStayOnTheScreenUnderTheMouse) {
     const screens::Screen left{{0, 0, 1440, 900}, {0, 80, 1440, 795}};
     const screens::Screen right{{1440, 0, 800, 600}, {1440, 0, 800, 575}};
