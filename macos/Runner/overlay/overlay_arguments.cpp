@@ -7,12 +7,12 @@
 namespace orvane::host {
 namespace {
 
-std::string trimmedTextOr(const channels::ValueMap& map, std::string_view key, std::string_view fallback) {
+std::string trimmedOverlayText(const channels::ValueMap& map, std::string_view key, std::string_view fallback) {
     const std::string* text = map.get(key).asString();
     return std::string(text != nullptr ? base::trimWhitespace(*text) : fallback);
 }
 
-bool boolOr(const channels::ValueMap& map, std::string_view key, bool fallback) {
+bool overlayBoolOr(const channels::ValueMap& map, std::string_view key, bool fallback) {
     const auto value = map.get(key).asBool();
     return value.value_or(fallback);
 }
@@ -23,17 +23,17 @@ OverlayArguments readOverlayArguments(const channels::ValueMap* arguments) {
     OverlayArguments read;
     if (arguments == nullptr) return read;
     const channels::ValueMap& map = *arguments;
-    read.visible = boolOr(map, "visible", false);
-    read.state = trimmedTextOr(map, "state", read.state);
-    read.title = trimmedTextOr(map, "title", read.title);
-    read.subtitle = trimmedTextOr(map, "subtitle", read.subtitle);
-    read.text = trimmedTextOr(map, "text", "");
-    read.copyEnabled = boolOr(map, "copyEnabled", false);
+    read.visible = overlayBoolOr(map, "visible", false);
+    read.state = trimmedOverlayText(map, "state", read.state);
+    read.title = trimmedOverlayText(map, "title", read.title);
+    read.subtitle = trimmedOverlayText(map, "subtitle", read.subtitle);
+    read.text = trimmedOverlayText(map, "text", "");
+    read.copyEnabled = overlayBoolOr(map, "copyEnabled", false);
     read.seconds = integerValueOf(map.get("seconds")).value_or(0);
-    read.actionLabel = trimmedTextOr(map, "actionLabel", "");
-    read.action = trimmedTextOr(map, "action", "");
-    read.microphoneLabel = trimmedTextOr(map, "microphoneLabel", "");
-    read.notice = trimmedTextOr(map, "notice", "");
+    read.actionLabel = trimmedOverlayText(map, "actionLabel", "");
+    read.action = trimmedOverlayText(map, "action", "");
+    read.microphoneLabel = trimmedOverlayText(map, "microphoneLabel", "");
+    read.notice = trimmedOverlayText(map, "notice", "");
     return read;
 }
 
