@@ -5,7 +5,9 @@
 #include "base/virtual_scheduler.h"
 #include "macos/Runner/overlay/macos_voice_status_overlay.h"
 #include "macos/Runner/overlay/qt_overlay_panels.h"
+#include "macos/Runner/shortcuts/event_source_shortcut_monitors.h"
 #include "macos/Runner/shortcuts/voice_shortcut_matcher.h"
+#include "platform/events/virtual_input_session.h"
 #include "platform/events/fake_system_input_state.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/screens/fake_screens.h"
@@ -113,6 +115,40 @@ void tapPathPassingOnly(benchmark::State& state) { tapPath(state, false); }
 
 BENCHMARK(tapPathTypingMix)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(tapPathPassingOnly)->Arg(1)->Arg(8)->Arg(64);
+
+// The whole road of a passing keystroke in the Linux program: the session's
+// delivery to the tap and the monitors, the tap callback and the matcher.
+void sessionPathPassingOnly(benchmark::State& state) {
+    base::VirtualClock clock;
+    const std::vector<host::ShortcutPreset> shortcuts = shortcutList(static_cast<int>(state.range(0)));
+    host::VoiceShortcutMatcher matcher(shortcuts, clock,
+                                       {.capturePending = [] { return false; },
+                                        .cancelRecordingByEscape = [] { return false; },
+                                        .activate = [](const host::ShortcutPreset&) {},
+                                        .isApplicationActive = [] { return true; },
+                                        .closeKeyWindow = [] {}});
+    events::VirtualInputSession session([] { return true; });
+    session.setApplicationActive(true);
+    session.setRecordsDelivered(false);
+    host::EventSourceShortcutMonitors monitors(session);
+    monitors.setHandlers({.tapKeyEvent = [&matcher](const EventRecord& event) { return matcher.handleVoiceShortcutEvent(event); },
+                          .keyEvent = [&matcher](const EventRecord& event) { return matcher.handleShortcutKeyEvent(event); },
+                          .mouseEvent = [&matcher](const EventRecord& event) { matcher.handleShortcutMouseEvent(event); },
+                          .forgetHeldKeys = [&matcher] { matcher.forgetHeldKeys(); }});
+    monitors.installIfNeeded(true);
+    const std::vector<EventRecord> mix = typingMix(false);
+    std::uint64_t dropped = 0;
+    const std::uint64_t allocationsBefore = allocationCount.load();
+    for (auto _ : state) {
+        for (const EventRecord& event : mix) dropped += session.inject(event) ? 1 : 0;
+    }
+    const double events = static_cast<double>(state.iterations() * mix.size());
+    state.counters["allocations/event"] = static_cast<double>(allocationCount.load() - allocationsBefore) / events;
+    state.counters["ns/event"] = benchmark::Counter(events, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchmark::DoNotOptimize(dropped);
+}
+
+BENCHMARK(sessionPathPassingOnly)->Arg(1)->Arg(64);
 
 // A thousand recording updates 50 ms apart, each turn of the loop drawing
 // what is newest, with a second update squeezed into every tenth turn.

@@ -246,6 +246,9 @@ TEST_F(VoiceShortcuts, ATapSwitchedOffByTimeOutIsEnabledAgainAndForgetsItsSwallo
 TEST_F(VoiceShortcuts, AnInvalidPortIsReplacedByTheNextRefresh) {
     input.invalidateNewestTapPort();
     EXPECT_EQ(input.enabledTapCount(), 0u);
+    // Meanwhile the key monitors are in charge: heard, not swallowed, elsewhere.
+    EXPECT_FALSE(input.inject(keyDown(49, kControl | kOption)));
+    EXPECT_THAT(takePresses(), ElementsAre("control_option_space"));
     EXPECT_EQ(answerOf(shortcuts, "shortcutStatus").asMapOrEmpty().get("globalMonitorReady"), Value(true));
     EXPECT_EQ(input.tapCount(), 1u);
     EXPECT_EQ(input.enabledTapCount(), 1u);
