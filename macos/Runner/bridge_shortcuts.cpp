@@ -1,5 +1,7 @@
-// The bridge's voice-shortcut registration, monitor upkeep and capture.
+// The bridge's voice-shortcut registration, monitor upkeep, activation and capture.
 #include "macos/Runner/macos_integration_bridge.h"
+
+#include <algorithm>
 
 namespace orvane::host {
 namespace {
@@ -10,14 +12,18 @@ using channels::ValueMap;
 constexpr std::string_view kCaptureCancelledMessage = "已取消快捷键录入";
 constexpr std::string_view kCaptureNeedsAccessibilityMessage = "请先开启辅助功能权限，再录入快捷键";
 
-ValueMap capturedShortcutAnswer(const ShortcutPreset& shortcut) {
-    return {{"accepted", true},
-            {"id", "custom"},
-            {"label", shortcut.label},
+ValueMap capturePreview(const ShortcutPreset& shortcut) {
+    return {{"label", shortcut.label},
             {"triggerType", shortcut.triggerType},
             {"keyCode", static_cast<std::int64_t>(shortcut.keyCode)},
             {"mouseButton", shortcut.mouseButton},
             {"modifiers", static_cast<std::int64_t>(shortcut.modifiers)}};
+}
+
+ValueMap capturedShortcutAnswer(const ShortcutPreset& shortcut) {
+    ValueMap answer{{"accepted", true}, {"id", "custom"}};
+    for (const auto entry : capturePreview(shortcut)) answer.set(entry.key, entry.value);
+    return answer;
 }
 
 }  // namespace
@@ -107,10 +113,55 @@ void MacosIntegrationBridge::refreshShortcutEventMonitors() {
     installShortcutEventMonitorsIfNeeded();
 }
 
+// The timer and both observations are ended by the destructor before
+// anything they touch goes.
 void MacosIntegrationBridge::startShortcutMonitorRecovery() {
-    // Cancelled by the destructor before anything it touches goes.
     shortcutRecoveryTimer_ =
         platform_.scheduler.scheduleRepeating(kShortcutRecoveryInterval, [this] { refreshShortcutEventMonitors(); });
+    shortcutActivationObserver_ =
+        platform_.applications.observeHostBecameActive([this] { refreshShortcutEventMonitors(); });
+    shortcutWakeObserver_ = platform_.applications.observeMachineWoke([this] { refreshShortcutEventMonitors(); });
+}
+
+VoiceShortcutMatcher::Hooks MacosIntegrationBridge::shortcutMatcherHooks() {
+    return {.capturePending = [this] { return shortcutCaptureResult_.has_value(); },
+            .cancelRecordingByEscape = [this] { return voiceStatusOverlay_->cancelRecordingByEscape(); },
+            .activate = [this](const ShortcutPreset& shortcut) { handleShortcutActivation(shortcut); },
+            .isApplicationActive = [this] { return shortcutMonitors_->isApplicationActive(); },
+            .closeKeyWindow = [this] { shortcutMonitors_->closeKeyWindow(); }};
+}
+
+// The sources are owned by the bridge and removed by its destructor, so
+// their handlers never outlive it.
+void MacosIntegrationBridge::connectShortcutSources() {
+    VoiceShortcutMatcher& matcher = voiceShortcutMatcher_;
+    shortcutMonitors_->setHandlers(
+        {.tapKeyEvent = [&matcher](const events::EventRecord& event) { return matcher.handleVoiceShortcutEvent(event); },
+         .keyEvent = [&matcher](const events::EventRecord& event) { return matcher.handleShortcutKeyEvent(event); },
+         .mouseEvent = [&matcher](const events::EventRecord& event) { matcher.handleShortcutMouseEvent(event); },
+         .forgetHeldKeys = [&matcher] { matcher.forgetHeldKeys(); }});
+    shortcutCapture_->setHandlers({.recorded = [this](const ShortcutPreset& shortcut) { publishShortcutCapturePreview(shortcut); },
+                                   .escape = [this] { cancelShortcutCapture(); }});
+}
+
+// The channel call waits for the next turn of the main loop, so the tap
+// callback returns at once.
+void MacosIntegrationBridge::handleShortcutActivation(const ShortcutPreset& shortcut) {
+    const std::optional<workspace::RunningApplication> frontmost = platform_.applications.frontmostApplication();
+    externalTextInserter_->rememberTargetApplication(frontmost);
+    ValueMap pressed{{"action", "voice_cleanup"},
+                     {"shortcutId", shortcut.id},
+                     {"label", shortcut.label},
+                     {"targetIsExternal", isTargetExternal(frontmost)}};
+    std::erase_if(pendingShortcutPresses_, [](const base::TimerHandle& handle) { return !handle.isActive(); });
+    pendingShortcutPresses_.push_back(platform_.scheduler.scheduleOnce(
+        base::Microseconds(0), [this, pressed = std::move(pressed)] { shortcutChannel_.sendEvent("shortcutPressed", pressed); }));
+}
+
+bool MacosIntegrationBridge::isTargetExternal(const std::optional<workspace::RunningApplication>& frontmost) const {
+    if (!frontmost || !frontmost->bundleIdentifier) return false;
+    const std::optional<std::string> host = platform_.applications.hostBundleIdentifier();
+    return !host || *host != *frontmost->bundleIdentifier;
 }
 
 void MacosIntegrationBridge::removeShortcutEventMonitors() { shortcutMonitors_->removeAll(); }
@@ -118,6 +169,7 @@ void MacosIntegrationBridge::removeShortcutEventMonitors() { shortcutMonitors_->
 // A second capture while one is pending cancels the first.
 void MacosIntegrationBridge::captureVoiceShortcut(channels::MethodResponder responder) {
     cancelShortcutCapture();
+    voiceShortcutMatcher_.pressedModifierKeyCodes().clear();
     if (!shortcutCapture_->begin()) {
         return responder.success(ValueMap{{"accepted", false}, {"message", kCaptureNeedsAccessibilityMessage}});
     }
@@ -127,10 +179,12 @@ void MacosIntegrationBridge::captureVoiceShortcut(channels::MethodResponder resp
 bool MacosIntegrationBridge::commitShortcutCapture() {
     const auto draft = shortcutCapture_->draft();
     if (!shortcutCaptureResult_ || !draft) return false;
+    // The keys still held after recording count as held for the voice side.
+    voiceShortcutMatcher_.pressedModifierKeyCodes() = shortcutCapture_->heldModifierKeyCodes();
     shortcutCapture_->end();
     channels::MethodResponder responder = std::move(*shortcutCaptureResult_);
     shortcutCaptureResult_.reset();
-    shortcutActivationBlockedUntil_ = platform_.scheduler.clock().steadyNow() + kActivationBlockAfterCapture;
+    voiceShortcutMatcher_.blockActivationUntil(platform_.scheduler.clock().steadyNow() + kActivationBlockAfterCapture);
     responder.success(capturedShortcutAnswer(*draft));
     return true;
 }
@@ -141,6 +195,10 @@ void MacosIntegrationBridge::cancelShortcutCapture() {
     channels::MethodResponder responder = std::move(*shortcutCaptureResult_);
     shortcutCaptureResult_.reset();
     responder.success(ValueMap{{"accepted", false}, {"message", kCaptureCancelledMessage}});
+}
+
+void MacosIntegrationBridge::publishShortcutCapturePreview(const ShortcutPreset& shortcut) {
+    shortcutChannel_.sendEvent("shortcutCaptureChanged", capturePreview(shortcut));
 }
 
 }  // namespace orvane::host

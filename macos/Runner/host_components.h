@@ -7,7 +7,12 @@
 #include "macos/Runner/clipboard/macos_cloud_clipboard_state.h"
 #include "macos/Runner/installer/input_method_installer.h"
 #include "macos/Runner/shortcut_preset.h"
+#include "macos/Runner/shortcuts/key_code_set.h"
+#include "macos/Runner/shortcuts/macos_voice_key_filter.h"
 #include "platform/channels/value.h"
+#include "platform/events/event_record.h"
+#include "platform/events/event_source.h"
+#include "platform/workspace/running_applications.h"
 
 #include <functional>
 #include <optional>
@@ -27,6 +32,10 @@ public:
     virtual bool update(const channels::ValueMap* arguments) = 0;
     virtual void hide() = 0;
     virtual void setActionHandler(ActionHandler handler) = 0;
+    // Escape during a dictation: when the capsule shows a start or a
+    // recording, it stops accepting Escape, tells its handler
+    // "cancelRecording" and answers true; otherwise answers false.
+    virtual bool cancelRecordingByEscape() = 0;
 };
 
 // Types dictated text into the application that had the focus.
@@ -34,6 +43,9 @@ class ExternalTextInserter {
 public:
     virtual ~ExternalTextInserter() = default;
     virtual channels::ValueMap insert(const std::string& text) = 0;
+    // The application in front when a voice shortcut fired (none: keep what
+    // is remembered).
+    virtual void rememberTargetApplication(const std::optional<workspace::RunningApplication>& application) = 0;
 };
 
 // Installs, enables and selects the input method (the installer library's interface).
@@ -89,7 +101,18 @@ public:
 // the four monitors, whose handles serve only for removal here.
 class ShortcutMonitors {
 public:
+    struct Handlers {
+        // The tap's judgement of a key event.
+        std::function<events::Delivery(const events::EventRecord&)> tapKeyEvent;
+        // Key matching for the key monitors: a handled event is dropped.
+        std::function<ShortcutHandling(const events::EventRecord&)> keyEvent;
+        std::function<void(const events::EventRecord&)> mouseEvent;
+        // Swallowed keys and held modifiers are to be forgotten.
+        std::function<void()> forgetHeldKeys;
+    };
+
     virtual ~ShortcutMonitors() = default;
+    virtual void setHandlers(Handlers handlers) = 0;
     // Installs whatever is missing; the tap and the global key monitor only
     // when `trusted`.
     virtual void installIfNeeded(bool trusted) = 0;
@@ -102,16 +125,29 @@ public:
     virtual void reenableEventTap() = 0;
     virtual void removeEventTap() = 0;
     virtual bool hasGlobalKeyMonitor() const = 0;
+    // This application and its key window, as the watching sees them.
+    virtual bool isApplicationActive() const = 0;
+    virtual void closeKeyWindow() = 0;
 };
 
 // The recording of a new shortcut.
 class ShortcutCapture {
 public:
+    struct Handlers {
+        // Each newly recorded combination.
+        std::function<void(const ShortcutPreset&)> recorded;
+        // Escape was pressed: the capture is to be cancelled.
+        std::function<void()> escape;
+    };
+
     virtual ~ShortcutCapture() = default;
+    virtual void setHandlers(Handlers handlers) = 0;
     // Installs the capture's tap and monitor; false when the tap cannot be made.
     virtual bool begin() = 0;
     // The shortcut recorded so far, if any.
     virtual std::optional<ShortcutPreset> draft() const = 0;
+    // The modifier keys held as the capture tracked them.
+    virtual KeyCodeSet heldModifierKeyCodes() const = 0;
     // Removes the capture's tap and monitor and forgets the draft.
     virtual void end() = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/pasteboard/pasteboard.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/system_info/system_info.h"
+#include "platform/workspace/running_applications.h"
 #include "platform/workspace/workspace.h"
 
 #include <memory>
@@ -25,6 +26,7 @@ struct HostPlatform {
     base::MainThreadPoster& mainThread;
     prefs::PreferenceStore& preferences;
     workspace::Workspace& workspace;
+    workspace::RunningApplications& applications;
     const system_info::SystemInfo& systemInfo;
     const audio::AudioHardware& audioHardware;
     audio::MicrophoneAuthorization& microphone;

@@ -61,7 +61,8 @@ MacosIntegrationBridge::MacosIntegrationBridge(channels::BinaryMessenger& messen
       localTranslator_(std::move(components.localTranslator)),
       systemPhraseStore_(std::move(components.systemPhraseStore)),
       shortcutMonitors_(std::move(components.shortcutMonitors)),
-      shortcutCapture_(std::move(components.shortcutCapture)) {
+      shortcutCapture_(std::move(components.shortcutCapture)),
+      voiceShortcutMatcher_(registeredShortcuts_, platform.scheduler.clock(), shortcutMatcherHooks()) {
     inputMethodChannel_.setMethodCallHandler(
         [this](MethodCall call, MethodResponder responder) { handleInputMethodCall(std::move(call), std::move(responder)); });
     shortcutChannel_.setMethodCallHandler(
@@ -80,6 +81,9 @@ MacosIntegrationBridge::MacosIntegrationBridge(channels::BinaryMessenger& messen
 // call outlive the bridge.
 MacosIntegrationBridge::~MacosIntegrationBridge() {
     shortcutRecoveryTimer_.cancel();
+    shortcutActivationObserver_.reset();
+    shortcutWakeObserver_.reset();
+    pendingShortcutPresses_.clear();
     voiceStatusOverlay_->hide();
     cloudClipboardCoordinator_->stop();
     registeredShortcuts_.clear();
@@ -104,6 +108,7 @@ void MacosIntegrationBridge::connectComponents() {
             statusMenuController_->updateCloudClipboard(state, items);
             cloudClipboardChannel_.sendEvent("snapshotChanged", cloudClipboardCoordinator_->librarySnapshot());
         });
+    connectShortcutSources();
 }
 
 void MacosIntegrationBridge::startComponents() {

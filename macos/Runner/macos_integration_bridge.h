@@ -8,6 +8,7 @@
 #include "macos/Runner/host_platform.h"
 #include "macos/Runner/input_method_options.h"
 #include "macos/Runner/shortcut_preset.h"
+#include "macos/Runner/shortcuts/voice_shortcut_matcher.h"
 #include "platform/channels/binary_messenger.h"
 #include "platform/channels/method_channel.h"
 
@@ -69,9 +70,14 @@ private:
     void refreshShortcutEventMonitors();
     void startShortcutMonitorRecovery();
     void removeShortcutEventMonitors();
+    void connectShortcutSources();
+    VoiceShortcutMatcher::Hooks shortcutMatcherHooks();
+    void handleShortcutActivation(const ShortcutPreset& shortcut);
+    bool isTargetExternal(const std::optional<workspace::RunningApplication>& frontmost) const;
     void captureVoiceShortcut(channels::MethodResponder responder);
     bool commitShortcutCapture();
     void cancelShortcutCapture();
+    void publishShortcutCapturePreview(const ShortcutPreset& shortcut);
 
     HostPlatform platform_;
     InputMethodOptions inputMethodOptions_;
@@ -92,9 +98,15 @@ private:
 
     std::vector<ShortcutPreset> registeredShortcuts_;
     base::TimerHandle shortcutRecoveryTimer_;
+    std::unique_ptr<workspace::Observation> shortcutActivationObserver_;
+    std::unique_ptr<workspace::Observation> shortcutWakeObserver_;
     std::optional<bool> shortcutLastAccessibilityTrusted_;
+    // The key filter, the held modifiers and the block after a capture.
+    VoiceShortcutMatcher voiceShortcutMatcher_;
     std::optional<channels::MethodResponder> shortcutCaptureResult_;
-    base::SteadyTime shortcutActivationBlockedUntil_{};
+    // "shortcutPressed" goes out on the next turn of the main loop, never
+    // from inside the tap; these are the queued sends.
+    std::vector<base::TimerHandle> pendingShortcutPresses_;
 
     // Microphone requests waiting for the system's answer, by number.
     std::map<std::uint64_t, channels::MethodResponder> pendingMicrophoneAnswers_;

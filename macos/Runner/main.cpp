@@ -8,25 +8,38 @@
 #include "base/system_clock.h"
 #include "macos/Runner/app_delegate.h"
 #include "macos/Runner/bundled_input_method_installer.h"
+#include "macos/Runner/clipboard/bounded_image_decoder.h"
+#include "macos/Runner/insertion/macos_external_text_inserter.h"
 #include "macos/Runner/launch_url_forwarder.h"
 #include "macos/Runner/main_flutter_window.h"
-#include "macos/Runner/clipboard/bounded_image_decoder.h"
 #include "macos/Runner/neutral_components.h"
+#include "macos/Runner/overlay/macos_voice_status_overlay.h"
+#include "macos/Runner/overlay/qt_overlay_panels.h"
 #include "macos/Runner/phrases/macos_system_phrase_store.h"
+#include "macos/Runner/shortcuts/event_source_shortcut_capture.h"
+#include "macos/Runner/shortcuts/event_source_shortcut_monitors.h"
 #include "macos/Runner/status_menu/macos_status_menu_controller.h"
-#include "macos/Runner/translation/macos_local_translator.h"
 #include "macos/Runner/termination_signals.h"
+#include "macos/Runner/translation/macos_local_translator.h"
 #include "platform/accessibility/accessibility.h"
+#include "platform/accessibility/focused_element_probe.h"
 #include "platform/audio/linux_audio_hardware.h"
+#include "platform/bundle_info/bundle_info.h"
+#include "platform/bundle_info/bundle_layout.h"
+#include "platform/events/linux_system_input_state.h"
+#include "platform/events/qt_event_source.h"
+#include "platform/events/synthetic_keyboard.h"
 #include "platform/input_sources/file_input_sources.h"
 #include "platform/pasteboard/linux_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
 #include "platform/processes/posix_process_runner.h"
+#include "platform/screens/qt_screens.h"
 #include "platform/status_item/linux_status_item.h"
 #include "platform/system_info/linux_system_info.h"
 #include "platform/text_replacements/linux_text_replacements.h"
 #include "platform/translation/linux_translation_service.h"
+#include "platform/workspace/linux_running_applications.h"
 #include "platform/workspace/linux_workspace.h"
 
 #include <QApplication>
@@ -71,30 +84,13 @@ struct PeripheryServices {
     text_replacements::LinuxFileSaving fileSaving;
 };
 
-// The components built so far, and the neutral answers for the rest.
-std::function<host::HostComponents()> hostComponents(const host::HostPlatform& platform, PeripheryServices& periphery,
-                                                     const host::InstallerPlatform& installer) {
-    return [platform, &periphery, &installer] {
-        host::HostComponents components = host::neutralHostComponents();
-        components.inputMethodInstaller = host::makeBundledInputMethodInstaller(installer);
-        components.statusMenuController = std::make_unique<host::MacosStatusMenuController>(
-            host::MacosStatusMenuController::Services{.statusItem = std::make_unique<status_item::LinuxStatusItem>(),
-                                                      .symbols = periphery.symbols,
-                                                      .systemInfo = platform.systemInfo,
-                                                      .workspace = platform.workspace,
-                                                      .terminate = [] { QCoreApplication::quit(); },
-                                                      .decodeThumbnail = [](const auto& data, QSize square) {
-                                                          return host::decodeBoundedImage(data, square);
-                                                      }});
-        components.localTranslator = std::make_unique<host::MacosLocalTranslator>(
-            platform.systemInfo, periphery.translation, platform.mainThread);
-        components.systemPhraseStore = std::make_unique<host::MacosSystemPhraseStore>(
-            host::MacosSystemPhraseStore::Services{.preferences = platform.preferences,
-                                                   .replacements = periphery.replacements,
-                                                   .fileSaving = periphery.fileSaving},
-            host::MacosSystemPhraseStore::defaultDatabaseLocation());
-        return components;
-    };
+// The host's bundle identifier from its Info.plist; none when it cannot be read.
+std::optional<std::string> hostBundleIdentifier() {
+    const auto layout = bundle_info::BundleLayout::ofThisProcess();
+    if (!layout) return std::nullopt;
+    const auto read = bundle_info::readBundleInfo(layout->infoPlist());
+    const auto* info = std::get_if<bundle_info::BundleInfo>(&read);
+    return info != nullptr ? info->bundleIdentifier() : std::nullopt;
 }
 
 }  // namespace
@@ -142,19 +138,59 @@ int main(int argc, char** argv) {
                                                     .home = qEnvironmentVariable("HOME").toStdString(),
                                                     .temporaryRoot = std::filesystem::temp_directory_path()};
 
+    workspace::LinuxRunningApplications applications(hostBundleIdentifier());
+    events::QtEventSource eventSource([&accessibility] {
+        return accessibility.isProcessTrusted(accessibility::TrustPrompt::never);
+    });
+    const screens::QtScreens screens;
+    const events::LinuxSystemInputState systemInput;
+    accessibility::UnavailableFocusedElementProbe focusedElements;
+    events::UnavailableSyntheticKeyboard keyboard;
+    // The components built so far are real; the rest keep their neutral answers.
+    PeripheryServices periphery;
     const host::HostPlatform platform{.scheduler = scheduler,
                                       .mainThread = mainThread,
                                       .preferences = preferences,
                                       .workspace = workspace,
+                                      .applications = applications,
                                       .systemInfo = systemInfo,
                                       .audioHardware = audioHardware,
                                       .microphone = microphone,
                                       .accessibility = accessibility,
                                       .pasteboard = pasteboard,
                                       .launchActions = delegate.launchActions()};
-    PeripheryServices periphery;
+    auto makeComponents = [&] {
+        host::HostComponents components = host::neutralHostComponents();
+        components.inputMethodInstaller = host::makeBundledInputMethodInstaller(installerPlatform);
+        components.statusMenuController = std::make_unique<host::MacosStatusMenuController>(
+            host::MacosStatusMenuController::Services{.statusItem = std::make_unique<status_item::LinuxStatusItem>(),
+                                                      .symbols = periphery.symbols,
+                                                      .systemInfo = systemInfo,
+                                                      .workspace = workspace,
+                                                      .terminate = [] { QCoreApplication::quit(); },
+                                                      .decodeThumbnail = [](const auto& data, QSize square) {
+                                                          return host::decodeBoundedImage(data, square);
+                                                      }});
+        components.localTranslator =
+            std::make_unique<host::MacosLocalTranslator>(systemInfo, periphery.translation, mainThread);
+        components.systemPhraseStore = std::make_unique<host::MacosSystemPhraseStore>(
+            host::MacosSystemPhraseStore::Services{.preferences = preferences,
+                                                   .replacements = periphery.replacements,
+                                                   .fileSaving = periphery.fileSaving},
+            host::MacosSystemPhraseStore::defaultDatabaseLocation());
+        components.voiceStatusOverlay = std::make_unique<host::MacosVoiceStatusOverlay>(
+            host::MacosVoiceStatusOverlay::Services{scheduler, pasteboard, screens, systemInput},
+            std::make_unique<host::QtOverlayPanels>());
+        components.externalTextInserter = std::make_unique<host::MacosExternalTextInserter>(
+            host::MacosExternalTextInserter::Services{applications, accessibility, focusedElements, pasteboard, keyboard,
+                                                      scheduler});
+        components.shortcutMonitors = std::make_unique<host::EventSourceShortcutMonitors>(eventSource);
+        components.shortcutCapture = std::make_unique<host::EventSourceShortcutCapture>(eventSource);
+        return components;
+    };
+
     host::MainFlutterWindow window({.platform = platform,
-                                    .makeComponents = hostComponents(platform, periphery, installerPlatform),
+                                    .makeComponents = makeComponents,
                                     .startLibrary = libraryStarter(application)});
     window.awakeFromNib();
     frontWindow = &window;

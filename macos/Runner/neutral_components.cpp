@@ -13,6 +13,7 @@ public:
     bool update(const ValueMap*) override { return true; }
     void hide() override {}
     void setActionHandler(ActionHandler) override {}
+    bool cancelRecordingByEscape() override { return false; }
 };
 
 class NeutralInserter final : public ExternalTextInserter {
@@ -20,6 +21,7 @@ public:
     ValueMap insert(const std::string&) override {
         return {{"inserted", false}, {"message", "当前没有外部输入框处于焦点"}};
     }
+    void rememberTargetApplication(const std::optional<workspace::RunningApplication>&) override {}
 };
 
 class NeutralInstaller final : public InputMethodInstaller {
@@ -78,6 +80,7 @@ public:
 
 class NeutralMonitors final : public ShortcutMonitors {
 public:
+    void setHandlers(Handlers) override {}
     void installIfNeeded(bool) override {}
     void removeAll() override {}
     void removeGlobalKeyMonitorAndTap() override {}
@@ -87,10 +90,14 @@ public:
     void reenableEventTap() override {}
     void removeEventTap() override {}
     bool hasGlobalKeyMonitor() const override { return false; }
+    bool isApplicationActive() const override { return false; }
+    void closeKeyWindow() override {}
 };
 
 class NeutralCapture final : public ShortcutCapture {
 public:
+    void setHandlers(Handlers) override {}
+    KeyCodeSet heldModifierKeyCodes() const override { return {}; }
     bool begin() override { return false; }
     std::optional<ShortcutPreset> draft() const override { return std::nullopt; }
     void end() override {}

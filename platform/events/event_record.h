@@ -17,6 +17,7 @@ enum class EventType : int {
     keyUp = 11,
     flagsChanged = 12,
     otherMouseDown = 25,
+    otherMouseUp = 26,
 };
 
 // The device-independent part of an event's modifier flags.

@@ -5,12 +5,16 @@
 
 #include <QObject>
 
-#include <memory>
+class QMimeData;
 
 namespace orvane::pasteboard {
 
-// The clipboard keeps no change count, so this one counts every change Qt
-// reports from the moment it is made. Needs a QGuiApplication.
+// The clipboard keeps no change count, so this one counts from the moment it
+// is made: at once for its own writes, on Qt's change report for anyone
+// else's. Types map onto MIME types: plain text is text/plain;charset=utf-8,
+// "public.png" image/png, any other type application/x-<type>. The desktop
+// clipboard holds one item: several items written are merged into one, the
+// first item's data winning for a type they share. Needs a QGuiApplication.
 class LinuxPasteboard final : public Pasteboard {
 public:
     LinuxPasteboard();
@@ -19,10 +23,24 @@ public:
     LinuxPasteboard& operator=(const LinuxPasteboard&) = delete;
 
     std::int64_t changeCount() const override { return count_; }
+    std::vector<Item> items() const override;
+    void clearContents() override;
+    bool setString(std::string_view text, std::string_view type) override;
+    bool writeItems(const std::vector<Item>& items) override;
+    std::optional<std::string> data(std::string_view type) const override;
 
 private:
+    void noteChange();
+    void publish(QMimeData* mimeData);
+
     std::int64_t count_ = 0;
+    const QMimeData* ownContents_ = nullptr;  // what the clipboard holds from our last write
     QObject context_;  // ends the counting connection with this object
 };
+
+// The MIME type a pasteboard type is stored under, and back (none for MIME
+// types no pasteboard type maps onto).
+std::string mimeTypeForPasteboardType(std::string_view type);
+std::optional<std::string> pasteboardTypeForMimeType(std::string_view mimeType);
 
 }  // namespace orvane::pasteboard

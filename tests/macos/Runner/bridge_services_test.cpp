@@ -233,10 +233,10 @@ TEST_F(BridgeServices, WritesTextsAndImagesThroughTheCoordinator) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         components.coordinator->copied.clear();
-        pasteboard.count += 1;
+        pasteboard.simulateExternalCopyText(row.name);
         const ValueMap answer = answerOf(inputMethod, "writeClipboardContent", row.arguments).asMapOrEmpty();
         EXPECT_EQ(answer.get("written"), Value(row.handedOver));
-        EXPECT_EQ(answer.get("sequenceNumber"), Value(pasteboard.count));
+        EXPECT_EQ(answer.get("sequenceNumber"), Value(pasteboard.changeCount()));
         EXPECT_EQ(answer.get("message"), Value(row.handedOver ? "" : "clipboard_write_failed"));
         ASSERT_EQ(components.coordinator->copied.size(), row.handedOver ? 1u : 0u);
         if (!row.handedOver) continue;

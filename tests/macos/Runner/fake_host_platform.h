@@ -8,9 +8,11 @@
 #include "macos/Runner/host_platform.h"
 #include "platform/accessibility/accessibility.h"
 #include "platform/audio/fake_audio_hardware.h"
-#include "platform/pasteboard/pasteboard.h"
+#include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/prefs/recording_preference_store.h"
 #include "platform/system_info/system_info.h"
+#include "platform/events/virtual_input_session.h"
+#include "platform/workspace/fake_running_applications.h"
 #include "platform/workspace/recording_workspace.h"
 
 namespace orvane::host::testing {
@@ -21,6 +23,7 @@ struct FakeHostPlatform {
                 .mainThread = mainThread,
                 .preferences = *preferenceStore,
                 .workspace = workspace,
+                .applications = applications,
                 .systemInfo = systemInfo,
                 .audioHardware = audio,
                 .microphone = microphone,
@@ -35,6 +38,9 @@ struct FakeHostPlatform {
     prefs::RecordingPreferenceStore preferences;
     prefs::PreferenceStore* preferenceStore = &preferences;  // what the bridge uses
     workspace::RecordingWorkspace workspace;
+    workspace::FakeRunningApplications applications;
+    // The keyboard and mouse as tests drive them; taps need trust as the system's do.
+    events::VirtualInputSession input{[this] { return accessibility.trusted; }};
     system_info::FixedSystemInfo systemInfo;
     audio::FakeAudioHardware audio;
     audio::FakeMicrophoneAuthorization microphone;

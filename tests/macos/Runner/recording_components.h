@@ -6,6 +6,7 @@
 #include "macos/Runner/host_platform.h"
 #include "platform/channels/value.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +25,17 @@ struct RecordingOverlay final : VoiceStatusOverlay {
     }
     void hide() override { log.push_back("overlay.hide"); }
     void setActionHandler(ActionHandler handler) override { actionHandler = std::move(handler); }
+    bool cancelRecordingByEscape() override {
+        log.push_back("overlay.escape");
+        if (!acceptsEscape) return false;
+        acceptsEscape = false;
+        if (actionHandler) actionHandler("cancelRecording");
+        return true;
+    }
 
     CallLog& log;
     bool answer = true;
+    bool acceptsEscape = false;
     std::vector<std::optional<channels::ValueMap>> updates;
     ActionHandler actionHandler;
 };
@@ -38,8 +47,13 @@ struct RecordingInserter final : ExternalTextInserter {
         texts.push_back(text);
         return {{"inserted", true}, {"focusedEditableTarget", true}};
     }
+    void rememberTargetApplication(const std::optional<workspace::RunningApplication>& application) override {
+        log.push_back("inserter.remember");
+        remembered.push_back(application);
+    }
     CallLog& log;
     std::vector<std::string> texts;
+    std::vector<std::optional<workspace::RunningApplication>> remembered;
 };
 
 struct RecordingInstaller final : InputMethodInstaller {
@@ -144,6 +158,7 @@ struct RecordingPhraseStore final : SystemPhraseStore {
 // A tap and monitors that exist as flags.
 struct RecordingMonitors final : ShortcutMonitors {
     explicit RecordingMonitors(CallLog& log) : log(log) {}
+    void setHandlers(Handlers given) override { handlers = std::move(given); }
     void installIfNeeded(bool trusted) override {
         log.push_back(trusted ? "monitors.install(trusted)" : "monitors.install(untrusted)");
         if (trusted && !tap && tapCreatable) {
@@ -174,8 +189,11 @@ struct RecordingMonitors final : ShortcutMonitors {
         tap = false;
     }
     bool hasGlobalKeyMonitor() const override { return globalKeyMonitor; }
+    bool isApplicationActive() const override { return false; }
+    void closeKeyWindow() override { log.push_back("monitors.closeKeyWindow"); }
 
     CallLog& log;
+    Handlers handlers;
     bool tap = false;
     bool tapValid = true;
     bool tapEnabled = false;
@@ -187,6 +205,8 @@ struct RecordingMonitors final : ShortcutMonitors {
 
 struct RecordingCapture final : ShortcutCapture {
     explicit RecordingCapture(CallLog& log) : log(log) {}
+    void setHandlers(Handlers given) override { handlers = std::move(given); }
+    KeyCodeSet heldModifierKeyCodes() const override { return held; }
     bool begin() override {
         log.push_back("capture.begin");
         active = canBegin;
@@ -198,13 +218,22 @@ struct RecordingCapture final : ShortcutCapture {
         active = false;
     }
     CallLog& log;
+    Handlers handlers;
+    KeyCodeSet held;
     bool canBegin = true;
     bool active = false;
     std::optional<ShortcutPreset> recorded;
 };
 
-// The fakes, reachable by the test after the bridge took ownership.
+// The fakes, reachable by the test after the bridge took ownership. A test
+// may plug real components in instead through the factories; the matching
+// pointer then stays null.
 struct RecordingComponents {
+    std::function<std::unique_ptr<VoiceStatusOverlay>()> makeOverlay;
+    std::function<std::unique_ptr<ExternalTextInserter>()> makeInserter;
+    std::function<std::unique_ptr<ShortcutMonitors>()> makeMonitors;
+    std::function<std::unique_ptr<ShortcutCapture>()> makeCapture;
+
     CallLog log;
     RecordingOverlay* overlay = nullptr;
     RecordingInserter* inserter = nullptr;
@@ -236,7 +265,7 @@ struct RecordingComponents {
         phrases = phrasesOwned.get();
         monitors = monitorsOwned.get();
         capture = captureOwned.get();
-        return {.voiceStatusOverlay = std::move(overlayOwned),
+        HostComponents made{.voiceStatusOverlay = std::move(overlayOwned),
                 .externalTextInserter = std::move(inserterOwned),
                 .inputMethodInstaller = std::move(installerOwned),
                 .statusMenuController = std::move(menuOwned),
@@ -245,6 +274,23 @@ struct RecordingComponents {
                 .systemPhraseStore = std::move(phrasesOwned),
                 .shortcutMonitors = std::move(monitorsOwned),
                 .shortcutCapture = std::move(captureOwned)};
+        if (makeOverlay) {
+            made.voiceStatusOverlay = makeOverlay();
+            overlay = nullptr;
+        }
+        if (makeInserter) {
+            made.externalTextInserter = makeInserter();
+            inserter = nullptr;
+        }
+        if (makeMonitors) {
+            made.shortcutMonitors = makeMonitors();
+            monitors = nullptr;
+        }
+        if (makeCapture) {
+            made.shortcutCapture = makeCapture();
+            capture = nullptr;
+        }
+        return made;
     }
 };
 

@@ -3,8 +3,11 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QProcess>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace orvane::pasteboard {
@@ -27,6 +30,91 @@ TEST(LinuxPasteboard, CountsEveryChangeFromItsCreationOn) {
     // Changes after the pasteboard went reach nobody.
     QGuiApplication::clipboard()->setText(QStringLiteral("after"));
     QCoreApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace orvane::pasteboard
+
+namespace orvane::pasteboard {
+namespace {
+
+const std::string kText(kPlainTextType);
+
+TEST(LinuxPasteboard, KeepsTypesAcrossMimeTypesAndCountsItsOwnWritesOnce) {
+    LinuxPasteboard pasteboard;
+    const std::int64_t start = pasteboard.changeCount();
+    pasteboard.clearContents();
+    EXPECT_EQ(pasteboard.changeCount(), start + 1);
+    EXPECT_TRUE(pasteboard.writeItems({{TypedData{kText, "你好"}, TypedData{std::string(kTransientType), ""},
+                                        TypedData{"com.plaxon.revazodozidir.cloud-clipboard-item", "42"}}}));
+    // Counted at once, and Qt's later report of the same write is not counted again.
+    EXPECT_EQ(pasteboard.changeCount(), start + 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pasteboard.changeCount(), start + 2);
+    const auto items = pasteboard.items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_THAT(items.front(), ::testing::UnorderedElementsAre(
+                                   TypedData{kText, "你好"}, TypedData{std::string(kTransientType), ""},
+                                   TypedData{"com.plaxon.revazodozidir.cloud-clipboard-item", "42"}));
+    EXPECT_EQ(pasteboard.string(kText), "你好");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("你好"));
+    EXPECT_EQ(pasteboard.data(kTransientType), "");
+    EXPECT_EQ(pasteboard.data("public.rtf"), std::nullopt);
+}
+
+TEST(LinuxPasteboard, MergesSeveralItemsIntoTheOneTheClipboardHolds) {
+    LinuxPasteboard pasteboard;
+    pasteboard.clearContents();
+    EXPECT_TRUE(pasteboard.writeItems({{TypedData{kText, "first"}}, {TypedData{kText, "second"}, TypedData{"public.png", "P"}}}));
+    const auto items = pasteboard.items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_THAT(items.front(), ::testing::UnorderedElementsAre(TypedData{kText, "first"}, TypedData{"public.png", "P"}));
+    pasteboard.clearContents();
+    EXPECT_TRUE(pasteboard.items().empty());
+}
+
+TEST(LinuxPasteboard, ACopyByAnotherApplicationMovesTheCount) {
+    LinuxPasteboard pasteboard;
+    const std::int64_t before = pasteboard.changeCount();
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));  // not through the pasteboard
+    QCoreApplication::processEvents();
+    EXPECT_GT(pasteboard.changeCount(), before);
+    EXPECT_EQ(pasteboard.string(kText), "copied elsewhere");
+}
+
+// Under a real X server only: another process takes the clipboard.
+TEST(LinuxPasteboard, AnotherProcessCopyingMovesTheCount) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        GTEST_SKIP() << "needs an X server: run under xvfb-run with -platform xcb";
+    }
+    LinuxPasteboard pasteboard;
+    pasteboard.clearContents();
+    const std::int64_t before = pasteboard.changeCount();
+    QProcess child;
+    child.setProcessEnvironment([] {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORVANE_PASTEBOARD_CHILD_COPY"), QStringLiteral("来自另一个程序"));
+        return environment;
+    }());
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("-platform"), QStringLiteral("xcb"),
+                 QStringLiteral("--gtest_filter=LinuxPasteboardChild.CopiesWhenAsked")});
+    QDeadlineTimer deadline(10000);
+    while (pasteboard.changeCount() == before && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_GT(pasteboard.changeCount(), before);
+    EXPECT_EQ(pasteboard.string(kText), "来自另一个程序");
+    child.waitForFinished(10000);
+}
+
+// The other process of the test above; does nothing unless asked.
+TEST(LinuxPasteboardChild, CopiesWhenAsked) {
+    const QByteArray text = qgetenv("ORVANE_PASTEBOARD_CHILD_COPY");
+    if (text.isEmpty()) GTEST_SKIP() << "only run as the child of another test";
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+    QDeadlineTimer deadline(3000);
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 }  // namespace
