@@ -84,8 +84,10 @@ MacosCloudClipboardItemList::Pruning MacosCloudClipboardItemList::sortEntries() 
 }
 
 void MacosCloudClipboardItemList::replace(std::vector<MacosCloudClipboardItem> fetched) {
-    clear();
-    merge(std::move(fetched));
+    keys_.clear();
+    keys_.reserve(fetched.size());
+    for (const MacosCloudClipboardItem& item : fetched) keys_.push_back(canonicalStringsOf(item));
+    items_ = std::move(fetched);
 }
 
 void MacosCloudClipboardItemList::merge(std::vector<MacosCloudClipboardItem> fetched) {

@@ -14,7 +14,8 @@
 namespace orvane::host {
 
 // List order: the larger createdAtMs first, then the larger id; a stable
-// sort, so items equal in both keep their relative order.
+// sort, so items equal in both keep their relative order. The list is in
+// list order after every merge and pruning.
 //
 // Invariant: keys_[i] holds the canonical forms of items_[i]'s strings, so
 // comparing lists (once a second, by the coordinator's pruning) normalises
@@ -30,7 +31,7 @@ public:
 
     const std::vector<MacosCloudClipboardItem>& items() const { return items_; }
 
-    // A full fetch: the fetched items, in list order.
+    // A full fetch: the fetched items as they are (the fetch sorts them).
     void replace(std::vector<MacosCloudClipboardItem> fetched);
     // An incremental fetch: each fetched item replaces the listed items with
     // its id (above 0) or of its kind with the same content, then the list is
