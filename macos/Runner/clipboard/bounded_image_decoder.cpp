@@ -34,6 +34,14 @@ std::string sizeRefusal(QSize size) {
     return {};
 }
 
+// Four bytes a pixel, as the decoders allocate frames.
+std::string allocationRefusal(QSize frame) {
+    const std::int64_t bytes = std::int64_t{frame.width()} * frame.height() * 4;
+    if (bytes <= std::int64_t{BoundedImageDecoder::kAllocationLimitMb} * 1024 * 1024) return {};
+    return "decoding the image would take " + std::to_string(bytes / (1024 * 1024)) + " MB, more than " +
+           std::to_string(BoundedImageDecoder::kAllocationLimitMb);
+}
+
 QImage scaledToFit(QImage image, const Options& options) {
     if (!options.maxLongestSide) return image;
     const QSize target = fittedSize(image.size(), *options.maxLongestSide);
@@ -94,11 +102,8 @@ Result decodeHeif(std::span<const std::uint8_t> bytes, const Options& options) {
     const QSize declared(heif_image_handle_get_width(primary.handle.get()),
                          heif_image_handle_get_height(primary.handle.get()));
     if (std::string why = sizeRefusal(declared); !why.empty()) return refusal(why);
-    const std::int64_t frameBytes = std::int64_t{declared.width()} * declared.height() * 4;
-    if (frameBytes > std::int64_t{BoundedImageDecoder::kAllocationLimitMb} * 1024 * 1024) {
-        return refusal("decoding the HEIF image would take more than " +
-                       std::to_string(BoundedImageDecoder::kAllocationLimitMb) + " MB");
-    }
+    // libheif decodes whole frames only.
+    if (std::string why = allocationRefusal(declared); !why.empty()) return refusal(why);
     HeifOptions decoding(heif_decoding_options_alloc());
     decoding->ignore_transformations = options.orientation == BoundedImageDecoder::Orientation::ignore ? 1 : 0;
     heif_image* decoded = nullptr;
@@ -150,14 +155,12 @@ Result decodeWithQt(std::span<const std::uint8_t> bytes, const Options& options)
     if (!reader.canRead()) return refusal("no image decoder here recognises the bytes");
     const QSize declared = reader.size();
     if (std::string why = sizeRefusal(declared); !why.empty()) return refusal(why);
-    bool scaledByReader = false;
-    if (options.maxLongestSide && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        const QSize target = fittedSize(declared, *options.maxLongestSide);
-        if (target != declared) {
-            reader.setScaledSize(target);
-            scaledByReader = true;
-        }
-    }
+    // Only the JPEG reader decodes at a smaller size; the others decode the
+    // whole frame first and scale it afterwards.
+    const QSize target = options.maxLongestSide ? fittedSize(declared, *options.maxLongestSide) : declared;
+    const bool scaledByReader = target != declared && reader.format() == "jpeg";
+    if (std::string why = allocationRefusal(scaledByReader ? target : declared); !why.empty()) return refusal(why);
+    if (scaledByReader) reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull()) return refusal("the image cannot be decoded: " + reader.errorString().toStdString());
     const bool rotated = options.orientation == BoundedImageDecoder::Orientation::apply &&

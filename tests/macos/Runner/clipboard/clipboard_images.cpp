@@ -40,6 +40,22 @@ Bytes exifOrientationSegment(int orientation) {
     return segment;
 }
 
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xffffffffu;
+    for (std::size_t index = 0; index < size; ++index) {
+        crc ^= data[index];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBigEndian32(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value >> 24);
+    at[1] = static_cast<std::uint8_t>(value >> 16);
+    at[2] = static_cast<std::uint8_t>(value >> 8);
+    at[3] = static_cast<std::uint8_t>(value);
+}
+
 }  // namespace
 
 QImage photograph(int width, int height, int seed) {
@@ -159,6 +175,28 @@ std::optional<Bytes> heic(const QImage& image) {
     if (!encoder.waitForFinished(60'000) || encoder.exitCode() != 0) return std::nullopt;
     std::ifstream file(target.toStdString(), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+Bytes withDeclaredPngSize(Bytes png, std::uint32_t width, std::uint32_t height) {
+    // Signature (8), IHDR length (4) and type (4), then width and height.
+    putBigEndian32(png.data() + 16, width);
+    putBigEndian32(png.data() + 20, height);
+    putBigEndian32(png.data() + 29, crc32(png.data() + 12, 17));  // type and 13 data bytes
+    return png;
+}
+
+Bytes paddedPng(const Bytes& png, std::size_t totalBytes) {
+    const std::size_t endChunk = png.size() - 12;  // IEND: length 0, type, CRC
+    const std::size_t dataLength = totalBytes - png.size() - 12;
+    Bytes chunk(12 + dataLength, 0);
+    putBigEndian32(chunk.data(), static_cast<std::uint32_t>(dataLength));
+    const char type[] = "prVt";  // ancillary, private, safe to copy
+    std::copy(type, type + 4, chunk.begin() + 4);
+    putBigEndian32(chunk.data() + 8 + dataLength, crc32(chunk.data() + 4, 4 + dataLength));
+    Bytes padded(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(endChunk));
+    padded.insert(padded.end(), chunk.begin(), chunk.end());
+    padded.insert(padded.end(), png.begin() + static_cast<std::ptrdiff_t>(endChunk), png.end());
+    return padded;
 }
 
 QImage decoded(const Bytes& bytes) {

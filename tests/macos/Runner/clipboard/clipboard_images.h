@@ -32,4 +32,10 @@ std::optional<Bytes> heic(const QImage& image);
 
 QImage decoded(const Bytes& bytes);
 
+// The PNG with its header's pixel size replaced (the CRC made right), so a
+// decoder sees the declared size of a huge image in a small file.
+Bytes withDeclaredPngSize(Bytes png, std::uint32_t width, std::uint32_t height);
+// The PNG grown to exactly `totalBytes` by a private ancillary chunk before its end.
+Bytes paddedPng(const Bytes& png, std::size_t totalBytes);
+
 }  // namespace orvane::host::testing
