@@ -1,6 +1,8 @@
 // Items' equality and titles, and the list's order, merge and expiry.
 #include "macos/Runner/clipboard/macos_cloud_clipboard_item_list.h"
 
+#include "tests/macos/Runner/clipboard/clipboard_test_items.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,37 +13,12 @@ namespace {
 using Item = MacosCloudClipboardItem;
 using Kind = Item::Kind;
 
-const std::string kFamily = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";  // man ZWJ woman ZWJ girl
-const std::string kComposedE = "\xC3\xA9";     // é as one code point
-const std::string kDecomposedE = "e\xCC\x81";  // e + combining acute
-
-std::string repeated(std::string_view piece, int times) {
-    std::string text;
-    for (int index = 0; index < times; ++index) text += piece;
-    return text;
-}
-
-Item textItem(std::int64_t id, std::string text, std::int64_t createdAtMs) {
-    return Item{.id = id,
-                .kind = Kind::text,
-                .text = std::move(text),
-                .imageData = std::nullopt,
-                .mimeType = {},
-                .contentSize = 5,
-                .createdAtMs = createdAtMs,
-                .platform = "macos"};
-}
-
-Item imageItem(std::int64_t id, std::optional<std::vector<std::uint8_t>> data, std::int64_t createdAtMs) {
-    return Item{.id = id,
-                .kind = Kind::image,
-                .text = {},
-                .imageData = std::move(data),
-                .mimeType = "image/png",
-                .contentSize = 3,
-                .createdAtMs = createdAtMs,
-                .platform = "windows"};
-}
+using testing::imageItem;
+using testing::kComposedE;
+using testing::kDecomposedE;
+using testing::kFamily;
+using testing::repeated;
+using testing::textItem;
 
 std::vector<std::int64_t> idsOf(const MacosCloudClipboardItemList& list) {
     std::vector<std::int64_t> ids;

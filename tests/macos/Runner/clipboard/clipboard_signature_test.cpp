@@ -3,6 +3,7 @@
 #include "macos/Runner/clipboard/macos_cloud_clipboard_item_list.h"
 #include "macos/Runner/clipboard/clipboard_text.h"
 #include "tests/macos/Runner/clipboard/clipboard_images.h"
+#include "tests/macos/Runner/clipboard/clipboard_test_items.h"
 
 #include "base/sha256.h"
 
@@ -36,17 +37,8 @@ std::string hashWithBits(int bits) {
     return hex;
 }
 
-MacosCloudClipboardItem textItem(std::string text) {
-    return MacosCloudClipboardItem{.id = 1, .kind = MacosCloudClipboardItem::Kind::text, .text = std::move(text),
-                                   .imageData = std::nullopt, .mimeType = {}, .contentSize = 1,
-                                   .createdAtMs = 10, .platform = "ios"};
-}
-
-MacosCloudClipboardItem imageItem(std::optional<Bytes> data, std::int64_t createdAtMs = 20) {
-    return MacosCloudClipboardItem{.id = 2, .kind = MacosCloudClipboardItem::Kind::image, .text = {},
-                                   .imageData = std::move(data), .mimeType = "image/jpeg", .contentSize = 1,
-                                   .createdAtMs = createdAtMs, .platform = "ios"};
-}
+using testing::imageItem;
+using testing::textItem;
 
 std::string digestOf(const QImage& image) {
     return Upload::visualImageDigest(testing::encoded(image, "png")).value_or("none");
@@ -209,7 +201,7 @@ TEST(ContainsKnownUpload, MatchesListedContentInListOrder) {
     EXPECT_FALSE(list.containsKnownUpload(Upload::text("x")));
 
     // An image item without data is passed over, not the end of the search.
-    list.replace({imageItem(std::nullopt, 30), textItem("hello world"), imageItem(listedJpeg, 5)});
+    list.replace({imageItem(3, std::nullopt, 30), textItem(2, "hello world", 20), imageItem(1, listedJpeg, 5)});
     EXPECT_TRUE(list.containsKnownUpload(Upload::text(clippedClipboardText(" \n hello world\t"))));
     EXPECT_FALSE(list.containsKnownUpload(Upload::text("hello  world")));
     EXPECT_FALSE(list.containsKnownUpload(Upload::text("Hello world")));
@@ -218,7 +210,7 @@ TEST(ContainsKnownUpload, MatchesListedContentInListOrder) {
 
     // Listed bytes that do not decode are known only byte for byte.
     const Bytes garbage{1, 2, 3, 4};
-    list.replace({imageItem(garbage)});
+    list.replace({imageItem(1, garbage, 5)});
     EXPECT_TRUE(list.containsKnownUpload(Upload::image(garbage, "image/png")));
     EXPECT_FALSE(list.containsKnownUpload(Upload::image(Bytes{1, 2, 3, 5}, "image/png")));
 }
