@@ -16,27 +16,26 @@ bool comesBefore(const MacosCloudClipboardItem& first, const MacosCloudClipboard
 
 }  // namespace
 
-MacosCloudClipboardItemList::CanonicalStrings MacosCloudClipboardItemList::canonicalStringsOf(
-    const MacosCloudClipboardItem& item) {
-    return CanonicalStrings{.text = canonicalForm(item.text),
-                            .mimeType = canonicalForm(item.mimeType),
-                            .platform = canonicalForm(item.platform)};
+MacosCloudClipboardItemList::Derived MacosCloudClipboardItemList::derivedFrom(const MacosCloudClipboardItem& item) {
+    return Derived{.strings = {.text = canonicalForm(item.text),
+                               .mimeType = canonicalForm(item.mimeType),
+                               .platform = canonicalForm(item.platform)},
+                   .imageSignature = std::nullopt};
 }
 
-bool MacosCloudClipboardItemList::equalEntries(const MacosCloudClipboardItem& first,
-                                               const CanonicalStrings& firstKeys,
-                                               const MacosCloudClipboardItem& second,
-                                               const CanonicalStrings& secondKeys) {
+bool MacosCloudClipboardItemList::equalEntries(const MacosCloudClipboardItem& first, const Derived& firstDerived,
+                                               const MacosCloudClipboardItem& second, const Derived& secondDerived) {
     return first.id == second.id && first.kind == second.kind && first.contentSize == second.contentSize &&
-           first.createdAtMs == second.createdAtMs && firstKeys == secondKeys && first.imageData == second.imageData;
+           first.createdAtMs == second.createdAtMs && firstDerived.strings == secondDerived.strings &&
+           first.imageData == second.imageData;
 }
 
 bool MacosCloudClipboardItemList::replacedBy(std::size_t index, const MacosCloudClipboardItem& fetched,
-                                             const CanonicalStrings& keys) const {
+                                             const Derived& derived) const {
     const MacosCloudClipboardItem& listed = items_[index];
     if (fetched.id > 0 && listed.id == fetched.id) return true;
     if (listed.kind != fetched.kind) return false;
-    if (fetched.kind == MacosCloudClipboardItem::Kind::text) return keys_[index].text == keys.text;
+    if (fetched.kind == MacosCloudClipboardItem::Kind::text) return derived_[index].strings.text == derived.strings.text;
     return listed.imageData == fetched.imageData;
 }
 
@@ -47,13 +46,13 @@ bool MacosCloudClipboardItemList::removeWhere(const Predicate& shouldRemove) {
         if (shouldRemove(index)) continue;
         if (kept != index) {
             items_[kept] = std::move(items_[index]);
-            keys_[kept] = std::move(keys_[index]);
+            derived_[kept] = std::move(derived_[index]);
         }
         ++kept;
     }
     const bool removed = kept != items_.size();
     items_.resize(kept);
-    keys_.resize(kept);
+    derived_.resize(kept);
     return removed;
 }
 
@@ -65,42 +64,42 @@ MacosCloudClipboardItemList::Pruning MacosCloudClipboardItemList::sortEntries() 
     Pruning outcome = Pruning::unchanged;
     for (std::size_t position = 0; position < order.size(); ++position) {
         const std::size_t from = order[position];
-        if (from != position && !equalEntries(items_[from], keys_[from], items_[position], keys_[position])) {
+        if (from != position && !equalEntries(items_[from], derived_[from], items_[position], derived_[position])) {
             outcome = Pruning::changed;
         }
     }
     if (std::is_sorted(order.begin(), order.end())) return outcome;
     std::vector<MacosCloudClipboardItem> sortedItems;
-    std::vector<CanonicalStrings> sortedKeys;
+    std::vector<Derived> sortedDerived;
     sortedItems.reserve(order.size());
-    sortedKeys.reserve(order.size());
+    sortedDerived.reserve(order.size());
     for (const std::size_t from : order) {
         sortedItems.push_back(std::move(items_[from]));
-        sortedKeys.push_back(std::move(keys_[from]));
+        sortedDerived.push_back(std::move(derived_[from]));
     }
     items_ = std::move(sortedItems);
-    keys_ = std::move(sortedKeys);
+    derived_ = std::move(sortedDerived);
     return outcome;
 }
 
 void MacosCloudClipboardItemList::replace(std::vector<MacosCloudClipboardItem> fetched) {
-    keys_.clear();
-    keys_.reserve(fetched.size());
-    for (const MacosCloudClipboardItem& item : fetched) keys_.push_back(canonicalStringsOf(item));
+    derived_.clear();
+    derived_.reserve(fetched.size());
+    for (const MacosCloudClipboardItem& item : fetched) derived_.push_back(derivedFrom(item));
     items_ = std::move(fetched);
 }
 
 void MacosCloudClipboardItemList::merge(std::vector<MacosCloudClipboardItem> fetched) {
     for (MacosCloudClipboardItem& item : fetched) {
-        CanonicalStrings keys = canonicalStringsOf(item);
-        removeWhere([&](std::size_t index) { return replacedBy(index, item, keys); });
+        Derived derived = derivedFrom(item);
+        removeWhere([&](std::size_t index) { return replacedBy(index, item, derived); });
         items_.push_back(std::move(item));
-        keys_.push_back(std::move(keys));
+        derived_.push_back(std::move(derived));
     }
     sortEntries();
     if (items_.size() > kMaxItems) {
         items_.resize(kMaxItems);
-        keys_.resize(kMaxItems);
+        derived_.resize(kMaxItems);
     }
 }
 
@@ -113,17 +112,20 @@ MacosCloudClipboardItemList::Pruning MacosCloudClipboardItemList::pruneExpired(b
 
 void MacosCloudClipboardItemList::clear() {
     items_.clear();
-    keys_.clear();
+    derived_.clear();
 }
 
 bool MacosCloudClipboardItemList::containsKnownUpload(const MacosCloudClipboardUpload& upload) const {
     const std::string signature = upload.signature();
-    for (const MacosCloudClipboardItem& item : items_) {
+    for (std::size_t index = 0; index < items_.size(); ++index) {
+        const MacosCloudClipboardItem& item = items_[index];
         std::string candidate;
         if (item.kind == MacosCloudClipboardItem::Kind::text) {
             candidate = MacosCloudClipboardUpload::textSignature(item.text);
         } else if (item.imageData) {
-            candidate = MacosCloudClipboardUpload::imageSignature(*item.imageData);
+            std::optional<std::string>& memo = derived_[index].imageSignature;
+            if (!memo) memo = MacosCloudClipboardUpload::imageSignature(*item.imageData);
+            candidate = *memo;
         } else {
             continue;
         }
@@ -145,7 +147,7 @@ void MacosCloudClipboardItemList::sortInListOrder(std::vector<MacosCloudClipboar
 bool MacosCloudClipboardItemList::operator==(const MacosCloudClipboardItemList& other) const {
     if (items_.size() != other.items_.size()) return false;
     for (std::size_t index = 0; index < items_.size(); ++index) {
-        if (!equalEntries(items_[index], keys_[index], other.items_[index], other.keys_[index])) return false;
+        if (!equalEntries(items_[index], derived_[index], other.items_[index], other.derived_[index])) return false;
     }
     return true;
 }

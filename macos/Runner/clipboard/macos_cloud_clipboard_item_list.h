@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,9 @@ namespace orvane::host {
 // sort, so items equal in both keep their relative order. The list is in
 // list order after every merge and pruning.
 //
-// Invariant: keys_[i] holds the canonical forms of items_[i]'s strings, so
-// comparing lists (once a second, by the coordinator's pruning) normalises
-// nothing.
+// Invariant: derived_[i] holds the canonical forms of items_[i]'s strings,
+// so comparing lists (once a second, by the coordinator's pruning)
+// normalises nothing, and once made, the signature of its image bytes.
 //
 // Thread use: the main thread only.
 class MacosCloudClipboardItemList {
@@ -45,7 +46,8 @@ public:
 
     // Whether a listed text, or a listed image with data, has content whose
     // signature matches the upload's. Image items without data are passed
-    // over. Decodes each listed image anew.
+    // over. A listed image is decoded and signed the first time it is asked
+    // about; its signature is kept with it, since its bytes never change.
     bool containsKnownUpload(const MacosCloudClipboardUpload& upload) const;
 
     // Items created before this many milliseconds since 1970 are expired at `now`.
@@ -61,11 +63,16 @@ private:
         std::string platform;
         bool operator==(const CanonicalStrings&) const = default;
     };
+    // What the list works out from an item once.
+    struct Derived {
+        CanonicalStrings strings;
+        mutable std::optional<std::string> imageSignature;  // made on first use
+    };
 
-    static CanonicalStrings canonicalStringsOf(const MacosCloudClipboardItem& item);
-    static bool equalEntries(const MacosCloudClipboardItem& first, const CanonicalStrings& firstKeys,
-                             const MacosCloudClipboardItem& second, const CanonicalStrings& secondKeys);
-    bool replacedBy(std::size_t index, const MacosCloudClipboardItem& fetched, const CanonicalStrings& keys) const;
+    static Derived derivedFrom(const MacosCloudClipboardItem& item);
+    static bool equalEntries(const MacosCloudClipboardItem& first, const Derived& firstDerived,
+                             const MacosCloudClipboardItem& second, const Derived& secondDerived);
+    bool replacedBy(std::size_t index, const MacosCloudClipboardItem& fetched, const Derived& derived) const;
     // Sorts both vectors together; answers whether any item changed place
     // for an unequal one.
     Pruning sortEntries();
@@ -73,7 +80,7 @@ private:
     bool removeWhere(const Predicate& shouldRemove);
 
     std::vector<MacosCloudClipboardItem> items_;
-    std::vector<CanonicalStrings> keys_;
+    std::vector<Derived> derived_;
 };
 
 }  // namespace orvane::host

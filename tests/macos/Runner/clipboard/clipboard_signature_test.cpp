@@ -215,5 +215,34 @@ TEST(ContainsKnownUpload, MatchesListedContentInListOrder) {
     EXPECT_FALSE(list.containsKnownUpload(Upload::image(Bytes{1, 2, 3, 5}, "image/png")));
 }
 
+TEST(ContainsKnownUpload, KeptSignaturesFollowTheirItemsThroughMergeAndPruning) {
+    const Bytes first = testing::encoded(testing::photograph(300, 200, 31), "jpeg", 85);
+    const Bytes second = testing::encoded(testing::photograph(300, 200, 32), "jpeg", 85);
+    const Bytes third = testing::encoded(testing::photograph(300, 200, 33), "jpeg", 85);
+    const auto capture = [](const Bytes& bytes) { return Upload::image(bytes, "image/jpeg"); };
+    MacosCloudClipboardItemList list;
+    list.replace({imageItem(1, first, 1'000'000), imageItem(2, second, 2'000'000)});
+    ASSERT_TRUE(list.containsKnownUpload(capture(first)));  // both signed and kept now
+    ASSERT_TRUE(list.containsKnownUpload(capture(second)));
+    // The same id with other bytes replaces the item, and its kept signature with it.
+    list.merge({imageItem(1, third, 3'000'000)});
+    EXPECT_FALSE(list.containsKnownUpload(capture(first)));
+    EXPECT_TRUE(list.containsKnownUpload(capture(third)));
+    // Pruning moves the survivors; each keeps its own signature.
+    list.pruneExpired(base::Instant::fromMillisecondsSinceEpoch(300'000 + 2'000'000));
+    EXPECT_FALSE(list.containsKnownUpload(capture(first)));
+    EXPECT_TRUE(list.containsKnownUpload(capture(second)));
+    EXPECT_TRUE(list.containsKnownUpload(capture(third)));
+    list.pruneExpired(base::Instant::fromMillisecondsSinceEpoch(300'000 + 2'000'001));
+    EXPECT_FALSE(list.containsKnownUpload(capture(second)));
+    EXPECT_TRUE(list.containsKnownUpload(capture(third)));
+    // A fresh list with the same items answers the same.
+    MacosCloudClipboardItemList fresh;
+    fresh.replace(list.items());
+    for (const Bytes* bytes : {&first, &second, &third}) {
+        EXPECT_EQ(fresh.containsKnownUpload(capture(*bytes)), list.containsKnownUpload(capture(*bytes)));
+    }
+}
+
 }  // namespace
 }  // namespace orvane::host
