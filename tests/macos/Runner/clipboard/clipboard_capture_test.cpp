@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace orvane::host {
@@ -256,7 +259,30 @@ TEST_F(CaptureTest, SkipsHugeFilesAndFifosWithoutReadingOrWaiting) {
     harness.contents.simulateExternalCopy(
         {.types = {{"public.utf8-plain-text", bytes("fallback text")}},
          .fileUrls = {fileUrl(QStringLiteral("pipe.png")), fileUrl(QStringLiteral("big.png"))}});
-    const Outcome outcome = captureNow();  // a blocking open of the FIFO would hang here
+    // A capture stuck opening the FIFO would wait for a writer for ever; after
+    // a while the watchdog becomes that writer, and the test fails instead of hanging.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool hadToUnblock = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::seconds(3), [&] { return done; })) {
+            const int writer = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                hadToUnblock = true;
+                ::close(writer);
+            }
+        }
+    });
+    const Outcome outcome = captureNow();
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(hadToUnblock);
     EXPECT_EQ(describe(outcome.upload), "text fallback text");
 }
 
