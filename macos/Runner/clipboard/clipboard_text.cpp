@@ -1,67 +1,56 @@
-// ICU's character break iterator for clusters (it knows emoji ZWJ
-// sequences), Qt's normaliser for canonical forms.
+// Qt's grapheme boundaries (they keep emoji ZWJ sequences whole) and its
+// normaliser for canonical forms.
 #include "macos/Runner/clipboard/clipboard_text.h"
 
 #include "base/unicode_text.h"
 
 #include <QString>
+#include <QTextBoundaryFinder>
 
-#include <unicode/brkiter.h>
-#include <unicode/utext.h>
-
-#include <memory>
+#include <optional>
 
 namespace orvane::host {
 namespace {
 
-struct UTextCloser {
-    void operator()(UText* text) const { utext_close(text); }
-};
+QString qStringOf(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
-// Byte offset after the first `count` clusters; npos when the text has fewer
-// than `count` + 1 clusters and `count` reaches its end.
-std::size_t endOfGraphemes(std::string_view utf8, std::size_t count) {
-    if (count == 0) return utf8.empty() ? std::string_view::npos : 0;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UText, UTextCloser> text(
-        utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status));
-    std::unique_ptr<icu::BreakIterator> breaks(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) return std::string_view::npos;
-    breaks->setText(text.get(), status);
-    if (U_FAILURE(status)) return std::string_view::npos;
+// UTF-16 position after the first `count` clusters; absent when the text
+// ends there or before.
+std::optional<qsizetype> endOfGraphemes(const QString& text, std::size_t count) {
+    if (count == 0) return text.isEmpty() ? std::nullopt : std::optional<qsizetype>(0);
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
     std::size_t seen = 0;
-    for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next()) {
-        if (++seen == count) {
-            return static_cast<std::size_t>(end) >= utf8.size() ? std::string_view::npos
-                                                                 : static_cast<std::size_t>(end);
-        }
+    for (qsizetype end = boundaries.toNextBoundary(); end != -1; end = boundaries.toNextBoundary()) {
+        if (++seen == count) return end >= text.size() ? std::nullopt : std::optional<qsizetype>(end);
     }
-    return std::string_view::npos;
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::string canonicalForm(std::string_view utf8) {
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    return text.normalized(QString::NormalizationForm_C).toStdString();
+    return qStringOf(utf8).normalized(QString::NormalizationForm_C).toStdString();
 }
 
 bool canonicallyEqual(std::string_view first, std::string_view second) {
     return first == second || canonicalForm(first) == canonicalForm(second);
 }
 
-std::string_view firstGraphemes(std::string_view utf8, std::size_t count) {
-    const std::size_t end = endOfGraphemes(utf8, count);
-    return end == std::string_view::npos ? utf8 : utf8.substr(0, end);
+std::string firstGraphemes(std::string_view utf8, std::size_t count) {
+    const QString text = qStringOf(utf8);
+    const std::optional<qsizetype> end = endOfGraphemes(text, count);
+    if (!end) return std::string(utf8);
+    return text.left(*end).toStdString();
 }
 
 bool hasMoreGraphemesThan(std::string_view utf8, std::size_t count) {
-    return endOfGraphemes(utf8, count) != std::string_view::npos;
+    return endOfGraphemes(qStringOf(utf8), count).has_value();
 }
 
 std::string clippedClipboardText(std::string_view utf8) {
-    return std::string(firstGraphemes(base::trimWhitespace(utf8), kMaxClipboardTextCharacters));
+    return firstGraphemes(base::trimWhitespace(utf8), kMaxClipboardTextCharacters);
 }
 
 }  // namespace orvane::host

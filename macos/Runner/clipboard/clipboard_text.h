@@ -15,8 +15,9 @@ std::string canonicalForm(std::string_view utf8);
 bool canonicallyEqual(std::string_view first, std::string_view second);
 
 // The first `count` extended grapheme clusters of the text (all of it when it
-// has no more); emoji sequences and combining marks stay whole.
-std::string_view firstGraphemes(std::string_view utf8, std::size_t count);
+// has no more); emoji sequences and combining marks stay whole. A cut text
+// has any malformed UTF-8 replaced by U+FFFD.
+std::string firstGraphemes(std::string_view utf8, std::size_t count);
 
 // Whether the text has more than `count` grapheme clusters, without counting
 // past them.

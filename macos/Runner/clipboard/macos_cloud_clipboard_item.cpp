@@ -20,7 +20,7 @@ std::string MacosCloudClipboardItem::menuTitle() const {
     std::replace_if(flattened.begin(), flattened.end(), [](char byte) { return byte == '\r' || byte == '\n'; }, ' ');
     const std::string_view trimmed = base::trimWhitespace(flattened);
     if (!hasMoreGraphemesThan(trimmed, kTitleCharacters)) return std::string(trimmed);
-    return std::string(firstGraphemes(trimmed, kTitleCharacters)) + std::string(kEllipsis);
+    return firstGraphemes(trimmed, kTitleCharacters) + std::string(kEllipsis);
 }
 
 bool MacosCloudClipboardItem::operator==(const MacosCloudClipboardItem& other) const {
