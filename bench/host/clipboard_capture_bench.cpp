@@ -58,19 +58,41 @@ QImage cameraPhotograph(int width, int height) {
     return image;
 }
 
+// Encodes for real, then answers with an output over every limit, so the
+// whole ladder runs: the cost of the 88 encodings no image here needs.
+class OversizeEncoder final : public host::JpegEncoder {
+public:
+    std::optional<Bytes> encode(const QImage& image, double quality) const override {
+        ++encodings;
+        std::optional<Bytes> output = host::QtJpegEncoder().encode(image, quality);
+        if (output) output->resize(std::max<std::size_t>(output->size(), host::kFallbackBytes + 1));
+        return output;
+    }
+    mutable std::atomic<int> encodings = 0;
+};
+
+// A desktop screenshot: window chrome, lines of text, coloured panels and a
+// photograph in a window, as a 12-megapixel display shows them.
 QImage screenshot(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(246, 246, 246));
     QPainter painter(&image);
     painter.fillRect(0, 0, width, 90, QColor(222, 226, 232));
     painter.fillRect(0, 90, width / 5, height - 90, QColor(236, 238, 242));
-    for (int line = 0; line < height / 40; ++line) {
-        const int y = 120 + line * 40;
-        painter.fillRect(width / 5 + 60, y, (line * 7919) % (width / 2) + width / 6, 14, QColor(60, 60, 70));
+    QFont font = painter.font();
+    font.setPixelSize(26);
+    painter.setFont(font);
+    painter.setPen(QColor(40, 40, 48));
+    for (int line = 0; line < (height - 140) / 40; ++line) {
+        const QString text = QStringLiteral("第%1行 The quick brown fox jumps over the lazy dog 语音输入 %2")
+                                 .arg(line)
+                                 .arg(line * 7919 % 100000);
+        painter.drawText(width / 5 + 60, 140 + line * 40, text);
     }
-    for (int box = 0; box < 12; ++box) {
-        painter.fillRect(width / 4 + box * 260, height / 2, 220, 160, QColor::fromHsv(box * 30, 160, 220));
+    for (int box = 0; box < 6; ++box) {
+        painter.fillRect(width / 5 + 40 + box * 280, height - 400, 240, 180, QColor::fromHsv(box * 50, 160, 220));
     }
+    painter.drawImage(QRect(width / 2, 200, 1600, 1200), host::testing::photograph(1600, 1200, 8));
     return image;
 }
 
@@ -116,6 +138,16 @@ void screenshotPng12Mp(benchmark::State& state) {
 void noisePng12Mp(benchmark::State& state) {
     static const Bytes png = host::testing::encoded(host::testing::noise(4000, 3000, 7), "png");
     signedUpload(state, png, "public.png");
+}
+
+void noisePngWholeLadder(benchmark::State& state) {
+    static const Bytes png = host::testing::encoded(host::testing::noise(4000, 3000, 7), "png");
+    const OversizeEncoder encoder;
+    for (auto _ : state) {
+        encoder.encodings = 0;
+        benchmark::DoNotOptimize(host::compressedImageUpload(png, "image/png", encoder));
+    }
+    state.counters["encodings"] = encoder.encodings.load();
 }
 
 // 30 listed images of about 256 KiB, none matching the capture: the whole
@@ -168,6 +200,7 @@ void containsKnownUploadLaterTests(benchmark::State& state) {
 BENCHMARK(cameraJpeg12Mp)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(screenshotPng12Mp)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(noisePng12Mp)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(noisePngWholeLadder)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(containsKnownUploadFirstTest)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(containsKnownUploadLaterTests)->Unit(benchmark::kMillisecond)->MinTime(2);
 
