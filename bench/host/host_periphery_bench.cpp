@@ -2,7 +2,7 @@
 // system replacement database (read, sort, cut), and one overlay update
 // through the status menu (fields, model, whole menu rebuilt, tray item
 // redrawn), which runs at least once a second while the user records.
-#include "macos/Runner/clipboard/bounded_image_decoder.h"
+#include "macos/Runner/status_menu/menu_thumbnail.h"
 #include "macos/Runner/phrases/macos_system_phrase_store.h"
 #include "macos/Runner/status_menu/macos_status_menu_controller.h"
 #include "platform/prefs/recording_preference_store.h"
@@ -87,7 +87,7 @@ void statusMenuOverlayUpdate(benchmark::State& state) {
          .systemInfo = systemInfo,
          .workspace = workspace,
          .terminate = [] {},
-         .decodeThumbnail = [](const auto& data, QSize square) { return host::decodeBoundedImage(data, square); }});
+         .decodeThumbnail = [](const auto& data, QSize square) { return host::decodeMenuThumbnail(data, square); }});
     std::vector<host::MacosCloudClipboardItem> items;
     for (std::int64_t id = 0; id < 12; ++id) {
         if (id % 4 == 0) {

@@ -2,17 +2,10 @@
 #include "macos/Runner/clipboard_content_writer.h"
 
 #include "base/unicode_text.h"
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
+#include "macos/Runner/clipboard/bounded_image_decoder.h"
 
 namespace orvane::host {
 namespace {
-
-// Megabytes a decoded image may take; larger ones are refused.
-constexpr int kImageAllocationLimitMb = 256;
 
 // A byte buffer, or a list of integers 0..255; anything else is no bytes.
 std::optional<std::vector<std::uint8_t>> bytesOf(const channels::Value& value) {
@@ -63,13 +56,10 @@ std::optional<MacosCloudClipboardItem> imageItem(const channels::ValueMap& argum
 }  // namespace
 
 bool decodesAsImage(std::span<const std::uint8_t> bytes) {
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(kImageAllocationLimitMb);
-    return !reader.read().isNull();
+    // A small scaled decode proves the bytes decode without paying for every pixel.
+    return BoundedImageDecoder::decode(bytes, {.orientation = BoundedImageDecoder::Orientation::ignore,
+                                               .maxLongestSide = 64})
+        .decoded.has_value();
 }
 
 std::optional<MacosCloudClipboardItem> clipboardItemFromArguments(const channels::ValueMap& arguments,

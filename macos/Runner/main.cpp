@@ -8,7 +8,6 @@
 #include "base/system_clock.h"
 #include "macos/Runner/app_delegate.h"
 #include "macos/Runner/bundled_input_method_installer.h"
-#include "macos/Runner/clipboard/bounded_image_decoder.h"
 #include "macos/Runner/insertion/macos_external_text_inserter.h"
 #include "macos/Runner/launch_url_forwarder.h"
 #include "macos/Runner/main_flutter_window.h"
@@ -19,6 +18,7 @@
 #include "macos/Runner/shortcuts/event_source_shortcut_capture.h"
 #include "macos/Runner/shortcuts/event_source_shortcut_monitors.h"
 #include "macos/Runner/status_menu/macos_status_menu_controller.h"
+#include "macos/Runner/status_menu/menu_thumbnail.h"
 #include "macos/Runner/termination_signals.h"
 #include "macos/Runner/translation/macos_local_translator.h"
 #include "platform/accessibility/accessibility.h"
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
                                                       .workspace = workspace,
                                                       .terminate = [] { QCoreApplication::quit(); },
                                                       .decodeThumbnail = [](const auto& data, QSize square) {
-                                                          return host::decodeBoundedImage(data, square);
+                                                          return host::decodeMenuThumbnail(data, square);
                                                       }});
         components.localTranslator =
             std::make_unique<host::MacosLocalTranslator>(systemInfo, periphery.translation, mainThread);

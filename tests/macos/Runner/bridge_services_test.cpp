@@ -3,6 +3,7 @@
 // writing and the overlay and clipboard-item routing.
 #include "macos/Runner/input_method_options.h"
 #include "macos/Runner/settings_openers.h"
+#include "tests/macos/Runner/clipboard/clipboard_images.h"
 #include "tests/macos/Runner/host_fixture.h"
 
 #include <QBuffer>
@@ -206,6 +207,13 @@ channels::ByteBuffer pngBytes() {
     return channels::ByteBuffer(encoded.begin(), encoded.end());
 }
 
+// Decodable in a few megabytes, yet wider than any image the host takes.
+Bytes tooWidePng() {
+    QImage image(41'000, 2, QImage::Format_Mono);
+    image.fill(0);
+    return encoded(image, "png");
+}
+
 TEST_F(BridgeServices, WritesTextsAndImagesThroughTheCoordinator) {
     clock.advanceBy(std::chrono::milliseconds(1234));
     const std::int64_t now = clock.now().millisecondsSinceEpoch();
@@ -227,6 +235,7 @@ TEST_F(BridgeServices, WritesTextsAndImagesThroughTheCoordinator) {
         {"blank mime type", ValueMap{{"type", "image"}, {"bytes", png}, {"mimeType", "  "}}, true, "image/png"},
         {"list holding 300", ValueMap{{"type", "image"}, {"bytes", ValueList{137, 80, 300}}}, false, ""},
         {"not an image", ValueMap{{"type", "image"}, {"bytes", channels::ByteBuffer{1, 2, 3, 4}}}, false, ""},
+        {"image 41000 pixels wide", ValueMap{{"type", "image"}, {"bytes", tooWidePng()}}, false, ""},
         {"no bytes", ValueMap{{"type", "image"}}, false, ""},
         {"another type", ValueMap{{"type", "file"}, {"text", "x"}}, false, ""},
     };

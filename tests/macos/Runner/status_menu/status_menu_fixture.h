@@ -4,6 +4,7 @@
 
 #include "macos/Runner/clipboard/bounded_image_decoder.h"
 #include "macos/Runner/status_menu/macos_status_menu_controller.h"
+#include "macos/Runner/status_menu/menu_thumbnail.h"
 #include "platform/status_item/recording_status_item.h"
 #include "platform/system_info/system_info.h"
 #include "platform/workspace/recording_workspace.h"
@@ -78,7 +79,11 @@ struct StatusMenuHarness {
             .workspace = workspace,
             .terminate = [this] { ++terminations; },
             .decodeThumbnail = [](const std::vector<std::uint8_t>& data, QSize square) {
-                return decodeBoundedImage(data, square, kFixtureThumbnailPixelLimit);
+                const auto declared = BoundedImageDecoder::declaredSize(data);
+                if (!declared || std::int64_t{declared->width()} * declared->height() > kFixtureThumbnailPixelLimit) {
+                    return std::optional<QImage>();
+                }
+                return decodeMenuThumbnail(data, square);
             }});
     }
 

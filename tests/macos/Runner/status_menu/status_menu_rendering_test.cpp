@@ -115,7 +115,7 @@ TEST(StatusMenuRendering, MenusInFourSituations) {
                                           .workspace = workspace,
                                           .terminate = [] {},
                                           .decodeThumbnail = [](const auto& data, QSize square) {
-                                              return decodeBoundedImage(data, square);
+                                              return decodeMenuThumbnail(data, square);
                                           }});
 
     const auto save = [&item](const char* name, const QString& openSubmenu) {
