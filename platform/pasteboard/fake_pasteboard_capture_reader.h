@@ -2,7 +2,7 @@
 // every read.
 #pragma once
 
-#include "platform/pasteboard/pasteboard.h"
+#include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/pasteboard/pasteboard_capture_reader.h"
 
 #include <map>
@@ -25,7 +25,7 @@ public:
     // Another application's copy: new contents, and the count moves.
     void simulateExternalCopy(Copy copy) {
         contents_ = std::move(copy);
-        ++pasteboard_.count;
+        pasteboard_.simulateExternalCopy({});
     }
 
     FakePasteboard& pasteboard() { return pasteboard_; }

@@ -169,7 +169,7 @@ TEST_F(CaptureTest, PicksAnImageSourceElseTextOncePerChange) {
         EXPECT_EQ(outcome.calls, 1) << test.name;
         EXPECT_TRUE(describe(outcome.upload).starts_with(test.expected))
             << test.name << ": " << describe(outcome.upload);
-        EXPECT_EQ(harness.observed, harness.contents.pasteboard().count) << test.name;
+        EXPECT_EQ(harness.observed, harness.contents.pasteboard().changeCount()) << test.name;
         // The same state again: nothing, and nothing read.
         harness.contents.clearReadLog();
         const Outcome again = captureNow();
@@ -214,7 +214,7 @@ TEST_F(CaptureTest, MarkedContentIsNeverUploadedAndItsCountIsKept) {
         const Outcome outcome = captureNow();
         EXPECT_EQ(outcome.calls, 1) << test.name;
         EXPECT_FALSE(outcome.upload) << test.name;
-        EXPECT_EQ(harness.observed, harness.contents.pasteboard().count) << test.name;
+        EXPECT_EQ(harness.observed, harness.contents.pasteboard().changeCount()) << test.name;
         for (const std::string& read : harness.contents.readLog()) {
             EXPECT_TRUE(read.starts_with("string com.plaxon") || read.starts_with("hasType")) << test.name << ": " << read;
         }
