@@ -31,6 +31,9 @@ public:
     void refreshAuthStatsSoon();
     QCoro::Task<> refreshAuthStatsAfterUsage(AuthSession session, std::int64_t generation);
 
+    // Re-reads the account for the pages; a failure keeps the session.
+    QCoro::Task<> refreshAccountOverview();
+
     // The host's cloud clipboard follows the current values.
     QCoro::Task<> configureMacosCloudClipboard();
 
@@ -39,6 +42,8 @@ private:
     bool sessionStillInForce(const std::string& accessToken) const;
     // Stores and adopts `fresh` when the read's token is still in force.
     QCoro::Task<bool> adoptSession(const std::string& readToken, AuthSession fresh);
+    // Stores and shows `fresh` (the quota stays) when the read's token is still in force.
+    QCoro::Task<> adoptOverview(const std::string& readToken, AuthSession fresh);
 
     ControllerContext& context_;
 };
