@@ -16,8 +16,10 @@ void TargetInput::startListening() {
                      [this] { handleTargetInputFocusChanged(); });
 }
 
+// The view state reads the input's text (whether it holds any while idle).
 void TargetInput::handleTargetInputControllerChanged() {
     if (context_.state.inputFocusNode.hasFocus()) rememberTargetInputSelection();
+    context_.markDirty();
 }
 
 void TargetInput::handleTargetInputFocusChanged() {
