@@ -12,23 +12,34 @@ namespace {
 
 constexpr std::size_t kHistoryLimit = 80;
 
-// The stored history with the record of a finished in-app voice input in
-// front, duplicates collapsed and cut to the limit, saved and given back.
-QCoro::Task<std::vector<DictationHistory>> prependVoiceInputRecord(LocalStore& store, base::Instant now,
-                                                                   ui::KeyboardLanguage language, std::string text) {
-    std::vector<DictationHistory> stored = co_await store.loadHistory();
-    DictationHistory record;
+QCoro::Task<> nothingToWrite() { co_return; }
+
+// `stored` with the record of a finished in-app voice input in front,
+// duplicates collapsed and cut to the limit.
+std::vector<DictationHistory> withVoiceInputRecord(const std::vector<DictationHistory>& stored, base::Instant now,
+                                                   ui::KeyboardLanguage language, const std::string& text) {
+    std::vector<DictationHistory> list;
+    list.reserve(stored.size() + 1);
+    DictationHistory& record = list.emplace_back();
     record.id = std::to_string(now.microsecondsSinceEpoch());
     record.createdAt = now;
     record.mode = WorkMode::dictate;
     record.profileName = "语音输入";
-    record.outputText = std::move(text);
+    record.outputText = text;
     record.provider = std::string(ui::kAppVoiceInputProvider);
     record.language = language == ui::KeyboardLanguage::chinese ? "zh" : "en";
     record.sourceTextChars = 0;
-    stored.insert(stored.begin(), std::move(record));
-    std::vector<DictationHistory> list = ui::collapseRecentVoiceInputDuplicates(stored);
+    list.insert(list.end(), stored.begin(), stored.end());
+    list = ui::collapseRecentVoiceInputDuplicates(list);
     if (list.size() > kHistoryLimit) list.resize(kHistoryLimit);
+    return list;
+}
+
+// The stored history with the new record, saved and given back.
+QCoro::Task<std::vector<DictationHistory>> prependVoiceInputRecord(LocalStore& store, base::Instant now,
+                                                                   ui::KeyboardLanguage language, std::string text) {
+    const std::vector<DictationHistory> stored = co_await store.loadHistory();
+    std::vector<DictationHistory> list = withVoiceInputRecord(stored, now, language, text);
     co_await store.saveHistory(list);
     co_return list;
 }
@@ -48,26 +59,31 @@ QCoro::Task<> HistoryWrites::refreshHistoryFromStore() {
     }
 }
 
+// Not a coroutine itself: gcc 12 destroys a moved text twice when a
+// coroutine builds the job's captures in its frame.
 QCoro::Task<> HistoryWrites::recordCompletedVoiceInputField(std::string text) {
     std::string trimmed(base::trimWhitespace(text));
-    if (trimmed.empty()) co_return;
-    // A failed write is logged here, so the one queued behind it still runs.
-    // The job may start after the controller is gone: it then writes through
-    // the store alone, which outlives the controller.
-    LocalStore& store = context_.store;
-    base::Scheduler& scheduler = context_.scheduler;
-    const ui::KeyboardLanguage language = context_.state.keyboardLanguage;
-    co_await context_.state.voiceHistoryWriteChain.enqueue(
-        [this, &store, &scheduler, language, watch = context_.watch(), text = std::move(trimmed)]() -> QCoro::Task<> {
-            try {
-                if (watch.ownerAlive())
-                    co_await persistCompletedVoiceInputField(text);
-                else
-                    co_await prependVoiceInputRecord(store, scheduler.clock().now(), language, text);
-            } catch (const std::exception& error) {
-                kControllerLog.info(std::string("voice input history write failed: ") + error.what());
-            }
+    if (trimmed.empty()) return nothingToWrite();
+    return context_.state.voiceHistoryWriteChain.enqueue(
+        [write = VoiceInputWrite{this, context_.store, context_.scheduler, context_.state.keyboardLanguage,
+                                 context_.watch(), std::move(trimmed)}]() mutable {
+            return runVoiceInputWrite(std::move(write));
         });
+}
+
+// A failed write is logged here, so the one queued behind it still runs. The
+// write may start after the controller is gone: it then goes through the
+// store alone, which outlives the controller.
+QCoro::Task<> HistoryWrites::runVoiceInputWrite(VoiceInputWrite write) {
+    try {
+        if (write.watch.ownerAlive())
+            co_await write.owner->persistCompletedVoiceInputField(std::move(write.text));
+        else
+            co_await prependVoiceInputRecord(write.store, write.scheduler.clock().now(), write.language,
+                                             std::move(write.text));
+    } catch (const std::exception& error) {
+        kControllerLog.info(std::string("voice input history write failed: ") + error.what());
+    }
 }
 
 QCoro::Task<> HistoryWrites::persistCompletedVoiceInputField(std::string text) {

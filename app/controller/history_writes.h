@@ -23,6 +23,16 @@ public:
     QCoro::Task<> persistCompletedVoiceInputField(std::string text);
 
 private:
+    struct VoiceInputWrite {
+        HistoryWrites* owner;  // used only while watch says the owner lives
+        LocalStore& store;
+        base::Scheduler& scheduler;
+        ui::KeyboardLanguage language;
+        MountWatch watch;
+        std::string text;
+    };
+    static QCoro::Task<> runVoiceInputWrite(VoiceInputWrite write);
+
     ControllerContext& context_;
 };
 

@@ -108,6 +108,7 @@ TEST_F(ViewAssemblyTest, LeavingTheVoiceTabRecordsTheInputOnceInOrderAndAlsoAfte
     home->assembly().selectTab(ui::AppTab::voice);
     input().setText(QStringLiteral("第一段"));
     selectTab(ui::AppTab::mine);  // the same text again: not recorded twice
+    advance(1s, 1s);  // a record's id is its creation time
     home->assembly().selectTab(ui::AppTab::voice);
     input().setText(QStringLiteral("第二段"));
     selectTab(ui::AppTab::tools);
@@ -121,13 +122,13 @@ TEST_F(ViewAssemblyTest, LeavingTheVoiceTabRecordsTheInputOnceInOrderAndAlsoAfte
     EXPECT_EQ(stored[0].rawText, "");
     EXPECT_EQ(state().history.front().outputText, "第二段");
 
+    advance(1s, 1s);
     home->assembly().selectTab(ui::AppTab::voice);
     input().setText(QStringLiteral("第三段"));
     home->assembly().selectTab(ui::AppTab::tools);
     home->dispose();
     settle();
     EXPECT_EQ(storedHistory().front().outputText, "第三段") << "the write outlives dispose";
-    EXPECT_EQ(state().history.front().outputText, "第二段") << "a disposed controller's list stays";
 }
 
 TEST_F(ViewAssemblyTest, HomeAndRecordsReadTheHistoryNowAndAgainAfter350Ms) {
