@@ -6,12 +6,12 @@
 #include "app/controller/controller_log.h"
 #include "app/services/api_exception.h"
 #include "base/qt/detach.h"
-#include "base/qt/sleep.h"
 #include "base/unicode_text.h"
 
 #include <array>
 #include <chrono>
 #include <exception>
+#include <utility>
 
 namespace orvane::app::controller {
 
@@ -117,7 +117,7 @@ QCoro::Task<> AccountFlow::refreshAuthStatsAfterUsage(AuthSession session, std::
                sessionStillInForce(session.accessToken);
     };
     for (const milliseconds delay : kDelays) {
-        co_await base::sleepFor(context_.scheduler, delay);
+        co_await sleepUnlessDisposed(delay);
         if (!current()) co_return;
         try {
             AuthSession fresh = co_await context_.accountClient(session.accessToken).me(*context_.state.session);
@@ -163,6 +163,23 @@ QCoro::Task<> AccountFlow::refreshAccountOverview() {
         co_await adoptOverview(session.accessToken, std::move(fresh));
     } catch (const std::exception& error) {
         kControllerLog.info(std::string("account overview token refresh failed: ") + error.what());
+    }
+}
+
+QCoro::Task<> AccountFlow::sleepUnlessDisposed(base::Microseconds delay) {
+    const std::uint64_t id = ++nextWait_;
+    auto woken = std::make_shared<base::SharedPromise<>>();
+    waits_[id] = {context_.scheduler.scheduleOnce(delay, [woken] { woken->setValue(); }), woken};
+    const MountWatch watch = context_.watch();
+    co_await woken->wait();
+    // The timer may be the caller: erasing it from its own callback is allowed.
+    if (watch.ownerAlive()) waits_.erase(id);
+}
+
+void AccountFlow::dispose() {
+    for (auto& [id, wait] : std::exchange(waits_, {})) {
+        wait.timer.cancel();
+        wait.woken->setValue();
     }
 }
 

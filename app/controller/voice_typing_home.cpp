@@ -92,6 +92,8 @@ void VoiceTypingHome::dispose() {
     target_.stopListening();
     *self_ = nullptr;
     context_.unmount();
+    // Woken re-reads find the controller unmounted and stop.
+    account_.dispose();
 }
 
 HomeView VoiceTypingHome::homeView() const { return assembly_.homeView(); }

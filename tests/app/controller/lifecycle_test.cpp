@@ -129,6 +129,7 @@ TEST_F(LifecycleTest, DisposeMidWorkLeavesNoTimerNoRebuildAndNoHandler) {
     waitFor([&] { return views.openCount(ViewKind::authPage) == 1 && !host->inputMethod.pending().empty(); },
             "the open page and the gated call");
 
+    home->account().refreshAuthStatsSoon();  // a re-read waiting 350 ms
     home->dispose();
     const std::int64_t rebuilds = home->rebuildCount();
     // The controller's own timers stop at once; the service client's time-outs
