@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace orvane::app::testing {
@@ -249,7 +250,10 @@ TEST_F(AccountPagesTest, TheVoiceTabWithoutASessionOpensTheLoginPageOnceHoweverO
     EXPECT_EQ(state().tab, ui::AppTab::home);
     EXPECT_EQ(views.presentedCount(ViewKind::authPage), 1);
     EXPECT_EQ(meReads(), 0u) << "an expired session is not refreshed from the tab";
-    EXPECT_EQ(lastToast(), QStringLiteral("请先登录后使用语音输入"));
+    EXPECT_EQ(std::count_if(views.toasts().begin(), views.toasts().end(),
+                            [](const FakeViews::Toast& toast) { return toast.text == QStringLiteral("请先登录后使用语音输入"); }),
+              1)
+        << "one redirect at a time";
     EXPECT_EQ(state().voicePrompt, "请先登录后使用语音输入");
     EXPECT_EQ(state().padMode, ui::MobilePadMode::nineGrid);
     views.close(ViewKind::authPage, std::nullopt);
