@@ -308,7 +308,8 @@ bool StartupFlow::isPlaceholderDeviceValue(std::string_view value) {
 
 QCoro::Task<std::map<std::string, std::string>> StartupFlow::resolveNativeDeviceInfo() {
     const auto answer =
-        co_await context_.host.call(HostChannel::inputMethod, "getDeviceInfo", {}, "native device info");
+        co_await context_.host.callLoggingAs(HostChannel::inputMethod, "getDeviceInfo", {},
+                                             "native device info unavailable: ");
     std::map<std::string, std::string> info;
     const channels::ValueMap* map = answer ? answer->asMap() : nullptr;
     if (map == nullptr) co_return info;

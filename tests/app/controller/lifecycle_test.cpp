@@ -56,7 +56,7 @@ TEST_P(StartupReportTest, BodyAsTheServiceReceivesIt) {
     EXPECT_EQ(body.value("os_version", ""), c.expectedOsVersion);
     EXPECT_EQ(body.value("app_version", ""), "1.0.12+43");
     if (!c.hostAnswers) {
-        EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("native device info failed: "));
+        EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("native device info unavailable: "));
     }
     // Once per run, even when asked again.
     base::detach(home->startup().reportAppStartup());

@@ -150,6 +150,22 @@ TEST_F(ViewAssemblyTest, HomeAndRecordsReadTheHistoryNowAndAgainAfter350Ms) {
     EXPECT_EQ(state().history.size(), 1u);
 }
 
+// The application's own voice-input entry and the service's record of the
+// same dictation collapse to the service's, and the store keeps the result.
+TEST_F(ViewAssemblyTest, TheHistoryReadCollapsesAVoiceInputTwiceAndSavesIt) {
+    startSignedInShell();
+    DictationHistory own = historyRecord(1, "明天开会", "", clock.now());
+    own.provider = "app-voice-input";
+    DictationHistory service = historyRecord(2, " 明天开会 ", "", clock.now() - 4s);
+    service.provider = "cloud";
+    run(store->saveHistory({own, service, historyRecord(3, "别的", "", clock.now() - 1h)}));
+    selectTab(ui::AppTab::records);
+    settle();
+    ASSERT_EQ(state().history.size(), 2u);
+    EXPECT_EQ(state().history[0].provider, "cloud");
+    EXPECT_EQ(storedHistory().size(), 2u);
+}
+
 TEST_F(ViewAssemblyTest, AppearanceModeShowsAtOnceAndIsStoredOnlyAsOneOfThreeExactNames) {
     startSignedInShell();
     const auto setMode = [&](const char* mode) {
