@@ -131,6 +131,21 @@ TEST_F(ViewAssemblyTest, LeavingTheVoiceTabRecordsTheInputOnceInOrderAndAlsoAfte
     EXPECT_EQ(storedHistory().front().outputText, "第三段") << "the write outlives dispose";
 }
 
+TEST_F(ViewAssemblyTest, AVoiceToolInForceLeavesTheInputUnrecorded) {
+    seams.activeVoiceToolWorkflow = [] {
+        return std::optional<controller::ToolWorkflow>(controller::ToolWorkflow{.title = "会议纪要"});
+    };
+    startSignedInShell();
+    EXPECT_EQ(ui().keyboard.activeToolTitle, QStringLiteral("会议纪要"));
+    const std::size_t before = storedHistory().size();
+    selectTab(ui::AppTab::voice);
+    input().setText(QStringLiteral("工具的输入"));
+    selectTab(ui::AppTab::tools);
+    settle();
+    EXPECT_EQ(storedHistory().size(), before);
+    EXPECT_EQ(state().lastRecordedVoiceInputText, "");
+}
+
 TEST_F(ViewAssemblyTest, HomeAndRecordsReadTheHistoryNowAndAgainAfter350Ms) {
     startSignedInShell();
     selectTab(ui::AppTab::records);
