@@ -2,40 +2,18 @@
 // whose session is still in force.
 #include "app/controller/account_flow.h"
 
+#include "app/controller/controller_errors.h"
 #include "app/controller/controller_log.h"
 #include "app/services/api_exception.h"
 #include "base/qt/detach.h"
-#include "base/qt/sleep.h"
 #include "base/unicode_text.h"
 
 #include <array>
 #include <chrono>
 #include <exception>
+#include <utility>
 
 namespace orvane::app::controller {
-namespace {
-
-bool isRejection(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& rejected) {
-        return rejected.statusCode() == 401 || rejected.statusCode() == 403;
-    } catch (...) {
-        return false;
-    }
-}
-
-std::string messageOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-}  // namespace
 
 bool AccountFlow::sessionStillInForce(const std::string& accessToken) const {
     return context_.state.session && context_.state.session->accessToken == accessToken;
@@ -70,17 +48,17 @@ QCoro::Task<bool> AccountFlow::refreshAuthSession(AuthSession session) {
         readError = std::current_exception();
     }
     if (!watch) co_return false;
-    if (isRejection(readError)) {
+    if (isSessionRejection(readError)) {
         try {
             AuthSession exchanged = co_await context_.accountClient(std::nullopt).refreshSession(session);
             if (!watch) co_return false;
             co_await adoptSession(readToken, std::move(exchanged));
             co_return watch && context_.state.hasAuthToken();
         } catch (...) {
-            kControllerLog.info("auth token refresh failed: " + messageOf(std::current_exception()));
+            kControllerLog.info("auth token refresh failed: " + errorMessage(std::current_exception()));
         }
     } else {
-        kControllerLog.info("auth session refresh failed: " + messageOf(readError));
+        kControllerLog.info("auth session refresh failed: " + errorMessage(readError));
     }
     if (!watch) co_return false;
     co_await clearExpiredAuthSession(readToken);
@@ -139,7 +117,7 @@ QCoro::Task<> AccountFlow::refreshAuthStatsAfterUsage(AuthSession session, std::
                sessionStillInForce(session.accessToken);
     };
     for (const milliseconds delay : kDelays) {
-        co_await base::sleepFor(context_.scheduler, delay);
+        co_await sleepUnlessDisposed(delay);
         if (!current()) co_return;
         try {
             AuthSession fresh = co_await context_.accountClient(session.accessToken).me(*context_.state.session);
@@ -152,6 +130,56 @@ QCoro::Task<> AccountFlow::refreshAuthStatsAfterUsage(AuthSession session, std::
         } catch (const std::exception& error) {
             kControllerLog.info(std::string("usage stats refresh failed: ") + error.what());
         }
+    }
+}
+
+QCoro::Task<> AccountFlow::adoptOverview(const std::string& readToken, AuthSession fresh) {
+    if (!context_.watch() || !sessionStillInForce(readToken)) co_return;
+    context_.update([&](VoiceTypingHomeState& s) { s.session = fresh; });
+    co_await context_.store.saveAuthSession(std::move(fresh));
+}
+
+QCoro::Task<> AccountFlow::refreshAccountOverview() {
+    if (!context_.state.hasAuthToken()) co_return;
+    const MountWatch watch = context_.watch();
+    const AuthSession session = *context_.state.session;
+    std::exception_ptr readError;
+    try {
+        AuthSession fresh = co_await context_.accountClient(session.accessToken).me(session);
+        co_await adoptOverview(session.accessToken, std::move(fresh));
+        co_return;
+    } catch (...) {
+        readError = std::current_exception();
+    }
+    if (!isSessionRejection(readError)) {
+        kControllerLog.info("account overview refresh failed: " + errorMessage(readError));
+        co_return;
+    }
+    if (!watch) co_return;
+    try {
+        const AuthSession exchanged = co_await context_.accountClient(std::nullopt).refreshSession(session);
+        if (!watch) co_return;
+        AuthSession fresh = co_await context_.accountClient(exchanged.accessToken).me(exchanged);
+        co_await adoptOverview(session.accessToken, std::move(fresh));
+    } catch (const std::exception& error) {
+        kControllerLog.info(std::string("account overview token refresh failed: ") + error.what());
+    }
+}
+
+QCoro::Task<> AccountFlow::sleepUnlessDisposed(base::Microseconds delay) {
+    const std::uint64_t id = ++nextWait_;
+    auto woken = std::make_shared<base::SharedPromise<>>();
+    waits_[id] = {context_.scheduler.scheduleOnce(delay, [woken] { woken->setValue(); }), woken};
+    const MountWatch watch = context_.watch();
+    co_await woken->wait();
+    // The timer may be the caller: erasing it from its own callback is allowed.
+    if (watch.ownerAlive()) waits_.erase(id);
+}
+
+void AccountFlow::dispose() {
+    for (auto& [id, wait] : std::exchange(waits_, {})) {
+        wait.timer.cancel();
+        wait.woken->setValue();
     }
 }
 

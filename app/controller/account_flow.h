@@ -12,6 +12,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,16 +34,33 @@ public:
     void refreshAuthStatsSoon();
     QCoro::Task<> refreshAuthStatsAfterUsage(AuthSession session, std::int64_t generation);
 
+    // Re-reads the account for the pages; a failure keeps the session.
+    QCoro::Task<> refreshAccountOverview();
+
     // The host's cloud clipboard follows the current values.
     QCoro::Task<> configureMacosCloudClipboard();
 
+    // Ends the re-reads' waits at once, so no timer outlives the controller.
+    void dispose();
+
 private:
+    // A wait of the re-reads that dispose ends early.
+    struct PendingWait {
+        base::TimerHandle timer;
+        std::shared_ptr<base::SharedPromise<>> woken;
+    };
+    QCoro::Task<> sleepUnlessDisposed(base::Microseconds delay);
+
     channels::Value cloudClipboardConfiguration() const;
     bool sessionStillInForce(const std::string& accessToken) const;
     // Stores and adopts `fresh` when the read's token is still in force.
     QCoro::Task<bool> adoptSession(const std::string& readToken, AuthSession fresh);
+    // Stores and shows `fresh` (the quota stays) when the read's token is still in force.
+    QCoro::Task<> adoptOverview(const std::string& readToken, AuthSession fresh);
 
     ControllerContext& context_;
+    std::map<std::uint64_t, PendingWait> waits_;
+    std::uint64_t nextWait_ = 0;
 };
 
 }  // namespace orvane::app::controller

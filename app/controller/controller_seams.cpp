@@ -40,6 +40,12 @@ ControllerSeams::ControllerSeams() {
     startDesktopUpdateChecks = recordingCall("startDesktopUpdateChecks");
     checkAppVersion = recordingTask("checkAppVersion");
     checkDesktopUpdateAfterResume = recordingCall("checkDesktopUpdateAfterResume");
+    activeVoiceToolWorkflow = [] { return std::optional<ToolWorkflow>(); };
+    promotionSlot = [] { return std::optional<ui::PromotionSlot>(); };
+    activePinyinCandidates = [] { return QStringList(); };
+    activeEnglishCandidates = [] { return QStringList(); };
+    activeT9PinyinInputs = [] { return QStringList(); };
+    activeT9PinyinInput = [] { return QString(); };
 }
 
 void ControllerSeams::record(std::string name) {

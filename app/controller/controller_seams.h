@@ -6,16 +6,29 @@
 #pragma once
 
 #include "app/controller/voice_typing_home_state.h"
+#include "app/ui/state/promotion_slot.h"
+#include "app/work_mode.h"
 
 #include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orvane::app::controller {
+
+// What a voice tool or role hands to the next dictation.
+struct ToolWorkflow {
+    std::string title;
+    WorkMode workMode = WorkMode::dictate;
+    std::string command;
+    std::string activationHint;
+};
 
 class ControllerSeams {
 public:
@@ -47,6 +60,15 @@ public:
     std::function<void()> startDesktopUpdateChecks;
     std::function<QCoro::Task<>()> checkAppVersion;
     std::function<void()> checkDesktopUpdateAfterResume;
+
+    // Getters the view assembly reads on every rebuild. They answer none or
+    // empty lists and, being reads without effect, are not journalled.
+    std::function<std::optional<ToolWorkflow>()> activeVoiceToolWorkflow;
+    std::function<std::optional<ui::PromotionSlot>()> promotionSlot;
+    std::function<QStringList()> activePinyinCandidates;
+    std::function<QStringList()> activeEnglishCandidates;
+    std::function<QStringList()> activeT9PinyinInputs;
+    std::function<QString()> activeT9PinyinInput;
 
     // The names of the calls so far, oldest first; the newest kJournalLimit
     // are kept, so a long run does not grow it.

@@ -30,9 +30,15 @@ channels::MethodChannel& HostCalls::channel(HostChannel which) {
 // and the calls it sends are answered without touching the channel.
 QCoro::Task<std::optional<channels::Value>> HostCalls::call(HostChannel which, std::string method,
                                                             channels::Value arguments, std::string what) {
+    return callLoggingAs(which, std::move(method), std::move(arguments), what + " failed: ");
+}
+
+QCoro::Task<std::optional<channels::Value>> HostCalls::callLoggingAs(HostChannel which, std::string method,
+                                                                     channels::Value arguments,
+                                                                     std::string failureLine) {
     const channels::MethodResponse response = co_await channel(which).call(std::move(method), std::move(arguments));
     if (const channels::Value* value = response.value()) co_return *value;
-    kControllerLog.debug(what + " failed: " + channels::debugText(response));
+    kControllerLog.debug(failureLine + channels::debugText(response));
     co_return std::nullopt;
 }
 

@@ -30,6 +30,10 @@ public:
 
     QCoro::Task<std::optional<channels::Value>> call(HostChannel which, std::string method,
                                                      channels::Value arguments, std::string what);
+    // The same for the few calls whose failure line is worded otherwise:
+    // `failureLine` is followed by the error.
+    QCoro::Task<std::optional<channels::Value>> callLoggingAs(HostChannel which, std::string method,
+                                                              channels::Value arguments, std::string failureLine);
     // True only when the host answered exactly true.
     QCoro::Task<bool> callForTrue(HostChannel which, std::string method, channels::Value arguments,
                                   std::string what);

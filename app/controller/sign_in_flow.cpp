@@ -1,6 +1,8 @@
-// Login pages, login, logout and the session check before protected actions.
+// Login pages, login, logout, the session check before protected actions and
+// the handling of a rejected session.
 #include "app/controller/sign_in_flow.h"
 
+#include "app/controller/controller_errors.h"
 #include "base/qt/detach.h"
 
 #include <chrono>
@@ -20,22 +22,88 @@ ViewRequest logoutConfirmation() {
     return request;
 }
 
+std::string textArgument(const QVariantList& arguments, int index) {
+    return index < arguments.size() ? arguments[index].toString().toStdString() : std::string();
+}
+
 }  // namespace
 
-// The page's callbacks join with the login pages; until then the page answers
-// as dismissed (see NavigatorViews).
-QCoro::Task<> SignInFlow::runAuthPage(std::shared_ptr<base::SharedPromise<>> closed) {
-    const MountWatch watch = context_.watch();
-    ViewRequest request{ViewKind::authPage, {}, {}};
-    request.callbacks[QStringLiteral("login")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (!watch || arguments.size() != 2) co_return QVariant();
-        co_await login(arguments[0].toString().toStdString(), arguments[1].toString().toStdString());
+// The pages call these with the arguments the page order gives; a failure of
+// the service reaches the page, which shows its message.
+ViewCallback SignInFlow::sendAuthCodeCallback() {
+    return [this, watch = context_.watch()](QVariantList arguments) -> QCoro::Task<QVariant> {
+        if (!watch) co_return QVariant();
+        const std::optional<std::string> code =
+            co_await codes_.sendAuthCode(textArgument(arguments, 0), textArgument(arguments, 1));
+        co_return code ? QVariant(QString::fromStdString(*code)) : QVariant();
+    };
+}
+
+ViewCallback SignInFlow::resetPasswordCallback() {
+    return [this, watch = context_.watch()](QVariantList arguments) -> QCoro::Task<QVariant> {
+        if (!watch) co_return QVariant();
+        co_await codes_.resetPassword(textArgument(arguments, 0), textArgument(arguments, 1),
+                                      textArgument(arguments, 2));
         co_return QVariant(true);
     };
-    request.callbacks[QStringLiteral("logout")] = [this, watch](QVariantList) -> QCoro::Task<QVariant> {
+}
+
+ViewCallback SignInFlow::logoutCallback() {
+    return [this, watch = context_.watch()](QVariantList) -> QCoro::Task<QVariant> {
         if (!watch) co_return QVariant(false);
         co_return QVariant(co_await logout());
     };
+}
+
+ViewRequest SignInFlow::loginPageRequest() {
+    ViewRequest request{ViewKind::authPage, {}, {}};
+    request.arguments.insert(QStringLiteral("page"), QStringLiteral("login"));
+    const MountWatch watch = context_.watch();
+    request.callbacks[QStringLiteral("login")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
+        if (!watch) co_return QVariant();
+        co_await login(textArgument(arguments, 0), textArgument(arguments, 1));
+        co_return QVariant(true);
+    };
+    request.callbacks[QStringLiteral("huaweiQuickLogin")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
+        if (!watch) co_return QVariant();
+        co_await codes_.huaweiQuickLogin(textArgument(arguments, 0));
+        co_return QVariant(true);
+    };
+    request.callbacks[QStringLiteral("loadLastHuaweiLoginPhone")] = [this, watch](QVariantList) -> QCoro::Task<QVariant> {
+        if (!watch) co_return QVariant();
+        co_return QVariant(QString::fromStdString(co_await context_.store.loadLastHuaweiLoginPhone()));
+    };
+    request.callbacks[QStringLiteral("verificationLogin")] =
+        [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
+        if (!watch) co_return QVariant();
+        co_await verificationLogin(textArgument(arguments, 0), textArgument(arguments, 1), textArgument(arguments, 2));
+        co_return QVariant(true);
+    };
+    request.callbacks[QStringLiteral("sendAuthCode")] = sendAuthCodeCallback();
+    request.callbacks[QStringLiteral("resetPassword")] = resetPasswordCallback();
+    return request;
+}
+
+ViewRequest SignInFlow::accountPageRequest(const AuthSession& session) {
+    ViewRequest request{ViewKind::authPage, {}, {}};
+    request.arguments.insert(QStringLiteral("page"), QStringLiteral("account"));
+    request.arguments.insert(QStringLiteral("phone"), QString::fromStdString(session.user.phone));
+    request.callbacks[QStringLiteral("sendAuthCode")] = sendAuthCodeCallback();
+    request.callbacks[QStringLiteral("resetPassword")] = resetPasswordCallback();
+    request.callbacks[QStringLiteral("logout")] = logoutCallback();
+    request.callbacks[QStringLiteral("deactivateAccount")] =
+        [this, watch = context_.watch()](QVariantList arguments) -> QCoro::Task<QVariant> {
+        if (!watch) co_return QVariant(false);
+        co_return QVariant(co_await codes_.deactivateAccount(textArgument(arguments, 0)));
+    };
+    return request;
+}
+
+// The page is chosen by the session at the moment of the call.
+QCoro::Task<> SignInFlow::runAuthPage(std::shared_ptr<base::SharedPromise<>> closed) {
+    const MountWatch watch = context_.watch();
+    ViewRequest request =
+        context_.state.session ? accountPageRequest(*context_.state.session) : loginPageRequest();
     co_await context_.views.present(std::move(request));
     if (watch.ownerAlive() && context_.state.authPageFuture == closed) context_.state.authPageFuture.reset();
     closed->setValue();
@@ -54,10 +122,20 @@ QCoro::Task<> SignInFlow::openAuthPage() {
 }
 
 QCoro::Task<> SignInFlow::login(std::string username, std::string password) {
-    const MountWatch watch = context_.watch();
-    LocalStore& store = context_.store;
     AuthSession session = co_await context_.api().login(std::move(username), std::move(password));
+    co_await adoptLogin(std::move(session), LoginKind::password);
+}
+
+QCoro::Task<> SignInFlow::verificationLogin(std::string phone, std::string code, std::string password) {
+    AuthSession session =
+        co_await context_.api().verificationLogin(std::move(phone), std::move(code), std::move(password));
+    co_await adoptLogin(std::move(session), LoginKind::smsCode);
+}
+
+QCoro::Task<> SignInFlow::adoptLogin(AuthSession session, LoginKind kind) {
+    const MountWatch watch = context_.watch();
     if (!watch) co_return;
+    LocalStore& store = context_.store;
     // The newer identity wins over any account read still running.
     ++context_.state.authStatsRefreshGeneration;
     context_.update([&](VoiceTypingHomeState& s) {
@@ -71,15 +149,16 @@ QCoro::Task<> SignInFlow::login(std::string username, std::string password) {
     base::detach(account_.configureMacosCloudClipboard());
     account_.refreshUsageQuotaSoon();
     base::detach(context_.seams.syncCustomPhrasesWithAccount());
-    base::detach(context_.seams.syncCurrentDeviceClipboard(true));
-    base::detach(context_.seams.pullRemoteClipboard());
-    context_.showAppSnack("登录成功", false);
+    if (kind == LoginKind::password) {
+        base::detach(context_.seams.syncCurrentDeviceClipboard(true));
+        base::detach(context_.seams.pullRemoteClipboard());
+    }
+    context_.showAppSnack(kind == LoginKind::password ? "登录成功" : "验证码登录成功", false);
 }
 
 QCoro::Task<bool> SignInFlow::confirmDangerAction() {
     if (!context_.mounted()) co_return false;
-    const std::optional<QVariant> answer =
-        co_await context_.views.present(logoutConfirmation());
+    const std::optional<QVariant> answer = co_await context_.views.present(logoutConfirmation());
     co_return answer && answer->typeId() == QMetaType::Bool && answer->toBool();
 }
 
@@ -95,7 +174,7 @@ QCoro::Task<bool> SignInFlow::logout() {
 QCoro::Task<bool> SignInFlow::ensureAuthenticated(LoginKeyboard keyboard) {
     const MountWatch watch = context_.watch();
     if (context_.state.hasAuthToken()) {
-        const AuthSession& session = *context_.state.session;
+        const AuthSession session = *context_.state.session;
         if (!session.expiresAt || *session.expiresAt > context_.now() + std::chrono::seconds(60)) co_return true;
         if (co_await account_.refreshAuthSession(session)) co_return true;
         if (!watch) co_return false;
@@ -104,10 +183,7 @@ QCoro::Task<bool> SignInFlow::ensureAuthenticated(LoginKeyboard keyboard) {
         prepareNineGridKeyboardForLogin();
         if (!watch) co_return false;
     }
-    context_.update([](VoiceTypingHomeState& s) {
-        s.voicePrompt = "请先登录后使用语音服务";
-        s.voicePromptIsError = true;
-    });
+    target_.setVoicePrompt("请先登录后使用语音服务", PromptKind::error);
     context_.showAppSnack("请先登录", true);
     co_await openAuthPage();
     co_return watch && context_.state.hasAuthToken();
@@ -122,6 +198,36 @@ void SignInFlow::prepareNineGridKeyboardForLogin() {
         s.selectedT9Pinyin.clear();
         s.predictionCandidates.clear();
     });
+}
+
+QCoro::Task<> SignInFlow::redirectUnauthenticatedVoiceTap() {
+    if (context_.state.redirectingToLogin) co_return;
+    context_.state.redirectingToLogin = true;
+    const MountWatch watch = context_.watch();
+    std::exception_ptr failure;
+    try {
+        target_.setVoicePrompt("请先登录后使用语音输入", PromptKind::error);
+        context_.showAppSnack("请先登录后使用语音输入", true);
+        prepareNineGridKeyboardForLogin();
+        if (watch) co_await openAuthPage();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (watch.ownerAlive()) context_.state.redirectingToLogin = false;
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<bool> SignInFlow::handleAuthFailure(std::exception_ptr error, OpenLogin openLogin) {
+    if (!isSessionRejection(error)) co_return false;
+    const MountWatch watch = context_.watch();
+    co_await account_.clearExpiredAuthSession();
+    if (!watch) co_return true;
+    context_.state.recordingForTargetInput = false;
+    context_.state.recordingTargetSelection.reset();
+    target_.setVoicePrompt("登录已过期，请重新登录", PromptKind::error);
+    context_.showAppSnack("登录已过期，请重新登录", true);
+    if (openLogin == OpenLogin::yes) co_await openAuthPage();
+    co_return true;
 }
 
 }  // namespace orvane::app::controller

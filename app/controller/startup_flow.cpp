@@ -97,9 +97,10 @@ QCoro::Task<StartupFlow::Loaded> StartupFlow::loadStoredAndHostValues() {
     const std::optional<std::string> singleText = co_await store.loadMacosVoiceShortcutConfigJson();
     stopIfGone(watch);
     loaded.shortcuts = MacosVoiceShortcutConfig::listFromStorageJson(listText, singleText, context_.now());
-    if (listText != MacosVoiceShortcutConfig::listToStorageJson(loaded.shortcuts))
+    if (listText != MacosVoiceShortcutConfig::listToStorageJson(loaded.shortcuts)) {
         co_await setup_.saveMacosVoiceShortcutConfigs(loaded.shortcuts);
         stopIfGone(watch);
+    }
     const bool guideCompleted = co_await store.loadMacosVoiceSetupGuideCompleted();
     stopIfGone(watch);
     loaded.needsSetupGuide = loaded.consent && (!guideCompleted || !loaded.accessibility);
@@ -307,7 +308,8 @@ bool StartupFlow::isPlaceholderDeviceValue(std::string_view value) {
 
 QCoro::Task<std::map<std::string, std::string>> StartupFlow::resolveNativeDeviceInfo() {
     const auto answer =
-        co_await context_.host.call(HostChannel::inputMethod, "getDeviceInfo", {}, "native device info");
+        co_await context_.host.callLoggingAs(HostChannel::inputMethod, "getDeviceInfo", {},
+                                             "native device info unavailable: ");
     std::map<std::string, std::string> info;
     const channels::ValueMap* map = answer ? answer->asMap() : nullptr;
     if (map == nullptr) co_return info;
@@ -352,43 +354,6 @@ QCoro::Task<> StartupFlow::reportAppStartup() {
     }
 }
 
-QCoro::Task<> StartupFlow::runTransportSync(std::string baseUrl) {
-    const MountWatch watch = context_.watch();
-    const BackendRuntimeConfig config = co_await context_.api().runtimeConfig();
-    if (!watch.ownerAlive()) co_return;
-    const DictationTransport transport =
-        config.shouldUseStreaming() ? DictationTransport::streaming : DictationTransport::upload;
-    context_.state.transportConfigBaseUrl = baseUrl;
-    context_.update([&](VoiceTypingHomeState& s) { s.dictationTransport = transport; });
-}
-
-QCoro::Task<> StartupFlow::syncDictationTransportWithBackend(bool force) {
-    VoiceTypingHomeState& s = context_.state;
-    const std::string baseUrl = context_.serviceBaseUrl();
-    if (!force && s.transportConfigBaseUrl == baseUrl) co_return;
-    std::shared_ptr<base::SharedPromise<>> running = s.transportSyncFuture;
-    if (!running) {
-        running = std::make_shared<base::SharedPromise<>>();
-        s.transportSyncFuture = running;
-        const MountWatch watch = context_.watch();
-        std::exception_ptr failure;
-        try {
-            co_await runTransportSync(baseUrl);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // Only local copies after this point: a joined waiter may dispose us.
-        if (watch.ownerAlive() && context_.state.transportSyncFuture == running) context_.state.transportSyncFuture.reset();
-        if (failure) {
-            running->setException(failure);
-            std::rethrow_exception(failure);
-        }
-        running->setValue();
-        co_return;
-    }
-    co_await running->wait();
-}
-
 QCoro::Task<> StartupFlow::checkBackend(bool silent) {
     const MountWatch watch = context_.watch();
     if (!context_.state.privacyConsentAccepted) {
@@ -400,7 +365,7 @@ QCoro::Task<> StartupFlow::checkBackend(bool silent) {
     try {
         const std::string health = co_await context_.api().health();
         if (!watch) co_return;
-        co_await syncDictationTransportWithBackend(true);
+        co_await transport_.syncDictationTransportWithBackend(TransportRead::force);
         kControllerLog.info("backend connected: " + baseUrl + " (" + health + ")");
         if (!watch) co_return;
         context_.clearAppError();
@@ -416,7 +381,7 @@ void StartupFlow::didResume() {
     VoiceTypingHomeState& s = context_.state;
     context_.seams.checkDesktopUpdateAfterResume();
     context_.seams.maintainStreamStandby();
-    base::detach(refreshHistoryFromStore());
+    base::detach(history_.refreshHistoryFromStore());
     if (s.hasAuthToken())
         base::detach(context_.seams.syncCustomPhrasesWithAccount());
     else
@@ -437,12 +402,6 @@ void StartupFlow::didResume() {
         base::detach(setup_.refreshMacosSetupState());
     else
         base::detach(setup_.refreshMacosRuntimePermissions());
-}
-
-QCoro::Task<> StartupFlow::refreshHistoryFromStore() {
-    const MountWatch watch = context_.watch();
-    std::vector<DictationHistory> history = co_await context_.store.loadHistory();
-    if (watch) context_.update([&](VoiceTypingHomeState& s) { s.history = std::move(history); });
 }
 
 QCoro::Task<bool> StartupFlow::openExternalUrl(std::string url) {

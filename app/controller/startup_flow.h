@@ -5,6 +5,8 @@
 
 #include "app/controller/account_flow.h"
 #include "app/controller/controller_context.h"
+#include "app/controller/dictation_transport.h"
+#include "app/controller/history_writes.h"
 #include "app/controller/setup_guide.h"
 
 #include <QCoro/QCoroTask>
@@ -17,8 +19,9 @@ namespace orvane::app::controller {
 
 class StartupFlow {
 public:
-    StartupFlow(ControllerContext& context, AccountFlow& account, SetupGuide& setup)
-        : context_(context), account_(account), setup_(setup) {}
+    StartupFlow(ControllerContext& context, AccountFlow& account, SetupGuide& setup,
+                DictationTransportSync& transport, HistoryWrites& history)
+        : context_(context), account_(account), setup_(setup), transport_(transport), history_(history) {}
 
     QCoro::Task<> loadState();
     QCoro::Task<> showStartupPrivacyComplianceDialog();
@@ -27,11 +30,7 @@ public:
     QCoro::Task<std::map<std::string, std::string>> resolveNativeDeviceInfo();
     static bool isPlaceholderDeviceValue(std::string_view value);
     QCoro::Task<> checkBackend(bool silent);
-    // Reads the runtime configuration once per base URL unless forced;
-    // concurrent callers join the read in flight.
-    QCoro::Task<> syncDictationTransportWithBackend(bool force);
     void didResume();
-    QCoro::Task<> refreshHistoryFromStore();
     QCoro::Task<bool> openExternalUrl(std::string url);
 
 private:
@@ -39,12 +38,13 @@ private:
     QCoro::Task<Loaded> loadStoredAndHostValues();
     void applyLoaded(Loaded loaded);
     void applyDefaults();
-    QCoro::Task<> runTransportSync(std::string baseUrl);
     void syncPublicLexiconIgnoringFailure();
 
     ControllerContext& context_;
     AccountFlow& account_;
     SetupGuide& setup_;
+    DictationTransportSync& transport_;
+    HistoryWrites& history_;
 };
 
 }  // namespace orvane::app::controller

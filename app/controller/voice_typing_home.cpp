@@ -8,8 +8,6 @@
 namespace orvane::app::controller {
 namespace {
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-
 // Binds `method` so that it reaches the controller alive at call time.
 template <typename... Args, typename Method>
 std::function<void(Args...)> boundTo(const std::shared_ptr<VoiceTypingHome*>& self, Method method) {
@@ -24,8 +22,14 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
     : context_(std::move(collaborators), lifetime_),
       account_(context_),
       setup_(context_),
-      signIn_(context_, account_),
-      startup_(context_, account_, setup_),
+      target_(context_),
+      history_(context_),
+      transport_(context_),
+      codes_(context_, account_),
+      signIn_(context_, account_, codes_, target_),
+      profile_(context_, account_, signIn_, history_),
+      startup_(context_, account_, setup_, transport_, history_),
+      assembly_(context_, account_, signIn_, history_, target_),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
 }
@@ -42,6 +46,7 @@ void VoiceTypingHome::initState() {
         base::detach(context_.seams.syncCurrentDeviceClipboard(false));
         base::detach(context_.seams.pullRemoteClipboard());
     });
+    target_.startListening();
     context_.markDirty();
     base::detach(startup_.loadState());
 }
@@ -82,47 +87,16 @@ void VoiceTypingHome::dispose() {
     s.overlayNoticeTimer.cancel();
     s.startOverlayTimer.cancel();
     setup_.stopMacosSetupRefreshTimer();
+    assembly_.dispose();
     s.recorder.reset();
+    target_.stopListening();
     *self_ = nullptr;
     context_.unmount();
+    // Woken re-reads find the controller unmounted and stop.
+    account_.dispose();
 }
 
-HomeView VoiceTypingHome::homeView() const {
-    const VoiceTypingHomeState& s = context_.state;
-    HomeView view;
-    if (!s.loaded || (!s.privacyConsentAccepted && !s.privacyConsentDeclined))
-        view.page = HomePage::splash;
-    else if (s.privacyConsentDeclined)
-        view.page = HomePage::consentDeclined;
-    else if (s.needsMacosVoiceSetup)
-        view.page = HomePage::macosSetupGuide;
-    else
-        view.page = HomePage::shell;
-    ui::AppUiState& ui = view.state;
-    ui.tab = s.tab;
-    ui.settings = s.settings;
-    ui.appVersion = qText(s.appVersion.version);
-    ui.appBuildNumber = qText(s.appVersion.buildNumber);
-    ui.microphoneOptions = s.macosAudioInputDevices;
-    ui.microphonesLoading = s.loadingMacosAudioInputDevices;
-    ui.pinyinInputScheme = qText(s.macosPinyinInputScheme);
-    ui.inputPreferences = s.macosInputPreferences;
-    ui.voiceShortcutLabels = ui::voiceShortcutLabelsFrom(s.macosVoiceShortcuts);
-    ui.voiceShortcutsRegistered = s.macosVoiceShortcutsRegistered;
-    ui.dictionaryTerms = s.dictionaryTerms;
-    ui.history = s.history;
-    ui.session = s.session;
-    ui.usageQuota = s.usageQuota ? *s.usageQuota
-                                 : UsageQuotaStatus::localDefault(s.hasAuthToken() ? SignInState::signedIn
-                                                                                   : SignInState::signedOut);
-    ui.profileNickname = qText(s.profileNickname);
-    ui.phraseCaptureActive = s.phraseCaptureActive;
-    ui.returnTab = s.phraseReturnTab;
-    ui.customPhraseEntries = s.customPhraseEntries;
-    ui.systemPhrasesLoading = s.systemPhrasesLoading;
-    for (const auto& [role, prompt] : s.rolePromptOverrides) ui.rolePromptOverrides.insert(qText(role), qText(prompt));
-    return view;
-}
+HomeView VoiceTypingHome::homeView() const { return assembly_.homeView(); }
 
 void VoiceTypingHome::rebuild() {
     HomeView view = homeView();
@@ -136,23 +110,39 @@ void VoiceTypingHome::rebuild() {
     context_.views.showHome(view);
 }
 
-void VoiceTypingHome::selectTab(ui::AppTab tab) {
-    if (tab == context_.state.tab) return;
-    context_.update([tab](VoiceTypingHomeState& s) { s.tab = tab; });
-    if (tab == ui::AppTab::home || tab == ui::AppTab::mine) account_.refreshAuthStatsSoon();
-}
-
 ui::AppUiActions VoiceTypingHome::appUiActions() {
     ui::AppUiActions actions;
-    actions.selectTab = boundTo<ui::AppTab>(self_, [](VoiceTypingHome& home, ui::AppTab tab) { home.selectTab(tab); });
+    actions.selectTab = boundTo<ui::AppTab>(
+        self_, [](VoiceTypingHome& home, ui::AppTab tab) { home.assembly_.handleTabSelectionFromUi(tab); });
+    actions.refreshAppData = [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<> {
+        const auto held = weak.lock();
+        if (held && *held != nullptr) co_await (*held)->profile_.refreshAppData();
+    };
     actions.checkBackend =
         boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.startup_.checkBackend(false)); });
     actions.refreshPinyinInputScheme = boundTo<>(
         self_, [](VoiceTypingHome& home) { base::detach(home.setup_.refreshMacosPinyinInputScheme()); });
     actions.refreshInputPreferences = boundTo<>(
         self_, [](VoiceTypingHome& home) { base::detach(home.setup_.refreshMacosInputPreferences()); });
+    actions.openProfilePage =
+        boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.profile_.openProfilePage()); });
     actions.openAuthPage = boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.signIn_.openAuthPage()); });
     actions.logout = boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.signIn_.logout()); });
+    actions.setDesktopInputMethodEnabled = boundTo<bool>(self_, [](VoiceTypingHome& home, bool enabled) {
+        base::detach(home.assembly_.setDesktopInputMethodEnabled(enabled));
+    });
+    actions.setDesktopAppearanceMode = boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& mode) {
+        base::detach(home.assembly_.setDesktopAppearanceMode(mode.toStdString()));
+    });
+    // The client of the moment of the call; its failure reaches the caller.
+    actions.submitFeedback = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](
+                                 ui::FeedbackSubmission feedback) -> QCoro::Task<> {
+        const auto held = weak.lock();
+        if (!held || *held == nullptr) co_return;
+        const DictationApiClient client = (*held)->context_.api();
+        co_await client.submitFeedback(feedback.category.toStdString(), feedback.contact.toStdString(),
+                                       feedback.content.toStdString());
+    };
     return actions;
 }
 

@@ -3,11 +3,17 @@
 // turn, and ends with dispose().
 #pragma once
 
+#include "app/controller/account_codes.h"
 #include "app/controller/account_flow.h"
 #include "app/controller/controller_context.h"
+#include "app/controller/dictation_transport.h"
+#include "app/controller/history_writes.h"
+#include "app/controller/profile_flow.h"
 #include "app/controller/setup_guide.h"
 #include "app/controller/sign_in_flow.h"
 #include "app/controller/startup_flow.h"
+#include "app/controller/target_input.h"
+#include "app/controller/view_assembly.h"
 
 #include <memory>
 
@@ -36,6 +42,12 @@ public:
     AccountFlow& account() { return account_; }
     SetupGuide& setupGuide() { return setup_; }
     SignInFlow& signIn() { return signIn_; }
+    AccountCodes& accountCodes() { return codes_; }
+    ProfileFlow& profile() { return profile_; }
+    HistoryWrites& history() { return history_; }
+    TargetInput& targetInput() { return target_; }
+    DictationTransportSync& transport() { return transport_; }
+    ViewAssembly& assembly() { return assembly_; }
 
 private:
     void rebuild();
@@ -43,13 +55,18 @@ private:
     void installHostHandlers();
     ui::AppUiActions appUiActions();
     ui::KeyboardActions keyboardActions();
-    void selectTab(ui::AppTab tab);
 
     ControllerContext context_;
     AccountFlow account_;
     SetupGuide setup_;
+    TargetInput target_;
+    HistoryWrites history_;
+    DictationTransportSync transport_;
+    AccountCodes codes_;
     SignInFlow signIn_;
+    ProfileFlow profile_;
     StartupFlow startup_;
+    ViewAssembly assembly_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.

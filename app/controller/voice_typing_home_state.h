@@ -23,9 +23,11 @@
 #include "app/tool_action.h"
 #include "app/usage_quota_status.h"
 #include "app/ui/state/app_tab.h"
+#include "app/ui/state/focus_handle.h"
 #include "app/ui/state/keyboard_language.h"
 #include "app/ui/state/keyboard_page.h"
 #include "app/ui/state/mobile_pad_mode.h"
+#include "app/ui/state/text_editing_model.h"
 #include "base/instant.h"
 #include "base/qt/shared_promise.h"
 #include "base/qt/serial_task_queue.h"
@@ -49,11 +51,7 @@ struct RunningVersion {
 };
 
 // A text selection of the in-app input, in UTF-16 code units.
-struct TextSelection {
-    int base = -1;
-    int extent = -1;
-    bool operator==(const TextSelection&) const = default;
-};
+using TextSelection = ui::TextSelection;
 
 // Something the controller owns and releases in dispose whose real type joins
 // with a later part (recorder, stream session, audio subscriptions).
@@ -77,8 +75,13 @@ struct VoiceTypingHomeState {
     bool launchActionConsumeRequested = false;
 
     // Owned services and text inputs. The store is the controller's own
-    // (ControllerContext::store); the text models belong to the UI bridge.
+    // (ControllerContext::store); the views attach the in-app input's model
+    // and focus handle to their field and never delete them.
     std::unique_ptr<Releasable> recorder;
+    ui::TextEditingModel inputController;
+    ui::FocusHandle inputFocusNode;
+    ui::TextEditingModel rawTextController;
+    ui::TextEditingModel outputTextController;
 
     // Recording and streaming.
     std::unique_ptr<Releasable> amplitudeSubscription;

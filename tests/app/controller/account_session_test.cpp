@@ -175,6 +175,31 @@ TEST_F(AccountSessionTest, ANewerReReadStopsTheOlderLoopAndASignOutStopsBoth) {
     EXPECT_FALSE(state().session.has_value());
 }
 
+// The stale-read mend for the delayed re-reads: a logout and another login
+// while the first re-read is held by the service.
+TEST_F(AccountSessionTest, ALogoutAndAnotherLoginDuringAHeldReReadKeepTheNewLogin) {
+    const AuthSession stored = startSignedIn();
+    waitFor([&] { return meReads() == 1 && state().session.has_value(); }, "the start-up read");
+    settle();
+    service.scriptReply(QStringLiteral("/v1/auth/me"), {.headDelay = 300ms});
+    home->account().refreshAuthStatsSoon();
+    advance(350ms, 350ms);
+    waitFor([&] { return meReads() == 2; }, "the held re-read");
+    const std::size_t configuresBefore = host->recordsOf("configure").size();
+    logoutConfirmed();
+    loginAsDemo();
+    const std::string newToken = state().session->accessToken;
+    ASSERT_NE(newToken, stored.accessToken);
+    settle(500ms);
+    advance(6s, 100ms);
+    settle();
+    ASSERT_TRUE(state().session.has_value());
+    EXPECT_EQ(state().session->accessToken, newToken);
+    EXPECT_EQ(storedSession()->accessToken, newToken);
+    for (const std::string& token : configuredTokens(configuresBefore)) EXPECT_NE(token, stored.accessToken);
+    EXPECT_EQ(meReads(), 2u) << "the old loop stopped; the login started none";
+}
+
 TEST_F(AccountSessionTest, LogLinesNeverCarryATokenThroughLoginRefreshAndLogout) {
     service.scriptReply(QStringLiteral("/v1/auth/me"), {.status = 401});
     const AuthSession stored = startSignedIn();

@@ -4,6 +4,7 @@
 #include "tests/support/test_environment.h"
 
 #include <atomic>
+#include <stdexcept>
 
 namespace orvane::app::testing {
 
@@ -73,6 +74,17 @@ void ControllerScenario::advance(base::Microseconds total, base::Microseconds st
             views.pumpFrame();
         }
     }
+}
+
+QVariant ControllerScenario::callPage(controller::ViewKind kind, const QString& name, QVariantList arguments) {
+    const auto& shown = views.presented();
+    for (auto view = shown.rbegin(); view != shown.rend(); ++view) {
+        if (view->kind != kind) continue;
+        const auto callback = view->callbacks.find(name);
+        if (callback == view->callbacks.end()) throw std::logic_error("the page has no callback " + name.toStdString());
+        return run(callback->second(std::move(arguments)), 0.0);
+    }
+    throw std::logic_error("no such page was presented");
 }
 
 std::vector<std::string> ControllerScenario::servicePaths() const {

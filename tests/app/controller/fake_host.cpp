@@ -81,11 +81,37 @@ void FakeHost::checkArguments(const channels::MethodCall& call) {
     } else if (call.method == "openUrl") {
         ASSERT_NE(map, nullptr);
         EXPECT_NE(map->get("url").asString(), nullptr);
+    } else if (call.method == "updateVoiceStatusOverlay") {
+        ASSERT_NE(map, nullptr) << "overlay without a map";
+        const std::vector<std::string> keys{"visible",     "state",  "title",           "subtitle",   "text",
+                                            "copyEnabled", "seconds", "level",          "actionLabel", "action",
+                                            "microphoneLabel", "microphone", "notice"};
+        ASSERT_EQ(map->size(), keys.size()) << "the overlay map carries all thirteen keys";
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(*map->keyAt(i).asString(), keys[i]) << "overlay key " << i;
+        const Value::Kind seconds = map->get("seconds").kind();
+        EXPECT_TRUE(seconds == Value::Kind::Int32 || seconds == Value::Kind::Int64) << "seconds is not an integer";
+        EXPECT_EQ(map->get("level").kind(), Value::Kind::Float64) << "level is not a real, even at 0 or 1";
+        EXPECT_TRUE(map->get("visible").asBool().has_value());
+    } else if (call.method == "writeClipboardContent") {
+        ASSERT_NE(map, nullptr);
+        const std::string* type = map->get("type").asString();
+        ASSERT_NE(type, nullptr) << "clipboard content without a type";
+        if (*type == "image") {
+            EXPECT_EQ(map->get("bytes").kind(), Value::Kind::Bytes) << "image bytes are not a byte buffer";
+        } else {
+            EXPECT_NE(map->get("text").asString(), nullptr);
+        }
+    } else if (call.method == "setInputPreference") {
+        ASSERT_NE(map, nullptr);
+        EXPECT_NE(map->get("key").asString(), nullptr);
+        EXPECT_TRUE(map->get("enabled").asBool().has_value()) << "setInputPreference enabled is not a bool";
     }
 }
 
 void FakeHost::answer(const std::string& channel, const channels::MethodCall& call,
                       channels::MethodResponder responder) {
+    if (!failEveryCall && answerCapture(call, responder)) return;
     const MethodResponse response = answerOf(channel, call);
     const auto delayed = delays_.find(call.method);
     if (delayed == delays_.end()) {
@@ -97,6 +123,34 @@ void FakeHost::answer(const std::string& channel, const channels::MethodCall& ca
 }
 
 namespace {
+
+Value cancelledCapture() {
+    ValueMap cancelled;
+    cancelled.set("accepted", false);
+    cancelled.set("message", "已取消快捷键录入");
+    return Value(std::move(cancelled));
+}
+
+// The host's three refusals and its success, in the order it tests them.
+ValueMap insertionOutcome(const std::string* text, bool appRemembered, bool trusted, bool focusedEditable) {
+    ValueMap answer;
+    const bool blank = text == nullptr || text->find_first_not_of(" \t\r\n") == std::string::npos;
+    if (blank) {
+        answer.set("inserted", false);
+        answer.set("message", "empty text");
+    } else if (!appRemembered) {
+        answer.set("inserted", false);
+        answer.set("message", "当前没有外部输入框处于焦点");
+    } else if (!trusted) {
+        answer.set("inserted", false);
+        answer.set("requiresAccessibility", true);
+        answer.set("message", "需要开启辅助功能权限后才能向其他软件上屏");
+    } else {
+        answer.set("inserted", true);
+        answer.set("focusedEditableTarget", focusedEditable);
+    }
+    return answer;
+}
 
 ValueMap inputMethodStatus(bool installed, bool selected) {
     ValueMap status;
@@ -152,24 +206,45 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
             if (known) pinyinScheme = *scheme;
             return ok(known);
         }
-        if (m == "getInputPreferences") {
-            ValueMap options;
-            for (const auto& [key, enabled] : inputPreferences) options.set(key, enabled);
-            return ok(std::move(options));
-        }
+        if (m == "getInputPreferences") return ok(preferencesAnswer());
         if (m == "setInputPreference") {
             const std::string* key = args.get("key").asString();
             const auto enabled = args.get("enabled").asBool();
-            if (key == nullptr || !enabled || !inputPreferences.contains(*key)) return ok(false);
-            inputPreferences[*key] = *enabled;
-            return ok(true);
+            const bool known = key != nullptr && enabled && inputPreferences.contains(*key);
+            if (known) inputPreferences[*key] = *enabled;
+            ValueMap answer;
+            answer.set("saved", known);
+            answer.set("preferences", preferencesAnswer());
+            return ok(std::move(answer));
         }
-        if (m == "writeClipboardContent") return ok(true);
+        if (m == "writeClipboardContent") {
+            const std::string* type = args.get("type").asString();
+            const std::string* text = args.get("text").asString();
+            const bool written = type != nullptr && ((*type == "text" && text != nullptr && !text->empty()) ||
+                                                     (*type == "image" && args.get("bytes").kind() == Value::Kind::Bytes));
+            if (written) {
+                clipboardWrites.push_back(controller::jsonFromValue(call.arguments));
+                ++pasteboardChangeCount;
+            }
+            ValueMap answer;
+            answer.set("written", written);
+            answer.set("sequenceNumber", pasteboardChangeCount);
+            answer.set("message", written ? "" : "clipboard_write_failed");
+            return ok(std::move(answer));
+        }
         if (m == "getSystemPhrases") {
+            ValueList entries;
+            for (const auto& [text, code] : systemPhrases) {
+                ValueMap entry;
+                entry.set("text", text);
+                entry.set("code", code);
+                entries.emplace_back(std::move(entry));
+            }
             ValueMap phrases;
             phrases.set("available", true);
-            phrases.set("phrases", ValueList{});
-            phrases.set("message", "");
+            const bool none = entries.empty();
+            phrases.set("entries", std::move(entries));
+            phrases.set("message", none ? "macOS 系统中还没有文本替换" : "");
             return ok(std::move(phrases));
         }
     } else if (channel == channels::kLaunchIntentChannel) {
@@ -201,9 +276,6 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
             answer.set("requiresAccessibility", !accessibilityGranted);
             return ok(std::move(answer));
         }
-        if (m == "captureVoiceShortcut") return ok(true);
-        if (m == "commitShortcutCapture") return ok(false);
-        if (m == "cancelShortcutCapture") return ok(true);
         if (m == "listAudioInputDeviceUIDs") {
             ValueList uids;
             for (const std::string& uid : deviceUids) uids.emplace_back(uid);
@@ -211,15 +283,7 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
         }
         if (m == "defaultAudioInputDeviceUID") return ok(defaultDeviceUid);
         if (m == "updateVoiceStatusOverlay") return ok(true);
-        if (m == "insertTextToFocusedApp") {
-            const std::string* text = args.get("text").asString();
-            ValueMap answer;
-            const bool inserted = text != nullptr && !text->empty() && accessibilityGranted;
-            if (inserted) insertedTexts.push_back(*text);
-            answer.set("inserted", inserted);
-            answer.set("reason", inserted ? "" : (accessibilityGranted ? "empty" : "accessibility"));
-            return ok(std::move(answer));
-        }
+        if (m == "insertTextToFocusedApp") return ok(insertionAnswer(args.get("text").asString()));
     } else if (channel == channels::kMacosClipboardChannel) {
         if (m == "configure" || m == "refresh") {
             ValueMap snapshot;
@@ -228,6 +292,81 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
         }
     }
     return MethodResponse::notImplemented();
+}
+
+// The five options in the host's order.
+ValueMap FakeHost::preferencesAnswer() const {
+    ValueMap options;
+    for (const char* name : {"shiftTogglesLanguage", "chinesePunctuation", "numberSelectsCandidates",
+                             "bracketControlsCandidates", "enterCommitsRawPinyin"})
+        options.set(name, inputPreferences.at(name));
+    return options;
+}
+
+ValueMap FakeHost::insertionAnswer(const std::string* text) {
+    ValueMap answer = insertionOutcome(text, externalAppRemembered, accessibilityGranted, focusedEditableTarget);
+    if (answer.get("inserted").asBool().value_or(false)) {
+        insertedTexts.push_back(*text);
+        externalAppRemembered = false;  // the host forgets the application after pasting
+    }
+    return answer;
+}
+
+// The capture's own answer waits; commit and cancel answer it.
+bool FakeHost::answerCapture(const channels::MethodCall& call, channels::MethodResponder& responder) {
+    if (call.method == "captureVoiceShortcut") {
+        if (capture_) closeCapture(cancelledCapture());
+        if (!accessibilityGranted) {
+            ValueMap refused;
+            refused.set("accepted", false);
+            refused.set("message", "请先开启辅助功能权限，再录入快捷键");
+            responder.success(Value(std::move(refused)));
+            return true;
+        }
+        capture_ = std::make_unique<channels::MethodResponder>(std::move(responder));
+        captured_.reset();
+        return true;
+    }
+    if (call.method == "commitShortcutCapture") {
+        if (!capture_ || !captured_) {
+            responder.success(Value(false));
+            return true;
+        }
+        ValueMap accepted;
+        accepted.set("accepted", true);
+        accepted.set("id", "custom");
+        accepted.set("label", captured_->label);
+        accepted.set("triggerType", "keyboard");
+        accepted.set("keyCode", captured_->keyCode);
+        accepted.set("mouseButton", -1);
+        accepted.set("modifiers", captured_->modifiers);
+        closeCapture(Value(std::move(accepted)));
+        responder.success(Value(true));
+        return true;
+    }
+    if (call.method == "cancelShortcutCapture") {
+        if (capture_) closeCapture(cancelledCapture());
+        responder.success(Value(true));
+        return true;
+    }
+    return false;
+}
+
+void FakeHost::closeCapture(Value answer) {
+    const std::unique_ptr<channels::MethodResponder> open = std::move(capture_);
+    captured_.reset();
+    open->success(std::move(answer));
+}
+
+void FakeHost::pushCapturePreview(std::string label, std::int32_t keyCode, std::int32_t modifiers) {
+    captured_ = Captured{label, keyCode, modifiers};
+    ValueMap preview;
+    preview.set("label", std::move(label));
+    preview.set("triggerType", "keyboard");
+    preview.set("keyCode", keyCode);
+    preview.set("mouseButton", -1);
+    preview.set("modifiers", modifiers);
+    macosShortcuts.sendEvent("shortcutCaptureChanged", Value(std::move(preview)));
 }
 
 QCoro::Task<MethodResponse> FakeHost::callLibrary(FakeHostChannel& channel, std::string method, Value arguments) {

@@ -14,6 +14,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -68,8 +70,22 @@ public:
     std::string defaultDeviceUid = "BuiltInMicrophoneDevice";
     std::deque<std::string> launchActions;
     bool answersDeviceInfo = true;
+    // Insertion: an application remembered at the last shortcut press, and
+    // whether it had a focused editable element.
+    bool externalAppRemembered = true;
+    bool focusedEditableTarget = true;
     std::vector<std::string> insertedTexts;
     std::vector<std::string> openedUrls;
+    // The user's text replacements, as text and shortcut code.
+    std::vector<std::pair<std::string, std::string>> systemPhrases;
+    // What the library wrote to the pasteboard, and the pasteboard's change count.
+    std::vector<base::Json> clipboardWrites;
+    std::int64_t pasteboardChangeCount = 0;
+
+    // A capture holds its answer until commit or cancel; each combination
+    // the user presses meanwhile is pushed to the library as a preview.
+    bool captureOpen() const { return static_cast<bool>(capture_); }
+    void pushCapturePreview(std::string label, std::int32_t keyCode, std::int32_t modifiers);
 
     // Every unscripted call fails with a channel error.
     bool failEveryCall = false;
@@ -92,8 +108,21 @@ private:
     channels::MethodResponse answerOf(const std::string& channel, const channels::MethodCall& call);
     void checkArguments(const channels::MethodCall& call);
 
+    // A combination pressed while a capture was open.
+    struct Captured {
+        std::string label;
+        std::int32_t keyCode;
+        std::int32_t modifiers;
+    };
+    channels::ValueMap insertionAnswer(const std::string* text);
+    channels::ValueMap preferencesAnswer() const;
+    bool answerCapture(const channels::MethodCall& call, channels::MethodResponder& responder);
+    void closeCapture(channels::Value answer);
+
     base::Scheduler& scheduler_;
     channels::BinaryMessenger& hostEnd_;
+    std::unique_ptr<channels::MethodResponder> capture_;
+    std::optional<Captured> captured_;
     std::map<std::string, base::Microseconds> delays_;
     std::vector<base::TimerHandle> delayed_;
     std::vector<Record> records_;

@@ -55,7 +55,9 @@ TEST_P(StartupReportTest, BodyAsTheServiceReceivesIt) {
     EXPECT_EQ(body.value("os_type", ""), "macOS");
     EXPECT_EQ(body.value("os_version", ""), c.expectedOsVersion);
     EXPECT_EQ(body.value("app_version", ""), "1.0.12+43");
-    if (!c.hostAnswers) EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("native device info failed: "));
+    if (!c.hostAnswers) {
+        EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("native device info unavailable: "));
+    }
     // Once per run, even when asked again.
     base::detach(home->startup().reportAppStartup());
     settle();
@@ -79,13 +81,13 @@ TEST_F(LifecycleTest, RuntimeConfigurationIsReadOncePerBaseUrlUnlessForcedAndCon
         return count;
     };
     waitFor([&] { return configReads() == 1 && !state().transportConfigBaseUrl.empty(); }, "the silent check's read");
-    base::detach(home->startup().syncDictationTransportWithBackend(false));
+    base::detach(home->transport().syncDictationTransportWithBackend(controller::TransportRead::oncePerBaseUrl));
     settle();
     EXPECT_EQ(configReads(), 1u) << "read again for the same base URL";
 
     service.scriptReply(QStringLiteral("/v1/runtime-config/") , {.headDelay = 200ms});
-    base::detach(home->startup().syncDictationTransportWithBackend(true));
-    base::detach(home->startup().syncDictationTransportWithBackend(true));
+    base::detach(home->transport().syncDictationTransportWithBackend(controller::TransportRead::force));
+    base::detach(home->transport().syncDictationTransportWithBackend(controller::TransportRead::force));
     settle(400ms);
     EXPECT_EQ(configReads(), 2u) << "concurrent forced reads make one request";
 }
@@ -97,15 +99,13 @@ TEST_F(LifecycleTest, AFailedConfigurationReadChangesNothing) {
     service.clearScripts();
     for (const auto& path : servicePaths())
         if (path.starts_with("/v1/runtime-config/")) service.scriptReply(QString::fromStdString(path), {.status = 500});
-    bool failed = false;
-    [](controller::StartupFlow& flow, bool& failed) -> QCoro::Task<> {
-        try {
-            co_await flow.syncDictationTransportWithBackend(true);
-        } catch (const std::exception&) {
-            failed = true;
-        }
-    }(home->startup(), failed);
-    waitFor([&] { return failed; }, "the failed read");
+    bool finished = false;
+    [](controller::DictationTransportSync& transport, bool& finished) -> QCoro::Task<> {
+        co_await transport.syncDictationTransportWithBackend(controller::TransportRead::force);
+        finished = true;
+    }(home->transport(), finished);
+    waitFor([&] { return finished; }, "the failed read");
+    EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("dictation runtime config failed at "));
     EXPECT_EQ(state().dictationTransport, before);
     EXPECT_FALSE(state().transportConfigBaseUrl.empty());
 }
@@ -129,6 +129,7 @@ TEST_F(LifecycleTest, DisposeMidWorkLeavesNoTimerNoRebuildAndNoHandler) {
     waitFor([&] { return views.openCount(ViewKind::authPage) == 1 && !host->inputMethod.pending().empty(); },
             "the open page and the gated call");
 
+    home->account().refreshAuthStatsSoon();  // a re-read waiting 350 ms
     home->dispose();
     const std::int64_t rebuilds = home->rebuildCount();
     // The controller's own timers stop at once; the service client's time-outs

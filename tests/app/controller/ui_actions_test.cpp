@@ -2,6 +2,8 @@
 // controller, also from an older build, and none acts after destruction.
 #include "tests/app/controller/controller_scenario.h"
 
+#include "base/qt/detach.h"
+
 #include <gmock/gmock.h>
 
 namespace orvane::app::testing {
@@ -68,7 +70,35 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ControllerScenario& s) { return s.views.presentedCount(ViewKind::authPage) == 1; }},
         ActionCase{"logout", [](const ui::AppUiActions& a) { a.logout(); },
                    [](ControllerScenario&) {},
-                   [](ControllerScenario& s) { return s.views.presentedCount(ViewKind::dangerConfirm) == 1; }}),
+                   [](ControllerScenario& s) { return s.views.presentedCount(ViewKind::dangerConfirm) == 1; }},
+        ActionCase{"refreshAppData", [](const ui::AppUiActions& a) { base::detach(a.refreshAppData()); },
+                   [](ControllerScenario& s) { s.service.clearRequests(); },
+                   [](ControllerScenario& s) {
+                       // signed out here: the store reads, the phrases and the quota
+                       return s.servicePaths().size() == 1 && s.servicePaths()[0].starts_with("/v1/account/usage-quota/");
+                   }},
+        ActionCase{"openProfilePage", [](const ui::AppUiActions& a) { a.openProfilePage(); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) {
+                       return !s.views.toasts().empty() && s.views.toasts().back().text == QStringLiteral("请先登录");
+                   }},
+        ActionCase{"setDesktopInputMethodEnabled", [](const ui::AppUiActions& a) { a.setDesktopInputMethodEnabled(false); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return !s.state().settings.desktopInputMethodEnabled; }},
+        ActionCase{"setDesktopAppearanceMode",
+                   [](const ui::AppUiActions& a) { a.setDesktopAppearanceMode(QStringLiteral("dark")); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return s.state().settings.desktopAppearanceMode == "dark"; }},
+        ActionCase{"submitFeedback",
+                   [](const ui::AppUiActions& a) {
+                       base::detach(a.submitFeedback(
+                           {QStringLiteral("建议"), QStringLiteral("user@example.com"), QStringLiteral("希望支持粤语")}));
+                   },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) {
+                       const auto sent = s.service.requestsTo(QStringLiteral("/v1/feedback"));
+                       return sent.size() == 1 && sent[0].body.contains("希望支持粤语");
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiActionsTest, CallbacksDoNothingOnceTheControllerIsGone) {

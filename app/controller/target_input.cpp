@@ -1,0 +1,94 @@
+// Target memory of the in-app input, the fresh voice session and the prompt line.
+#include "app/controller/target_input.h"
+
+#include <algorithm>
+
+namespace orvane::app::controller {
+
+void TargetInput::startListening() {
+    listening_ = std::make_unique<QObject>();
+    VoiceTypingHomeState& s = context_.state;
+    QObject::connect(&s.inputController, &ui::TextEditingModel::textChanged, listening_.get(),
+                     [this] { handleTargetInputControllerChanged(); });
+    QObject::connect(&s.inputController, &ui::TextEditingModel::selectionChanged, listening_.get(),
+                     [this] { handleTargetInputControllerChanged(); });
+    QObject::connect(&s.inputFocusNode, &ui::FocusHandle::focusChanged, listening_.get(),
+                     [this] { handleTargetInputFocusChanged(); });
+}
+
+// The view state reads the input's text (whether it holds any while idle).
+void TargetInput::handleTargetInputControllerChanged() {
+    if (context_.state.inputFocusNode.hasFocus()) rememberTargetInputSelection();
+    context_.markDirty();
+}
+
+void TargetInput::handleTargetInputFocusChanged() {
+    if (!context_.state.inputFocusNode.hasFocus()) return;
+    if (context_.state.externalTargetMode)
+        context_.update([](VoiceTypingHomeState& s) { s.externalTargetMode = false; });
+    rememberTargetInputSelection();
+}
+
+TextSelection TargetInput::normalizedTargetSelection(std::optional<TextSelection> selection) const {
+    const int length = static_cast<int>(context_.state.inputController.text().size());
+    if (!selection || selection->base < 0 || selection->extent < 0) return TextSelection::collapsed(length);
+    TextSelection normalized = *selection;
+    normalized.base = std::clamp(selection->base, 0, length);
+    normalized.extent = std::clamp(selection->extent, 0, length);
+    return normalized;
+}
+
+void TargetInput::rememberTargetInputSelection() {
+    VoiceTypingHomeState& s = context_.state;
+    s.hasRememberedTargetSelection = true;
+    s.rememberedTargetSelection = normalizedTargetSelection(s.inputController.selection());
+}
+
+void TargetInput::clearTargetInputFocusMemory() {
+    context_.state.hasRememberedTargetSelection = false;
+    context_.state.rememberedTargetSelection.reset();
+}
+
+void TargetInput::rememberRecordingInputTarget() {
+    VoiceTypingHomeState& s = context_.state;
+    const bool focused = s.inputFocusNode.hasFocus();
+    if (focused) rememberTargetInputSelection();
+    s.recordingForTargetInput = focused || s.hasRememberedTargetSelection;
+    if (focused)
+        s.recordingTargetSelection = normalizedTargetSelection(s.inputController.selection());
+    else if (s.hasRememberedTargetSelection)
+        s.recordingTargetSelection = normalizedTargetSelection(s.rememberedTargetSelection);
+    else
+        s.recordingTargetSelection.reset();
+}
+
+void TargetInput::startFreshVoiceInputSession() {
+    VoiceTypingHomeState& s = context_.state;
+    s.inputController.clear();
+    s.rawTextController.clear();
+    s.outputTextController.clear();
+    clearTargetInputFocusMemory();
+    s.recordingForTargetInput = false;
+    s.recordingTargetSelection.reset();
+    context_.update([](VoiceTypingHomeState& state) {
+        state.voiceResultText.clear();
+        state.voicePrompt.clear();
+        state.lastRecordedVoiceInputText.clear();
+        state.voicePromptIsError = false;
+    });
+}
+
+void TargetInput::requestTargetInputFocus() {
+    context_.views.afterNextFrame([this, watch = context_.watch()] {
+        if (watch) context_.state.inputFocusNode.requestFocus();
+    });
+}
+
+void TargetInput::setVoicePrompt(std::string text, PromptKind kind) {
+    context_.update([&](VoiceTypingHomeState& s) {
+        s.voicePrompt = std::move(text);
+        s.voicePromptIsError = kind == PromptKind::error;
+    });
+}
+
+}  // namespace orvane::app::controller

@@ -1,0 +1,169 @@
+// The controller's two hot paths: one rebuild of the view state and its two
+// callback records with full lists (80 history records, 30 phrases, 80
+// terms), and the start-up from a new controller to the end of its load,
+// with the reference service in process and a host answering at once.
+#include "app/controller/voice_typing_home.h"
+#include "app/services/local_store.h"
+#include "base/virtual_clock.h"
+#include "base/virtual_scheduler.h"
+#include "platform/channels/channel_names.h"
+#include "platform/channels/messenger_link.h"
+#include "platform/channels/method_channel.h"
+#include "platform/prefs/file_preference_store.h"
+#include "tools/reference-service/reference_service.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::app;
+
+// Views that hold the pending rebuild, so the benchmark runs it itself.
+class BenchViews final : public controller::ControllerViews {
+public:
+    QCoro::Task<std::optional<QVariant>> present(controller::ViewRequest) override { co_return std::nullopt; }
+    void showCenterToast(const QString&, bool) override {}
+    void requestRebuild(std::function<void()> rebuild) override { pending = std::move(rebuild); }
+    void afterNextFrame(std::function<void()> callback) override { callback(); }
+    void showHome(const controller::HomeView& view) override { shownHistory = view.state.history.size(); }
+    void setThemeMode(ui::ThemeMode) override {}
+    void setLifecycleListener(std::function<void(controller::LifecycleState)>) override {}
+
+    std::function<void()> pending;
+    std::size_t shownHistory = 0;
+};
+
+// The host's end answering every call at once with nothing (each read then
+// takes its default).
+class ImmediateHost {
+public:
+    explicit ImmediateHost(channels::BinaryMessenger& hostEnd) {
+        for (const std::string_view name : {channels::kInputMethodChannel, channels::kMacosShortcutsChannel,
+                                            channels::kLaunchIntentChannel, channels::kMacosClipboardChannel}) {
+            auto& channel = channels_.emplace_back(std::make_unique<channels::MethodChannel>(hostEnd, std::string(name)));
+            channel->setMethodCallHandler(
+                [](channels::MethodCall, channels::MethodResponder responder) { responder.success(channels::Value()); });
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<channels::MethodChannel>> channels_;
+};
+
+void storeFullLists(LocalStore& store, base::Instant now) {
+    std::vector<DictationHistory> history;
+    for (int i = 0; i < 80; ++i) {
+        DictationHistory record;
+        record.id = "h" + std::to_string(i);
+        record.createdAt = now - std::chrono::minutes(i);
+        record.outputText = "第" + std::to_string(i) + "条记录：明天下午三点开会，记得带上季度报告。";
+        history.push_back(std::move(record));
+    }
+    std::vector<CustomPhraseEntry> phrases;
+    for (int i = 0; i < 30; ++i) phrases.push_back({"常用短语" + std::to_string(i), std::string(1, char('a' + i % 26))});
+    std::vector<DictionaryTerm> terms;
+    for (int i = 0; i < 80; ++i) terms.push_back({"专有名词" + std::to_string(i), "提示"});
+    // The store's writes finish without suspending.
+    store.saveHistory(std::move(history));
+    store.saveCustomPhraseEntries(std::move(phrases));
+    store.saveDictionary(std::move(terms));
+    store.savePrivacyConsentAccepted();
+    store.saveMacosVoiceSetupGuideCompleted();
+}
+
+struct Harness {
+    explicit Harness(const QString& root)
+        : preferences(std::filesystem::path(root.toStdString())),
+          scheduler(clock),
+          host(link.host()) {
+        if (!service.start().baseUrl) throw std::runtime_error("the reference service did not start");
+    }
+
+    std::unique_ptr<controller::VoiceTypingHome> startController(LocalStore& store) {
+        auto home = std::make_unique<controller::VoiceTypingHome>(controller::ControllerCollaborators{
+            .store = store,
+            .messenger = link.application(),
+            .views = views,
+            .scheduler = scheduler,
+            .network = network,
+            .seams = seams,
+            .facts = {.platformName = "macos", .hostName = "bench-mac", .osVersionText = "Darwin", .home = "/tmp"},
+            .serviceBaseUrl = service.baseUrl().toString().toStdString(),
+        });
+        home->initState();
+        while (!home->state().loaded) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return home;
+    }
+
+    prefs::FilePreferenceStore preferences;
+    base::VirtualClock clock;
+    base::VirtualScheduler scheduler;
+    channels::MessengerLink link;
+    ImmediateHost host;
+    BenchViews views;
+    controller::ControllerSeams seams;
+    QNetworkAccessManager network;
+    tools::ReferenceService service;
+};
+
+void rebuildWithFullLists(benchmark::State& state) {
+    const QTemporaryDir root;
+    Harness harness(root.path());
+    LocalStoreMemory memory;
+    LocalStore store({.preferences = &harness.preferences, .memory = &memory, .clock = &harness.clock});
+    storeFullLists(store, harness.clock.now());
+    auto home = harness.startController(store);
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        home->targetInput().setVoicePrompt("第" + std::to_string(++turn) + "次");
+        state.ResumeTiming();
+        std::exchange(harness.views.pending, {})();
+    }
+    if (harness.views.shownHistory != 80) state.SkipWithError("the rebuild did not carry the 80 records");
+    state.counters["rebuilds"] = static_cast<double>(home->rebuildCount());
+}
+BENCHMARK(rebuildWithFullLists)->Unit(benchmark::kMicrosecond);
+
+void startUpToLoaded(benchmark::State& state) {
+    const QTemporaryDir root;
+    Harness harness(root.path());
+    {
+        LocalStoreMemory memory;
+        LocalStore store({.preferences = &harness.preferences, .memory = &memory, .clock = &harness.clock});
+        storeFullLists(store, harness.clock.now());
+    }
+    for (auto _ : state) {
+        // A cold store each time: the process-wide caches start empty.
+        state.PauseTiming();
+        auto memory = std::make_unique<LocalStoreMemory>();
+        LocalStore store({.preferences = &harness.preferences, .memory = memory.get(), .clock = &harness.clock});
+        state.ResumeTiming();
+        auto home = harness.startController(store);
+        state.PauseTiming();
+        home.reset();
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(startUpToLoaded)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
