@@ -94,6 +94,15 @@ std::optional<Sample> sampleInNewProcess(const std::string& self, const std::fil
     return sample;
 }
 
+// The machine's 1-minute load average: other work on the machine shows in
+// every figure here, so the report says how busy it was.
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string oneMinute;
+    if (!(in >> oneMinute)) return "unknown";
+    return oneMinute;
+}
+
 double percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
     const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
@@ -124,6 +133,7 @@ int main(int argc, char** argv) {
     const auto home = std::filesystem::temp_directory_path() / ("engine_start_bench." + std::to_string(getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
+    const std::string loadBefore = loadAverage();
     const auto first = sampleInNewProcess(self, resources, home);
     if (!first) {
         std::cerr << "engine_start_bench: the first preparation failed\n";
@@ -142,7 +152,8 @@ int main(int argc, char** argv) {
         resident.push_back(next->residentMb);
         anonymous.push_back(next->anonymousMb);
     }
-    std::printf("%d new processes, caches built:\n", samples);
+    std::printf("%d new processes, caches built (load average %s before, %s after):\n", samples, loadBefore.c_str(),
+                loadAverage().c_str());
     report("prepare() to ready", ready, "ms", kReadyTargetMs);
     report("resident after the first decode", resident, "MB", kResidentTargetMb);
     report("anonymous after the first decode", anonymous, "MB", kAnonymousTargetMb);

@@ -16,6 +16,7 @@
 #include "tools/common/command_line.h"
 #include "tools/corpus/balanced_corpus.h"
 #include "tools/corpus/han_runs.h"
+#include "tools/pinyin_lexicon/corpus_phrase_counter.h"
 #include "tools/pinyin_lexicon/corpus_word_counter.h"
 #include "tools/pinyin_lexicon/jieba_reader.h"
 #include "tools/pinyin_lexicon/language_model_scores.h"
@@ -141,17 +142,25 @@ SimplifiedForms simplifiedForms(const LexiconSources& sources, const SimplifiedC
     return forms;
 }
 
-// Counts the lexicon's words in the corpus and adds what they say to the rows' weights.
+// Counts the lexicon's words in the corpus and adds what they say to the rows' weights,
+// then adds the corpus's cohesive four-character phrases the rows lack.
 void addCorpusEvidence(std::vector<LexiconRow>& rows, const BuilderOptions& options) {
     CorpusWordCounter counter(rows);
-    for (BalancedSource& source : readBalancedCorpus(options.corpus, options.corpusBalance)) {
+    const std::vector<BalancedSource> sources = readBalancedCorpus(options.corpus, options.corpusBalance);
+    double weightedCharacters = 0;
+    for (const BalancedSource& source : sources) {
         forEachHanRun(source.text, [&](std::u32string_view run) { counter.addRun(run, source.factor); });
+        weightedCharacters += source.hanCharacters * source.factor;
         std::cerr << "corpus source " << source.name << ": " << source.hanCharacters << " Han characters, factor "
                   << source.factor << "\n";
     }
     addCorpusOccurrences(rows, counter, options.corpusWeight, options.weightDivisor);
     std::cerr << "corpus: " << counter.totalWords() << " weighted words, counted " << options.corpusWeight
               << " times against the sources\n";
+    const PhraseOptions phraseOptions;
+    const auto phrases = CorpusPhraseCounter::count(sources, phraseOptions);
+    const std::size_t added = addCorpusPhrases(rows, phrases, weightedCharacters, phraseOptions, options.weightDivisor);
+    std::cerr << "corpus phrases: " << phrases.size() << " cohesive, " << added << " added as rows\n";
 }
 
 void build(const BuilderOptions& options) {

@@ -11,7 +11,7 @@
 #include "macos/DizadUzazar/engine/decode/input_normalizer.h"
 #include "macos/DizadUzazar/engine/decode/snapshot_builder.h"
 #include "macos/DizadUzazar/engine/model/context_model_loader.h"
-#include "macos/DizadUzazar/engine/prepare/character_rows.h"
+#include "macos/DizadUzazar/engine/prepare/inventory_weights.h"
 #include "macos/DizadUzazar/engine/prepare/engine_settings.h"
 #include "macos/DizadUzazar/engine/prepare/initials_preparation.h"
 #include "macos/DizadUzazar/engine/prepare/lexicon_file_digest.h"
@@ -127,12 +127,16 @@ bool MacOSPinyinDecoder::prepare() {
     syllableWords_.clear();
     try {
         readings_.reset();  // taken again once the vocabulary is in
+        // The models are only read at their step, after the lexicon's; hashing
+        // them meanwhile hides most of their cost, and a broken one is still
+        // reported there, after any failure of the lexicon's steps.
+        ContextModelChecks modelChecks = ContextModelChecks::start(resourceDirectory(environment_));
         // What earlier starts derived from this lexicon and these models;
         // whatever is missing is computed below and written back at the end.
         StartupCache cache;
         prepareLexicon(cache);
         loadCorrectionReadings(cache);
-        loadContextModels(cache);
+        loadContextModels(cache, modelChecks);
         for (const auto& step : laterSteps_) step->run(*this);
         learning_.load();
         collectReadings(cache);
@@ -179,27 +183,37 @@ void MacOSPinyinDecoder::prepareLexicon(StartupCache& cache) {
 }
 
 void MacOSPinyinDecoder::loadSyllableInventory(StartupCache& cache) {
-    SyllableInventory inventory(syllableWeights_, characterReadings_, characterWeights_);
-    const auto add = [&](std::string_view reading, std::string_view word, std::int64_t weight) {
-        inventory.add(reading, word, weight);
-    };
-    const auto known = cache.bytes(StartupCache::Section::characterRows);
-    if (!known || !CharacterRows::replay(*known, add)) {
-        CharacterRows rows;
-        const RowLoopEnd end = db_->visitCharacterRows([&](const LexiconRow& row) {
-            if (!row.pinyin || !row.word) return;
-            inventory.add(*row.pinyin, *row.word, row.weight);
-            rows.add(*row.pinyin, *row.word, row.weight);
-        });
-        // Only a whole walk is worth keeping.
-        if (end == RowLoopEnd::done && rows.complete()) {
-            cache.keep(StartupCache::Section::characterRows, rows.bytes());
-        }
-    }
+    // A repeated preparation merges the rows into what an earlier one left,
+    // which only a walk over the rows does.
+    const bool fresh = syllableWeights_.empty() && characterReadings_.empty() && characterWeights_.empty();
+    if (!fresh || !loadKnownInventory(cache)) walkCharacterRows(cache, fresh);
     if (syllableWeights_.empty()) throw DecodeError::invalid("词库没有有效音节");
     standardSyllables_ = SyllableInventory::standardSyllables(syllableWeights_);
     syllablePrefixes_ = SyllableInventory::syllablePrefixes(standardSyllables_);
     syllableCodes_ = SyllableCodes(standardSyllables_, syllablePrefixes_);
+}
+
+bool MacOSPinyinDecoder::loadKnownInventory(const StartupCache& cache) {
+    const auto weights = cache.bytes(StartupCache::Section::inventoryWeights);
+    auto readings = cache.characterReadings();
+    if (!weights || !readings || !InventoryWeights::read(*weights, syllableWeights_, characterWeights_)) return false;
+    characterReadings_ = std::move(*readings);
+    return true;
+}
+
+void MacOSPinyinDecoder::walkCharacterRows(StartupCache& cache, bool fresh) {
+    CharacterReadingTable::Map readings = characterReadings_.toMap();
+    SyllableInventory inventory(syllableWeights_, readings, characterWeights_);
+    const RowLoopEnd end = db_->visitCharacterRows([&](const LexiconRow& row) {
+        if (row.pinyin && row.word) inventory.add(*row.pinyin, *row.word, row.weight);
+    });
+    characterReadings_ = CharacterReadingTable::from(readings);
+    // Only a whole walk of this lexicon alone is worth keeping.
+    if (end != RowLoopEnd::done || !fresh) return;
+    if (auto weights = InventoryWeights::bytes(syllableWeights_, characterWeights_)) {
+        cache.keep(StartupCache::Section::inventoryWeights, std::move(*weights));
+        cache.keep(StartupCache::Section::characterReadings, characterReadings_.bytes());
+    }
 }
 
 void MacOSPinyinDecoder::prepareInitials(StartupCache& cache) {
@@ -261,13 +275,12 @@ void MacOSPinyinDecoder::keepComputedSlices(StartupCache& cache, const ContextMo
     }
 }
 
-void MacOSPinyinDecoder::loadContextModels(StartupCache& cache) {
+void MacOSPinyinDecoder::loadContextModels(StartupCache& cache, ContextModelChecks& checks) {
     ContextModelTables tables;
     try {
-        tables = engine::loadContextModels(
-            resourceDirectory(environment_), [&cache](std::string_view name, std::string_view sha256) {
-                return cache.modelSection(slicesSection(name), sha256);
-            });
+        tables = checks.tables([&cache](std::string_view name, std::string_view sha256) {
+            return cache.modelSection(slicesSection(name), sha256);
+        });
     } catch (const ContextModelError& error) {
         throw DecodeError::invalid(error.what());
     }

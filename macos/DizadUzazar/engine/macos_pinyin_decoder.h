@@ -35,10 +35,12 @@
 #include "macos/DizadUzazar/engine/algo/syllable_codes.h"
 #include "macos/DizadUzazar/engine/algo/syllable_edit_cache.h"
 #include "macos/DizadUzazar/engine/model/context_model.h"
+#include "macos/DizadUzazar/engine/model/context_model_loader.h"
 #include "macos/DizadUzazar/engine/model/context_score_cache.h"
 #include "macos/DizadUzazar/engine/model/model_word_score.h"
 #include "macos/DizadUzazar/engine/prepare/environment.h"
 #include "macos/DizadUzazar/engine/prepare/preparation_step.h"
+#include "macos/DizadUzazar/engine/algo/character_reading_table.h"
 #include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
 #include "macos/DizadUzazar/engine/records/decode_error.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
@@ -167,7 +169,7 @@ public:
     const SyllableWeights& syllableWeights() const { return syllableWeights_; }
     const std::set<std::string>& standardSyllables() const { return standardSyllables_; }
     const std::set<std::string>& syllablePrefixes() const { return syllablePrefixes_; }
-    const CharacterReadings& characterReadings() const { return characterReadings_; }
+    const CharacterReadingTable& characterReadings() const { return characterReadings_; }
     const CharacterWeights& characterWeights() const { return characterWeights_; }
     const LexiconDatabase* lexiconDatabase() const { return db_ ? &*db_ : nullptr; }
     const InitialsIndex* initialsIndex() const { return initialDB_ ? &*initialDB_ : nullptr; }
@@ -225,10 +227,15 @@ private:
     // had to compute.
     void prepareLexicon(StartupCache& cache);
     void loadSyllableInventory(StartupCache& cache);
+    // The inventory a start of this lexicon kept; false when none is kept.
+    bool loadKnownInventory(const StartupCache& cache);
+    // Walks the lexicon's one-character rows into the inventory; a walk that
+    // started from nothing is kept for the next start.
+    void walkCharacterRows(StartupCache& cache, bool fresh);
     void prepareInitials(StartupCache& cache);
     void loadCorrectionReadings(StartupCache& cache);
     std::optional<std::int64_t> lexiconWeightSum(StartupCache& cache) const;
-    void loadContextModels(StartupCache& cache);
+    void loadContextModels(StartupCache& cache, ContextModelChecks& checks);
     static void keepComputedSlices(StartupCache& cache, const ContextModelTables& tables);
     void collectReadings(StartupCache& cache);
     // Drops what the next decode would build on (the last recovery search and
@@ -260,7 +267,7 @@ private:
     std::set<std::string> standardSyllables_;
     std::set<std::string> syllablePrefixes_;
     SyllableCodes syllableCodes_;  // the two sets above, packed
-    CharacterReadings characterReadings_;
+    CharacterReadingTable characterReadings_;
     std::optional<LexiconDatabase> db_;       // set only while the engine is ready
     std::optional<InitialsIndex> initialDB_;  // closed together with db
     mutable ExactLookupCache exactCache_;

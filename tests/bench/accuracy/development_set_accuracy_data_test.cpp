@@ -36,7 +36,8 @@ TEST(DevelopmentSetAccuracy, FirstThousandSentencesStayAboveTheirFloors) {
 
 // Abbreviated and mistyped segments, decoded as the input method decodes them (with the
 // tolerant stages). Measured when written: abbreviations 0.233 and 0.349, one slip 0.324
-// and 0.348; the best open engines get 0.387 / 0.427 and 0.033 / 0.041.
+// and 0.348; with the corpus's phrases in the lexicon 0.247 and 0.376, 0.326 and 0.349;
+// the best open engines get 0.387 / 0.427 and 0.033 / 0.041.
 TEST(DevelopmentSetAccuracy, TypedItemSetsStayAboveTheirFloors) {
     if (!ORVANE_RESOURCES_COUNTED_FROM_CORPUS) GTEST_SKIP() << "the resources were built without a corpus";
     struct Floor {
@@ -46,7 +47,7 @@ TEST(DevelopmentSetAccuracy, TypedItemSetsStayAboveTheirFloors) {
     };
     EngineSession session(ORVANE_BUILT_RESOURCES_DIR, EngineSession::TolerantStages::on);
     ASSERT_EQ(session.prepare(), std::nullopt);
-    for (const Floor& floor : {Floor{ORVANE_ABBREVIATION_SET, 0.23, 0.345}, Floor{ORVANE_TYPO_SET, 0.315, 0.34}}) {
+    for (const Floor& floor : {Floor{ORVANE_ABBREVIATION_SET, 0.24, 0.37}, Floor{ORVANE_TYPO_SET, 0.32, 0.345}}) {
         std::ifstream file(floor.path, std::ios::binary);
         if (!file) GTEST_SKIP() << "no item set at " << floor.path;
         const auto reading = readTypedItemSet(file);

@@ -51,10 +51,11 @@ std::vector<Entry> AlternatePronunciations::find(std::string_view input, const s
                 if (entry.syllables.size() != 1 || splitGraphemes(entry.text).size() != 1) continue;
                 ++characters;
                 const auto readings = characterReadings_.find(entry.text);
-                if (readings == characterReadings_.end()) continue;
-                for (const std::string& reading : readings->second) {
+                if (!readings) continue;
+                for (const std::string_view letters : *readings) {
+                    std::string reading(letters);
                     if (reading != split[p] && standardSyllables_.contains(reading)) {
-                        charactersByReading[reading].insert(entry.text);
+                        charactersByReading[std::move(reading)].insert(entry.text);
                     }
                 }
             }

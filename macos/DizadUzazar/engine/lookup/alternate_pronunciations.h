@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "macos/DizadUzazar/engine/algo/syllable_inventory.h"
+#include "macos/DizadUzazar/engine/algo/character_reading_table.h"
 #include "macos/DizadUzazar/engine/lookup/lexicon_lookup.h"
 #include "macos/DizadUzazar/engine/records/entry.h"
 #include "macos/DizadUzazar/engine/spelling/pinyin_lexicon.h"
@@ -23,7 +23,7 @@ public:
     static constexpr int kMostLookups = 128;
 
     AlternatePronunciations(const LexiconLookup& lookup, const PinyinLexicon& spelling,
-                            const CharacterReadings& characterReadings, const std::set<std::string>& standardSyllables)
+                            const CharacterReadingTable& characterReadings, const std::set<std::string>& standardSyllables)
         : lookup_(lookup), spelling_(spelling), characterReadings_(characterReadings),
           standardSyllables_(standardSyllables) {}
 
@@ -36,7 +36,7 @@ public:
 private:
     const LexiconLookup& lookup_;
     const PinyinLexicon& spelling_;
-    const CharacterReadings& characterReadings_;
+    const CharacterReadingTable& characterReadings_;
     const std::set<std::string>& standardSyllables_;
 };
 

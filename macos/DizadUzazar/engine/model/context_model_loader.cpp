@@ -25,17 +25,11 @@ struct CheckedModel {
     std::string sha256;
 };
 
-// A model file's bytes before they become a table: the layout and digest
-// checks read only bytes, and the table's search slices are taken after them.
-struct MappedModel {
-    std::shared_ptr<const MappedFile> mapping;
-    std::span<const std::byte> bytes;
-};
-
-MappedModel mapModel(const std::filesystem::path& path) {
-    auto mapping = MappedFile::open(path);
-    const auto bytes = mapping->bytes();
-    return {std::move(mapping), bytes};
+CheckedModelFile mapModel(const std::filesystem::path& path) {
+    CheckedModelFile model;
+    model.mapping = MappedFile::open(path);
+    model.bytes = model.mapping->bytes();
+    return model;
 }
 
 // Magic present and the size exactly what the header's record count needs.
@@ -67,67 +61,81 @@ std::optional<std::string> matchingDigest(const base::Json& version, std::span<c
 // they fit, else sliced by a walk over its records. The digest and the walk
 // read every page; lookups touch a few hundred of them per keystroke, so the
 // rest need not stay resident.
-CheckedModel checkedTable(MappedModel model, std::string sha256, std::string_view name, const KnownSlices& known) {
+CheckedModel checkedTable(CheckedModelFile model, std::string_view name, const KnownSlices& known) {
     std::optional<ContextModelTable> table;
     if (known) {
-        if (const auto slices = known(name, sha256)) table = ContextModelTable::fromOwnedBytes(model.mapping, model.bytes, *slices);
+        if (const auto slices = known(name, model.sha256)) {
+            table = ContextModelTable::fromOwnedBytes(model.mapping, model.bytes, *slices);
+        }
     }
     if (!table) table = ContextModelTable::fromOwnedBytes(model.mapping, model.bytes);
     model.mapping->releaseResidentPages();
-    return {std::move(*table), std::move(sha256)};
+    return {std::move(*table), std::move(model.sha256)};
 }
 
-CheckedModel loadCheckedBigram(const std::filesystem::path& folder, const KnownSlices& known) {
-    MappedModel model = mapModel(fileOf(folder, kBigramModelName, kModelExtension));
+CheckedModelFile checkBigramFile(const std::filesystem::path& folder) {
+    CheckedModelFile model = mapModel(fileOf(folder, kBigramModelName, kModelExtension));
     if (!hasValidLayout(model.bytes, kBigramMagic)) throw ContextModelError(std::string(kBigramFormatInvalid));
     const base::Json version = readVersionFile(fileOf(folder, kBigramModelName, kVersionExtension));
     auto digest = matchingDigest(version, model.bytes);
     if (!digest) throw ContextModelError(std::string(kBigramDigestMismatch));
-    return checkedTable(std::move(model), std::move(*digest), kBigramModelName, known);
+    model.sha256 = std::move(*digest);
+    return model;
 }
 
-CheckedModel loadCheckedModel(const std::filesystem::path& folder, std::string_view name, std::string_view magic,
-                              const KnownSlices& known) {
-    MappedModel model = mapModel(fileOf(folder, name, kModelExtension));
+CheckedModelFile checkModelFile(const std::filesystem::path& folder, std::string_view name, std::string_view magic) {
+    CheckedModelFile model = mapModel(fileOf(folder, name, kModelExtension));
     const base::Json version = readVersionFile(fileOf(folder, name, kVersionExtension));
     std::optional<std::string> digest;
     if (hasValidLayout(model.bytes, magic)) digest = matchingDigest(version, model.bytes);
     if (!digest) throw ContextModelError(std::string(kModelCheckFailed) + std::string(name));
-    return checkedTable(std::move(model), std::move(*digest), name, known);
+    model.sha256 = std::move(*digest);
+    return model;
 }
 
 }  // namespace
 
-ContextModelTable loadBigramModel(const std::filesystem::path& folder) { return loadCheckedBigram(folder, {}).table; }
+ContextModelTable loadBigramModel(const std::filesystem::path& folder) {
+    return checkedTable(checkBigramFile(folder), kBigramModelName, {}).table;
+}
 
 ContextModelTable loadContextModel(const std::filesystem::path& folder, std::string_view name,
                                    std::string_view magic) {
-    return loadCheckedModel(folder, name, magic, {}).table;
+    return checkedTable(checkModelFile(folder, name, magic), name, {}).table;
 }
 
-ContextModelTables loadContextModels(const std::filesystem::path& folder, const KnownSlices& known) {
-    // Hashing the three files is most of a start's time, so they are checked
-    // side by side; the answers are taken in order, so a failure reports the
-    // first broken model in bigram, trigram, fourgram order as before.
-    auto trigram = std::async(std::launch::async, [&folder, &known] {
-        return loadCheckedModel(folder, kTrigramModelName, kTrigramMagic, known);
+ContextModelChecks ContextModelChecks::start(std::filesystem::path folder) {
+    // Hashing the three files is most of their cost, so they are checked side
+    // by side, each on its own thread; the answers are taken in order, so a
+    // failure reports the first broken model in bigram, trigram, fourgram
+    // order. A future of std::async waits for its task when dropped.
+    ContextModelChecks checks;
+    checks.bigram_ = std::async(std::launch::async, [folder] { return checkBigramFile(folder); });
+    checks.trigram_ = std::async(std::launch::async, [folder] {
+        return checkModelFile(folder, kTrigramModelName, kTrigramMagic);
     });
-    auto fourgram = std::async(std::launch::async, [&folder, &known] {
-        return loadCheckedModel(folder, kFourgramModelName, kFourgramMagic, known);
+    checks.fourgram_ = std::async(std::launch::async, [folder] {
+        return checkModelFile(folder, kFourgramModelName, kFourgramMagic);
     });
-    // A future of std::async waits for its task when dropped, so neither
-    // outlives `folder` when a load throws.
-    CheckedModel bigram = loadCheckedBigram(folder, known);
-    CheckedModel trigramModel = trigram.get();
+    return checks;
+}
+
+ContextModelTables ContextModelChecks::tables(const KnownSlices& known) {
+    CheckedModel bigram = checkedTable(bigram_.get(), kBigramModelName, known);
+    CheckedModel trigram = checkedTable(trigram_.get(), kTrigramModelName, known);
+    CheckedModel fourgram = checkedTable(fourgram_.get(), kFourgramModelName, known);
     ContextModelTables tables;
     tables.bigram = std::move(bigram.table);
     tables.bigramSha256 = std::move(bigram.sha256);
-    tables.trigram = std::move(trigramModel.table);
-    tables.trigramSha256 = std::move(trigramModel.sha256);
-    CheckedModel fourgramModel = fourgram.get();
-    tables.fourgram = std::move(fourgramModel.table);
-    tables.fourgramSha256 = std::move(fourgramModel.sha256);
+    tables.trigram = std::move(trigram.table);
+    tables.trigramSha256 = std::move(trigram.sha256);
+    tables.fourgram = std::move(fourgram.table);
+    tables.fourgramSha256 = std::move(fourgram.sha256);
     return tables;
+}
+
+ContextModelTables loadContextModels(const std::filesystem::path& folder, const KnownSlices& known) {
+    return ContextModelChecks::start(folder).tables(known);
 }
 
 }  // namespace orvane::engine

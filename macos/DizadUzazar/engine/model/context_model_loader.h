@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "macos/DizadUzazar/engine/model/context_model_table.h"
+#include "macos/DizadUzazar/engine/model/mapped_file.h"
 
 namespace orvane::engine {
 
@@ -53,6 +56,29 @@ using KnownSlices =
 // when a version file is not JSON (or nests too deeply, or holds a number
 // beyond a double).
 ContextModelTables loadContextModels(const std::filesystem::path& folder, const KnownSlices& known = {});
+
+// A model file mapped, its layout and its digest checked against its version file.
+struct CheckedModelFile {
+    std::shared_ptr<const MappedFile> mapping;
+    std::span<const std::byte> bytes;
+    std::string sha256;
+};
+
+// The three model files checked on threads of their own from start() on, so
+// that a preparation can read its lexicon meanwhile. tables() waits for them
+// and throws what loadContextModels throws, in the same order; until then a
+// broken file changes nothing.
+class ContextModelChecks {
+public:
+    static ContextModelChecks start(std::filesystem::path folder);
+    // Once only.
+    ContextModelTables tables(const KnownSlices& known = {});
+
+private:
+    std::future<CheckedModelFile> bigram_;
+    std::future<CheckedModelFile> trigram_;
+    std::future<CheckedModelFile> fourgram_;
+};
 
 // The single steps, in the order loadContextModels runs them. The bigram has
 // its own messages ("离线上下文模型格式无效" for a malformed file,

@@ -40,6 +40,12 @@ std::optional<ReadingSet> StartupCache::readingSet(Section which) const {
     return ReadingSet::view(*bytes, file_->mapping());
 }
 
+std::optional<CharacterReadingTable> StartupCache::characterReadings() const {
+    const auto bytes = section(Section::characterReadings);
+    if (!bytes) return std::nullopt;
+    return CharacterReadingTable::view(*bytes, file_->mapping());
+}
+
 std::optional<std::int64_t> StartupCache::number(Section which) const {
     const auto bytes = section(which);
     if (!bytes || bytes->size() != sizeof(std::int64_t)) return std::nullopt;

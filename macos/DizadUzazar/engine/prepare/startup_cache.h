@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "macos/DizadUzazar/engine/algo/character_reading_table.h"
 #include "macos/DizadUzazar/engine/log/engine_log.h"
 #include "macos/DizadUzazar/engine/model/context_prefix_index.h"
 #include "macos/DizadUzazar/engine/store/derived_cache_file.h"
@@ -32,12 +33,13 @@ public:
         lexiconWeightSum = 6,   // int64: sum(weight) + count(*) over the entries
         bigramPrefixes = 7,     // model SHA-256 (64), then ContextPrefixIndex bytes
         trigramPrefixes = 8,    // the same for the trigram model
-        characterRows = 9,      // CharacterRows: the syllable inventory's rows
+        inventoryWeights = 9,   // InventoryWeights: the syllable and character weights
         bigramSlices = 10,      // model SHA-256 (64), then ContextModelTable::sliceBytes
         trigramSlices = 11,     // the same for the trigram model
         fourgramSlices = 12,    // the same for the fourgram model
+        characterReadings = 13, // CharacterReadingTable: the readings of every character
     };
-    static constexpr Section kLastSection = Section::fourgramSlices;
+    static constexpr Section kLastSection = Section::characterReadings;
 
     // The folder of the cache files of every lexicon version: beside the
     // initials index's, so that folder holds only what the index needs.
@@ -50,6 +52,7 @@ public:
     StartupCache() = default;
 
     std::optional<ReadingSet> readingSet(Section section) const;
+    std::optional<CharacterReadingTable> characterReadings() const;
     // The bytes of a section as they were kept; none when the file has none.
     std::optional<std::span<const std::byte>> bytes(Section which) const { return section(which); }
     std::optional<std::int64_t> number(Section section) const;

@@ -39,7 +39,8 @@
 
 namespace orvane::engine {
 
-inline constexpr std::uint32_t kDerivedCacheFormat = 1;
+// 2: the inventory kept as its weights and a table of readings, not its rows.
+inline constexpr std::uint32_t kDerivedCacheFormat = 2;
 
 // Why an existing cache file was not used.
 enum class DerivedCacheFault {

@@ -43,7 +43,12 @@ void ReadingSet::pointAtOwnTables() {
 }
 
 void ReadingSet::seal() {
-    if (added_.empty() && !presence_.empty()) return;  // sealed already, nothing new
+    if (!presence_.empty() && std::all_of(added_.begin(), added_.end(), [this](std::uint64_t h) {
+            return std::binary_search(hashes_.begin(), hashes_.end(), h);
+        })) {
+        added_ = {};  // sealed already, nothing new: the tables (perhaps mapped) stay as they are
+        return;
+    }
     sortHashes(added_);
     std::vector<std::uint64_t> hashes;
     hashes.reserve(hashes_.size() + added_.size());

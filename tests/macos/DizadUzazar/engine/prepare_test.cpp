@@ -50,7 +50,11 @@ TEST_F(PrepareTest, SuccessLoadsTheSyllableInventory) {
     EXPECT_TRUE(engine->syllablePrefixes().contains("zho"));
     EXPECT_TRUE(engine->syllablePrefixes().contains("shuang"));
 
-    EXPECT_EQ(engine->characterReadings().at("嗯"), (std::set<std::string>{"n", "ng"}));
+    const auto nasal = engine->characterReadings().find("嗯");
+    ASSERT_TRUE(nasal);
+    std::set<std::string> nasalReadings;
+    for (const std::string_view reading : *nasal) nasalReadings.emplace(reading);
+    EXPECT_EQ(nasalReadings, (std::set<std::string>{"n", "ng"}));
     EXPECT_EQ(engine->characterWeights().at(U'中'), 800.0);
     EXPECT_EQ(engine->characterWeights().at(U'嗯'), 10.0);
 }
@@ -253,6 +257,21 @@ INSTANTIATE_TEST_SUITE_P(
                                            std::string("T9TG01\0\0\0\0", 10));
                     },
                     "invalid(\"上下文模型校验失败: t9_context_fourgram\")"},
+        // The models are checked while the lexicon is read, yet a broken
+        // lexicon is still what a preparation with both broken reports.
+        FailureCase{"LexiconAndModelsBroken",
+                    [](auto& f) {
+                        testing::writeText(f.resources.folder / "t9_context_bigram.t9ctx", "T9BG0");
+                        std::filesystem::remove(f.resources.folder / "t9_context_trigram.version");
+                        rewriteManifest(f, [](std::string m) { return replaceAll(m, "sha256=", "sha256=0"); });
+                    },
+                    kManifestMismatch},
+        FailureCase{"TrigramAndFourgramBroken",
+                    [](auto& f) {
+                        testing::writeText(f.resources.folder / "t9_context_fourgram.t9ctx", "T9QG0");
+                        testing::writeText(f.resources.folder / "t9_context_trigram.t9ctx", "T9TG0");
+                    },
+                    "invalid(\"上下文模型校验失败: t9_context_trigram\")"},
         FailureCase{"LaterStepFails", [](auto&) {}, "invalid(\"离线上下文模型格式无效\")"}),
     [](const auto& info) { return info.param.name; });
 

@@ -59,6 +59,15 @@ TEST(ReadingSetTest, ReadBackFromItsBytesAnswersAsBuilt) {
     EXPECT_FALSE(viewed->mayHold("extra"));
     EXPECT_TRUE(extended.mayHold("extra"));
 
+    // Sealing in readings a view already holds leaves it answering as before.
+    ReadingSet same = std::move(*viewed);
+    same.add("reading0");
+    same.add("reading4998");
+    same.seal();
+    EXPECT_EQ(same.size(), 2500u);
+    EXPECT_TRUE(same.mayHold("reading4998"));
+    EXPECT_FALSE(same.mayHold("reading4999"));
+
     EXPECT_FALSE(ReadingSet::view(all.first(all.size() - 8), words));  // the tables cut short
     EXPECT_FALSE(ReadingSet::view(all.first(4), words));
     EXPECT_FALSE(ReadingSet::view(all.subspan(4), words));  // misaligned

@@ -99,6 +99,11 @@ TEST_F(StartupCacheTest, FirstStartWritesOneFileLaterStartsReadItAndAnswerTheSam
     ASSERT_TRUE(second->prepare());
     EXPECT_EQ(std::filesystem::last_write_time(cachePath()), written);  // read, not written again
     EXPECT_EQ(answers(*second), computed);
+    // The inventory read back is the one the rows gave.
+    EXPECT_EQ(second->syllableWeights(), first->syllableWeights());
+    EXPECT_EQ(second->characterWeights(), first->characterWeights());
+    EXPECT_EQ(second->characterReadings().toMap(), first->characterReadings().toMap());
+    EXPECT_FALSE(second->characterReadings().empty());
     EXPECT_TRUE(log.errors().empty());
     EXPECT_TRUE(log.infos().empty());
 }
@@ -187,7 +192,8 @@ TEST_F(StartupCacheTest, AChangedModelIsIndexedAgainAndTheRestIsKept) {
         }
         return file.substr(at, size);
     };
-    EXPECT_EQ(section(after, Section::characterRows), section(before, Section::characterRows));
+    EXPECT_EQ(section(after, Section::inventoryWeights), section(before, Section::inventoryWeights));
+    EXPECT_EQ(section(after, Section::characterReadings), section(before, Section::characterReadings));
     EXPECT_NE(section(after, Section::bigramPrefixes), section(before, Section::bigramPrefixes));
 }
 
