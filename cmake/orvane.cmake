@@ -92,6 +92,7 @@ function(orvane_add_gtest name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   orvane_use_pch(${name} gtest)
+  orvane_unoptimised_test_code(${name})
   orvane_unity_build(${name})
   if(ORVANE_LINKER_PACKS_RELOCATIONS)
     target_link_options(${name} PRIVATE -Wl,-z,pack-relative-relocs)
@@ -114,6 +115,14 @@ function(orvane_add_gtest name)
   foreach(label IN LISTS ARG_LABELS)
     set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_TARGETS_${label} ${name})
   endforeach()
+endfunction()
+
+# orvane_unoptimised_test_code(<target>): test code is compiled without
+# optimisation in every preset. Each case runs its code once, so -O2 bought
+# nothing there and cost 35-40% of the test programs' compile time (most of a
+# cold build); the code under test keeps its preset's flags.
+function(orvane_unoptimised_test_code target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
 endfunction()
 
 # orvane_add_benchmark(<name> SOURCES ... LIBS ...)
