@@ -5,6 +5,7 @@
 
 #include "app/controller/account_flow.h"
 #include "app/controller/controller_context.h"
+#include "app/controller/dictation.h"
 #include "app/controller/setup_guide.h"
 #include "app/controller/sign_in_flow.h"
 #include "app/controller/startup_flow.h"
@@ -36,11 +37,14 @@ public:
     AccountFlow& account() { return account_; }
     SetupGuide& setupGuide() { return setup_; }
     SignInFlow& signIn() { return signIn_; }
+    Dictation& dictation() { return dictation_; }
 
 private:
     void rebuild();
     void didChangeAppLifecycleState(LifecycleState state);
     void installHostHandlers();
+    static QCoro::Task<> answerShortcutCall(Dictation& dictation, channels::MethodCall call,
+                                            channels::MethodResponder responder, MountWatch watch);
     ui::AppUiActions appUiActions();
     ui::KeyboardActions keyboardActions();
     void selectTab(ui::AppTab tab);
@@ -50,6 +54,7 @@ private:
     SetupGuide setup_;
     SignInFlow signIn_;
     StartupFlow startup_;
+    Dictation dictation_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.

@@ -64,8 +64,7 @@ TEST_F(StartupConsentTest, AcceptingRunsThePostConsentStepsOnceInOrderAndReaches
     EXPECT_EQ(views.home()->page, HomePage::macosSetupGuide) << "a fresh store never completed the guide";
     EXPECT_EQ(host->count("registerVoiceShortcuts"), 1);
     EXPECT_THAT(seams.calls(),
-                ElementsAre("syncPublicLexicon", "maintainStreamStandby", "startAmplitudeUpdates",
-                            "refreshMacosAudioInputDevices", "resolveAppVersion", "configurePromotionSdk",
+                ElementsAre("syncPublicLexicon", "refreshMacosAudioInputDevices", "resolveAppVersion", "configurePromotionSdk",
                             "startDesktopUpdateChecks", "checkAppVersion",
                             // the services' own drain-then-consume, then the dialog's
                             "drainQueuedLaunchIntentAction", "consumeLaunchIntentAction",
