@@ -6,6 +6,8 @@
 #include "app/ui/pages/privacy_compliance_dialog.h"
 #include "app/controller/voice_typing_home.h"
 #include "app/services/local_store.h"
+#include "platform/audio/file_backed_recorder.h"
+#include "platform/audio/qt_audio_recorder.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
 #include "app/ui/theme/font_setup.h"
@@ -45,6 +47,21 @@ controller::PlatformFacts platformFacts() {
 
 // Portrait only, on phones; a desktop window has no orientation to restrict.
 void restrictOrientationToPortrait() {}
+
+// ORVANE_AUDIO_INPUT_FILE (a WAV or raw 16 kHz mono PCM file) makes the
+// microphone play that file: demos and manual runs against the service.
+std::unique_ptr<audio::AudioRecorder> makeRecorder(base::Scheduler& scheduler) {
+    const QByteArray file = qgetenv("ORVANE_AUDIO_INPUT_FILE");
+    if (!file.isEmpty()) {
+        if (auto source = audio::PcmSource::fromFile(file.toStdString())) {
+            audio::FileBackedRecorder::Script script;
+            script.source = std::move(*source);
+            return std::make_unique<audio::FileBackedRecorder>(scheduler, std::move(script));
+        }
+        qWarning("ORVANE_AUDIO_INPUT_FILE is not a readable WAV or PCM file; using the system microphone");
+    }
+    return std::make_unique<audio::QtAudioRecorder>(scheduler);
+}
 
 }  // namespace
 
@@ -89,6 +106,7 @@ void Application::startController(const HostServices& host) {
     auto* slot = root_->item()->findChild<QQuickItem*>(QStringLiteral("homeSlot"));
     views_ = std::make_unique<controller::NavigatorViews>(host.window, *items_, *slot, *root_->navigator(),
                                                           [this](ui::Navigator& navigator) { return ui::showPrivacyComplianceDialog(navigator, *legalPages_); });
+    recorder_ = makeRecorder(*scheduler_);
     controller_ = std::make_unique<controller::VoiceTypingHome>(controller::ControllerCollaborators{
         .store = *store_,
         .messenger = host.messenger,
@@ -97,6 +115,7 @@ void Application::startController(const HostServices& host) {
         .network = *network_,
         .seams = *seams_,
         .facts = platformFacts(),
+        .recorder = recorder_.get(),
     });
     controller_->initState();
 }

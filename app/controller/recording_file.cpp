@@ -33,12 +33,20 @@ std::filesystem::path privateFolder(const std::filesystem::path& temporaryFolder
 
 std::filesystem::path createRecordingFile(const std::filesystem::path& temporaryFolder, std::int64_t millisSinceEpoch,
                                           const std::string& extension) {
-    const std::filesystem::path path =
-        privateFolder(temporaryFolder) / ("voice_input_" + std::to_string(millisSinceEpoch) + "." + extension);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("录音文件无法创建: " + std::string(std::strerror(errno)));
-    ::close(fd);
-    return path;
+    const std::filesystem::path folder = privateFolder(temporaryFolder);
+    // A name taken already (two recordings in one millisecond, or a file left
+    // by someone) moves on to the next millisecond rather than reusing it.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path path =
+            folder / ("voice_input_" + std::to_string(millisSinceEpoch + attempt) + "." + extension);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) throw std::runtime_error("录音文件无法创建: " + std::string(std::strerror(errno)));
+    }
+    throw std::runtime_error("录音文件无法创建: 名称已被占用");
 }
 
 }  // namespace orvane::app::controller

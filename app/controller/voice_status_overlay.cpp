@@ -35,12 +35,21 @@ channels::Value overlayMap(const OverlayDescription& d, const VoiceTypingHomeSta
     return channels::Value(std::move(map));
 }
 
-QCoro::Task<> VoiceStatusOverlay::send(OverlayDescription description, bool cancelsHide) {
-    if (cancelsHide) context_.state.overlayHideTimer.cancel();
-    const channels::Value map = overlayMap(description, context_.state);
+namespace {
+
+QCoro::Task<> sendOverlayMap(HostCalls& host, channels::Value map) {
     // Failures are logged by the host-call wrapper; the answer is not used.
-    co_await context_.host.call(HostChannel::macosShortcuts, "updateVoiceStatusOverlay", map,
-                                "update macos voice overlay");
+    co_await host.call(HostChannel::macosShortcuts, "updateVoiceStatusOverlay", std::move(map),
+                       "update macos voice overlay");
+}
+
+}  // namespace
+
+// Not a coroutine: the description is turned into the map before anything
+// waits (GCC 12 destroys a braced aggregate argument of a coroutine twice).
+QCoro::Task<> VoiceStatusOverlay::send(const OverlayDescription& description, bool cancelsHide) {
+    if (cancelsHide) context_.state.overlayHideTimer.cancel();
+    return sendOverlayMap(context_.host, overlayMap(description, context_.state));
 }
 
 std::string VoiceStatusOverlay::primaryShortcutLabel() const {
@@ -75,7 +84,7 @@ void VoiceStatusOverlay::showStartingDisplay() {
         d.subtitle = "正在启动麦克风，Esc 可取消";
     d.microphoneLabel = s.recordingMicrophoneLabel;
     d.notice = s.macosOverlayNotice;
-    base::detach(send(std::move(d)));
+    base::detach(send(d));
 }
 
 void VoiceStatusOverlay::showRecordingDisplay() {
@@ -106,7 +115,7 @@ void VoiceStatusOverlay::showRecordingDisplay() {
     }
     d.microphoneLabel = s.recordingMicrophoneLabel;
     d.notice = s.macosOverlayNotice;
-    base::detach(send(std::move(d)));
+    base::detach(send(d));
 }
 
 void VoiceStatusOverlay::showTranscript(const std::string& text, bool isFinal) {
@@ -115,7 +124,7 @@ void VoiceStatusOverlay::showTranscript(const std::string& text, bool isFinal) {
     d.subtitle = isFinal ? "已收到一段识别结果" : "正在实时识别";
     d.text = text;
     d.microphoneLabel = s.recordingMicrophoneLabel;
-    base::detach(send(std::move(d), false));
+    base::detach(send(d, false));
 }
 
 void VoiceStatusOverlay::showProcessing() {
@@ -152,9 +161,7 @@ void VoiceStatusOverlay::showMicrophonePermission() {
                        .action = "openMicrophoneSettings"}));
 }
 
-QCoro::Task<> VoiceStatusOverlay::hide() {
-    co_await send({.visible = false, .state = "hidden"});
-}
+QCoro::Task<> VoiceStatusOverlay::hide() { return send({.visible = false, .state = "hidden"}); }
 
 void VoiceStatusOverlay::showNotice(const std::string& text) {
     const std::string_view trimmed = base::trimWhitespace(text);

@@ -57,7 +57,7 @@ public:
     std::string primaryShortcutLabel() const;
 
 private:
-    QCoro::Task<> send(OverlayDescription description, bool cancelsHide = true);
+    QCoro::Task<> send(const OverlayDescription& description, bool cancelsHide = true);
     void showStartingDisplay();
     void showRecordingDisplay();
 

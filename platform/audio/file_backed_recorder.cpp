@@ -104,7 +104,9 @@ int FileBackedRecorder::count(Event::Kind kind) const {
 QCoro::Task<std::vector<AudioInputDevice>> FileBackedRecorder::listInputDevices() {
     events_.push_back({Event::Kind::listDevices, std::nullopt, {}});
     if (script.deviceListError) throw AudioRecorderError(*script.deviceListError);
-    co_return script.devices;
+    // A copy: QCoro moves from whatever co_return names.
+    std::vector<AudioInputDevice> devices = script.devices;
+    co_return devices;
 }
 
 QCoro::Task<bool> FileBackedRecorder::isEncoderSupported(AudioEncoder encoder) {

@@ -34,7 +34,7 @@ class FileBackedRecorder final : public AudioRecorder {
 public:
     // The script; change it between recordings.
     struct Script {
-        std::vector<AudioInputDevice> devices{{"BuiltInMicrophoneDevice", "MacBook Pro 麦克风"}};
+        std::vector<AudioInputDevice> devices = {AudioInputDevice{"BuiltInMicrophoneDevice", "MacBook Pro 麦克风"}};
         std::optional<std::string> deviceListError;  // listInputDevices throws this
         PcmSource source;
         std::size_t chunkBytes = 3200;              // 100 ms; odd sizes allowed

@@ -214,10 +214,21 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
         if (m == "insertTextToFocusedApp") {
             const std::string* text = args.get("text").asString();
             ValueMap answer;
-            const bool inserted = text != nullptr && !text->empty() && accessibilityGranted;
-            if (inserted) insertedTexts.push_back(*text);
-            answer.set("inserted", inserted);
-            answer.set("reason", inserted ? "" : (accessibilityGranted ? "empty" : "accessibility"));
+            if (text == nullptr || text->empty()) {
+                answer.set("inserted", false);
+                answer.set("message", "empty text");
+            } else if (!accessibilityGranted) {
+                answer.set("inserted", false);
+                answer.set("requiresAccessibility", true);
+                answer.set("message", "需要开启辅助功能权限后才能向其他软件上屏");
+            } else if (!rememberedApplication) {
+                answer.set("inserted", false);
+                answer.set("message", "当前没有外部输入框处于焦点");
+            } else {
+                insertedTexts.push_back(*text);
+                answer.set("inserted", true);
+                answer.set("focusedEditableTarget", true);
+            }
             return ok(std::move(answer));
         }
     } else if (channel == channels::kMacosClipboardChannel) {

@@ -69,6 +69,8 @@ public:
     std::deque<std::string> launchActions;
     bool answersDeviceInfo = true;
     std::vector<std::string> insertedTexts;
+    // An application was frontmost at the last shortcut press (insertion has a target).
+    bool rememberedApplication = true;
     std::vector<std::string> openedUrls;
 
     // Every unscripted call fails with a channel error.

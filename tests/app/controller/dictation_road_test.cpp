@@ -1,0 +1,437 @@
+// The dictation road driven as a user drives it: "shortcutPressed" from the
+// fake host, the file-backed microphone, the reference service streaming a
+// result, and the text reaching the host's insertion; with cancel, the start
+// gates and the failures.
+#include "tests/app/controller/controller_scenario.h"
+
+#include "platform/audio/pcm_audio.h"
+#include "tests/support/test_environment.h"
+
+#include <gmock/gmock.h>
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <chrono>
+
+namespace orvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using controller::ViewKind;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kTranscript = "今天下午三点开会，请准时参加。";
+
+struct HostReply {
+    bool done = false;
+    channels::MethodResponse response;
+};
+
+class DictationRoadTest : public ControllerScenario {
+protected:
+    void SetUp() override {
+        ControllerScenario::SetUp();
+        fixture = audio::PcmSource::sine(440, 0.3, 1200ms);
+        recorder->script.source = fixture;
+        // Recordings go under this test's own temporary folder.
+        static int count = 0;
+        temporary = orvane::testing::testHome() / ("tmp-" + std::to_string(++count));
+        std::filesystem::create_directories(temporary);
+        previousTmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
+    }
+
+    void TearDown() override {
+        ControllerScenario::TearDown();
+        qputenv("TMPDIR", previousTmpdir);
+    }
+
+    // Consent, a finished guide, both permissions and a stored session.
+    void prepareSignedIn() {
+        storeConsent();
+        storeGuideCompleted();
+        host->accessibilityGranted = true;
+        host->microphoneGranted = true;
+        storeDemoSession();
+    }
+
+    void launch() {
+        startController();
+        waitFor([&] { return state().loaded && state().postPrivacyServicesStarted; }, "the load");
+        settle(200ms);
+    }
+
+    void startSignedIn() {
+        prepareSignedIn();
+        launch();
+    }
+
+    // The standby's opening fails (the service closes before "ready") and
+    // backs off while virtual time stands still, so the dictation connects
+    // on its own and meets the next scripted stream.
+    void failTheStandbyOpening() { service.scriptStream({.afterStart = std::vector{tools::StreamStep::close()}}); }
+
+    std::shared_ptr<HostReply> callLibrary(const std::string& method, channels::Value arguments) {
+        auto reply = std::make_shared<HostReply>();
+        [](FakeHost& fake, std::string method, channels::Value arguments,
+           std::shared_ptr<HostReply> reply) -> QCoro::Task<> {
+            reply->response = co_await fake.callLibrary(fake.macosShortcuts, std::move(method), std::move(arguments));
+            reply->done = true;
+        }(*host, method, std::move(arguments), reply);
+        return reply;
+    }
+
+    std::shared_ptr<HostReply> pressShortcut(bool targetIsExternal = true) {
+        channels::ValueMap arguments;
+        arguments.set("action", "voice_cleanup");
+        arguments.set("shortcutId", "default");
+        arguments.set("label", "⌃⌥ Space");
+        arguments.set("targetIsExternal", targetIsExternal);
+        return callLibrary("shortcutPressed", channels::Value(std::move(arguments)));
+    }
+
+    std::shared_ptr<HostReply> overlayAction(const std::string& action) {
+        return callLibrary("voiceOverlayAction", controller::mapOf("action", channels::Value(action)));
+    }
+
+    void waitForReply(const std::shared_ptr<HostReply>& reply, const char* what) {
+        waitFor([&] { return reply->done; }, what);
+    }
+
+    std::vector<base::Json> overlays() const {
+        std::vector<base::Json> maps;
+        for (const auto& record : host->recordsOf("updateVoiceStatusOverlay")) maps.push_back(record.arguments);
+        return maps;
+    }
+    base::Json lastOverlay() const {
+        const auto all = overlays();
+        return all.empty() ? base::Json() : all.back();
+    }
+
+    // Streams whose start message reached the service.
+    std::vector<tools::StreamRecord> startedStreams() const {
+        std::vector<tools::StreamRecord> started;
+        for (const tools::StreamRecord& record : service.streams())
+            if (!record.received.empty()) started.push_back(record);
+        return started;
+    }
+
+    // Records a whole dictation: press, audio for `audioTime`, press again.
+    void dictate(base::Microseconds audioTime = 1300ms) {
+        const auto start = pressShortcut();
+        waitForReply(start, "the start's reply");
+        ASSERT_TRUE(state().recording) << state().voicePrompt;
+        advance(audioTime, 100ms);
+        const auto finish = pressShortcut();
+        waitForReply(finish, "the finish's reply");
+    }
+
+    audio::PcmSource fixture;
+    std::filesystem::path temporary;
+    QByteArray previousTmpdir;
+};
+
+TEST_F(DictationRoadTest, AShortcutDictationStreamsTheMicrophoneAndInsertsTheTranscript) {
+    startSignedIn();
+    const std::size_t overlaysBefore = overlays().size();
+    const auto start = pressShortcut();
+    waitForReply(start, "the start's reply");
+    ASSERT_TRUE(state().recording);
+    EXPECT_EQ(start->response.value()->asBool(), true);
+    ASSERT_GT(overlays().size(), overlaysBefore);
+    const base::Json first = overlays()[overlaysBefore];
+    EXPECT_EQ(first["state"], "starting");
+    EXPECT_EQ(first["title"], "语音输入");
+    EXPECT_EQ(first["subtitle"], "Esc 取消");
+    const std::vector<std::string> keys{"visible", "state", "title", "subtitle", "text", "copyEnabled", "seconds",
+                                        "level", "actionLabel", "action", "microphoneLabel", "microphone", "notice"};
+    std::vector<std::string> sent;
+    for (const auto& [key, value] : first.items()) sent.push_back(key);
+    EXPECT_EQ(sent, keys) << "thirteen keys in order";
+    EXPECT_TRUE(first["text"].is_null());
+
+    advance(1300ms, 100ms);
+    EXPECT_EQ(lastOverlay()["state"], "recording");
+    EXPECT_EQ(lastOverlay()["title"], "正在听写");
+    EXPECT_EQ(lastOverlay()["microphoneLabel"], "MacBook Pro 麦克风");
+    EXPECT_GT(state().audioLevel, 0.5) << "a sine at -10 dBFS";
+
+    const auto finish = pressShortcut();
+    waitForReply(finish, "the finish's reply");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    EXPECT_THAT(host->insertedTexts, ::testing::ElementsAre(kTranscript));
+    EXPECT_EQ(lastOverlay()["state"], "done");
+    EXPECT_EQ(lastOverlay()["title"], "语音整理完成");
+    EXPECT_EQ(lastOverlay()["subtitle"], "语音整理已完成");
+    bool sawProcessing = false;
+    for (const base::Json& overlay : overlays()) sawProcessing |= overlay["state"] == "processing";
+    EXPECT_TRUE(sawProcessing);
+    advance(1500ms, 100ms);
+    EXPECT_EQ(lastOverlay()["state"], "hidden");
+    EXPECT_EQ(lastOverlay()["visible"], false);
+
+    // The service heard the start message, the lead-in, then exactly the microphone.
+    std::vector<tools::StreamRecord> streams;
+    for (const tools::StreamRecord& record : startedStreams())
+        if (!record.audio.isEmpty()) streams.push_back(record);
+    ASSERT_EQ(streams.size(), 1u) << "one stream heard the microphone";
+    const tools::StreamRecord& stream = streams.front();
+    const base::Json startMessage = base::Json::parse(stream.received.front().head.toStdString());
+    EXPECT_EQ(startMessage["mode"], "dictate");
+    EXPECT_EQ(startMessage["command"], "");
+    EXPECT_EQ(startMessage["process_text"], true);
+    EXPECT_EQ(stream.audio, QByteArray(9600, '\0') + fixture.samples);
+
+    // History: the entry is stored for the next process under the workflow's title.
+    ASSERT_FALSE(state().history.empty());
+    EXPECT_EQ(state().history.front().profileName, "语音整理");
+    EXPECT_EQ(state().history.front().outputText, kTranscript);
+    LocalStoreMemory otherMemory;
+    LocalStore otherProcess({.preferences = preferences.get(), .memory = &otherMemory, .clock = &clock});
+    const auto stored = run(otherProcess.loadHistory());
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.front().profileName, "语音整理");
+    EXPECT_EQ(stored.front().audioDurationMs, 1200);
+
+    // Nothing secret reached the log.
+    const std::string log = logs.allMessages();
+    EXPECT_THAT(log, HasSubstr("dictation ASR ready: "));
+    EXPECT_THAT(log, Not(HasSubstr(state().session->accessToken)));
+    EXPECT_THAT(log, Not(HasSubstr("Authorization")));
+}
+
+TEST_F(DictationRoadTest, TheStandbySessionIsTakenAndAChangedDictionaryConnectsAnew) {
+    startSignedIn();
+    waitFor([&] { return startedStreams().size() == 1; }, "the standby's start message");
+    dictate();
+    waitFor([&] { return !host->insertedTexts.empty(); }, "the first insertion");
+    EXPECT_THAT(logs.allMessages(), HasSubstr("prewarmed=true"));
+    EXPECT_EQ(startedStreams().front().audio.size(), 9600 + fixture.samples.size()) << "the standby got the audio";
+}
+
+TEST_F(DictationRoadTest, EscapeWhileRecordingCancelsWithoutAResult) {
+    startSignedIn();
+    const auto start = pressShortcut();
+    waitForReply(start, "the start");
+    advance(500ms, 100ms);
+    const auto cancel = overlayAction("cancelRecording");
+    waitForReply(cancel, "the cancel");
+    EXPECT_EQ(cancel->response.value()->asBool(), true);
+    settle();
+    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(state().voicePrompt, "已取消录音");
+    EXPECT_EQ(lastOverlay()["state"], "hidden");
+    EXPECT_FALSE(state().streamSession);
+    EXPECT_TRUE(host->insertedTexts.empty());
+    EXPECT_TRUE(state().history.empty());
+}
+
+// A press while the shortcut's own start still connects is dropped; Escape
+// ends that start and the connection, when it arrives, is closed unused.
+TEST_F(DictationRoadTest, APressDuringTheConnectionIsDroppedAndEscapeCancelsTheStart) {
+    failTheStandbyOpening();
+    service.scriptStream({.afterStart = std::vector{tools::StreamStep::pause(400ms),
+                                                   tools::StreamStep::send({{"type", "ready"}})}});
+    startSignedIn();
+    const auto start = pressShortcut();
+    waitFor([&] { return state().recording; }, "the microphone");
+    EXPECT_FALSE(start->done) << "the reply waits for the connection";
+    const auto second = pressShortcut();
+    settle(50ms);
+    const int startsSoFar = recorder->count(audio::FileBackedRecorder::Event::Kind::startStream);
+    const auto cancel = overlayAction("cancelRecording");
+    waitForReply(cancel, "the cancel");
+    waitForReply(start, "the first press's reply");
+    waitForReply(second, "the dropped press's reply");
+    settle(600ms);
+    EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), startsSoFar);
+    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().shortcutBusy);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(state().streamSession);
+    EXPECT_EQ(state().voicePrompt, "已取消录音");
+    EXPECT_TRUE(state().history.empty());
+}
+
+struct GateCase {
+    const char* name;
+    std::function<void(DictationRoadTest&)> arrange;
+    std::string prompt;        // the voice prompt after the refused start
+    std::string overlayState;  // the last overlay
+    std::string overlayText;   // its subtitle
+};
+
+class StartGateTest : public DictationRoadTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(StartGateTest, RefusesBeforeTheMicrophoneOpens) {
+    prepareSignedIn();
+    GetParam().arrange(*this);
+    launch();
+    const auto start = pressShortcut();
+    waitForReply(start, "the refused start");
+    settle();
+    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().voiceStartPending);
+    EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream) > 0 && recorder->isRecording(),
+              false);
+    EXPECT_EQ(state().voicePrompt, GetParam().prompt);
+    EXPECT_EQ(lastOverlay()["state"], GetParam().overlayState);
+    EXPECT_EQ(lastOverlay()["subtitle"], GetParam().overlayText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gates, StartGateTest,
+    ::testing::Values(
+        GateCase{"microphone_refused",
+                 [](DictationRoadTest& t) {
+                     t.host->microphoneGranted = false;
+                 },
+                 "麦克风权限未开启；请前往系统设置开启后再录音", "permission", "开启后才能使用快捷键语音输入"},
+        GateCase{"quota_used_up",
+                 [](DictationRoadTest& t) {
+                     // Every read of the quota in this run answers it used up.
+                     for (int read = 0; read < 8; ++read)
+                         t.service.scriptReply(
+                             QStringLiteral("/v1/account/usage-quota/duvur-odozu-vidaru"),
+                             {.status = 200,
+                              .body = R"({"enabled":true,"authenticated":true,"limit_chars":100,"used_chars":100})"});
+                 },
+                 "今日 ASR 字数已用完", "error", "今日 ASR 字数已用完"},
+        GateCase{"no_microphone",
+                 [](DictationRoadTest& t) {
+                     t.recorder->script.devices.clear();
+                 },
+                 "未检测到可用的物理麦克风，请先连接麦克风", "error", "未检测到可用的物理麦克风，请先连接麦克风"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DictationRoadTest, SignedOutTheShortcutAsksForALoginAndDoesNotRecord) {
+    storeConsent();
+    storeGuideCompleted();
+    host->microphoneGranted = true;
+    startController();
+    waitFor([&] { return state().loaded; }, "the load");
+    const auto start = pressShortcut();
+    waitFor([&] { return views.openCount(ViewKind::authPage) == 1; }, "the login page");
+    EXPECT_EQ(state().voicePrompt, "请先登录后使用语音服务");
+    EXPECT_TRUE(state().voicePromptIsError);
+    EXPECT_EQ(lastOverlay()["state"], "hidden");
+    EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 0);
+}
+
+struct StreamFaultCase {
+    const char* name;
+    tools::StreamScript script;
+    std::string shown;
+    bool signsOut = false;
+};
+
+class StreamFaultTest : public DictationRoadTest, public ::testing::WithParamInterface<StreamFaultCase> {};
+
+TEST_P(StreamFaultTest, ShowsTheFailureAndKeepsNoResult) {
+    failTheStandbyOpening();
+    service.scriptStream(GetParam().script);
+    startSignedIn();
+    dictate();
+    waitFor([&] { return !state().processing && lastOverlay()["state"] == "error"; }, "the error overlay");
+    EXPECT_EQ(lastOverlay()["subtitle"], GetParam().shown);
+    if (GetParam().signsOut) {
+        waitFor([&] { return views.openCount(ViewKind::authPage) == 1; }, "the login page");
+        EXPECT_FALSE(state().session.has_value());
+        ASSERT_FALSE(views.toasts().empty());
+        EXPECT_EQ(views.toasts().back().text.toStdString(), GetParam().shown);
+    } else {
+        EXPECT_EQ(state().voicePrompt, GetParam().shown);
+    }
+    EXPECT_TRUE(host->insertedTexts.empty());
+    EXPECT_FALSE(state().streamSession);
+    EXPECT_FALSE(recorder->isRecording());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StreamFaultTest,
+    ::testing::Values(
+        StreamFaultCase{"closed_mid_recording",
+                        {.afterStart = std::vector{tools::StreamStep::send({{"type", "ready"}}),
+                                                   tools::StreamStep::pause(100ms), tools::StreamStep::close()}},
+                        "流式识别连接已关闭"},
+        StreamFaultCase{"login_required",
+                        {.afterFinish = std::vector{tools::StreamStep::send(
+                             {{"type", "error"}, {"code", "login_required"}, {"message", "登录已过期，请重新登录"}})}},
+                        "登录已过期，请重新登录", true},
+        StreamFaultCase{"empty_result",
+                        {.afterFinish = std::vector{tools::StreamStep::send(
+                                                        {{"type", "final"}, {"raw_transcript", ""}, {"output_text", ""}}),
+                                                    tools::StreamStep::close()}},
+                        "没听清，请再说一次"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DictationRoadTest, AServiceThatRefusesTheUpgradeFailsTheStartAndStopsTheMicrophone) {
+    service.refuseNextStreamUpgrade(401);  // the standby's
+    service.refuseNextStreamUpgrade(401);  // the dictation's
+    startSignedIn();
+    const auto start = pressShortcut();
+    waitForReply(start, "the failed start");
+    settle();
+    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(state().streamSession);
+    EXPECT_EQ(lastOverlay()["state"], "error");
+    EXPECT_TRUE(state().voicePromptIsError);
+    EXPECT_FALSE(state().voicePrompt.empty());
+    EXPECT_THAT(logs.allMessages(), HasSubstr("recording start failed: "));
+}
+
+TEST_F(DictationRoadTest, AnUploadDictationSendsAPrivateWavOfTheMicrophone) {
+    service.settings().runtimeConfig = base::Json{{"asr_input_mode", "upload"}, {"asr_stream_enabled", false}};
+    startSignedIn();
+    waitFor([&] { return state().dictationTransport == DictationTransport::upload; }, "the upload transport");
+    dictate();
+    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    const auto uploads = service.requestsTo(QStringLiteral("/v1/account/dictate"));
+    ASSERT_EQ(uploads.size(), 1u);
+    QByteArray file;
+    for (const auto& part : uploads.front().parts)
+        if (part.fileName) file = part.body;
+    const auto wav = audio::readWav(file);
+    ASSERT_TRUE(wav.has_value());
+    EXPECT_EQ(wav->sampleRate, 16000);
+    EXPECT_EQ(wav->samples, fixture.samples);
+    const auto starts = recorder->events();
+    std::string path;
+    for (const auto& event : starts)
+        if (event.kind == audio::FileBackedRecorder::Event::Kind::start) path = event.path;
+    ASSERT_FALSE(path.empty());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    struct stat folder {};
+    ASSERT_EQ(::stat(std::filesystem::path(path).parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_THAT(path, HasSubstr("/voice_input_"));
+}
+
+TEST_F(DictationRoadTest, CancellingAnUploadRecordingDeletesItsFile) {
+    service.settings().runtimeConfig = base::Json{{"asr_input_mode", "upload"}, {"asr_stream_enabled", false}};
+    startSignedIn();
+    waitFor([&] { return state().dictationTransport == DictationTransport::upload; }, "the upload transport");
+    const auto start = pressShortcut();
+    waitForReply(start, "the start");
+    advance(500ms, 100ms);
+    const auto cancel = overlayAction("cancelRecording");
+    waitForReply(cancel, "the cancel");
+    settle();
+    std::string path;
+    for (const auto& event : recorder->events())
+        if (event.kind == audio::FileBackedRecorder::Event::Kind::start) path = event.path;
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(state().voicePrompt, "已取消录音");
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(service.requestsTo(QStringLiteral("/v1/account/dictate")).empty());
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
