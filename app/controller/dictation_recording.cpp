@@ -80,9 +80,11 @@ StreamConnectionSpec DictationRecording::streamConnectionSpec(const std::optiona
     return {key.dump(), std::move(request)};
 }
 
-TranscriptCallback DictationRecording::transcriptCallback() {
-    return [this, watch = context_.watch()](const std::string& text, TranscriptStage stage) {
-        if (watch) handleStreamingTranscript(text, stage == TranscriptStage::final);
+// Transcripts of a start that a cancel or a newer start has superseded are
+// dropped: they would overwrite the prompt and the overlay of what followed.
+TranscriptCallback DictationRecording::transcriptCallback(std::int64_t generation) {
+    return [this, watch = context_.watch(), generation](const std::string& text, TranscriptStage stage) {
+        if (watch && isCurrent(generation)) handleStreamingTranscript(text, stage == TranscriptStage::final);
     };
 }
 
@@ -107,7 +109,7 @@ QCoro::Task<> DictationRecording::startStreamingRecording(std::optional<ToolWork
                     std::shared_ptr<AudioChunkStream> audio, std::int64_t generation,
                     std::shared_ptr<base::SharedPromise<SessionPointer>> connection) -> QCoro::Task<> {
         try {
-            SessionPointer session = co_await self.connectRecordingStream(workflow, audio);
+            SessionPointer session = co_await self.connectRecordingStream(workflow, audio, generation);
             if (watch && self.isCurrent(generation)) {
                 VoiceTypingHomeState& state = self.context_.state;
                 self.context_.update([](VoiceTypingHomeState& st) { st.streamServiceReady = true; });
@@ -344,20 +346,20 @@ void DictationRecording::maintainStreamStandby() {
 }
 
 QCoro::Task<std::shared_ptr<DictationStreamSession>> DictationRecording::connectRecordingStream(
-    std::optional<ToolWorkflow> workflow, std::shared_ptr<AudioChunkStream> audio) {
+    std::optional<ToolWorkflow> workflow, std::shared_ptr<AudioChunkStream> audio, std::int64_t generation) {
     const MountWatch watch = context_.watch();
     StreamConnectionSpec spec = streamConnectionSpec(workflow);
     const base::SteadyTime started = context_.clock().steadyNow();
     DictationApiClient api = context_.api();
     std::shared_ptr<DictationStreamSession> session;
     if (context_.state.streamPrewarmer)
-        session = co_await context_.state.streamPrewarmer->take(spec.key, transcriptCallback());
+        session = co_await context_.state.streamPrewarmer->take(spec.key, transcriptCallback(generation));
     stopIfGone(watch);
     const bool prewarmed = session != nullptr;
     if (session)
         session->attachAudio(audio);
     else
-        session = co_await api.startDictationStream(audio, std::move(spec.request), transcriptCallback());
+        session = co_await api.startDictationStream(audio, std::move(spec.request), transcriptCallback(generation));
     stopIfGone(watch);
     kControllerLog.info("dictation ASR ready: " + std::to_string(elapsedMs(started)) +
                         "ms, prewarmed=" + (prewarmed ? "true" : "false"));

@@ -65,10 +65,10 @@ private:
                                   std::shared_ptr<AudioChunkStream> audio, std::shared_ptr<base::SharedPromise<>> closed,
                                   base::SteadyTime startedAt, std::optional<ToolWorkflow> workflow);
     QCoro::Task<std::shared_ptr<DictationStreamSession>> connectRecordingStream(
-        std::optional<ToolWorkflow> workflow, std::shared_ptr<AudioChunkStream> audio);
+        std::optional<ToolWorkflow> workflow, std::shared_ptr<AudioChunkStream> audio, std::int64_t generation);
     void handleChunk(std::int64_t generation, const QByteArray& chunk, base::SteadyTime startedAt,
                      const std::optional<ToolWorkflow>& workflow);
-    TranscriptCallback transcriptCallback();
+    TranscriptCallback transcriptCallback(std::int64_t generation);
     bool isCurrent(std::int64_t generation) const { return context_.state.streamGeneration == generation; }
     std::int64_t elapsedMs(base::SteadyTime since) const;
 

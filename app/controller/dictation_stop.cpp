@@ -283,6 +283,19 @@ QCoro::Task<> DictationStop::cancelStreamingRecording() {
     try {
         if (const auto session = s.streamSession) co_await session->cancel();
         stopIfGone(watch);
+        // A connection that has arrived but is not stored yet is cancelled
+        // now, before the audio closes: a closed audio stream would ask the
+        // service to finish (and count) the dictation.
+        if (inFlight && inFlight->isSettled()) {
+            try {
+                const auto arrived = co_await inFlight->wait();
+                co_await arrived->cancel();
+            } catch (const ControllerGone&) {
+                throw;
+            } catch (...) {
+            }
+            stopIfGone(watch);
+        }
         co_await context_.recorder.stop();
     } catch (const ControllerGone&) {
         co_return;
@@ -290,7 +303,7 @@ QCoro::Task<> DictationStop::cancelStreamingRecording() {
         kControllerLog.info(std::string("streaming cancel stop failed: ") + error.what());
     }
     if (!watch) co_return;
-    (void)inFlight;  // the start cancels and disposes its session when it arrives
+    // A connection still in flight is cancelled and disposed by its start.
     clearRecordingTarget();
     co_await recording_.disposeStreamingResources(false);
     if (!watch) co_return;

@@ -4,7 +4,10 @@
 // gates and the failures.
 #include "tests/app/controller/controller_scenario.h"
 
+#include "app/controller/voice_error_message.h"
+#include "app/services/api_exception.h"
 #include "platform/audio/pcm_audio.h"
+#include "platform/channels/channel_names.h"
 #include "tests/support/test_environment.h"
 
 #include <gmock/gmock.h>
@@ -31,7 +34,7 @@ struct HostReply {
 };
 
 class DictationRoadTest : public ControllerScenario {
-protected:
+public:
     void SetUp() override {
         ControllerScenario::SetUp();
         fixture = audio::PcmSource::sine(440, 0.3, 1200ms);
@@ -431,6 +434,159 @@ TEST_F(DictationRoadTest, CancellingAnUploadRecordingDeletesItsFile) {
     EXPECT_EQ(state().voicePrompt, "已取消录音");
     EXPECT_FALSE(std::filesystem::exists(path)) << path;
     EXPECT_TRUE(service.requestsTo(QStringLiteral("/v1/account/dictate")).empty());
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A cancel while the start waits (host answers held, a slow recorder, a slow
+// service): the start ends quietly, nothing records, no session stays open.
+struct HeldStartCase {
+    const char* name;
+    std::function<void(DictationRoadTest&)> hold;
+    std::function<void(DictationRoadTest&)> release;
+};
+
+class CancelDuringStartTest : public DictationRoadTest, public ::testing::WithParamInterface<HeldStartCase> {};
+
+void answerHeld(DictationRoadTest& t, bool answer) {
+    for (auto& responder : t.host->macosShortcuts.pending()) responder.success(channels::Value(answer));
+    t.host->macosShortcuts.pending().clear();
+}
+
+TEST_P(CancelDuringStartTest, EndsTheStartWithoutRecordingOrASession) {
+    prepareSignedIn();
+    GetParam().hold(*this);
+    launch();
+    host->macosShortcuts.pending().clear();
+    const auto start = pressShortcut();
+    waitFor([&] { return state().voiceStartPending; }, "the pending start");
+    settle(100ms);
+    const auto cancel = overlayAction("cancelRecording");
+    waitForReply(cancel, "the cancel");
+    GetParam().release(*this);
+    waitForReply(start, "the start's end");
+    settle(600ms);
+    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().voiceStartPending);
+    EXPECT_FALSE(state().shortcutBusy);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(state().streamSession);
+    EXPECT_EQ(state().voicePrompt, "已取消录音");
+    EXPECT_FALSE(state().voicePromptIsError);
+    EXPECT_EQ(lastOverlay()["state"], "hidden");
+    EXPECT_TRUE(state().history.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, CancelDuringStartTest,
+    ::testing::Values(
+        HeldStartCase{"permission_prompt",
+                      [](DictationRoadTest& t) {
+                          t.host->microphoneGranted = false;
+                          t.host->macosShortcuts.hold("requestMicrophonePermission");
+                      },
+                      [](DictationRoadTest& t) { answerHeld(t, true); }},
+        HeldStartCase{"device_list",
+                      [](DictationRoadTest& t) { t.host->macosShortcuts.hold("listAudioInputDeviceUIDs"); },
+                      [](DictationRoadTest& t) {
+                          for (auto& responder : t.host->macosShortcuts.pending())
+                              responder.success(channels::Value(channels::ValueList{channels::Value("BuiltInMicrophoneDevice")}));
+                          t.host->macosShortcuts.pending().clear();
+                      }},
+        HeldStartCase{"default_device",
+                      [](DictationRoadTest& t) { t.host->macosShortcuts.hold("defaultAudioInputDeviceUID"); },
+                      [](DictationRoadTest& t) {
+                          for (auto& responder : t.host->macosShortcuts.pending())
+                              responder.success(channels::Value("BuiltInMicrophoneDevice"));
+                          t.host->macosShortcuts.pending().clear();
+                      }},
+        HeldStartCase{"recorder_start",
+                      [](DictationRoadTest& t) { t.recorder->script.startDelay = 400ms; },
+                      [](DictationRoadTest& t) { t.advance(500ms, 100ms); }},
+        HeldStartCase{"connection",
+                      [](DictationRoadTest& t) {
+                          t.failTheStandbyOpening();
+                          t.service.scriptStream({.afterStart = std::vector{tools::StreamStep::pause(300ms),
+                                                                          tools::StreamStep::send({{"type", "ready"}})}});
+                      },
+                      [](DictationRoadTest& t) { t.settle(500ms); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DictationRoadTest, AMicrophoneErrorWhileStreamingFailsTheSessionAtTheStop) {
+    failTheStandbyOpening();
+    startSignedIn();
+    recorder->script.errorAfterChunks = 3;
+    recorder->script.streamErrorMessage = "录音设备已断开";
+    dictate();
+    waitFor([&] { return !state().processing && lastOverlay()["state"] == "error"; }, "the error");
+    EXPECT_EQ(lastOverlay()["subtitle"], "录音设备已断开");
+    EXPECT_TRUE(host->insertedTexts.empty());
+    EXPECT_FALSE(state().streamSession);
+}
+
+TEST_F(DictationRoadTest, AStopBeforeAnyAudioSaysNoMicrophoneAudioArrived) {
+    startSignedIn();
+    recorder->script.source = {};
+    dictate(300ms);
+    waitFor([&] { return !state().processing && lastOverlay()["state"] == "error"; }, "the error");
+    EXPECT_EQ(lastOverlay()["subtitle"], "没有收到麦克风音频，请检查当前麦克风后重试");
+    EXPECT_EQ(state().voicePrompt, "没有收到麦克风音频，请检查当前麦克风后重试");
+}
+
+TEST_F(DictationRoadTest, AMicrophoneUnpluggedWhileRecordingGivesItsNoticeWithinTwoSecondsAndRecordingGoesOn) {
+    startSignedIn();
+    recorder->script.source = audio::PcmSource::sine(440, 0.3, 5s);
+    const auto start = pressShortcut();
+    waitForReply(start, "the start");
+    advance(300ms, 100ms);
+    recorder->script.devices.clear();
+    advance(2000ms, 100ms);
+    EXPECT_EQ(lastOverlay()["notice"], "未检测到可用麦克风");
+    EXPECT_TRUE(state().recording);
+    EXPECT_TRUE(recorder->isRecording());
+}
+
+TEST_F(DictationRoadTest, FiveSilentSecondsShowTheSilenceReminderUntilATranscriptArrives) {
+    startSignedIn();
+    recorder->script.source = audio::PcmSource::silence(8s);
+    const auto start = pressShortcut();
+    waitForReply(start, "the start");
+    advance(4500ms, 100ms);
+    EXPECT_NE(lastOverlay()["subtitle"], "5 秒内没听到明显声音，请检查麦克风");
+    advance(1100ms, 100ms);
+    EXPECT_EQ(lastOverlay()["subtitle"], "5 秒内没听到明显声音，请检查麦克风");
+    EXPECT_EQ(lastOverlay()["action"], "chooseMicrophone");
+    EXPECT_DOUBLE_EQ(state().audioLevel, 0.0);
+}
+
+TEST_F(DictationRoadTest, ErrorMessagesTakeAHostCallsOwnMessage) {
+    startSignedIn();
+    host->macosShortcuts.script("openMicrophoneSettings",
+                                channels::MethodResponse::failure({"no_settings", "not authorized to open", {}}));
+    channels::MethodChannel channel(link.application(), std::string(channels::kMacosShortcutsChannel));
+    std::optional<channels::MethodResponse> response;
+    [](channels::MethodChannel& channel, std::optional<channels::MethodResponse>& out) -> QCoro::Task<> {
+        out = co_await channel.call("openMicrophoneSettings", {});
+    }(channel, response);
+    waitFor([&] { return response.has_value(); }, "the failed host call");
+    ASSERT_NE(response->error(), nullptr);
+    const controller::HostCallError error(*response->error());
+    EXPECT_STREQ(error.what(), "PlatformException(no_settings, not authorized to open, null, null)");
+    EXPECT_EQ(controller::voiceErrorMessage(std::make_exception_ptr(error), "录音启动失败"), "麦克风权限未开启");
+    // Another error's text loses its PlatformException prefix.
+    EXPECT_EQ(controller::voiceErrorMessage(
+                  std::make_exception_ptr(std::runtime_error("PlatformException(x, 设备忙, null, null)")), "录音启动失败"),
+              "设备忙, null, null)");
+    EXPECT_EQ(controller::voiceErrorMessage(std::make_exception_ptr(std::runtime_error("  ")), "录音启动失败"),
+              "录音启动失败");
+    EXPECT_EQ(controller::voiceErrorMessage(std::make_exception_ptr(ApiException("Empty audio")), "x"),
+              "没有录到声音，请在 App 中开始说话后再结束");
 }
 
 }  // namespace
