@@ -206,7 +206,7 @@ TEST_F(DictationRoadTest, AShortcutDictationStreamsTheMicrophoneAndInsertsTheTra
     EXPECT_THAT(log, Not(HasSubstr("Authorization")));
 }
 
-TEST_F(DictationRoadTest, TheStandbySessionIsTakenAndAChangedDictionaryConnectsAnew) {
+TEST_F(DictationRoadTest, TheStandbySessionIsTakenByTheNextDictation) {
     startSignedIn();
     waitFor([&] { return startedStreams().size() == 1; }, "the standby's start message");
     dictate();
@@ -587,6 +587,36 @@ TEST_F(DictationRoadTest, ErrorMessagesTakeAHostCallsOwnMessage) {
               "录音启动失败");
     EXPECT_EQ(controller::voiceErrorMessage(std::make_exception_ptr(ApiException("Empty audio")), "x"),
               "没有录到声音，请在 App 中开始说话后再结束");
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The in-app record, finish and cancel keys, taken from an older build.
+TEST_F(DictationRoadTest, KeyboardRecordingCallbacksOfAnOlderBuildReachTheDictation) {
+    startSignedIn();
+    ASSERT_TRUE(views.home().has_value());
+    const ui::KeyboardActions older = views.home()->keyboardActions;
+    older.startRecording();
+    waitFor([&] { return state().recording && state().streamSession; }, "the keyboard's start");
+    EXPECT_FALSE(state().externalTargetMode);
+    advance(1300ms, 100ms);
+    older.finishRecording();
+    waitFor([&] { return !state().processing && lastOverlay()["state"] == "text"; }, "the copy overlay");
+    EXPECT_TRUE(host->insertedTexts.empty()) << "outside external mode the host is not asked";
+    EXPECT_EQ(lastOverlay()["text"], kTranscript);
+    EXPECT_EQ(lastOverlay()["subtitle"], "未检测到可上屏输入框，请点击复制");
+
+    older.startRecording();
+    waitFor([&] { return state().recording; }, "the second start");
+    older.cancelRecording();
+    waitFor([&] { return !state().recording && state().voicePrompt == "已取消录音"; }, "the keyboard's cancel");
+    EXPECT_FALSE(recorder->isRecording());
 }
 
 }  // namespace

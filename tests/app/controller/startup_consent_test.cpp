@@ -242,3 +242,28 @@ TEST_F(StartupConsentTest, AStoredSingleShortcutWithoutAListIsWrittenAsAList) {
 
 }  // namespace
 }  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+// The standby recognition session belongs to the consented, signed-in state:
+// none opens while the dialog waits, one opens once it is accepted.
+TEST_F(StartupConsentTest, TheStandbySessionOpensOnlyAfterConsent) {
+    storeDemoSession();
+    startController();
+    waitFor([&] { return views.openCount(controller::ViewKind::privacyConsent) == 1; }, "the consent dialog");
+    settle(200ms);
+    EXPECT_TRUE(service.streams().empty()) << "no standby before consent";
+    ASSERT_TRUE(views.close(controller::ViewKind::privacyConsent, QVariant(true)));
+    waitFor([&] {
+        const auto streams = service.streams();
+        return !streams.empty() && !streams.front().received.empty();
+    }, "the standby's start message");
+    const auto start = base::Json::parse(service.streams().front().received.front().head.toStdString());
+    EXPECT_EQ(start["mode"], "dictate");
+    EXPECT_EQ(start["process_text"], true);
+    EXPECT_TRUE(logs.allMessages().find("dictation standby ready: ") != std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
