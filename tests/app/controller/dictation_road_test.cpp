@@ -621,3 +621,28 @@ TEST_F(DictationRoadTest, KeyboardRecordingCallbacksOfAnOlderBuildReachTheDictat
 
 }  // namespace
 }  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The PCM level reaches the view at most ten times a second; with the 1 s
+// ticker a recording rebuilds the view at most 20 times a second.
+TEST_F(DictationRoadTest, ATenSecondRecordingRebuildsAtMostTwentyTimesASecond) {
+    startSignedIn();
+    recorder->script.source = audio::PcmSource::sine(440, 0.3, 11s);
+    recorder->script.chunkBytes = 640;  // 20 ms chunks: 50 a second
+    const auto start = pressShortcut();
+    waitForReply(start, "the start");
+    advance(500ms, 20ms);
+    const std::int64_t before = home->rebuildCount();
+    advance(10s, 20ms);
+    const std::int64_t rebuilds = home->rebuildCount() - before;
+    EXPECT_LE(rebuilds, 200);
+    EXPECT_GE(rebuilds, 100) << "the level is still published ten times a second";
+    EXPECT_TRUE(state().recording);
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
