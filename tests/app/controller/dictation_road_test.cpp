@@ -646,3 +646,47 @@ TEST_F(DictationRoadTest, ATenSecondRecordingRebuildsAtMostTwentyTimesASecond) {
 
 }  // namespace
 }  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+struct UploadFaultCase {
+    const char* name;
+    tools::ScriptedReply reply;
+    std::string shown;  // empty: the network error's own text, whatever it is
+    bool signsOut = false;
+};
+
+class UploadFaultTest : public DictationRoadTest, public ::testing::WithParamInterface<UploadFaultCase> {};
+
+// The upload is sent once, whatever the fault; the recording stays on disk.
+TEST_P(UploadFaultTest, ShowsTheFailureAndSendsTheUploadOnce) {
+    service.settings().runtimeConfig = base::Json{{"asr_input_mode", "upload"}, {"asr_stream_enabled", false}};
+    service.scriptReply(QStringLiteral("/v1/account/dictate"), GetParam().reply);
+    startSignedIn();
+    waitFor([&] { return state().dictationTransport == DictationTransport::upload; }, "the upload transport");
+    dictate();
+    waitFor([&] { return !state().processing && lastOverlay()["state"] == "error"; }, "the error overlay");
+    settle(300ms);
+    EXPECT_EQ(service.requestsTo(QStringLiteral("/v1/account/dictate")).size(), 1u) << "never sent twice";
+    if (!GetParam().shown.empty()) EXPECT_EQ(lastOverlay()["subtitle"], GetParam().shown);
+    else EXPECT_FALSE(lastOverlay()["subtitle"].get<std::string>().empty());
+    EXPECT_EQ(state().session.has_value(), !GetParam().signsOut);
+    std::string path;
+    for (const auto& event : recorder->events())
+        if (event.kind == audio::FileBackedRecorder::Event::Kind::start) path = event.path;
+    EXPECT_TRUE(std::filesystem::exists(path)) << "the recording is kept";
+    EXPECT_TRUE(host->insertedTexts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UploadFaultTest,
+    ::testing::Values(UploadFaultCase{"service_error", {.status = 503}, "后端请求失败 (503)"},
+                      UploadFaultCase{"service_detail", {.status = 500, .body = R"({"detail":"识别服务繁忙"})"},
+                                      "识别服务繁忙"},
+                      UploadFaultCase{"closed_without_reply", {.fault = tools::ConnectionFault::CloseWithoutReply}, ""},
+                      UploadFaultCase{"signed_out", {.status = 401}, "登录已过期，请重新登录", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvane::app::testing
