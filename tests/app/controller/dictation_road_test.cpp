@@ -322,6 +322,10 @@ TEST_F(DictationRoadTest, SignedOutTheShortcutAsksForALoginAndDoesNotRecord) {
     EXPECT_EQ(state().voicePrompt, "请先登录后使用语音服务");
     EXPECT_TRUE(state().voicePromptIsError);
     EXPECT_EQ(lastOverlay()["state"], "hidden");
+    // Closing the login page without signing in ends the press; nothing records.
+    ASSERT_TRUE(views.close(ViewKind::authPage, std::nullopt));
+    waitForReply(start, "the press's reply");
+    EXPECT_FALSE(state().shortcutBusy);
     EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 0);
 }
 
@@ -669,8 +673,11 @@ TEST_P(UploadFaultTest, ShowsTheFailureAndSendsTheUploadOnce) {
     waitFor([&] { return !state().processing && lastOverlay()["state"] == "error"; }, "the error overlay");
     settle(300ms);
     EXPECT_EQ(service.requestsTo(QStringLiteral("/v1/account/dictate")).size(), 1u) << "never sent twice";
-    if (!GetParam().shown.empty()) EXPECT_EQ(lastOverlay()["subtitle"], GetParam().shown);
-    else EXPECT_FALSE(lastOverlay()["subtitle"].get<std::string>().empty());
+    if (!GetParam().shown.empty()) {
+        EXPECT_EQ(lastOverlay()["subtitle"], GetParam().shown);
+    } else {
+        EXPECT_FALSE(lastOverlay()["subtitle"].get<std::string>().empty());
+    }
     EXPECT_EQ(state().session.has_value(), !GetParam().signsOut);
     std::string path;
     for (const auto& event : recorder->events())

@@ -262,7 +262,8 @@ TEST_F(StartupConsentTest, TheStandbySessionOpensOnlyAfterConsent) {
     const auto start = base::Json::parse(service.streams().front().received.front().head.toStdString());
     EXPECT_EQ(start["mode"], "dictate");
     EXPECT_EQ(start["process_text"], true);
-    EXPECT_TRUE(logs.allMessages().find("dictation standby ready: ") != std::string::npos);
+    waitFor([&] { return logs.allMessages().find("dictation standby ready: ") != std::string::npos; },
+            "the standby's ready");
 }
 
 }  // namespace

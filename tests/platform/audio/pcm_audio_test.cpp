@@ -29,7 +29,9 @@ TEST_P(Pcm16DbfsTest, ReadsLittleEndianSignedSamples) {
     const auto& c = GetParam();
     const auto dbfs = pcm16Dbfs(c.pcm.constData(), std::size_t(c.pcm.size()));
     ASSERT_EQ(dbfs.has_value(), c.dbfs.has_value());
-    if (c.dbfs) EXPECT_NEAR(*dbfs, *c.dbfs, 0.01);
+    if (c.dbfs) {
+        EXPECT_NEAR(*dbfs, *c.dbfs, 0.01);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
