@@ -697,3 +697,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A new dictation within 1400 ms of a result: the result's pending hide is
+// cancelled by the new state, so the new recording panel stays.
+TEST_F(DictationRoadTest, ANewDictationSoonAfterAResultIsNotHiddenByTheOldResultsTimer) {
+    startSignedIn();
+    recorder->script.source = audio::PcmSource::sine(440, 0.3, 10s);
+    dictate(500ms);
+    waitFor([&] { return !host->insertedTexts.empty() && lastOverlay()["state"] == "done"; }, "the first result");
+    advance(500ms, 100ms);
+    const std::size_t before = overlays().size();
+    const auto again = pressShortcut();
+    waitForReply(again, "the second start");
+    advance(1500ms, 100ms);
+    const auto all = overlays();
+    for (std::size_t i = before; i < all.size(); ++i) EXPECT_NE(all[i]["state"], "hidden") << "overlay " << i;
+    EXPECT_EQ(lastOverlay()["state"], "recording");
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
