@@ -722,3 +722,45 @@ TEST_F(DictationRoadTest, ANewDictationSoonAfterAResultIsNotHiddenByTheOldResult
 
 }  // namespace
 }  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The service's silences end on the client's own limits, in virtual time.
+TEST_F(DictationRoadTest, NoReadyWithinTenSecondsFailsTheStartWithTheTimeOutsText) {
+    failTheStandbyOpening();
+    service.scriptStream({.afterStart = std::vector{tools::StreamStep::pause(60s)}});
+    startSignedIn();
+    const auto start = pressShortcut();
+    waitFor([&] { return state().recording; }, "the microphone");
+    advance(10500ms, 500ms);
+    waitForReply(start, "the failed start");
+    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(lastOverlay()["state"], "error");
+    EXPECT_EQ(lastOverlay()["subtitle"], "timed out after 10000 ms");
+}
+
+TEST_F(DictationRoadTest, NoFinalWithin120SecondsEndsTheDictationWithTheTimeOutsText) {
+    failTheStandbyOpening();
+    service.scriptStream({.afterFinish = std::vector{tools::StreamStep::pause(600s)}});
+    startSignedIn();
+    const auto start = pressShortcut();
+    waitForReply(start, "the start");
+    advance(1300ms, 100ms);
+    const auto finish = pressShortcut();
+    waitFor([&] { return state().processing && state().streamSession; }, "the wait for the final");
+    EXPECT_FALSE(finish->done) << "the finishing press is answered when the dictation ends";
+    advance(121s, 1s);
+    waitForReply(finish, "the finish's reply");
+    EXPECT_FALSE(state().processing);
+    EXPECT_EQ(lastOverlay()["state"], "error");
+    EXPECT_EQ(lastOverlay()["subtitle"], "timed out after 120000 ms");
+    EXPECT_FALSE(state().streamSession);
+    EXPECT_TRUE(host->insertedTexts.empty());
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
