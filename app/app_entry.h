@@ -8,6 +8,7 @@
 #include "app/ui/pages/legal_page_opener.h"
 #include "base/clock.h"
 #include "base/scheduler.h"
+#include "platform/audio/audio_recorder.h"
 #include "platform/channels/binary_messenger.h"
 #include "platform/web_view/web_view_platform.h"
 #include "platform/prefs/preference_store.h"
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<HuaweiLoginService> huaweiLogin_;
     std::unique_ptr<controller::ControllerSeams> seams_;
     std::unique_ptr<controller::NavigatorViews> views_;
+    std::unique_ptr<audio::AudioRecorder> recorder_;  // before the controller, which uses it
     std::unique_ptr<controller::VoiceTypingHome> controller_;
 };
 

@@ -1,6 +1,8 @@
 // The shared update, the service client getter and the notices.
 #include "app/controller/controller_context.h"
 
+#include "platform/audio/qt_audio_recorder.h"
+
 namespace orvane::app::controller {
 
 std::string osLabelFor(std::string_view platformName) {
@@ -20,6 +22,8 @@ ControllerContext::ControllerContext(ControllerCollaborators collaborators, cons
       network(collaborators.network),
       seams(collaborators.seams),
       facts(std::move(collaborators.facts)),
+      ownRecorder(collaborators.recorder != nullptr ? nullptr : std::make_unique<audio::QtAudioRecorder>(scheduler)),
+      recorder(collaborators.recorder != nullptr ? *collaborators.recorder : *ownRecorder),
       serviceBaseUrl_(std::move(collaborators.serviceBaseUrl)),
       lifetime_(lifetime) {}
 

@@ -11,6 +11,7 @@
 #include "app/services/local_store.h"
 #include "base/lifetime_guard.h"
 #include "base/scheduler.h"
+#include "platform/audio/audio_recorder.h"
 
 #include <QNetworkAccessManager>
 
@@ -62,6 +63,14 @@ struct ControllerCollaborators {
     PlatformFacts facts;
     // The service's origin; none takes the settings' (the built-in one).
     std::optional<std::string> serviceBaseUrl;
+    // The microphone; none takes the system's (Qt Multimedia).
+    audio::AudioRecorder* recorder = nullptr;
+};
+
+// Dictation operations the start-up flow runs; set once by the controller.
+struct DictationHooks {
+    std::function<void()> maintainStreamStandby;
+    std::function<void()> startAmplitudeUpdates;
 };
 
 // Thread use: the main thread.
@@ -77,6 +86,9 @@ public:
     QNetworkAccessManager& network;
     ControllerSeams& seams;
     const PlatformFacts facts;
+    std::unique_ptr<audio::AudioRecorder> ownRecorder;  // only without a given recorder; before `recorder`
+    audio::AudioRecorder& recorder;
+    DictationHooks dictation;
 
     const base::Clock& clock() const { return scheduler.clock(); }
     base::Instant now() const { return clock().now(); }

@@ -22,8 +22,17 @@ ControllerSeams::ControllerSeams() {
     const auto recordingCall = [this](const char* name) { return [this, name]() { record(name); }; };
     syncPublicLexicon = recordingTask("syncPublicLexicon");
     prewarmPredictionLexicon = recordingTask("prewarmPredictionLexicon");
-    maintainStreamStandby = recordingCall("maintainStreamStandby");
-    startAmplitudeUpdates = recordingCall("startAmplitudeUpdates");
+    copyPlainText = [this](std::string text) {
+        record("copyPlainText:" + text);
+        return doneAtOnce();
+    };
+    openMacosMicrophoneSettings = recordingTask("openMacosMicrophoneSettings");
+    openMacosAccessibilitySettings = recordingTask("openMacosAccessibilitySettings");
+    showMacosMicrophonePicker = recordingTask("showMacosMicrophonePicker");
+    toolWorkflow = [this](ToolAction action) -> std::optional<ToolWorkflow> {
+        record("toolWorkflow:" + std::string(toolActionName(action)));
+        return std::nullopt;
+    };
     ensureMacosInputMethodReady = recordingTask("ensureMacosInputMethodReady");
     refreshMacosAudioInputDevices = recordingTask("refreshMacosAudioInputDevices");
     syncCurrentDeviceClipboard = [this](bool force) {

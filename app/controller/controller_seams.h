@@ -5,6 +5,7 @@
 // this mechanism.
 #pragma once
 
+#include "app/controller/tool_workflow.h"
 #include "app/controller/voice_typing_home_state.h"
 #include "app/ui/state/promotion_slot.h"
 #include "app/work_mode.h"
@@ -39,15 +40,20 @@ public:
     std::function<QCoro::Task<RunningVersion>()> resolveAppVersion;
     std::function<QCoro::Task<>()> syncPublicLexicon;
     std::function<QCoro::Task<>()> prewarmPredictionLexicon;
-    // Streaming standby and amplitude.
-    std::function<void()> maintainStreamStandby;
-    std::function<void()> startAmplitudeUpdates;
+    // The plain-text clipboard.
+    std::function<QCoro::Task<>(std::string text)> copyPlainText;
     // Input method and microphones.
     std::function<QCoro::Task<>()> ensureMacosInputMethodReady;
     std::function<QCoro::Task<>()> refreshMacosAudioInputDevices;
     // Cloud clipboard.
     std::function<QCoro::Task<>(bool force)> syncCurrentDeviceClipboard;
     std::function<QCoro::Task<>()> pullRemoteClipboard;
+    // The host-event operations the overlay's actions reach.
+    std::function<QCoro::Task<>()> openMacosMicrophoneSettings;
+    std::function<QCoro::Task<>()> openMacosAccessibilitySettings;
+    std::function<QCoro::Task<>()> showMacosMicrophonePicker;
+    // The tools table: a non-role tool's workflow.
+    std::function<std::optional<ToolWorkflow>(ToolAction)> toolWorkflow;
     // Launch actions.
     std::function<QCoro::Task<>()> drainQueuedLaunchIntentAction;
     std::function<QCoro::Task<>()> consumeLaunchIntentAction;

@@ -276,10 +276,10 @@ void StartupFlow::startPostPrivacyServices(std::optional<AuthSession> session) {
                                                                         [this] { syncPublicLexiconIgnoringFailure(); });
     if (s.postPrivacyServicesStarted || !s.privacyConsentAccepted) return;
     s.postPrivacyServicesStarted = true;
-    context_.seams.maintainStreamStandby();
+    context_.dictation.maintainStreamStandby();
     s.streamStandbyTimer =
-        context_.scheduler.scheduleRepeating(std::chrono::seconds(2), [this] { context_.seams.maintainStreamStandby(); });
-    if (!s.amplitudeSubscription) context_.seams.startAmplitudeUpdates();
+        context_.scheduler.scheduleRepeating(std::chrono::seconds(2), [this] { context_.dictation.maintainStreamStandby(); });
+    if (!s.amplitudeSubscription) context_.dictation.startAmplitudeUpdates();
     base::detach(context_.seams.refreshMacosAudioInputDevices());
     base::detach(reportAppStartup());
     context_.seams.configurePromotionSdk();
@@ -380,7 +380,7 @@ QCoro::Task<> StartupFlow::checkBackend(bool silent) {
 void StartupFlow::didResume() {
     VoiceTypingHomeState& s = context_.state;
     context_.seams.checkDesktopUpdateAfterResume();
-    context_.seams.maintainStreamStandby();
+    context_.dictation.maintainStreamStandby();
     base::detach(history_.refreshHistoryFromStore());
     if (s.hasAuthToken())
         base::detach(context_.seams.syncCustomPhrasesWithAccount());

@@ -30,6 +30,7 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
       profile_(context_, account_, signIn_, history_),
       startup_(context_, account_, setup_, transport_, history_),
       assembly_(context_, account_, signIn_, history_, target_),
+      dictation_(context_, account_, signIn_, startup_, setup_),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
 }
@@ -51,14 +52,40 @@ void VoiceTypingHome::initState() {
     base::detach(startup_.loadState());
 }
 
-// Both handlers answer null until the dictation-road and host-events parts
-// add their rows.
+// The launch-intent handler and the shortcut channel's other rows answer
+// null until the host-events part adds them.
 void VoiceTypingHome::installHostHandlers() {
     const auto answerNull = [](channels::MethodCall, channels::MethodResponder responder) {
         responder.success(channels::Value());
     };
     context_.host.channel(HostChannel::launchIntent).setMethodCallHandler(answerNull);
-    context_.host.channel(HostChannel::macosShortcuts).setMethodCallHandler(answerNull);
+    context_.host.channel(HostChannel::macosShortcuts)
+        .setMethodCallHandler([weak = std::weak_ptr<VoiceTypingHome*>(self_)](channels::MethodCall call,
+                                                                             channels::MethodResponder responder) {
+            const auto held = weak.lock();
+            if (!held || *held == nullptr) {
+                responder.success(channels::Value());
+                return;
+            }
+            base::detach(answerShortcutCall((*held)->dictation_, std::move(call), std::move(responder),
+                                            (*held)->context_.watch()));
+        });
+}
+
+// The reply goes only when the dictation's part has finished (a shortcut
+// press: when the start has); an error it raises goes back as the reply.
+QCoro::Task<> VoiceTypingHome::answerShortcutCall(Dictation& dictation, channels::MethodCall call,
+                                                  channels::MethodResponder responder, MountWatch watch) {
+    try {
+        const std::optional<channels::Value> answer = co_await dictation.handleShortcutChannelCall(std::move(call));
+        responder.success(answer.value_or(channels::Value()));
+    } catch (const std::exception& error) {
+        if (!watch) {
+            responder.success(channels::Value());
+            co_return;
+        }
+        responder.error("dictation_failed", std::string(error.what()));
+    }
 }
 
 void VoiceTypingHome::didChangeAppLifecycleState(LifecycleState state) {
@@ -72,6 +99,7 @@ void VoiceTypingHome::dispose() {
     s.publicLexiconSyncTimer.cancel();
     context_.views.setLifecycleListener({});
     s.recordingTicker.cancel();
+    dictation_.dispose();
     s.streamStandbyTimer.cancel();
     s.streamPrewarmer.reset();
     s.cloudClipboardPollTimer.cancel();
@@ -146,6 +174,16 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
     return actions;
 }
 
-ui::KeyboardActions VoiceTypingHome::keyboardActions() { return {}; }
+ui::KeyboardActions VoiceTypingHome::keyboardActions() {
+    ui::KeyboardActions actions;
+    actions.startRecording = boundTo<>(self_, [](VoiceTypingHome& home) {
+        base::detach(home.dictation_.start.startRecordingFromGesture(PermissionPrompt::ask));
+    });
+    actions.finishRecording = boundTo<>(
+        self_, [](VoiceTypingHome& home) { base::detach(home.dictation_.stop.finishRecordingFromGesture()); });
+    actions.cancelRecording = boundTo<>(
+        self_, [](VoiceTypingHome& home) { base::detach(home.dictation_.stop.cancelRecordingFromGesture()); });
+    return actions;
+}
 
 }  // namespace orvane::app::controller

@@ -6,6 +6,7 @@
 #include "app/controller/account_codes.h"
 #include "app/controller/account_flow.h"
 #include "app/controller/controller_context.h"
+#include "app/controller/dictation.h"
 #include "app/controller/dictation_transport.h"
 #include "app/controller/history_writes.h"
 #include "app/controller/profile_flow.h"
@@ -48,11 +49,14 @@ public:
     TargetInput& targetInput() { return target_; }
     DictationTransportSync& transport() { return transport_; }
     ViewAssembly& assembly() { return assembly_; }
+    Dictation& dictation() { return dictation_; }
 
 private:
     void rebuild();
     void didChangeAppLifecycleState(LifecycleState state);
     void installHostHandlers();
+    static QCoro::Task<> answerShortcutCall(Dictation& dictation, channels::MethodCall call,
+                                            channels::MethodResponder responder, MountWatch watch);
     ui::AppUiActions appUiActions();
     ui::KeyboardActions keyboardActions();
 
@@ -67,6 +71,7 @@ private:
     ProfileFlow profile_;
     StartupFlow startup_;
     ViewAssembly assembly_;
+    Dictation dictation_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.

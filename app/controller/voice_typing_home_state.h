@@ -20,6 +20,7 @@
 #include "app/macos_input_method_setup_state.h"
 #include "app/macos_input_preferences.h"
 #include "app/macos_voice_shortcut_config.h"
+#include "app/services/dictation_stream_prewarmer.h"
 #include "app/tool_action.h"
 #include "app/usage_quota_status.h"
 #include "app/ui/state/app_tab.h"
@@ -32,6 +33,7 @@
 #include "base/qt/shared_promise.h"
 #include "base/qt/serial_task_queue.h"
 #include "base/scheduler.h"
+#include "platform/audio/audio_recorder.h"
 
 #include <cstdint>
 #include <deque>
@@ -60,11 +62,26 @@ public:
     virtual ~Releasable() = default;
 };
 
+// The controller's end of the recorder's PCM stream: cancelling it makes the
+// handlers given to the recorder drop everything that still arrives.
+struct MicrophoneTap {
+    bool cancelled = false;
+};
+
 // A stopwatch on the controller's clock: started, stopped and read by the
 // recording parts.
 struct Stopwatch {
     std::optional<base::Instant> startedAt;
     base::Microseconds accumulated{0};
+
+    static Stopwatch startedNow(base::Instant now) { return {now, base::Microseconds(0)}; }
+    void stop(base::Instant now) {
+        if (startedAt) accumulated += now - *startedAt;
+        startedAt.reset();
+    }
+    base::Microseconds elapsed(base::Instant now) const {
+        return startedAt ? accumulated + (now - *startedAt) : accumulated;
+    }
 };
 
 struct VoiceTypingHomeState {
@@ -84,15 +101,15 @@ struct VoiceTypingHomeState {
     ui::TextEditingModel outputTextController;
 
     // Recording and streaming.
-    std::unique_ptr<Releasable> amplitudeSubscription;
+    std::unique_ptr<audio::AmplitudeSubscription> amplitudeSubscription;
     base::TimerHandle recordingTicker;
-    std::unique_ptr<Releasable> streamSession;
-    std::unique_ptr<Releasable> streamPrewarmer;
+    std::shared_ptr<DictationStreamSession> streamSession;
+    std::unique_ptr<DictationStreamPrewarmer> streamPrewarmer;
     base::TimerHandle streamStandbyTimer;
-    std::shared_ptr<base::SharedPromise<>> streamStartFuture;
+    std::shared_ptr<base::SharedPromise<std::shared_ptr<DictationStreamSession>>> streamStartFuture;
     std::shared_ptr<base::SharedPromise<>> transportSyncFuture;
-    std::unique_ptr<Releasable> streamAudioController;
-    std::unique_ptr<Releasable> microphoneStreamSubscription;
+    std::shared_ptr<AudioChunkStream> streamAudioController;
+    std::shared_ptr<MicrophoneTap> microphoneStreamSubscription;
     std::shared_ptr<base::SharedPromise<>> streamAudioClosed;
     std::int64_t streamedAudioBytes = 0;
     bool streamMicrophoneStarted = false;

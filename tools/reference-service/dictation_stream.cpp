@@ -66,6 +66,7 @@ void DictationStream::textReceived(const QString& message) {
 
 void DictationStream::binaryReceived(const QByteArray& frame) {
     record_->received.push_back({StreamFrame::Kind::Binary, frame.size(), frame.left(kBinaryHeadBytes)});
+    if (record_->audio.size() + frame.size() <= StreamRecord::kAudioCap) record_->audio.append(frame);
     if (!started_) {
         refuse("bad_request", QStringLiteral("请先发送开始消息"), kPolicyViolation);
         return;

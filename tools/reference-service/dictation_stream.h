@@ -28,6 +28,8 @@ struct StreamFrame {
 struct StreamRecord {
     HttpRequest upgrade;               // the handshake request
     std::vector<StreamFrame> received; // frames from the client
+    QByteArray audio;                  // the binary frames' bytes in order, up to kAudioCap
+    static constexpr qsizetype kAudioCap = 8 * 1024 * 1024;
     std::vector<Json> sent;            // events sent to the client
     bool clientClosed = false;         // the client ended the connection
 };

@@ -17,6 +17,7 @@ void ControllerScenario::SetUp() {
                                                                    .memory = &memory,
                                                                    .clock = &clock});
     host = std::make_unique<FakeHost>(link.host(), scheduler);
+    recorder = std::make_unique<audio::FileBackedRecorder>(scheduler);
     // The host-call lines are debug lines.
     base::Logger::instance().setMinimumLevel(base::LogLevel::Debug);
 }
@@ -52,6 +53,7 @@ void ControllerScenario::startController(controller::PlatformFacts facts) {
         .seams = seams,
         .facts = std::move(facts),
         .serviceBaseUrl = baseUrl,
+        .recorder = recorder.get(),
     });
     home->initState();
 }

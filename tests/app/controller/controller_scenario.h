@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/controller/voice_typing_home.h"
+#include "platform/audio/file_backed_recorder.h"
 #include "platform/channels/messenger_link.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tests/app/controller/fake_host.h"
@@ -64,6 +65,8 @@ public:
     std::unique_ptr<LocalStore> store;
     channels::MessengerLink link;
     std::unique_ptr<FakeHost> host;
+    // The microphone: plays its script's PCM on the virtual scheduler.
+    std::unique_ptr<audio::FileBackedRecorder> recorder;
     FakeViews views;
     controller::ControllerSeams seams;
     orvane::testing::LogCapture logs;

@@ -64,8 +64,7 @@ TEST_F(StartupConsentTest, AcceptingRunsThePostConsentStepsOnceInOrderAndReaches
     EXPECT_EQ(views.home()->page, HomePage::macosSetupGuide) << "a fresh store never completed the guide";
     EXPECT_EQ(host->count("registerVoiceShortcuts"), 1);
     EXPECT_THAT(seams.calls(),
-                ElementsAre("syncPublicLexicon", "maintainStreamStandby", "startAmplitudeUpdates",
-                            "refreshMacosAudioInputDevices", "resolveAppVersion", "configurePromotionSdk",
+                ElementsAre("syncPublicLexicon", "refreshMacosAudioInputDevices", "resolveAppVersion", "configurePromotionSdk",
                             "startDesktopUpdateChecks", "checkAppVersion",
                             // the services' own drain-then-consume, then the dialog's
                             "drainQueuedLaunchIntentAction", "consumeLaunchIntentAction",
@@ -239,6 +238,32 @@ TEST_F(StartupConsentTest, AStoredSingleShortcutWithoutAListIsWrittenAsAList) {
     const auto list = run(store->loadMacosVoiceShortcutConfigsJson());
     ASSERT_TRUE(list.has_value());
     EXPECT_EQ(*list, MacosVoiceShortcutConfig::listToStorageJson(state().macosVoiceShortcuts));
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+// The standby recognition session belongs to the consented, signed-in state:
+// none opens while the dialog waits, one opens once it is accepted.
+TEST_F(StartupConsentTest, TheStandbySessionOpensOnlyAfterConsent) {
+    storeDemoSession();
+    startController();
+    waitFor([&] { return views.openCount(controller::ViewKind::privacyConsent) == 1; }, "the consent dialog");
+    settle(200ms);
+    EXPECT_TRUE(service.streams().empty()) << "no standby before consent";
+    ASSERT_TRUE(views.close(controller::ViewKind::privacyConsent, QVariant(true)));
+    waitFor([&] {
+        const auto streams = service.streams();
+        return !streams.empty() && !streams.front().received.empty();
+    }, "the standby's start message");
+    const auto start = base::Json::parse(service.streams().front().received.front().head.toStdString());
+    EXPECT_EQ(start["mode"], "dictate");
+    EXPECT_EQ(start["process_text"], true);
+    waitFor([&] { return logs.allMessages().find("dictation standby ready: ") != std::string::npos; },
+            "the standby's ready");
 }
 
 }  // namespace

@@ -103,7 +103,9 @@ TEST_F(OverlayPanelsTest, EveryCompactSizeIsDrawnAsTheModelSays) {
             }
             const QRect rightButton = button(panel, "rightButton")->geometry();
             EXPECT_LT(shown->geometry().right(), rightButton.left() - 9) << "the line runs under the button";
-            if (panel.width() >= 216) EXPECT_GE(shown->width(), 120);
+            if (panel.width() >= 216) {
+                EXPECT_GE(shown->width(), 120);
+            }
             EXPECT_EQ(shown->toolTip(), QString::fromStdString(line.tooltip));
         }
         QPushButton* right = button(panel, "rightButton");

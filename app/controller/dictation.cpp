@@ -1,0 +1,73 @@
+// The dictation's parts and its host rows.
+#include "app/controller/dictation.h"
+
+#include "base/qt/detach.h"
+
+namespace orvane::app::controller {
+
+Dictation::Dictation(ControllerContext& context, AccountFlow& account, SignInFlow& signIn, StartupFlow& startup,
+                     SetupGuide& setup)
+    : overlay(context),
+      microphones(context, overlay),
+      result(context, overlay, account, signIn),
+      recording(context, overlay, microphones),
+      stop(context, overlay, recording, result),
+      start(context, {overlay, microphones, recording, stop, result, signIn, startup, setup}),
+      context_(context) {
+    context.state.streamPrewarmer = std::make_unique<DictationStreamPrewarmer>(context.clock());
+    context.dictation.maintainStreamStandby = [this] { recording.maintainStreamStandby(); };
+    context.dictation.startAmplitudeUpdates = [this] { recording.startAmplitudeUpdates(); };
+}
+
+QCoro::Task<std::optional<channels::Value>> Dictation::handleShortcutChannelCall(channels::MethodCall call) {
+    const channels::ValueMap* arguments = call.arguments.asMap();
+    if (call.method == "shortcutPressed") {
+        const bool targetIsExternal =
+            arguments != nullptr && arguments->get("targetIsExternal").asBool().value_or(false);
+        co_await start.handleMacosVoiceShortcutPressed(targetIsExternal);
+        co_return channels::Value(true);
+    }
+    if (call.method == "voiceOverlayAction") {
+        std::string action;
+        if (arguments != nullptr) {
+            const channels::Value& value = arguments->get("action");
+            if (const std::string* text = value.asString())
+                action = *text;
+            else if (!value.isNull())
+                action = channels::debugText(value);
+        }
+        co_return channels::Value(co_await handleVoiceOverlayAction(std::move(action)));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> Dictation::handleVoiceOverlayAction(std::string action) {
+    const MountWatch watch = context_.watch();
+    if (action == "openMicrophoneSettings") {
+        co_await overlay.hide();
+        if (watch) co_await context_.seams.openMacosMicrophoneSettings();
+    } else if (action == "chooseMicrophone") {
+        co_await context_.seams.showMacosMicrophonePicker();
+    } else if (action == "openAccessibilitySettings") {
+        co_await overlay.hide();
+        if (watch) co_await context_.seams.openMacosAccessibilitySettings();
+    } else if (action == "finishRecording") {
+        co_await stop.finishRecordingFromGesture();
+    } else if (action == "cancelRecording") {
+        co_await stop.cancelRecordingFromGesture();
+    } else {
+        co_return false;
+    }
+    co_return true;
+}
+
+void Dictation::dispose() {
+    VoiceTypingHomeState& s = context_.state;
+    ++s.streamGeneration;
+    if (s.microphoneStreamSubscription) s.microphoneStreamSubscription->cancelled = true;
+    if (const auto session = std::exchange(s.streamSession, nullptr)) base::detach(session->dispose());
+    if (s.streamAudioController) s.streamAudioController->end();
+    context_.recorder.dispose();
+}
+
+}  // namespace orvane::app::controller

@@ -1,0 +1,150 @@
+// The result of a dictation reaches the history, the quota and the user.
+#include "app/controller/dictation_result.h"
+
+#include "app/controller/controller_log.h"
+#include "app/no_speech_placeholder.h"
+#include "app/services/api_exception.h"
+#include "app/services/monthly_usage_ledger.h"
+#include "base/qt/detach.h"
+#include "base/unicode_text.h"
+
+namespace orvane::app::controller {
+namespace {
+
+constexpr std::size_t kHistoryLimit = 80;
+
+std::string withoutPlaceholder(const std::string& text) { return looksLikeNoSpeechPlaceholder(text) ? "" : text; }
+
+bool isBlank(std::string_view text) { return base::trimWhitespace(text).empty(); }
+
+}  // namespace
+
+void DictationResult::setVoicePrompt(const std::string& text, bool isError) {
+    context_.update([&](VoiceTypingHomeState& s) {
+        s.voicePrompt = text;
+        s.voicePromptIsError = isError;
+    });
+}
+
+QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::int64_t audioDurationMs,
+                                             ResultLabels labels) {
+    const MountWatch watch = context_.watch();
+    VoiceTypingHomeState& s = context_.state;
+    // The in-app input is the fallback only outside external mode and only
+    // for a dictation recorded for it.
+    const bool inAppFallback = !s.externalTargetMode && s.recordingForTargetInput;
+    const std::string raw = withoutPlaceholder(response.rawTranscript);
+    const std::string output = withoutPlaceholder(response.outputText);
+    const std::string text = isBlank(output) ? raw : output;
+    const auto clearTarget = [this] {
+        context_.state.recordingForTargetInput = false;
+        context_.state.recordingTargetSelection.reset();
+    };
+    if (isBlank(text)) {
+        clearTarget();
+        context_.update([](VoiceTypingHomeState& state) {
+            state.voicePrompt = "没听清，请再说一次";
+            state.voicePromptIsError = true;
+            state.voiceResultText.clear();
+        });
+        overlay_.showResult("没听清，请再说一次", true);
+        co_return;
+    }
+    const base::Instant now = context_.now();
+    DictationHistory entry;
+    entry.id = std::to_string(now.microsecondsSinceEpoch());
+    entry.createdAt = now;
+    entry.mode = labels.historyMode.value_or(response.mode);
+    entry.profileName = labels.historyTitle.value_or(response.appContext);
+    entry.outputText = text;
+    entry.provider = response.provider;
+    entry.language = response.language;
+    entry.sourceTextChars = static_cast<std::int64_t>(base::countCodePoints(raw));
+    if (audioDurationMs >= 1) entry.audioDurationMs = audioDurationMs;
+    entry.aiProcessed = responseWasAiProcessed(response);
+    std::vector<DictationHistory> history{entry};
+    for (const DictationHistory& old : s.history) {
+        if (history.size() >= kHistoryLimit) break;
+        history.push_back(old);
+    }
+    co_await context_.store.saveHistory(history);
+    if (!watch) co_return;
+    if (response.usageQuota && s.session)
+        base::detach(account_.refreshAuthSession(*s.session));
+    else if (!response.usageQuota)
+        account_.refreshAuthStatsSoon();
+    context_.update([&](VoiceTypingHomeState& state) {
+        state.history = history;
+        state.voicePrompt = text;
+        state.voiceResultText = text;
+        state.voicePromptIsError = false;
+        if (response.usageQuota) state.usageQuota = response.usageQuota;
+    });
+    const ExternalInsertResult insert = co_await insertTextIntoMacosFocusedApp(text);
+    if (!watch) co_return;
+    if (insert.inserted) {
+        const std::string done = labels.completionMessage.value_or("已上屏");
+        setVoicePrompt(done, false);
+        overlay_.showResult(done, false);
+    } else if (inAppFallback) {
+        // The in-app input joins with the keyboard; until then its dictation
+        // ends on the copy overlay rather than being lost.
+        setVoicePrompt("未检测到可上屏输入框，请点击复制", false);
+        overlay_.showTextResult(text, "未检测到可上屏输入框，请点击复制");
+    } else {
+        std::string message = "未检测到可上屏输入框，请点击复制";
+        if (insert.requiresAccessibility) {
+            message = s.accessibilityReminderShown ? "未开启辅助功能，请点击复制"
+                                                   : "首次使用快捷键自动上屏需要开启辅助功能，请点击复制";
+            co_await context_.seams.copyPlainText(text);
+            if (!watch) co_return;
+        }
+        setVoicePrompt(message, false);
+        if (insert.requiresAccessibility && !s.accessibilityReminderShown) {
+            s.accessibilityReminderShown = true;
+            overlay_.showAccessibilityReminder();
+        } else {
+            overlay_.showTextResult(text, message);
+        }
+    }
+    clearTarget();
+}
+
+QCoro::Task<ExternalInsertResult> DictationResult::insertTextIntoMacosFocusedApp(std::string text) {
+    if (!context_.state.externalTargetMode || isBlank(text)) co_return ExternalInsertResult{};
+    const std::optional<channels::Value> answer =
+        co_await context_.host.call(HostChannel::macosShortcuts, "insertTextToFocusedApp",
+                                    mapOf("text", channels::Value(text)), "macos external insert");
+    if (!answer) co_return ExternalInsertResult{.message = "insertTextToFocusedApp failed"};
+    const channels::ValueMap& map = answer->asMapOrEmpty();
+    if (map.get("inserted").asBool().value_or(false)) co_return ExternalInsertResult{.inserted = true};
+    const channels::Value& rawMessage = map.get("message");
+    std::string message;
+    if (const std::string* textMessage = rawMessage.asString())
+        message = std::string(base::trimWhitespace(*textMessage));
+    else if (!rawMessage.isNull())
+        message = std::string(base::trimWhitespace(channels::debugText(rawMessage)));
+    if (map.get("requiresAccessibility").asBool().value_or(false))
+        co_return ExternalInsertResult{.requiresAccessibility = true, .message = message};
+    if (!message.empty()) kControllerLog.info("macos external insert skipped: " + message);
+    co_return ExternalInsertResult{.message = message};
+}
+
+QCoro::Task<bool> DictationResult::handleAuthFailure(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& failure) {
+        const auto status = failure.statusCode();
+        if (status != 401 && status != 403) co_return false;
+    } catch (...) {
+        co_return false;
+    }
+    const MountWatch watch = context_.watch();
+    co_await account_.clearExpiredAuthSession();
+    if (!watch) co_return true;
+    context_.showAppSnack("登录已过期，请重新登录", true);
+    base::detach(signIn_.openAuthPage());
+    co_return true;
+}
+
+}  // namespace orvane::app::controller

@@ -1,0 +1,300 @@
+// The dictation road driven as a user drives it: "shortcutPressed" from the
+// fake host, the file-backed microphone, the reference service streaming a
+// result, and the text reaching the host's insertion; with cancels, the
+// standby session, the upload transport and the overlay's timing.
+#include "tests/app/controller/dictation_scenario.h"
+
+namespace orvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using controller::ViewKind;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST_F(DictationRoadTest, AShortcutDictationStreamsTheMicrophoneAndInsertsTheTranscript) {
+    startSignedIn();
+    const std::size_t overlaysBefore = overlays().size();
+    const auto start = pressShortcut();
+    waitForReply(start, "the start's reply");
+    ASSERT_TRUE(state().recording);
+    EXPECT_EQ(start->response.value()->asBool(), true);
+    ASSERT_GT(overlays().size(), overlaysBefore);
+    const base::Json first = overlays()[overlaysBefore];
+    EXPECT_EQ(first["state"], "starting");
+    EXPECT_EQ(first["title"], "语音输入");
+    EXPECT_EQ(first["subtitle"], "Esc 取消");
+    const std::vector<std::string> keys{"visible", "state", "title", "subtitle", "text", "copyEnabled", "seconds",
+                                        "level", "actionLabel", "action", "microphoneLabel", "microphone", "notice"};
+    std::vector<std::string> sent;
+    for (const auto& [key, value] : first.items()) sent.push_back(key);
+    EXPECT_EQ(sent, keys) << "thirteen keys in order";
+    EXPECT_TRUE(first["text"].is_null());
+
+    advance(1300ms, 100ms);
+    EXPECT_EQ(lastOverlay()["state"], "recording");
+    EXPECT_EQ(lastOverlay()["title"], "正在听写");
+    EXPECT_EQ(lastOverlay()["microphoneLabel"], "MacBook Pro 麦克风");
+    EXPECT_GT(state().audioLevel, 0.5) << "a sine at -10 dBFS";
+
+    const auto finish = pressShortcut();
+    waitForReply(finish, "the finish's reply");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    EXPECT_THAT(host->insertedTexts, ::testing::ElementsAre(kTranscript));
+    EXPECT_EQ(lastOverlay()["state"], "done");
+    EXPECT_EQ(lastOverlay()["title"], "语音整理完成");
+    EXPECT_EQ(lastOverlay()["subtitle"], "语音整理已完成");
+    bool sawProcessing = false;
+    for (const base::Json& overlay : overlays()) sawProcessing |= overlay["state"] == "processing";
+    EXPECT_TRUE(sawProcessing);
+    advance(1500ms, 100ms);
+    EXPECT_EQ(lastOverlay()["state"], "hidden");
+    EXPECT_EQ(lastOverlay()["visible"], false);
+
+    // The service heard the start message, the lead-in, then exactly the microphone.
+    std::vector<tools::StreamRecord> streams;
+    for (const tools::StreamRecord& record : startedStreams())
+        if (!record.audio.isEmpty()) streams.push_back(record);
+    ASSERT_EQ(streams.size(), 1u) << "one stream heard the microphone";
+    const tools::StreamRecord& stream = streams.front();
+    const base::Json startMessage = base::Json::parse(stream.received.front().head.toStdString());
+    EXPECT_EQ(startMessage["mode"], "dictate");
+    EXPECT_EQ(startMessage["command"], "");
+    EXPECT_EQ(startMessage["process_text"], true);
+    EXPECT_EQ(stream.audio, QByteArray(9600, '\0') + fixture.samples);
+
+    // History: the entry is stored for the next process under the workflow's title.
+    ASSERT_FALSE(state().history.empty());
+    EXPECT_EQ(state().history.front().profileName, "语音整理");
+    EXPECT_EQ(state().history.front().outputText, kTranscript);
+    LocalStoreMemory otherMemory;
+    LocalStore otherProcess({.preferences = preferences.get(), .memory = &otherMemory, .clock = &clock});
+    const auto stored = run(otherProcess.loadHistory());
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.front().profileName, "语音整理");
+    EXPECT_EQ(stored.front().audioDurationMs, 1200);
+
+    // Nothing secret reached the log.
+    const std::string log = logs.allMessages();
+    EXPECT_THAT(log, HasSubstr("dictation ASR ready: "));
+    EXPECT_THAT(log, Not(HasSubstr(state().session->accessToken)));
+    EXPECT_THAT(log, Not(HasSubstr("Authorization")));
+}
+
+TEST_F(DictationRoadTest, TheStandbySessionIsTakenByTheNextDictation) {
+    startSignedIn();
+    waitFor([&] { return startedStreams().size() == 1; }, "the standby's start message");
+    dictate();
+    waitFor([&] { return !host->insertedTexts.empty(); }, "the first insertion");
+    EXPECT_THAT(logs.allMessages(), HasSubstr("prewarmed=true"));
+    EXPECT_EQ(startedStreams().front().audio.size(), 9600 + fixture.samples.size()) << "the standby got the audio";
+}
+
+TEST_F(DictationRoadTest, EscapeWhileRecordingCancelsWithoutAResult) {
+    startSignedIn();
+    const auto start = pressShortcut();
+    waitForReply(start, "the start");
+    advance(500ms, 100ms);
+    const auto cancel = overlayAction("cancelRecording");
+    waitForReply(cancel, "the cancel");
+    EXPECT_EQ(cancel->response.value()->asBool(), true);
+    settle();
+    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(state().voicePrompt, "已取消录音");
+    EXPECT_EQ(lastOverlay()["state"], "hidden");
+    EXPECT_FALSE(state().streamSession);
+    EXPECT_TRUE(host->insertedTexts.empty());
+    EXPECT_TRUE(state().history.empty());
+}
+
+// A press while the shortcut's own start still connects is dropped; Escape
+// ends that start and the connection, when it arrives, is closed unused.
+TEST_F(DictationRoadTest, APressDuringTheConnectionIsDroppedAndEscapeCancelsTheStart) {
+    failTheStandbyOpening();
+    service.scriptStream({.afterStart = std::vector{tools::StreamStep::pause(400ms),
+                                                   tools::StreamStep::send({{"type", "ready"}})}});
+    startSignedIn();
+    const auto start = pressShortcut();
+    waitFor([&] { return state().recording; }, "the microphone");
+    EXPECT_FALSE(start->done) << "the reply waits for the connection";
+    const auto second = pressShortcut();
+    settle(50ms);
+    const int startsSoFar = recorder->count(audio::FileBackedRecorder::Event::Kind::startStream);
+    const auto cancel = overlayAction("cancelRecording");
+    waitForReply(cancel, "the cancel");
+    waitForReply(start, "the first press's reply");
+    waitForReply(second, "the dropped press's reply");
+    settle(600ms);
+    EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), startsSoFar);
+    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().shortcutBusy);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(state().streamSession);
+    EXPECT_EQ(state().voicePrompt, "已取消录音");
+    EXPECT_TRUE(state().history.empty());
+}
+
+TEST_F(DictationRoadTest, AnUploadDictationSendsAPrivateWavOfTheMicrophone) {
+    service.settings().runtimeConfig = base::Json{{"asr_input_mode", "upload"}, {"asr_stream_enabled", false}};
+    startSignedIn();
+    waitFor([&] { return state().dictationTransport == DictationTransport::upload; }, "the upload transport");
+    dictate();
+    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    const auto uploads = service.requestsTo(QStringLiteral("/v1/account/dictate"));
+    ASSERT_EQ(uploads.size(), 1u);
+    QByteArray file;
+    for (const auto& part : uploads.front().parts)
+        if (part.fileName) file = part.body;
+    const auto wav = audio::readWav(file);
+    ASSERT_TRUE(wav.has_value());
+    EXPECT_EQ(wav->sampleRate, 16000);
+    EXPECT_EQ(wav->samples, fixture.samples);
+    const auto starts = recorder->events();
+    std::string path;
+    for (const auto& event : starts)
+        if (event.kind == audio::FileBackedRecorder::Event::Kind::start) path = event.path;
+    ASSERT_FALSE(path.empty());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    struct stat folder {};
+    ASSERT_EQ(::stat(std::filesystem::path(path).parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_THAT(path, HasSubstr("/voice_input_"));
+}
+
+TEST_F(DictationRoadTest, CancellingAnUploadRecordingDeletesItsFile) {
+    service.settings().runtimeConfig = base::Json{{"asr_input_mode", "upload"}, {"asr_stream_enabled", false}};
+    startSignedIn();
+    waitFor([&] { return state().dictationTransport == DictationTransport::upload; }, "the upload transport");
+    const auto start = pressShortcut();
+    waitForReply(start, "the start");
+    advance(500ms, 100ms);
+    const auto cancel = overlayAction("cancelRecording");
+    waitForReply(cancel, "the cancel");
+    settle();
+    std::string path;
+    for (const auto& event : recorder->events())
+        if (event.kind == audio::FileBackedRecorder::Event::Kind::start) path = event.path;
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(state().voicePrompt, "已取消录音");
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(service.requestsTo(QStringLiteral("/v1/account/dictate")).empty());
+}
+
+TEST_F(DictationRoadTest, AMicrophoneUnpluggedWhileRecordingGivesItsNoticeWithinTwoSecondsAndRecordingGoesOn) {
+    startSignedIn();
+    recorder->script.source = audio::PcmSource::sine(440, 0.3, 5s);
+    const auto start = pressShortcut();
+    waitForReply(start, "the start");
+    advance(300ms, 100ms);
+    recorder->script.devices.clear();
+    advance(2000ms, 100ms);
+    EXPECT_EQ(lastOverlay()["notice"], "未检测到可用麦克风");
+    EXPECT_TRUE(state().recording);
+    EXPECT_TRUE(recorder->isRecording());
+}
+
+TEST_F(DictationRoadTest, FiveSilentSecondsShowTheSilenceReminderUntilATranscriptArrives) {
+    startSignedIn();
+    recorder->script.source = audio::PcmSource::silence(8s);
+    const auto start = pressShortcut();
+    waitForReply(start, "the start");
+    advance(4500ms, 100ms);
+    EXPECT_NE(lastOverlay()["subtitle"], "5 秒内没听到明显声音，请检查麦克风");
+    advance(1100ms, 100ms);
+    EXPECT_EQ(lastOverlay()["subtitle"], "5 秒内没听到明显声音，请检查麦克风");
+    EXPECT_EQ(lastOverlay()["action"], "chooseMicrophone");
+    EXPECT_DOUBLE_EQ(state().audioLevel, 0.0);
+}
+
+// The in-app record, finish and cancel keys, taken from an older build.
+TEST_F(DictationRoadTest, KeyboardRecordingCallbacksOfAnOlderBuildReachTheDictation) {
+    startSignedIn();
+    ASSERT_TRUE(views.home().has_value());
+    const ui::KeyboardActions older = views.home()->keyboardActions;
+    older.startRecording();
+    waitFor([&] { return state().recording && state().streamSession; }, "the keyboard's start");
+    EXPECT_FALSE(state().externalTargetMode);
+    advance(1300ms, 100ms);
+    older.finishRecording();
+    waitFor([&] { return !state().processing && lastOverlay()["state"] == "text"; }, "the copy overlay");
+    EXPECT_TRUE(host->insertedTexts.empty()) << "outside external mode the host is not asked";
+    EXPECT_EQ(lastOverlay()["text"], kTranscript);
+    EXPECT_EQ(lastOverlay()["subtitle"], "未检测到可上屏输入框，请点击复制");
+
+    older.startRecording();
+    waitFor([&] { return state().recording; }, "the second start");
+    older.cancelRecording();
+    waitFor([&] { return !state().recording && state().voicePrompt == "已取消录音"; }, "the keyboard's cancel");
+    EXPECT_FALSE(recorder->isRecording());
+}
+
+// The PCM level reaches the view at most ten times a second; with the 1 s
+// ticker a recording rebuilds the view at most 20 times a second.
+TEST_F(DictationRoadTest, ATenSecondRecordingRebuildsAtMostTwentyTimesASecond) {
+    startSignedIn();
+    recorder->script.source = audio::PcmSource::sine(440, 0.3, 11s);
+    recorder->script.chunkBytes = 640;  // 20 ms chunks: 50 a second
+    const auto start = pressShortcut();
+    waitForReply(start, "the start");
+    advance(500ms, 20ms);
+    const std::int64_t before = home->rebuildCount();
+    advance(10s, 20ms);
+    const std::int64_t rebuilds = home->rebuildCount() - before;
+    EXPECT_LE(rebuilds, 200);
+    EXPECT_GE(rebuilds, 100) << "the level is still published ten times a second";
+    EXPECT_TRUE(state().recording);
+}
+
+// A new dictation within 1400 ms of a result: the result's pending hide is
+// cancelled by the new state, so the new recording panel stays.
+TEST_F(DictationRoadTest, ANewDictationSoonAfterAResultIsNotHiddenByTheOldResultsTimer) {
+    startSignedIn();
+    recorder->script.source = audio::PcmSource::sine(440, 0.3, 10s);
+    dictate(500ms);
+    waitFor([&] { return !host->insertedTexts.empty() && lastOverlay()["state"] == "done"; }, "the first result");
+    advance(500ms, 100ms);
+    const std::size_t before = overlays().size();
+    const auto again = pressShortcut();
+    waitForReply(again, "the second start");
+    advance(1500ms, 100ms);
+    const auto all = overlays();
+    for (std::size_t i = before; i < all.size(); ++i) EXPECT_NE(all[i]["state"], "hidden") << "overlay " << i;
+    EXPECT_EQ(lastOverlay()["state"], "recording");
+}
+
+
+// A final answer without a quota: the account is read again 350, 1400 and
+// 3600 ms after the result, each wait from the end of the previous read.
+TEST_F(DictationRoadTest, AResultWithoutAQuotaRereadsTheAccountThreeTimes) {
+    failTheStandbyOpening();
+    service.scriptStream({.afterFinish = std::vector{
+                              tools::StreamStep::send({{"type", "final"}, {"raw_transcript", kTranscript},
+                                                       {"output_text", kTranscript}}),
+                              tools::StreamStep::close()}});
+    startSignedIn();
+    settle(300ms);
+    const auto meReads = [&] { return service.requestsTo(QStringLiteral("/v1/auth/me")).size(); };
+    dictate();
+    waitFor([&] { return !host->insertedTexts.empty(); }, "the insertion");
+    const std::size_t before = meReads();
+    for (const auto wait : {350ms, 1400ms, 3600ms}) {
+        const std::size_t reads = meReads();
+        advance(wait - 20ms, 10ms);
+        EXPECT_EQ(meReads(), reads) << "too early, before " << wait.count() << " ms";
+        // The wait starts once the previous read's answer is stored, a few
+        // turns of the loop (and steps of virtual time) after it arrived.
+        for (int step = 0; step < 30 && meReads() == reads; ++step) {
+            advance(10ms, 10ms);
+            settle(5ms);
+        }
+        EXPECT_EQ(meReads(), reads + 1) << "the re-read after " << wait.count() << " ms";
+    }
+    EXPECT_EQ(meReads(), before + 3);
+    advance(10s, 100ms);
+    EXPECT_EQ(meReads(), before + 3);
+}
+}  // namespace
+}  // namespace orvane::app::testing
