@@ -23,14 +23,6 @@
 
 namespace orvane::app::controller {
 
-// What a voice tool or role hands to the next dictation.
-struct ToolWorkflow {
-    std::string title;
-    WorkMode workMode = WorkMode::dictate;
-    std::string command;
-    std::string activationHint;
-};
-
 class ControllerSeams {
 public:
     ControllerSeams();

@@ -6,13 +6,13 @@
 namespace orvane::app::controller {
 
 Dictation::Dictation(ControllerContext& context, AccountFlow& account, SignInFlow& signIn, StartupFlow& startup,
-                     SetupGuide& setup)
+                     DictationTransportSync& transport, SetupGuide& setup)
     : overlay(context),
       microphones(context, overlay),
       result(context, overlay, account, signIn),
       recording(context, overlay, microphones),
       stop(context, overlay, recording, result),
-      start(context, {overlay, microphones, recording, stop, result, signIn, startup, setup}),
+      start(context, {overlay, microphones, recording, stop, result, signIn, startup, transport, setup}),
       context_(context) {
     context.state.streamPrewarmer = std::make_unique<DictationStreamPrewarmer>(context.clock());
     context.dictation.maintainStreamStandby = [this] { recording.maintainStreamStandby(); };

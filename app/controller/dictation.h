@@ -18,7 +18,7 @@ namespace orvane::app::controller {
 class Dictation {
 public:
     Dictation(ControllerContext& context, AccountFlow& account, SignInFlow& signIn, StartupFlow& startup,
-              SetupGuide& setup);
+              DictationTransportSync& transport, SetupGuide& setup);
 
     VoiceStatusOverlay overlay;
     MicrophoneDevices microphones;

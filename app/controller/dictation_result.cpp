@@ -2,6 +2,7 @@
 #include "app/controller/dictation_result.h"
 
 #include "app/controller/controller_log.h"
+#include "app/controller/history_writes.h"
 #include "app/no_speech_placeholder.h"
 #include "app/services/api_exception.h"
 #include "app/services/monthly_usage_ledger.h"
@@ -10,8 +11,6 @@
 
 namespace orvane::app::controller {
 namespace {
-
-constexpr std::size_t kHistoryLimit = 80;
 
 std::string withoutPlaceholder(const std::string& text) { return looksLikeNoSpeechPlaceholder(text) ? "" : text; }
 
@@ -130,21 +129,12 @@ QCoro::Task<ExternalInsertResult> DictationResult::insertTextIntoMacosFocusedApp
     co_return ExternalInsertResult{.message = message};
 }
 
+// The login page opens without holding up the dictation's own ending.
 QCoro::Task<bool> DictationResult::handleAuthFailure(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& failure) {
-        const auto status = failure.statusCode();
-        if (status != 401 && status != 403) co_return false;
-    } catch (...) {
-        co_return false;
-    }
     const MountWatch watch = context_.watch();
-    co_await account_.clearExpiredAuthSession();
-    if (!watch) co_return true;
-    context_.showAppSnack("登录已过期，请重新登录", true);
-    base::detach(signIn_.openAuthPage());
-    co_return true;
+    const bool rejected = co_await signIn_.handleAuthFailure(std::move(error), OpenLogin::no);
+    if (rejected && watch) base::detach(signIn_.openAuthPage());
+    co_return rejected;
 }
 
 }  // namespace orvane::app::controller

@@ -199,7 +199,7 @@ QCoro::Task<> DictationStart::runGatesAndRecord(PermissionPrompt prompt, std::op
         if (!co_await ensureUsageQuotaAvailable()) co_return;
         if (co_await stopIfVoiceStartWasCancelled(false)) co_return;
         // A configuration read started here takes effect from the next start.
-        base::detach(parts_.startup.syncDictationTransportWithBackend(false));
+        base::detach(parts_.transport.syncDictationTransportWithBackend(TransportRead::oncePerBaseUrl));
         if (co_await stopIfVoiceStartWasCancelled(false)) co_return;
         const RecordInputDevice device = co_await parts_.microphones.selectedRecordInputDevice();
         stopIfGone(watch);

@@ -12,6 +12,7 @@
 #include "app/controller/microphone_devices.h"
 #include "app/controller/setup_guide.h"
 #include "app/controller/sign_in_flow.h"
+#include "app/controller/dictation_transport.h"
 #include "app/controller/startup_flow.h"
 #include "app/controller/voice_status_overlay.h"
 
@@ -31,6 +32,7 @@ public:
         DictationResult& result;
         SignInFlow& signIn;
         StartupFlow& startup;
+        DictationTransportSync& transport;
         SetupGuide& setup;
     };
 

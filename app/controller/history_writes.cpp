@@ -10,7 +10,6 @@
 namespace orvane::app::controller {
 namespace {
 
-constexpr std::size_t kHistoryLimit = 80;
 
 QCoro::Task<> nothingToWrite() { co_return; }
 

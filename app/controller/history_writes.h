@@ -7,9 +7,13 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cstddef>
 #include <string>
 
 namespace orvane::app::controller {
+
+// The most history records kept.
+inline constexpr std::size_t kHistoryLimit = 80;
 
 // Thread use: the main thread.
 class HistoryWrites {

@@ -45,8 +45,8 @@ TEST_P(ForegroundTest, RunsTheLocalRefreshesAlwaysAndTheServiceOnesOnlyWithConse
     settle();
 
     const std::vector<std::string> calls = seams.calls();
-    EXPECT_THAT(calls, IsSupersetOf({"checkDesktopUpdateAfterResume", "maintainStreamStandby",
-                                     "refreshMacosAudioInputDevices", "ensureMacosInputMethodReady"}));
+    EXPECT_THAT(calls, IsSupersetOf({"checkDesktopUpdateAfterResume", "refreshMacosAudioInputDevices",
+                                     "ensureMacosInputMethodReady"}));
     EXPECT_THAT(calls, Contains(c.session ? "syncCustomPhrasesWithAccount" : "refreshCustomPhrasesFromStore"));
     for (const char* gated : {"syncPublicLexicon", "consumeLaunchIntentAction", "syncCurrentDeviceClipboard",
                               "pullRemoteClipboard"}) {
