@@ -287,6 +287,8 @@ TEST_F(AccountPagesTest, TheProfilePageSavesTrimmedBasicsAndNeedsASession) {
 
 TEST_F(AccountPagesTest, PullToRefreshReadsStoreThenPhrasesThenAccountThenQuota) {
     startSignedIn();
+    advance(std::chrono::seconds(5), std::chrono::milliseconds(50));  // past the start's delayed account reads
+    settle();
     service.clearRequests();
     seams.clearCalls();
     run(store->saveProfileNickname("外面改的"));

@@ -3,6 +3,9 @@
 
 #include "tests/support/test_environment.h"
 
+#include <QNetworkReply>
+
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -24,6 +27,12 @@ void ControllerScenario::SetUp() {
 
 void ControllerScenario::TearDown() {
     home.reset();
+    // Exchanges the controller left running end before the service goes, so
+    // their coroutines finish instead of staying suspended (a leak under ASan).
+    pumpUntil([&] {
+        const auto replies = network.findChildren<QNetworkReply*>();
+        return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply* reply) { return reply->isFinished(); });
+    });
     settle();
     base::Logger::instance().setMinimumLevel(base::LogLevel::Info);
     ServiceClientFixture::TearDown();
