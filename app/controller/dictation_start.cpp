@@ -1,6 +1,7 @@
 // The shortcut toggle, the start from a gesture and the gates.
 #include "app/controller/dictation_start.h"
 
+#include "app/controller/controller_errors.h"
 #include "app/controller/controller_log.h"
 #include "app/controller/recording_file.h"
 #include "app/controller/voice_error_message.h"
@@ -12,20 +13,6 @@
 #include <filesystem>
 
 namespace orvane::app::controller {
-namespace {
-
-std::string describeError(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-}  // namespace
-
 QCoro::Task<> DictationStart::handleMacosVoiceShortcutPressed(bool targetIsExternal) {
     VoiceTypingHomeState& s = context_.state;
     if (!context_.mounted() || !s.loaded || s.shortcutBusy) co_return;
@@ -214,7 +201,7 @@ QCoro::Task<> DictationStart::runGatesAndRecord(PermissionPrompt prompt, std::op
         failure = std::current_exception();
     }
     if (!failure || !watch) co_return;
-    kControllerLog.info("recording start failed: " + describeError(failure));
+    kControllerLog.info("recording start failed: " + errorMessage(failure));
     context_.update([](VoiceTypingHomeState& st) { st.recordingMicrophoneLabel.clear(); });
     const std::string message = voiceErrorMessage(failure, "录音启动失败");
     parts_.result.setVoicePrompt(message, true);

@@ -1,6 +1,7 @@
 // Finish, upload and cancel.
 #include "app/controller/dictation_stop.h"
 
+#include "app/controller/controller_errors.h"
 #include "app/controller/controller_log.h"
 #include "app/controller/voice_error_message.h"
 #include "app/services/api_exception.h"
@@ -13,16 +14,6 @@ namespace orvane::app::controller {
 namespace {
 
 constexpr std::int64_t kPcmBytesPerSecond = 32000;
-
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 }  // namespace
 
@@ -88,7 +79,7 @@ QCoro::Task<> DictationStop::stopUploadRecording() {
     } catch (...) {
         if (!watch) co_return;
         const std::exception_ptr error = std::current_exception();
-        kControllerLog.info("recording stop failed: " + describe(error));
+        kControllerLog.info("recording stop failed: " + errorMessage(error));
         showError(voiceErrorMessage(error, "录音停止失败"));
     }
 }
@@ -126,7 +117,7 @@ QCoro::Task<> DictationStop::submitAudio(std::string path, std::int64_t duration
         failure = std::current_exception();
     }
     if (failure && watch) {
-        kControllerLog.info("dictation failed: " + describe(failure));
+        kControllerLog.info("dictation failed: " + errorMessage(failure));
         const bool tookIt = co_await result_.handleAuthFailure(failure);
         if (watch && tookIt) {
             overlay_.showResult("登录已过期，请重新登录", true);
@@ -211,7 +202,7 @@ QCoro::Task<> DictationStop::stopStreamingRecording() {
     if (!watch) co_return;
     if (failure) {
         ++s.streamGeneration;
-        kControllerLog.info("streaming dictation failed: " + describe(failure));
+        kControllerLog.info("streaming dictation failed: " + errorMessage(failure));
         const bool tookIt = co_await result_.handleAuthFailure(failure);
         if (!watch) co_return;
         if (tookIt) {
