@@ -54,7 +54,9 @@ TEST_P(DeviceChoiceTest, OpensTheChosenOrDefaultMicrophone) {
     EXPECT_EQ(state().settings.microphoneDeviceId.empty(), c.choiceReset || c.chosenId.empty());
     const AppSettings stored = run(store->loadSettings());
     EXPECT_EQ(stored.microphoneDeviceId, state().settings.microphoneDeviceId) << "the reset is saved";
-    if (c.choiceReset) EXPECT_TRUE(stored.microphoneDeviceName.empty());
+    if (c.choiceReset) {
+        EXPECT_TRUE(stored.microphoneDeviceName.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,7 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
         ToggleCase{"processing_is_refused_with_a_toast",
                    [](DictationRoadTest& t) {
                        t.failTheStandbyOpening();
-                       t.service.scriptStream({.afterFinish = std::vector{tools::StreamStep::pause(1500ms)}});
+                       t.service.scriptStream({.afterFinish = std::vector{
+                                                   tools::StreamStep::pause(700ms),
+                                                   tools::StreamStep::send({{"type", "final"},
+                                                                            {"raw_transcript", kTranscript},
+                                                                            {"output_text", kTranscript}}),
+                                                   tools::StreamStep::close()}});
                    },
                    [](DictationRoadTest& t) {
                        t.views.home()->keyboardActions.startRecording();
@@ -151,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(t.views.toasts().back().text, QStringLiteral("正在处理上一段语音"));
                        EXPECT_TRUE(t.state().processing) << "the dictation under way goes on";
                        EXPECT_EQ(t.recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 1);
+                       t.waitFor([&] { return !t.state().processing; }, "the result of the dictation under way");
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -180,6 +188,24 @@ TEST_F(DictationRoadTest, AConfigurationReadTakesEffectFromTheNextStart) {
     waitFor([&] { return host->insertedTexts.size() == 2 && !state().processing; }, "the second insertion");
     EXPECT_EQ(service.requestsTo(QStringLiteral("/v1/account/dictate")).size(), 1u) << "the second one uploaded";
     EXPECT_EQ(configReads(), 1u) << "read once per service address";
+}
+
+// The standby was opened with the settings of its time; after a change the
+// dictation runs on a connection made with the new ones.
+TEST_F(DictationRoadTest, ASettingsChangeMakesTheNextDictationConnectAnew) {
+    startSignedIn();
+    waitFor([&] { return startedStreams().size() == 1; }, "the standby's start message");
+    views.home()->actions.setDesktopAppearanceMode(QStringLiteral("dark"));
+    waitFor([&] { return state().settings.desktopAppearanceMode == "dark"; }, "the saved setting");
+    dictate();
+    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    const std::vector<tools::StreamRecord> streams = startedStreams();
+    ASSERT_GE(streams.size(), 2u);
+    EXPECT_TRUE(streams.front().audio.isEmpty()) << "the old standby heard nothing";
+    std::size_t withAudio = 0;
+    for (const tools::StreamRecord& stream : streams) withAudio += stream.audio.isEmpty() ? 0 : 1;
+    EXPECT_EQ(withAudio, 1u);
+    EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("prewarmed=false"));
 }
 
 }  // namespace
