@@ -6,13 +6,14 @@
 namespace orvane::app::controller {
 
 Dictation::Dictation(ControllerContext& context, AccountFlow& account, SignInFlow& signIn, StartupFlow& startup,
-                     DictationTransportSync& transport, SetupGuide& setup)
+                     DictationTransportSync& transport, SetupGuide& setup, TargetInput& target)
     : overlay(context),
       microphones(context, overlay),
-      result(context, overlay, account, signIn),
-      recording(context, overlay, microphones),
-      stop(context, overlay, recording, result),
-      start(context, {overlay, microphones, recording, stop, result, signIn, startup, transport, setup}),
+      preview(context, target),
+      result(context, overlay, account, signIn, target),
+      recording(context, overlay, microphones, preview),
+      stop(context, overlay, recording, result, preview),
+      start(context, {overlay, microphones, recording, stop, result, signIn, startup, transport, setup, target}),
       context_(context) {
     context.state.streamPrewarmer = std::make_unique<DictationStreamPrewarmer>(context.clock());
     context.dictation.maintainStreamStandby = [this] { recording.maintainStreamStandby(); };

@@ -8,6 +8,8 @@
 #include "app/controller/dictation_start.h"
 #include "app/controller/dictation_stop.h"
 #include "app/controller/microphone_devices.h"
+#include "app/controller/streaming_preview.h"
+#include "app/controller/target_input.h"
 #include "app/controller/voice_status_overlay.h"
 
 #include <QCoro/QCoroTask>
@@ -18,10 +20,11 @@ namespace orvane::app::controller {
 class Dictation {
 public:
     Dictation(ControllerContext& context, AccountFlow& account, SignInFlow& signIn, StartupFlow& startup,
-              DictationTransportSync& transport, SetupGuide& setup);
+              DictationTransportSync& transport, SetupGuide& setup, TargetInput& target);
 
     VoiceStatusOverlay overlay;
     MicrophoneDevices microphones;
+    StreamingPreview preview;
     DictationResult result;
     DictationRecording recording;
     DictationStop stop;

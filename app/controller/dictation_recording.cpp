@@ -101,6 +101,7 @@ QCoro::Task<> DictationRecording::startStreamingRecording(std::optional<ToolWork
     s.streamMicrophoneStarted = s.streamAudioReceived = s.streamServiceReady = false;
     s.streamAudioController = audio;
     s.streamAudioClosed = closed;
+    if (!s.externalTargetMode) preview_.begin();
 
     using SessionPointer = std::shared_ptr<DictationStreamSession>;
     auto connection = std::make_shared<base::SharedPromise<SessionPointer>>();
@@ -181,6 +182,7 @@ QCoro::Task<> DictationRecording::startStreamingRecording(std::optional<ToolWork
     if (!watch) co_return;
     endRecordingState();
     co_await disposeStreamingResources(true);
+    if (watch) preview_.finish(PreviewEnd::restoreBaseText);
     std::rethrow_exception(failure);
 }
 
@@ -306,6 +308,7 @@ void DictationRecording::handleStreamingTranscript(const std::string& text, bool
     if (trimmed.empty()) return;
     VoiceTypingHomeState& s = context_.state;
     const bool wasEmpty = base::trimWhitespace(s.voiceResultText).empty();
+    if (!s.externalTargetMode) preview_.replace(trimmed);
     if (!context_.mounted()) return;
     context_.update([&](VoiceTypingHomeState& st) {
         st.voicePrompt = trimmed;

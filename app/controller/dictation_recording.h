@@ -6,6 +6,7 @@
 
 #include "app/controller/controller_context.h"
 #include "app/controller/microphone_devices.h"
+#include "app/controller/streaming_preview.h"
 #include "app/controller/tool_workflow.h"
 #include "app/controller/voice_status_overlay.h"
 #include "app/services/dictation_request.h"
@@ -37,8 +38,9 @@ public:
     static constexpr base::Microseconds kAmplitudeInterval = std::chrono::milliseconds(180);
     static constexpr base::Microseconds kLevelPublishInterval = std::chrono::milliseconds(100);
 
-    DictationRecording(ControllerContext& context, VoiceStatusOverlay& overlay, MicrophoneDevices& microphones)
-        : context_(context), overlay_(overlay), microphones_(microphones) {}
+    DictationRecording(ControllerContext& context, VoiceStatusOverlay& overlay, MicrophoneDevices& microphones,
+                       StreamingPreview& preview)
+        : context_(context), overlay_(overlay), microphones_(microphones), preview_(preview) {}
 
     // Completes when the microphone runs and the session is ready; raises
     // the first failure of either (dropped when a cancel or newer start has
@@ -75,6 +77,7 @@ private:
     ControllerContext& context_;
     VoiceStatusOverlay& overlay_;
     MicrophoneDevices& microphones_;
+    StreamingPreview& preview_;
 };
 
 }  // namespace orvane::app::controller

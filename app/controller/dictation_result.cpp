@@ -19,22 +19,24 @@ bool isBlank(std::string_view text) { return base::trimWhitespace(text).empty();
 }  // namespace
 
 void DictationResult::setVoicePrompt(const std::string& text, bool isError) {
-    context_.update([&](VoiceTypingHomeState& s) {
-        s.voicePrompt = text;
-        s.voicePromptIsError = isError;
-    });
+    target_.setVoicePrompt(text, isError ? PromptKind::error : PromptKind::plain);
 }
 
 QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::int64_t audioDurationMs,
                                              ResultLabels labels) {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
-    // The in-app input is the fallback only outside external mode and only
-    // for a dictation recorded for it.
-    const bool inAppFallback = !s.externalTargetMode && s.recordingForTargetInput;
+    // Decided before anything awaits: the user may move the caret or the
+    // focus while the result is saved.
+    const bool inAppFallback =
+        !s.externalTargetMode && (s.recordingForTargetInput || s.inputFocusNode.hasFocus());
+    const std::optional<TextSelection> targetSelection =
+        s.recordingForTargetInput ? s.recordingTargetSelection : std::nullopt;
     const std::string raw = withoutPlaceholder(response.rawTranscript);
     const std::string output = withoutPlaceholder(response.outputText);
     const std::string text = isBlank(output) ? raw : output;
+    s.rawTextController.setText(QString::fromStdString(raw));
+    s.outputTextController.setText(QString::fromStdString(output));
     const auto clearTarget = [this] {
         context_.state.recordingForTargetInput = false;
         context_.state.recordingTargetSelection.reset();
@@ -86,10 +88,10 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
         setVoicePrompt(done, false);
         overlay_.showResult(done, false);
     } else if (inAppFallback) {
-        // The in-app input joins with the keyboard; until then its dictation
-        // ends on the copy overlay rather than being lost.
-        setVoicePrompt("未检测到可上屏输入框，请点击复制", false);
-        overlay_.showTextResult(text, "未检测到可上屏输入框，请点击复制");
+        target_.insertIntoTargetInput(text, TakeFocus::yes, targetSelection);
+        const std::string done = labels.completionMessage.value_or("已输入");
+        setVoicePrompt(done, false);
+        overlay_.showResult(done, false);
     } else {
         std::string message = "未检测到可上屏输入框，请点击复制";
         if (insert.requiresAccessibility) {

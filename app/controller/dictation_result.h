@@ -6,6 +6,7 @@
 #include "app/controller/account_flow.h"
 #include "app/controller/controller_context.h"
 #include "app/controller/sign_in_flow.h"
+#include "app/controller/target_input.h"
 #include "app/controller/voice_status_overlay.h"
 #include "app/dictation_response.h"
 
@@ -34,8 +35,9 @@ struct ResultLabels {
 
 class DictationResult {
 public:
-    DictationResult(ControllerContext& context, VoiceStatusOverlay& overlay, AccountFlow& account, SignInFlow& signIn)
-        : context_(context), overlay_(overlay), account_(account), signIn_(signIn) {}
+    DictationResult(ControllerContext& context, VoiceStatusOverlay& overlay, AccountFlow& account, SignInFlow& signIn,
+                    TargetInput& target)
+        : context_(context), overlay_(overlay), account_(account), signIn_(signIn), target_(target) {}
 
     QCoro::Task<> applyResponse(DictationResponse response, std::int64_t audioDurationMs, ResultLabels labels);
     QCoro::Task<ExternalInsertResult> insertTextIntoMacosFocusedApp(std::string text);
@@ -50,6 +52,7 @@ private:
     VoiceStatusOverlay& overlay_;
     AccountFlow& account_;
     SignInFlow& signIn_;
+    TargetInput& target_;
 };
 
 }  // namespace orvane::app::controller

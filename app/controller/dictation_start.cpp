@@ -38,9 +38,15 @@ QCoro::Task<> DictationStart::handleMacosVoiceShortcutPressed(bool targetIsExter
             stopIfGone(watch);
             if (trusted != s.macosAccessibilityGranted)
                 context_.update([trusted](VoiceTypingHomeState& st) { st.macosAccessibilityGranted = trusted; });
-            // The in-app input's focus joins with the keyboard; until then the
-            // shortcut always dictates for the application that had the focus.
-            co_await openMacosVoiceCleanupFromShortcut(targetIsExternal && !trusted);
+            if (s.inputFocusNode.hasFocus()) {
+                // The focused in-app input wins over the application that was frontmost.
+                if (s.externalTargetMode)
+                    context_.update([](VoiceTypingHomeState& st) { st.externalTargetMode = false; });
+                parts_.target.rememberRecordingInputTarget();
+                co_await startRecordingFromGesture(PermissionPrompt::ask);
+            } else {
+                co_await openMacosVoiceCleanupFromShortcut(targetIsExternal && !trusted);
+            }
         }
     } catch (const ControllerGone&) {
     } catch (...) {
@@ -71,8 +77,7 @@ QCoro::Task<> DictationStart::openMacosVoiceCleanupFromShortcut(bool accessibili
         st.recordingForTargetInput = false;
         st.recordingTargetSelection.reset();
     });
-    s.hasRememberedTargetSelection = false;
-    s.rememberedTargetSelection.reset();
+    parts_.target.clearTargetInputFocusMemory();
     if (context_.mounted() && !s.recording && !s.processing)
         co_await startRecordingFromGesture(PermissionPrompt::ask);
 }
@@ -120,34 +125,13 @@ QCoro::Task<> DictationStart::startRecordingFromGesture(PermissionPrompt prompt)
     if (failure) std::rethrow_exception(failure);
 }
 
-void DictationStart::startFreshVoiceInputSession() {
-    context_.update([](VoiceTypingHomeState& st) {
-        st.hasRememberedTargetSelection = false;
-        st.rememberedTargetSelection.reset();
-        st.recordingForTargetInput = false;
-        st.recordingTargetSelection.reset();
-        st.voiceResultText.clear();
-        st.voicePrompt.clear();
-        st.lastRecordedVoiceInputText.clear();
-        st.voicePromptIsError = false;
-    });
-}
-
-// Without the in-app input (it joins with the keyboard) only a remembered
-// selection makes a dictation the input's.
-void DictationStart::rememberRecordingInputTarget() {
-    VoiceTypingHomeState& s = context_.state;
-    s.recordingForTargetInput = s.hasRememberedTargetSelection;
-    s.recordingTargetSelection = s.hasRememberedTargetSelection ? s.rememberedTargetSelection : std::nullopt;
-}
-
 QCoro::Task<> DictationStart::startRecording(PermissionPrompt prompt) {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
-    if (s.activeVoiceTool) startFreshVoiceInputSession();
+    if (s.activeVoiceTool) parts_.target.startFreshVoiceInputSession();
     const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(
         s.externalTargetMode, s.activeVoiceTool, s.rolePromptOverrides, context_.seams.toolWorkflow);
-    if (!s.externalTargetMode) rememberRecordingInputTarget();
+    if (!s.externalTargetMode) parts_.target.rememberRecordingInputTarget();
     if (!co_await parts_.signIn.ensureAuthenticated(LoginKeyboard::prepareNineGrid)) {
         if (!watch) co_return;
         s.recordingForTargetInput = false;

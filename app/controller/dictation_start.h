@@ -34,6 +34,7 @@ public:
         StartupFlow& startup;
         DictationTransportSync& transport;
         SetupGuide& setup;
+        TargetInput& target;
     };
 
     DictationStart(ControllerContext& context, Parts parts) : context_(context), parts_(parts) {}
@@ -51,8 +52,6 @@ private:
     QCoro::Task<bool> stopIfVoiceStartWasCancelled(bool fileRecorderMayBeRunning);
     QCoro::Task<bool> requestMacosMicrophonePermission();
     QCoro::Task<> startUploadRecording(std::optional<ToolWorkflow> workflow, RecordInputDevice device);
-    void startFreshVoiceInputSession();
-    void rememberRecordingInputTarget();
 
     ControllerContext& context_;
     Parts parts_;

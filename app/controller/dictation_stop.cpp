@@ -191,6 +191,7 @@ QCoro::Task<> DictationStop::stopStreamingRecording() {
         result_.setVoicePrompt(DictationRecording::promptFor(workflow, "正在整理...", "处理中..."), false);
         const DictationResponse response = co_await base::withTimeout(context_.scheduler, kResponseWait, session->response());
         stopIfGone(watch);
+        preview_.finish(PreviewEnd::restoreBaseText);
         ResultLabels labels;
         if (workflow) labels = {workflow->title, workflow->mode, workflow->title + "已完成"};
         co_await result_.applyResponse(response, durationMs, labels);
@@ -203,6 +204,8 @@ QCoro::Task<> DictationStop::stopStreamingRecording() {
     if (failure) {
         ++s.streamGeneration;
         kControllerLog.info("streaming dictation failed: " + errorMessage(failure));
+        // The partial transcript stays in the in-app input.
+        preview_.finish(PreviewEnd::keepShownText);
         const bool tookIt = co_await result_.handleAuthFailure(failure);
         if (!watch) co_return;
         if (tookIt) {
@@ -296,6 +299,7 @@ QCoro::Task<> DictationStop::cancelStreamingRecording() {
     if (!watch) co_return;
     // A connection still in flight is cancelled and disposed by its start.
     clearRecordingTarget();
+    preview_.finish(PreviewEnd::restoreBaseText);
     co_await recording_.disposeStreamingResources(false);
     if (!watch) co_return;
     recording_.endRecordingState();
@@ -311,6 +315,7 @@ QCoro::Task<> DictationStop::completeCancelledVoiceStart() {
     VoiceTypingHomeState& s = context_.state;
     ++s.streamGeneration;
     clearRecordingTarget();
+    preview_.finish(PreviewEnd::restoreBaseText);
     recording_.endRecordingState();
     context_.update([](VoiceTypingHomeState& st) {
         st.processing = false;

@@ -6,6 +6,7 @@
 #include "app/controller/controller_context.h"
 #include "app/controller/dictation_recording.h"
 #include "app/controller/dictation_result.h"
+#include "app/controller/streaming_preview.h"
 #include "app/controller/voice_status_overlay.h"
 
 #include <QCoro/QCoroTask>
@@ -21,8 +22,8 @@ public:
     static constexpr base::Microseconds kResponseWait = std::chrono::seconds(120);
 
     DictationStop(ControllerContext& context, VoiceStatusOverlay& overlay, DictationRecording& recording,
-                  DictationResult& result)
-        : context_(context), overlay_(overlay), recording_(recording), result_(result) {}
+                  DictationResult& result, StreamingPreview& preview)
+        : context_(context), overlay_(overlay), recording_(recording), result_(result), preview_(preview) {}
 
     QCoro::Task<> finishRecordingFromGesture();
     QCoro::Task<> stopRecording();
@@ -45,6 +46,7 @@ private:
     VoiceStatusOverlay& overlay_;
     DictationRecording& recording_;
     DictationResult& result_;
+    StreamingPreview& preview_;
 };
 
 }  // namespace orvane::app::controller

@@ -30,7 +30,11 @@ void TargetInput::handleTargetInputFocusChanged() {
 }
 
 TextSelection TargetInput::normalizedTargetSelection(std::optional<TextSelection> selection) const {
-    const int length = static_cast<int>(context_.state.inputController.text().size());
+    return normalizedSelectionForText(selection, context_.state.inputController.text());
+}
+
+TextSelection TargetInput::normalizedSelectionForText(std::optional<TextSelection> selection, const QString& text) {
+    const int length = static_cast<int>(text.size());
     if (!selection || selection->base < 0 || selection->extent < 0) return TextSelection::collapsed(length);
     TextSelection normalized = *selection;
     normalized.base = std::clamp(selection->base, 0, length);
@@ -76,6 +80,23 @@ void TargetInput::startFreshVoiceInputSession() {
         state.lastRecordedVoiceInputText.clear();
         state.voicePromptIsError = false;
     });
+}
+
+void TargetInput::insertIntoTargetInput(const std::string& text, TakeFocus focus,
+                                        std::optional<TextSelection> selection) {
+    ui::TextEditingModel& input = context_.state.inputController;
+    const QString old = input.text();
+    const TextSelection range = selection.value_or(input.selection());
+    const auto clampedEnd = [length = int(old.size())](int offset) {
+        return offset < 0 ? length : std::min(offset, length);
+    };
+    const int start = std::min(clampedEnd(range.base), clampedEnd(range.extent));
+    const int end = std::max(clampedEnd(range.base), clampedEnd(range.extent));
+    const QString inserted = QString::fromStdString(text);
+    const QString updated = old.left(start) + inserted + old.mid(end);
+    input.setValue(updated, TextSelection::collapsed(start + int(inserted.size())));
+    if (focus == TakeFocus::yes) context_.state.inputFocusNode.requestFocus();
+    context_.markDirty();
 }
 
 void TargetInput::requestTargetInputFocus() {

@@ -30,7 +30,7 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
       profile_(context_, account_, signIn_, history_),
       startup_(context_, account_, setup_, transport_, history_),
       assembly_(context_, account_, signIn_, history_, target_),
-      dictation_(context_, account_, signIn_, startup_, transport_, setup_),
+      dictation_(context_, account_, signIn_, startup_, transport_, setup_, target_),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
 }
