@@ -233,8 +233,8 @@ TEST_F(CoordinatorTest, AReplyForThePreviousAccountChangesNothing) {
     ASSERT_EQ(coordinator.items().size(), 1u);
 
     cloud.scriptReply("/v1/clipboard/items", {.headDelay = std::chrono::milliseconds(300)});
-    clock.advanceBy(std::chrono::seconds(1));
-    coordinator.synchronizeNow();  // a fetch for the old account is in flight
+    clock.advanceBy(std::chrono::seconds(31));
+    coordinator.synchronizeNow();  // a full fetch for the old account, which lists its copy, is in flight
     ASSERT_TRUE(coordinator.isSynchronizing());
     snapshots.clear();
     tools::AccountRegistry& accounts = cloud.api().accounts();
