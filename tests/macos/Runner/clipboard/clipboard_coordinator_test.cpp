@@ -105,7 +105,9 @@ protected:
 
     std::vector<std::string> storedTexts() {
         std::vector<std::string> texts;
-        for (const Item& item : Coordinator::parseItems(fetchAllRaw(), clock.now())) texts.push_back(item.text);
+        for (const Item& item : Coordinator::parseItems(fetchAllRaw(), clock.now())) {
+            texts.push_back(item.kind == Item::Kind::image ? "[image]" : item.text);
+        }
         return texts;
     }
 
@@ -304,6 +306,76 @@ TEST_F(CoordinatorTest, CopyBackThatCannotWriteLeavesTheUsersCopy) {
     ASSERT_TRUE(coordinator.copyToPasteboard(Item{.id = 4, .kind = Item::Kind::image, .imageData = png,
                                                   .mimeType = "image/png"}));
     EXPECT_TRUE(board.data(pasteboard::kPngType).has_value());
+}
+
+TEST_F(CoordinatorTest, ADestroyedCoordinatorIgnoresItsRequestAndCompressionInFlight) {
+    int published = 0;
+    {
+        Coordinator doomed{{scheduler, network, contents.pasteboard(), capture, mainThread, worker, configurationSource}};
+        doomed.setOnSnapshot([&published](const State&, const std::vector<Item>&) { ++published; });
+        configure(token);  // the fixture's coordinator shares the configuration source
+        settle();
+        doomed.synchronizeNow();
+        settle();
+        FakePasteboardCaptureReader::Copy copy;
+        copy.types[std::string(pasteboard::kPngType)] =
+            host::testing::encoded(host::testing::photograph(640, 480, 5), "png");
+        contents.simulateExternalCopy(std::move(copy));
+        clock.advanceBy(std::chrono::seconds(1));
+        cloud.scriptReply("/v1/clipboard/items", {.headDelay = std::chrono::milliseconds(200)});
+        doomed.synchronizeNow();  // a capture whose compression runs on the worker
+        ASSERT_TRUE(doomed.isSynchronizing());
+        published = 0;
+    }
+    worker.waitUntilIdle();
+    pumpFor(std::chrono::milliseconds(400));
+    mainThread.pump();
+    EXPECT_EQ(published, 0);
+}
+
+TEST_F(CoordinatorTest, TwoDevicesOnOneAccountShareItemsAndUploadNothingTwice) {
+    FakePasteboardCaptureReader otherContents;
+    MacosCloudClipboardCapture otherCapture{{otherContents.pasteboard(), otherContents, mainThread, worker,
+                                             std::make_shared<QtJpegEncoder>()}};
+    prefs::RecordingPreferenceStore otherPreferences;
+    MacosCloudClipboardConfigurationSource otherSource{otherPreferences, "https://built.in.example"};
+    Coordinator deviceB{{scheduler, network, otherContents.pasteboard(), otherCapture, mainThread, worker, otherSource}};
+    const channels::ValueMap bArguments{{"baseUrl", cloudUrl}, {"accessToken", token}, {"deviceId", "device-b"}};
+    configure(token);
+    settle();
+    deviceB.configure(&bArguments);
+    pumpUntil([&] { mainThread.pump(); return !deviceB.isSynchronizing(); });
+
+    copyText("来自 A 的文字");
+    nextCycle();
+    FakePasteboardCaptureReader::Copy image;
+    image.types[std::string(pasteboard::kPngType)] = host::testing::encoded(host::testing::photograph(80, 60, 6), "png");
+    contents.simulateExternalCopy(std::move(image));
+    clock.advanceBy(std::chrono::seconds(1));
+    coordinator.synchronizeNow();
+    settle();
+    ASSERT_EQ(coordinator.items().size(), 2u);
+
+    deviceB.synchronizeNow();
+    pumpUntil([&] { mainThread.pump(); return !deviceB.isSynchronizing(); });
+    ASSERT_EQ(deviceB.items().size(), 2u);
+    const Item text = deviceB.items()[1];
+    EXPECT_EQ(text.text, "来自 A 的文字");
+    ASSERT_TRUE(deviceB.copyToPasteboard(text));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        clock.advanceBy(std::chrono::seconds(1));
+        deviceB.synchronizeNow();
+        pumpUntil([&] { mainThread.pump(); return !deviceB.isSynchronizing(); });
+        coordinator.synchronizeNow();
+        settle();
+    }
+    EXPECT_EQ(cloud.requestsTo("/v1/clipboard/items").size() - [&] {
+        std::size_t gets = 0;
+        for (const auto& request : cloud.requestsTo("/v1/clipboard/items")) gets += request.method == "GET" ? 1 : 0;
+        return gets;
+    }(), 2u) << "one POST per copy of A, none of B";
+    EXPECT_EQ(storedTexts(), (std::vector<std::string>{"[image]", "来自 A 的文字"}));
+    EXPECT_EQ(deviceB.items().size(), 2u);
 }
 
 TEST(MacosCloudClipboardCoordinatorParse, ReadsOnlyCanonicalNamesAndSkipsBadObjectsOneByOne) {
