@@ -7,6 +7,7 @@
 #include "platform/pasteboard/fake_pasteboard_capture_reader.h"
 #include "platform/prefs/recording_preference_store.h"
 #include "tests/macos/Runner/clipboard/clipboard_images.h"
+#include "tests/support/recording_log_sink.h"
 #include "tests/support/reference_service_fixture.h"
 
 #include <QJsonDocument>
@@ -376,6 +377,24 @@ TEST_F(CoordinatorTest, TwoDevicesOnOneAccountShareItemsAndUploadNothingTwice) {
     }(), 2u) << "one POST per copy of A, none of B";
     EXPECT_EQ(storedTexts(), (std::vector<std::string>{"[image]", "来自 A 的文字"}));
     EXPECT_EQ(deviceB.items().size(), 2u);
+}
+
+TEST_F(CoordinatorTest, NoLogLineCarriesTheTokenOrTheAccountIdentity) {
+    const orvane::testing::LogCapture log;
+    configure(token);
+    settle();
+    copyText("secret-free text");
+    nextCycle();
+    cloud.scriptReply("/v1/clipboard/items", {.fault = tools::ConnectionFault::CloseWithoutReply});
+    nextCycle();
+    tools::AccountRegistry& accounts = cloud.api().accounts();
+    const tools::Account second = accounts.create("13800000003", "third", "password-3");
+    const std::string other = accounts.issueTokens(second.id).accessToken.toStdString();
+    configure(other);
+    settle();
+    const std::string messages = log.allMessages();
+    for (const std::string& secret : {token, other}) EXPECT_EQ(messages.find(secret), std::string::npos);
+    EXPECT_EQ(messages.find(cloudUrl + "|"), std::string::npos);
 }
 
 TEST(MacosCloudClipboardCoordinatorParse, ReadsOnlyCanonicalNamesAndSkipsBadObjectsOneByOne) {
