@@ -379,6 +379,57 @@ TEST_F(CoordinatorTest, TwoDevicesOnOneAccountShareItemsAndUploadNothingTwice) {
     EXPECT_EQ(deviceB.items().size(), 2u);
 }
 
+struct FetchFault {
+    const char* name;
+    tools::ScriptedReply reply;
+    double speed;
+    std::optional<Published> ending;  // none: a failure that keeps the list
+};
+
+TEST_F(CoordinatorTest, FetchFaultsKeepOrEmptyTheListAsTheReplyDeserves) {
+    configure(token);
+    settle();
+    copyText("listed");
+    nextCycle();
+    ASSERT_EQ(coordinator.items().size(), 1u);
+    const std::int64_t listed = coordinator.items().front().id;
+    const Published failed = published(Kind::error, {listed}, "连接失败，正在自动重试");
+    tools::ReferenceService elsewhere;
+    const auto elsewhereUrl = elsewhere.start().baseUrl.value().toString().toUtf8();
+    const std::vector<FetchFault> faults{
+        {"stalled past 12 s", {.headDelay = std::chrono::seconds(15)}, 20.0, failed},
+        {"40 MB body", {.status = 200, .body = QByteArray(40 * 1024 * 1024, ' ')}, 1.0, failed},
+        {"302 to another service",
+         {.status = 302, .body = QByteArray(), .headers = {{"Location", elsewhereUrl + "/v1/clipboard/items"}}}, 1.0,
+         failed},
+        {"truncated JSON", {.status = 200, .body = QByteArray(R"({"items":[{"id":1)")}, 1.0,
+         published(Kind::ready)},
+        {"items not an array", {.status = 200, .body = QByteArray(R"({"items":{"id":1}})")}, 1.0,
+         published(Kind::ready)},
+        {"an HTML page", {.status = 200, .body = QByteArray("<html><body>维护中</body></html>"),
+                          .contentType = "text/html"}, 1.0, published(Kind::ready)},
+    };
+    for (const FetchFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        // Each row starts from the listed copy; a row that ends ready needs
+        // a full fetch (an empty list after a failure can only come from one).
+        if (coordinator.items().empty()) {
+            clock.advanceBy(std::chrono::seconds(31));
+            coordinator.synchronizeNow();
+            settle();
+        }
+        ASSERT_EQ(coordinator.items().size(), 1u);
+        const bool full = fault.ending->state.kind == Kind::ready;
+        cloud.scriptReply("/v1/clipboard/items", fault.reply);
+        clock.advanceBy(std::chrono::seconds(full ? 31 : 1));
+        coordinator.synchronizeNow();
+        settle(fault.speed);
+        ASSERT_TRUE(fault.ending.has_value());
+        EXPECT_EQ(snapshots.back(), *fault.ending);
+    }
+    EXPECT_TRUE(elsewhere.requests().empty()) << "the token never followed the redirect";
+}
+
 TEST_F(CoordinatorTest, NoLogLineCarriesTheTokenOrTheAccountIdentity) {
     const orvane::testing::LogCapture log;
     configure(token);
