@@ -27,9 +27,6 @@ using Configuration = MacosCloudClipboardConfiguration;
 constexpr std::chrono::seconds kCycleInterval{1};
 constexpr std::chrono::seconds kFetchTimeout{12};
 constexpr std::chrono::seconds kUploadTimeout{30};
-// The upload's reply is never read; a service that sends back the stored
-// item (an image in Base64) stays well under this.
-constexpr qint64 kMaxUploadReplyBytes = 1024 * 1024;
 
 State stateOf(State::Kind kind, std::string message = {}) { return State{.kind = kind, .errorMessage = std::move(message)}; }
 
@@ -318,7 +315,7 @@ QCoro::Task<> MacosCloudClipboardCoordinator::runUpload(QNetworkRequest request,
         const base::HttpReply reply =
             co_await base::exchangeHttp(collaborators_.network, collaborators_.scheduler, std::move(request),
                                         base::HttpMethod::Post, std::move(body),
-                                        {kUploadTimeout, base::DeadlineScope::WholeExchange, kMaxUploadReplyBytes});
+                                        {.limit = kUploadTimeout, .discardBody = true});
         outcome = reply.isSuccess() ? PostOutcome::accepted : PostOutcome::refused;
     } catch (const std::exception&) {
         // No status: the service may or may not have stored the copy.
