@@ -172,6 +172,25 @@ TEST_F(CoordinatorTest, FirstFetchIsFullThenACopyIsUploadedAndLaterFetchesAreInc
     EXPECT_EQ(requestLines().back(), "GET /v1/clipboard/items?limit=30") << "a full fetch every 30 s";
 }
 
+TEST_F(CoordinatorTest, StartTwiceRunsOneCycleAndOneTimerAndStopEndsTheTimer) {
+    const channels::ValueMap map = arguments(cloudUrl, token);
+    configurationSource.setRuntime(&map);
+    coordinator.start();
+    coordinator.start();
+    settle();
+    EXPECT_EQ(cloud.requests().size(), 1u) << "the second start runs no cycle";
+    scheduler.advanceBy(std::chrono::seconds(1));
+    settle();
+    EXPECT_EQ(cloud.requests().size(), 2u) << "one timer, one cycle a second";
+    coordinator.stop();
+    scheduler.advanceBy(std::chrono::seconds(3));
+    settle();
+    EXPECT_EQ(cloud.requests().size(), 2u);
+    coordinator.start();
+    settle();
+    EXPECT_EQ(cloud.requests().size(), 3u) << "started again after a stop";
+}
+
 TEST_F(CoordinatorTest, ARefusedUploadIsPostedAgainAndBlocksNewCopies) {
     configure(token);
     settle();
