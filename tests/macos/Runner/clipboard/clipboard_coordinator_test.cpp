@@ -272,6 +272,31 @@ TEST_F(CoordinatorTest, AReplyForThePreviousAccountChangesNothing) {
     EXPECT_EQ(gets.back().header("Authorization"), QByteArray("Bearer ") + QByteArray::fromStdString(other));
 }
 
+TEST_F(CoordinatorTest, AnUploadInFlightAtAnAccountSwitchGoesOnWithoutTheOldToken) {
+    configure(token);
+    settle();
+    cloud.scriptReply("/v1/clipboard/items", {.headDelay = std::chrono::milliseconds(300)});
+    copyText("posted as the old account");
+    clock.advanceBy(std::chrono::seconds(1));
+    coordinator.synchronizeNow();
+    pumpUntil([&] { return cloud.requests().size() == 2u; });
+    ASSERT_EQ(cloud.requests().back().method, "POST");
+
+    tools::AccountRegistry& accounts = cloud.api().accounts();
+    const tools::Account second = accounts.create("13800000004", "fourth", "password-4");
+    const std::string other = accounts.issueTokens(second.id).accessToken.toStdString();
+    configure(other);
+    settle();
+    pumpFor(std::chrono::milliseconds(500));
+    mainThread.pump();
+    const QByteArray oldBearer = QByteArray("Bearer ") + QByteArray::fromStdString(token);
+    std::size_t oldTokenRequests = 0;
+    for (const tools::RecordedRequest& request : cloud.requests()) oldTokenRequests += request.header("Authorization") == oldBearer;
+    EXPECT_EQ(oldTokenRequests, 2u) << "the old upload's follow-up fetch was dropped";
+    EXPECT_TRUE(coordinator.items().empty());
+    EXPECT_FALSE(coordinator.pendingUpload().has_value());
+}
+
 TEST_F(CoordinatorTest, UnavailableStatesPublishOnceAndAForeignHttpOriginGetsNoToken) {
     const channels::ValueMap off{{"enabled", false}, {"baseUrl", cloudUrl}, {"accessToken", token}};
     coordinator.configure(&off);
