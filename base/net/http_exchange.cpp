@@ -60,7 +60,9 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, Scheduler& scheduler, Http
     // Qt buffers at most one byte past the limit, so seeing that byte is the
     // first moment the reply is known to be too large, and nothing more is read.
     bool tooLarge = false;
-    if (limits.maxBodyBytes) {
+    if (limits.discardBody) {
+        QObject::connect(raw, &QNetworkReply::readyRead, &listeners, [raw] { raw->skip(raw->bytesAvailable()); });
+    } else if (limits.maxBodyBytes) {
         raw->setReadBufferSize(*limits.maxBodyBytes + 1);
         QObject::connect(raw, &QNetworkReply::readyRead, &listeners, [&tooLarge, raw, max = *limits.maxBodyBytes] {
             if (!tooLarge && raw->bytesAvailable() > max) {
@@ -83,7 +85,9 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, Scheduler& scheduler, Http
     co_await finished.wait();
     deadline.cancel();
     if (timedOut) throw TimeoutError(limits.limit);
-    if (tooLarge || (limits.maxBodyBytes && raw->bytesAvailable() > *limits.maxBodyBytes)) {
+    if (limits.discardBody) {
+        raw->skip(raw->bytesAvailable());
+    } else if (tooLarge || (limits.maxBodyBytes && raw->bytesAvailable() > *limits.maxBodyBytes)) {
         throw ReplyTooLarge(*limits.maxBodyBytes);
     }
 

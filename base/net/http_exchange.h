@@ -40,6 +40,9 @@ struct HttpExchangeLimits {
     // The largest body accepted; the exchange is aborted as soon as one byte
     // more has arrived, and nothing beyond that is read. None: no limit.
     std::optional<qint64> maxBodyBytes;
+    // Dropped as it arrives, whatever its size, for a caller that reads only
+    // the status: the reply's body is then empty and maxBodyBytes unused.
+    bool discardBody = false;
 };
 
 // What the exchange throws when the reply's body passes maxBodyBytes.

@@ -11,6 +11,8 @@
 #include "macos/Runner/insertion/macos_external_text_inserter.h"
 #include "macos/Runner/launch_url_forwarder.h"
 #include "macos/Runner/main_flutter_window.h"
+#include "app/app_config.h"
+#include "macos/Runner/cloud_clipboard_component.h"
 #include "macos/Runner/neutral_components.h"
 #include "macos/Runner/overlay/macos_voice_status_overlay.h"
 #include "macos/Runner/overlay/qt_overlay_panels.h"
@@ -31,6 +33,7 @@
 #include "platform/events/synthetic_keyboard.h"
 #include "platform/input_sources/file_input_sources.h"
 #include "platform/pasteboard/linux_pasteboard.h"
+#include "platform/pasteboard/linux_pasteboard_capture_reader.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
 #include "platform/processes/posix_process_runner.h"
@@ -43,6 +46,7 @@
 #include "platform/workspace/linux_workspace.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
 #include <QPointer>
 
 #include <iostream>
@@ -127,6 +131,9 @@ int main(int argc, char** argv) {
     audio::LinuxMicrophoneAuthorization microphone;
     accessibility::LinuxAccessibility accessibility;
     pasteboard::LinuxPasteboard pasteboard;
+    pasteboard::LinuxPasteboardCaptureReader pasteboardContents;
+    // The host's one network manager: the cloud clipboard's exchanges.
+    QNetworkAccessManager hostNetwork;
     input_sources::FileInputSources inputSources(preferences, clock);
     processes::PosixProcessRunner processRunner;
     const host::InstallerPlatform installerPlatform{.preferences = preferences,
@@ -186,6 +193,14 @@ int main(int argc, char** argv) {
                                                       scheduler});
         components.shortcutMonitors = std::make_unique<host::EventSourceShortcutMonitors>(eventSource);
         components.shortcutCapture = std::make_unique<host::EventSourceShortcutCapture>(eventSource);
+        components.cloudClipboardCoordinator = std::make_unique<host::CloudClipboardComponent>(
+            host::CloudClipboardComponent::Services{.scheduler = scheduler,
+                                                    .network = hostNetwork,
+                                                    .pasteboard = pasteboard,
+                                                    .contents = pasteboardContents,
+                                                    .mainThread = mainThread,
+                                                    .preferences = preferences,
+                                                    .builtInBaseUrl = std::string(app::AppConfig::builtInBaseUrl())});
         return components;
     };
 

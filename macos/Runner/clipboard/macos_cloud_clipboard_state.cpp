@@ -13,4 +13,15 @@ std::string MacosCloudClipboardState::menuTitle() const {
     return {};
 }
 
+std::string_view MacosCloudClipboardState::wireName() const {
+    switch (kind) {
+        case Kind::disabled: return "disabled";
+        case Kind::loggedOut: return "logged_out";
+        case Kind::syncing: return "syncing";
+        case Kind::ready: return "ready";
+        case Kind::error: return "error";
+    }
+    return "syncing";
+}
+
 }  // namespace orvane::host

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace orvane::host {
 
@@ -13,6 +14,8 @@ struct MacosCloudClipboardState {
 
     // The line the status menu's clipboard submenu opens with.
     std::string menuTitle() const;
+    // "disabled", "logged_out", "syncing", "ready" or "error": the snapshot's "state".
+    std::string_view wireName() const;
 
     // States without a payload compare by kind alone.
     friend bool operator==(const MacosCloudClipboardState& left, const MacosCloudClipboardState& right) {

@@ -51,6 +51,21 @@ TEST_F(HttpExchangeBodyLimit, ExactlyTheLimitPassesOneByteMoreFails) {
     }
 }
 
+TEST_F(HttpExchangeBodyLimit, ADiscardedBodyIsDroppedWhateverItsSizeAndTheStatusStays) {
+    for (const qint64 bodyBytes : {qint64{0}, 4 * kTwoMiB}) {
+        tools::ScriptedReply reply;
+        reply.status = 201;
+        reply.body = QByteArray(bodyBytes, 'x');
+        service.scriptReply("/stored", reply);
+        QNetworkRequest request(QUrl(QString::fromStdString(baseUrl) + "/stored"));
+        const HttpReply answered = run(exchangeHttp(network, scheduler, request, HttpMethod::Post, "{}",
+                                                    {.limit = std::chrono::seconds(15), .maxBodyBytes = 1,
+                                                     .discardBody = true}));
+        EXPECT_EQ(answered.status, 201);
+        EXPECT_TRUE(answered.body.isEmpty()) << bodyBytes;
+    }
+}
+
 // Every redirect comes back as its status, whatever the method: the caller
 // refuses it, and nothing is sent to the other place.
 TEST_F(HttpExchangeRedirects, ARedirectIsAnsweredAsItsStatusAndNeverFollowed) {

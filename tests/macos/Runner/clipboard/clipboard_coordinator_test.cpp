@@ -1,0 +1,559 @@
+// The coordinator's cycle against the reference service on virtual time: the
+// requests it sends, what it publishes, and how faults keep every copy.
+#include "macos/Runner/clipboard/macos_cloud_clipboard_coordinator.h"
+
+#include "base/manual_main_thread_poster.h"
+#include "base/net/http_exchange.h"
+#include "platform/pasteboard/fake_pasteboard_capture_reader.h"
+#include "platform/prefs/recording_preference_store.h"
+#include "tests/macos/Runner/clipboard/clipboard_images.h"
+#include "tests/support/recording_log_sink.h"
+#include "tests/support/reference_service_fixture.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace orvane::host {
+namespace {
+
+using Coordinator = MacosCloudClipboardCoordinator;
+using Item = MacosCloudClipboardItem;
+using State = MacosCloudClipboardState;
+using Kind = State::Kind;
+using pasteboard::FakePasteboardCaptureReader;
+
+struct Published {
+    State state;
+    std::vector<std::int64_t> ids;
+    friend bool operator==(const Published&, const Published&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Published& published) {
+    out << published.state.wireName() << " " << published.state.errorMessage << " [";
+    for (const std::int64_t id : published.ids) out << id << " ";
+    return out << "]";
+}
+
+Published published(Kind kind, std::vector<std::int64_t> ids = {}, std::string message = {}) {
+    return {State{.kind = kind, .errorMessage = std::move(message)}, std::move(ids)};
+}
+
+class CoordinatorTest : public orvane::testing::ReferenceServiceFixture {
+protected:
+    void SetUp() override {
+        ReferenceServiceFixture::SetUp();
+        const auto started = cloud.start();
+        ASSERT_TRUE(started.baseUrl.has_value());
+        cloudUrl = started.baseUrl->toString().toStdString();
+        const tools::Json session = cloud.demoSession();
+        token = session.at("access_token").get<std::string>();
+        coordinator.setOnSnapshot([this](const State& state, const std::vector<Item>& items) {
+            Published entry{state, {}};
+            for (const Item& item : items) entry.ids.push_back(item.id);
+            snapshots.push_back(entry);
+        });
+    }
+
+    void TearDown() override {
+        worker.waitUntilIdle();
+        mainThread.pump();
+        ReferenceServiceFixture::TearDown();
+    }
+
+    channels::ValueMap arguments(std::string base, std::string accessToken, std::int64_t userId = 1) const {
+        return {{"baseUrl", std::move(base)}, {"accessToken", std::move(accessToken)}, {"userId", userId},
+                {"deviceId", "device-a"}};
+    }
+
+    void configure(const std::string& accessToken) {
+        const channels::ValueMap map = arguments(cloudUrl, accessToken);
+        coordinator.configure(&map);
+    }
+
+    // Turns the loop and the main-thread queue until the exchange has ended.
+    void settle(double speed = 1.0) {
+        pumpUntil([&] {
+            mainThread.pump();
+            return !coordinator.isSynchronizing();
+        }, speed);
+        ASSERT_FALSE(coordinator.isSynchronizing());
+    }
+
+    // One second later: the timer's cycle, run to its end.
+    void nextCycle() {
+        clock.advanceBy(std::chrono::seconds(1));
+        coordinator.synchronizeNow();
+        settle();
+    }
+
+    void copyText(std::string_view text) {
+        FakePasteboardCaptureReader::Copy copy;
+        copy.types[std::string(pasteboard::kPlainTextType)] = FakePasteboardCaptureReader::bytesOf(text);
+        contents.simulateExternalCopy(std::move(copy));
+    }
+
+    std::vector<std::string> requestLines() const {
+        std::vector<std::string> lines;
+        for (const tools::RecordedRequest& request : cloud.requests()) {
+            std::string line = request.method.toStdString() + " " + request.path.toStdString();
+            if (!request.query.isEmpty()) line += "?" + request.query.toStdString();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::vector<std::string> storedTexts() {
+        std::vector<std::string> texts;
+        for (const Item& item : Coordinator::parseItems(fetchAllRaw(), clock.now())) {
+            texts.push_back(item.kind == Item::Kind::image ? "[image]" : item.text);
+        }
+        return texts;
+    }
+
+    // What the service holds, asked outside the coordinator.
+    QByteArray fetchAllRaw() {
+        QNetworkRequest request(QUrl(QString::fromStdString(cloudUrl + "/v1/clipboard/items?limit=30")));
+        request.setRawHeader("Authorization", QByteArray("Bearer ") + QByteArray::fromStdString(token));
+        const base::HttpReply reply = run(base::exchangeHttp(network, scheduler, request, base::HttpMethod::Get, {},
+                                                             {std::chrono::seconds(5)}));
+        return reply.body;
+    }
+
+    tools::ReferenceService cloud{tools::ReferenceServiceOptions{
+        .clockMs = [this] { return clock.now().millisecondsSinceEpoch(); }}};
+    std::string cloudUrl;
+    std::string token;
+    prefs::RecordingPreferenceStore preferences;
+    FakePasteboardCaptureReader contents;
+    base::ManualMainThreadPoster mainThread;
+    ThreadPoolImagePreparationWorker worker;
+    MacosCloudClipboardCapture capture{{contents.pasteboard(), contents, mainThread, worker,
+                                        std::make_shared<QtJpegEncoder>()}};
+    MacosCloudClipboardConfigurationSource configurationSource{preferences, "https://built.in.example"};
+    Coordinator coordinator{{scheduler, network, contents.pasteboard(), capture, mainThread, worker,
+                             configurationSource}};
+    std::vector<Published> snapshots;
+};
+
+TEST_F(CoordinatorTest, FirstFetchIsFullThenACopyIsUploadedAndLaterFetchesAreIncremental) {
+    configure(token);
+    settle();
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{"GET /v1/clipboard/items?limit=30"}));
+    EXPECT_EQ(snapshots, (std::vector<Published>{published(Kind::syncing), published(Kind::ready)}));
+
+    copyText("  你好，世界 \n");
+    nextCycle();
+    ASSERT_EQ(cloud.requests().size(), 3u);
+    const tools::RecordedRequest post = cloud.requests()[1];
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.header("Authorization"), QByteArray("Bearer ") + QByteArray::fromStdString(token));
+    EXPECT_EQ(tools::Json::parse(post.body.toStdString()),
+              (tools::Json{{"project_key", "duvur-odozu-vidaru"}, {"item_type", "text"}, {"text", "你好，世界"},
+                           {"device_id", "device-a"}, {"platform", "macos"}}));
+    // The upload's fetch: within 30 s of the full one, and nothing seen yet, so no "since_ms".
+    EXPECT_EQ(requestLines()[2], "GET /v1/clipboard/items?limit=30");
+    ASSERT_EQ(coordinator.items().size(), 1u);
+    const Item stored = coordinator.items().front();
+    EXPECT_EQ(stored.text, "你好，世界");
+    EXPECT_EQ(snapshots.back(), published(Kind::ready, {stored.id}));
+    const std::size_t publishedSoFar = snapshots.size();
+
+    nextCycle();
+    EXPECT_EQ(requestLines().back(),
+              "GET /v1/clipboard/items?limit=30&since_ms=" + std::to_string(stored.createdAtMs + 1));
+    EXPECT_EQ(snapshots.size(), publishedSoFar) << "nothing changed, nothing published";
+    EXPECT_EQ(storedTexts(), (std::vector<std::string>{"你好，世界"}));
+
+    clock.advanceBy(std::chrono::seconds(30));
+    coordinator.synchronizeNow();
+    settle();
+    EXPECT_EQ(requestLines().back(), "GET /v1/clipboard/items?limit=30") << "a full fetch every 30 s";
+}
+
+TEST_F(CoordinatorTest, StartTwiceRunsOneCycleAndOneTimerAndStopEndsTheTimer) {
+    const channels::ValueMap map = arguments(cloudUrl, token);
+    configurationSource.setRuntime(&map);
+    coordinator.start();
+    coordinator.start();
+    settle();
+    EXPECT_EQ(cloud.requests().size(), 1u) << "the second start runs no cycle";
+    scheduler.advanceBy(std::chrono::seconds(1));
+    settle();
+    EXPECT_EQ(cloud.requests().size(), 2u) << "one timer, one cycle a second";
+    coordinator.stop();
+    scheduler.advanceBy(std::chrono::seconds(3));
+    settle();
+    EXPECT_EQ(cloud.requests().size(), 2u);
+    coordinator.start();
+    settle();
+    EXPECT_EQ(cloud.requests().size(), 3u) << "started again after a stop";
+}
+
+TEST_F(CoordinatorTest, ARefusedUploadIsPostedAgainAndBlocksNewCopies) {
+    configure(token);
+    settle();
+    cloud.scriptReply("/v1/clipboard/items", {.status = 500});
+    copyText("first");
+    nextCycle();
+    EXPECT_EQ(snapshots.back(), published(Kind::error, {}, "连接失败，正在自动重试"));
+    ASSERT_TRUE(coordinator.pendingUpload().has_value());
+
+    copyText("second");
+    cloud.clearRequests();
+    nextCycle();
+    ASSERT_GE(cloud.requests().size(), 1u);
+    EXPECT_EQ(cloud.requests()[0].method, "POST");
+    EXPECT_NE(cloud.requests()[0].body.indexOf("first"), -1);
+    EXPECT_FALSE(coordinator.pendingUpload().has_value());
+    EXPECT_EQ(storedTexts(), (std::vector<std::string>{"first"})) << "the newer copy waits its turn";
+
+    nextCycle();
+    EXPECT_EQ(storedTexts(), (std::vector<std::string>{"second", "first"}));
+}
+
+struct PostFault {
+    const char* name;
+    tools::ScriptedReply reply;
+    double speed;
+};
+
+TEST_F(CoordinatorTest, APostThatEndsWithoutAStatusIsNeverLostNorStoredTwice) {
+    const std::vector<PostFault> faults{
+        {"dropped after storing", {.fault = tools::ConnectionFault::CloseWithoutReply}, 1.0},
+        {"dropped before storing", {.status = 500, .fault = tools::ConnectionFault::CloseWithoutReply}, 1.0},
+        {"stalled past 30 s after storing", {.headDelay = std::chrono::seconds(40)}, 40.0},
+        {"201 with a malformed body", {.status = 201, .body = QByteArray("{not json")}, 1.0},
+    };
+    int copyNumber = 0;
+    std::vector<std::string> expectedStored;
+    configure(token);
+    settle();
+    for (const PostFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const std::string text = "copy " + std::to_string(++copyNumber);
+        cloud.scriptReply("/v1/clipboard/items", fault.reply);
+        copyText(text);
+        clock.advanceBy(std::chrono::seconds(1));
+        coordinator.synchronizeNow();
+        settle(fault.speed);
+        for (int cycle = 0; cycle < 3; ++cycle) nextCycle();
+        EXPECT_FALSE(coordinator.pendingUpload().has_value());
+        expectedStored.insert(expectedStored.begin(), text);
+        if (fault.reply.status == 201) expectedStored.erase(expectedStored.begin());  // accepted, never stored
+        EXPECT_EQ(storedTexts(), expectedStored);
+        EXPECT_EQ(snapshots.back().state, State{.kind = Kind::ready});
+    }
+}
+
+TEST_F(CoordinatorTest, AReplyForThePreviousAccountChangesNothing) {
+    configure(token);
+    settle();
+    copyText("old account's copy");
+    nextCycle();
+    ASSERT_EQ(coordinator.items().size(), 1u);
+
+    cloud.scriptReply("/v1/clipboard/items", {.headDelay = std::chrono::milliseconds(300)});
+    clock.advanceBy(std::chrono::seconds(31));
+    coordinator.synchronizeNow();  // a full fetch for the old account, which lists its copy, is in flight
+    ASSERT_TRUE(coordinator.isSynchronizing());
+    snapshots.clear();
+    tools::AccountRegistry& accounts = cloud.api().accounts();
+    const tools::Account second = accounts.create("13800000002", "second", "password-2");
+    const std::string other = accounts.issueTokens(second.id).accessToken.toStdString();
+    configure(other);  // new account: its first fetch starts at once
+    settle();
+    pumpFor(std::chrono::milliseconds(500));
+    mainThread.pump();
+    EXPECT_TRUE(coordinator.items().empty());
+    EXPECT_EQ(snapshots, (std::vector<Published>{published(Kind::syncing), published(Kind::ready)}));
+    const auto gets = cloud.requestsTo("/v1/clipboard/items");
+    EXPECT_EQ(gets.back().header("Authorization"), QByteArray("Bearer ") + QByteArray::fromStdString(other));
+}
+
+TEST_F(CoordinatorTest, AnUploadInFlightAtAnAccountSwitchGoesOnWithoutTheOldToken) {
+    configure(token);
+    settle();
+    cloud.scriptReply("/v1/clipboard/items", {.headDelay = std::chrono::milliseconds(300)});
+    copyText("posted as the old account");
+    clock.advanceBy(std::chrono::seconds(1));
+    coordinator.synchronizeNow();
+    pumpUntil([&] { return cloud.requests().size() == 2u; });
+    ASSERT_EQ(cloud.requests().back().method, "POST");
+
+    tools::AccountRegistry& accounts = cloud.api().accounts();
+    const tools::Account second = accounts.create("13800000004", "fourth", "password-4");
+    const std::string other = accounts.issueTokens(second.id).accessToken.toStdString();
+    configure(other);
+    settle();
+    pumpFor(std::chrono::milliseconds(500));
+    mainThread.pump();
+    const QByteArray oldBearer = QByteArray("Bearer ") + QByteArray::fromStdString(token);
+    std::size_t oldTokenRequests = 0;
+    for (const tools::RecordedRequest& request : cloud.requests()) oldTokenRequests += request.header("Authorization") == oldBearer;
+    EXPECT_EQ(oldTokenRequests, 2u) << "the old upload's follow-up fetch was dropped";
+    EXPECT_TRUE(coordinator.items().empty());
+    EXPECT_FALSE(coordinator.pendingUpload().has_value());
+}
+
+TEST_F(CoordinatorTest, UnavailableStatesPublishOnceAndAForeignHttpOriginGetsNoToken) {
+    const channels::ValueMap off{{"enabled", false}, {"baseUrl", cloudUrl}, {"accessToken", token}};
+    coordinator.configure(&off);
+    coordinator.synchronizeNow();
+    const channels::ValueMap noToken{{"baseUrl", cloudUrl}};
+    coordinator.configure(&noToken);
+    coordinator.synchronizeNow();
+    EXPECT_EQ(snapshots, (std::vector<Published>{published(Kind::disabled), published(Kind::loggedOut)}));
+
+    const channels::ValueMap foreign = arguments("http://192.0.2.1:9", token);
+    coordinator.configure(&foreign);
+    EXPECT_FALSE(coordinator.isSynchronizing());
+    EXPECT_EQ(snapshots.back(), published(Kind::error, {}, "同步地址不可用"));
+    EXPECT_TRUE(cloud.requests().empty());
+}
+
+TEST_F(CoordinatorTest, CopyBackMarksTheContentAndIsNotCapturedOrUploaded) {
+    configure(token);
+    settle();
+    Item item{.id = 77, .text = "从另一台设备", .createdAtMs = clock.now().millisecondsSinceEpoch()};
+    ASSERT_TRUE(coordinator.copyToPasteboard(item));
+    EXPECT_EQ(contents.pasteboard().data(pasteboard::kPlainTextType), "从另一台设备");
+    EXPECT_EQ(contents.pasteboard().data(MacosCloudClipboardCapture::kInternalCopyMarkerType), "77");
+    cloud.clearRequests();
+    nextCycle();
+    nextCycle();
+    for (const tools::RecordedRequest& request : cloud.requests()) EXPECT_EQ(request.method, "GET");
+
+    // Copied again from elsewhere, without the marker: recognised by its signature.
+    copyText("从另一台设备");
+    nextCycle();
+    for (const tools::RecordedRequest& request : cloud.requests()) EXPECT_EQ(request.method, "GET");
+}
+
+TEST_F(CoordinatorTest, CopyBackThatCannotWriteLeavesTheUsersCopy) {
+    pasteboard::FakePasteboard& board = contents.pasteboard();
+    board.simulateExternalCopyText("the user's own");
+    const std::vector<std::pair<const char*, Item>> unwritable{
+        {"image without data", Item{.id = 1, .kind = Item::Kind::image, .mimeType = "image/png"}},
+        {"image that does not decode",
+         Item{.id = 2, .kind = Item::Kind::image, .imageData = std::vector<std::uint8_t>{1, 2, 3}, .mimeType = "image/png"}},
+    };
+    for (const auto& [name, item] : unwritable) {
+        EXPECT_FALSE(coordinator.copyToPasteboard(item)) << name;
+        EXPECT_EQ(board.data(pasteboard::kPlainTextType), "the user's own") << name;
+    }
+    board.setRefuseWrites(true);
+    EXPECT_FALSE(coordinator.copyToPasteboard(Item{.id = 3, .text = "refused"}));
+
+    board.setRefuseWrites(false);
+    const auto png = host::testing::encoded(host::testing::photograph(30, 20, 4), "png");
+    ASSERT_TRUE(coordinator.copyToPasteboard(Item{.id = 4, .kind = Item::Kind::image, .imageData = png,
+                                                  .mimeType = "image/png"}));
+    EXPECT_TRUE(board.data(pasteboard::kPngType).has_value());
+}
+
+TEST_F(CoordinatorTest, ADestroyedCoordinatorIgnoresItsRequestAndCompressionInFlight) {
+    int published = 0;
+    {
+        Coordinator doomed{{scheduler, network, contents.pasteboard(), capture, mainThread, worker, configurationSource}};
+        doomed.setOnSnapshot([&published](const State&, const std::vector<Item>&) { ++published; });
+        configure(token);  // the fixture's coordinator shares the configuration source
+        settle();
+        doomed.synchronizeNow();
+        settle();
+        FakePasteboardCaptureReader::Copy copy;
+        copy.types[std::string(pasteboard::kPngType)] =
+            host::testing::encoded(host::testing::photograph(640, 480, 5), "png");
+        contents.simulateExternalCopy(std::move(copy));
+        clock.advanceBy(std::chrono::seconds(1));
+        cloud.scriptReply("/v1/clipboard/items", {.headDelay = std::chrono::milliseconds(200)});
+        doomed.synchronizeNow();  // a capture whose compression runs on the worker
+        ASSERT_TRUE(doomed.isSynchronizing());
+        published = 0;
+    }
+    worker.waitUntilIdle();
+    pumpFor(std::chrono::milliseconds(400));
+    mainThread.pump();
+    EXPECT_EQ(published, 0);
+}
+
+TEST_F(CoordinatorTest, TwoDevicesOnOneAccountShareItemsAndUploadNothingTwice) {
+    FakePasteboardCaptureReader otherContents;
+    MacosCloudClipboardCapture otherCapture{{otherContents.pasteboard(), otherContents, mainThread, worker,
+                                             std::make_shared<QtJpegEncoder>()}};
+    prefs::RecordingPreferenceStore otherPreferences;
+    MacosCloudClipboardConfigurationSource otherSource{otherPreferences, "https://built.in.example"};
+    Coordinator deviceB{{scheduler, network, otherContents.pasteboard(), otherCapture, mainThread, worker, otherSource}};
+    const channels::ValueMap bArguments{{"baseUrl", cloudUrl}, {"accessToken", token}, {"deviceId", "device-b"}};
+    configure(token);
+    settle();
+    deviceB.configure(&bArguments);
+    pumpUntil([&] { mainThread.pump(); return !deviceB.isSynchronizing(); });
+
+    copyText("来自 A 的文字");
+    nextCycle();
+    FakePasteboardCaptureReader::Copy image;
+    image.types[std::string(pasteboard::kPngType)] = host::testing::encoded(host::testing::photograph(80, 60, 6), "png");
+    contents.simulateExternalCopy(std::move(image));
+    clock.advanceBy(std::chrono::seconds(1));
+    coordinator.synchronizeNow();
+    settle();
+    ASSERT_EQ(coordinator.items().size(), 2u);
+
+    deviceB.synchronizeNow();
+    pumpUntil([&] { mainThread.pump(); return !deviceB.isSynchronizing(); });
+    ASSERT_EQ(deviceB.items().size(), 2u);
+    const Item text = deviceB.items()[1];
+    EXPECT_EQ(text.text, "来自 A 的文字");
+    ASSERT_TRUE(deviceB.copyToPasteboard(text));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        clock.advanceBy(std::chrono::seconds(1));
+        deviceB.synchronizeNow();
+        pumpUntil([&] { mainThread.pump(); return !deviceB.isSynchronizing(); });
+        coordinator.synchronizeNow();
+        settle();
+    }
+    EXPECT_EQ(cloud.requestsTo("/v1/clipboard/items").size() - [&] {
+        std::size_t gets = 0;
+        for (const auto& request : cloud.requestsTo("/v1/clipboard/items")) gets += request.method == "GET" ? 1 : 0;
+        return gets;
+    }(), 2u) << "one POST per copy of A, none of B";
+    EXPECT_EQ(storedTexts(), (std::vector<std::string>{"[image]", "来自 A 的文字"}));
+    EXPECT_EQ(deviceB.items().size(), 2u);
+}
+
+struct FetchFault {
+    const char* name;
+    tools::ScriptedReply reply;
+    double speed;
+    std::optional<Published> ending;  // none: a failure that keeps the list
+};
+
+TEST_F(CoordinatorTest, FetchFaultsKeepOrEmptyTheListAsTheReplyDeserves) {
+    configure(token);
+    settle();
+    copyText("listed");
+    nextCycle();
+    ASSERT_EQ(coordinator.items().size(), 1u);
+    const std::int64_t listed = coordinator.items().front().id;
+    const Published failed = published(Kind::error, {listed}, "连接失败，正在自动重试");
+    tools::ReferenceService elsewhere;
+    const auto elsewhereUrl = elsewhere.start().baseUrl.value().toString().toUtf8();
+    const std::vector<FetchFault> faults{
+        {"stalled past 12 s", {.headDelay = std::chrono::seconds(15)}, 20.0, failed},
+        {"40 MB body", {.status = 200, .body = QByteArray(40 * 1024 * 1024, ' ')}, 1.0, failed},
+        {"302 to another service",
+         {.status = 302, .body = QByteArray(), .headers = {{"Location", elsewhereUrl + "/v1/clipboard/items"}}}, 1.0,
+         failed},
+        {"truncated JSON", {.status = 200, .body = QByteArray(R"({"items":[{"id":1)")}, 1.0,
+         published(Kind::ready)},
+        {"items not an array", {.status = 200, .body = QByteArray(R"({"items":{"id":1}})")}, 1.0,
+         published(Kind::ready)},
+        {"an HTML page", {.status = 200, .body = QByteArray("<html><body>维护中</body></html>"),
+                          .contentType = "text/html"}, 1.0, published(Kind::ready)},
+    };
+    for (const FetchFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        // Each row starts from the listed copy; a row that ends ready needs
+        // a full fetch (an empty list after a failure can only come from one).
+        if (coordinator.items().empty()) {
+            clock.advanceBy(std::chrono::seconds(31));
+            coordinator.synchronizeNow();
+            settle();
+        }
+        ASSERT_EQ(coordinator.items().size(), 1u);
+        const bool full = fault.ending->state.kind == Kind::ready;
+        cloud.scriptReply("/v1/clipboard/items", fault.reply);
+        clock.advanceBy(std::chrono::seconds(full ? 31 : 1));
+        coordinator.synchronizeNow();
+        settle(fault.speed);
+        ASSERT_TRUE(fault.ending.has_value());
+        EXPECT_EQ(snapshots.back(), *fault.ending);
+    }
+    EXPECT_TRUE(elsewhere.requests().empty()) << "the token never followed the redirect";
+}
+
+TEST_F(CoordinatorTest, NoLogLineCarriesTheTokenOrTheAccountIdentity) {
+    const orvane::testing::LogCapture log;
+    configure(token);
+    settle();
+    copyText("secret-free text");
+    nextCycle();
+    cloud.scriptReply("/v1/clipboard/items", {.fault = tools::ConnectionFault::CloseWithoutReply});
+    nextCycle();
+    tools::AccountRegistry& accounts = cloud.api().accounts();
+    const tools::Account second = accounts.create("13800000003", "third", "password-3");
+    const std::string other = accounts.issueTokens(second.id).accessToken.toStdString();
+    configure(other);
+    settle();
+    const std::string messages = log.allMessages();
+    for (const std::string& secret : {token, other}) EXPECT_EQ(messages.find(secret), std::string::npos);
+    EXPECT_EQ(messages.find(cloudUrl + "|"), std::string::npos);
+}
+
+TEST(MacosCloudClipboardCoordinatorParse, ReadsOnlyCanonicalNamesAndSkipsBadObjectsOneByOne) {
+    const base::Instant now = base::Instant::fromSecondsSinceEpoch(1'800'000'000);
+    const std::int64_t nowMs = now.millisecondsSinceEpoch();
+    const std::string image262144 = QByteArray(262144, 'x').toBase64().toStdString();
+    const std::string image262145 = QByteArray(262145, 'x').toBase64().toStdString();
+    tools::Json items = tools::Json::array({
+        {{"id", 1}, {"created_at_ms", nowMs - 299'000}, {"text", " kept \n"}, {"platform", " ios\n "}},
+        {{"id", 2}, {"created_at_ms", nowMs - 301'000}, {"text", "too old"}},
+        {{"id", 3}, {"created_at_ms", std::to_string(nowMs - 1000)}, {"item_type", "IMAGE"}, {"text", ""}},
+        {{"id", 4}, {"created_at_ms", "1.8e12"}, {"text", "exponent reads 0"}},
+        {{"id", "5"}, {"created_at_ms", static_cast<double>(nowMs - 2000) + 0.7}, {"item_type", "image"},
+         {"image_base64", image262144}},
+        {{"id", 6}, {"created_at_ms", nowMs - 3000}, {"item_type", "image"}, {"image_base64", image262145}},
+        {{"id", 7}, {"created_at_ms", nowMs - 4000}, {"item_type", "image"}, {"image_base64", "AQID"},
+         {"mime_type", ""}},
+        {{"id", 8}, {"created_at_ms", nowMs - 5000}, {"text", std::string(4001, 'a')}, {"content_size", "12"}},
+        {{"id", 9}, {"created_at_ms", nowMs - 6000}, {"text", "   \n "}},
+        {{"id", 10}, {"created_at_ms", nowMs - 7000}, {"item_type", "image"}, {"image_base64", "!!"}},
+        {{"identifier", 11}, {"createdAt", nowMs}, {"content", "aliases are not read"}},
+    });
+    const auto body = QByteArray::fromStdString(tools::Json{{"items", items}}.dump());
+    const std::vector<Item> parsed = Coordinator::parseItems(body, now);
+    std::vector<std::int64_t> ids;
+    for (const Item& item : parsed) ids.push_back(item.id);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{5, 7, 8, 1}));
+    ASSERT_EQ(parsed.size(), 4u);
+    EXPECT_EQ(parsed[0].createdAtMs, nowMs - 2000);
+    EXPECT_EQ(parsed[0].mimeType, "image/png");
+    EXPECT_EQ(parsed[0].imageData->size(), 262144u);
+    EXPECT_EQ(parsed[1].mimeType, "");
+    EXPECT_EQ(parsed[2].text.size(), 4000u);
+    EXPECT_EQ(parsed[2].contentSize, 12);
+    EXPECT_EQ(parsed[3].text, "kept");
+    EXPECT_EQ(parsed[3].platform, "ios\n");
+
+    tools::Json many = tools::Json::array();
+    for (int id = 1; id <= 31; ++id) many.push_back({{"id", id}, {"created_at_ms", nowMs - id}, {"text", "t"}});
+    const std::vector<Item> newest = Coordinator::parseItems(QByteArray::fromStdString(tools::Json{{"items", many}}.dump()), now);
+    ASSERT_EQ(newest.size(), 30u);
+    EXPECT_EQ(newest.back().id, 30);
+
+    for (const char* unreadable : {"<html>oops</html>", "{\"items\":[{\"id\":1", "{\"items\":{}}", "[]",
+                                   "{\"items\":[1,{\"id\":1,\"text\":\"x\"}]}"}) {
+        EXPECT_TRUE(Coordinator::parseItems(QByteArray(unreadable), now).empty()) << unreadable;
+    }
+    EXPECT_TRUE(Coordinator::parseItems(std::nullopt, now).empty());
+}
+
+TEST(MacosCloudClipboardCoordinatorSnapshot, ItemMapHasTheKeysAndTypes) {
+    const Item image{.id = 9, .kind = Item::Kind::image, .mimeType = "image/png", .contentSize = 3, .createdAtMs = 5,
+                     .platform = "android"};
+    const channels::ValueMap map = Coordinator::itemMap(image);
+    EXPECT_EQ(map.get("id").asInt64(), 9);
+    EXPECT_EQ(*map.get("type").asString(), "image");
+    EXPECT_EQ(*map.get("image_base64").asString(), "") << "no data, empty text";
+    EXPECT_EQ(*map.get("mime_type").asString(), "image/png");
+    EXPECT_EQ(map.get("content_size").asInt64(), 3);
+    EXPECT_EQ(map.get("created_at_ms").asInt64(), 5);
+    EXPECT_EQ(*map.get("platform").asString(), "android");
+    EXPECT_EQ(*map.get("text").asString(), "");
+    EXPECT_EQ(map.size(), 8u);
+}
+
+}  // namespace
+}  // namespace orvane::host
