@@ -18,6 +18,7 @@ void ControllerScenario::SetUp() {
                                                                    .clock = &clock});
     host = std::make_unique<FakeHost>(link.host(), scheduler);
     recorder = std::make_unique<audio::FileBackedRecorder>(scheduler);
+    views.setClock(&clock);
     // The host-call lines are debug lines.
     base::Logger::instance().setMinimumLevel(base::LogLevel::Debug);
 }
