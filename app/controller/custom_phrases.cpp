@@ -102,7 +102,10 @@ QCoro::Task<> CustomPhrases::editCustomPhrase(std::string text) {
     const auto& entries = context_.state.customPhraseEntries;
     const auto found = std::find_if(entries.begin(), entries.end(),
                                     [&](const CustomPhraseEntry& entry) { return entry.text == wanted; });
-    co_await showMacosPhraseEditor(found != entries.end() ? *found : CustomPhraseEntry{wanted, ""});
+    // A named value: the compiler mishandles a temporary inside a co_await's arguments.
+    std::optional<CustomPhraseEntry> editing = CustomPhraseEntry{wanted, ""};
+    if (found != entries.end()) editing = *found;
+    co_await showMacosPhraseEditor(std::move(editing));
 }
 
 QCoro::Task<> CustomPhrases::moveCustomPhraseToTop(std::string text) {
