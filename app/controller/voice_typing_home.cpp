@@ -16,14 +16,14 @@ std::function<void(Args...)> boundTo(const std::shared_ptr<VoiceTypingHome*>& se
     };
 }
 
-using PhraseOperation = QCoro::Task<> (CustomPhrases::*)();
+using HomeOperation = std::function<QCoro::Task<>(VoiceTypingHome&)>;
 
 // Arguments by value: the seam may be replaced while this waits.
 QCoro::Task<> journalThenRun(std::function<QCoro::Task<>()> journal, std::weak_ptr<VoiceTypingHome*> weak,
-                             PhraseOperation operation) {
+                             HomeOperation operation) {
     if (journal) co_await journal();
     const auto held = weak.lock();
-    if (held && *held != nullptr) co_await ((*held)->phrases().*operation)();
+    if (held && *held != nullptr) co_await operation(**held);
 }
 
 }  // namespace
@@ -43,6 +43,7 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
       dictation_(context_, account_, signIn_, startup_, transport_, setup_),
       dictionary_(context_),
       phrases_(context_),
+      systemPhrases_(context_, phrases_),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
     installPhraseOperations();
@@ -52,14 +53,21 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
 // journals the request, then the operation runs while this controller lives.
 void VoiceTypingHome::installPhraseOperations() {
     const auto chained = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](std::function<QCoro::Task<>()> journal,
-                                                                          PhraseOperation operation) {
-        return [weak, journal = std::move(journal), operation]() { return journalThenRun(journal, weak, operation); };
+                                                                          HomeOperation operation) {
+        return [weak, journal = std::move(journal), operation = std::move(operation)]() {
+            return journalThenRun(journal, weak, operation);
+        };
     };
     ControllerSeams& seams = context_.seams;
     seams.syncCustomPhrasesWithAccount =
-        chained(std::move(seams.syncCustomPhrasesWithAccount), &CustomPhrases::syncCustomPhrasesWithAccount);
+        chained(std::move(seams.syncCustomPhrasesWithAccount),
+                [](VoiceTypingHome& home) { return home.phrases_.syncCustomPhrasesWithAccount(); });
     seams.refreshCustomPhrasesFromStore =
-        chained(std::move(seams.refreshCustomPhrasesFromStore), &CustomPhrases::refreshCustomPhrasesFromStore);
+        chained(std::move(seams.refreshCustomPhrasesFromStore),
+                [](VoiceTypingHome& home) { return home.phrases_.refreshCustomPhrasesFromStore(); });
+    seams.refreshSystemPhrases = chained(std::move(seams.refreshSystemPhrases), [](VoiceTypingHome& home) {
+        return home.systemPhrases_.refreshSystemPhrases();
+    });
 }
 
 VoiceTypingHome::~VoiceTypingHome() { dispose(); }
@@ -196,6 +204,12 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
     });
     actions.deleteDictionaryTerm = boundTo<const DictionaryTerm&>(
         self_, [](VoiceTypingHome& home, const DictionaryTerm& term) { base::detach(home.dictionary_.deleteDictionaryTerm(term)); });
+    actions.refreshSystemPhrases = boundTo<>(
+        self_, [](VoiceTypingHome& home) { base::detach(home.context_.seams.refreshSystemPhrases()); });
+    actions.importAllSystemPhrases = [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<> {
+        const auto held = weak.lock();
+        if (held && *held != nullptr) co_await (*held)->systemPhrases_.importAllSystemPhrases();
+    };
     // The client of the moment of the call; its failure reaches the caller.
     actions.submitFeedback = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](
                                  ui::FeedbackSubmission feedback) -> QCoro::Task<> {
@@ -224,6 +238,9 @@ ui::KeyboardActions VoiceTypingHome::keyboardActions() {
     });
     actions.deletePhrase = boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& phrase) {
         base::detach(home.phrases_.deleteCustomPhrase(phrase.toStdString()));
+    });
+    actions.toggleSuggestedPhrase = boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& phrase) {
+        base::detach(home.systemPhrases_.toggleSuggestedPhrase(phrase.toStdString()));
     });
     actions.movePhraseToTop = boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& phrase) {
         base::detach(home.phrases_.moveCustomPhraseToTop(phrase.toStdString()));

@@ -14,6 +14,7 @@
 #include "app/controller/profile_flow.h"
 #include "app/controller/setup_guide.h"
 #include "app/controller/sign_in_flow.h"
+#include "app/controller/system_phrases.h"
 #include "app/controller/startup_flow.h"
 #include "app/controller/target_input.h"
 #include "app/controller/view_assembly.h"
@@ -54,6 +55,7 @@ public:
     Dictation& dictation() { return dictation_; }
     DictionaryTerms& dictionary() { return dictionary_; }
     CustomPhrases& phrases() { return phrases_; }
+    SystemPhrases& systemPhrases() { return systemPhrases_; }
 
 private:
     void rebuild();
@@ -79,6 +81,7 @@ private:
     Dictation dictation_;
     DictionaryTerms dictionary_;
     CustomPhrases phrases_;
+    SystemPhrases systemPhrases_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.
