@@ -5,6 +5,8 @@
 #include "app/controller/custom_phrases.h"
 #include "app/services/custom_phrase_list.h"
 #include "base/qt/detach.h"
+#include "platform/prefs/preferences_root.h"
+#include "tests/platform/prefs/child_process.h"
 
 #include <gmock/gmock.h>
 
@@ -194,6 +196,27 @@ TEST_F(CustomPhrasesTest, AFailedSyncKeepsLocalAndRequestsDuringASyncGiveOneMore
     EXPECT_EQ(phraseRequests("GET"), getsBefore + 2) << "exactly one more run";
     EXPECT_THAT(seams.calls(), ElementsAre("syncCustomPhrasesWithAccount"));
     EXPECT_FALSE(state().customPhraseSyncQueued);
+}
+
+TEST_F(CustomPhrasesTest, TheInputMethodReadsASavedPhraseAndTerm) {
+    start({}, std::nullopt, false);
+    editWith("我的邮箱", "yx", [&] { views.home()->keyboardActions.addPhrase(); });
+    views.answerWith(ViewKind::dictionaryTermEditor,
+                     QVariantMap{{QStringLiteral("term"), QStringLiteral("奥凡")}, {QStringLiteral("hint"), QStringLiteral("品牌")}});
+    views.home()->actions.addDictionaryTerm();
+    waitFor([&] { return !state().dictionaryTerms.empty(); }, "the term");
+    settle();
+
+    const auto readByInputMethod = [&](const char* key) {
+        const orvane::testing::Finished read =
+            orvane::testing::runProgram({"/usr/bin/env", "ORVANE_PREFERENCES_DIR=" + preferencesRoot.string(), ORVANE_PREFS_TOOL,
+                                         "get", std::string(kApplicationDomain), key});
+        EXPECT_EQ(read.exitCode, 0) << key;
+        return base::Json::parse(base::Json::parse(read.output).get<std::string>());
+    };
+    EXPECT_EQ(readByInputMethod("flutter.custom_phrases"),
+              base::Json::parse(R"([{"text":"我的邮箱","code":"yx"}])"));
+    EXPECT_EQ(readByInputMethod("flutter.dictionary"), base::Json::parse(R"([{"term":"奥凡","hint":"品牌"}])"));
 }
 
 }  // namespace
