@@ -198,6 +198,30 @@ TEST_F(CustomPhrasesTest, AFailedSyncKeepsLocalAndRequestsDuringASyncGiveOneMore
     EXPECT_FALSE(state().customPhraseSyncQueued);
 }
 
+TEST_F(CustomPhrasesTest, ThePhraseHomeOpensOnTheVoiceTabsPhrasePageAndSyncs) {
+    start({}, std::nullopt, false);
+    struct Case {
+        ui::AppTab current;
+        std::optional<ui::AppTab> given;
+        ui::AppTab expectedReturn;
+    };
+    for (const Case c : {Case{ui::AppTab::records, std::nullopt, ui::AppTab::home},
+                         Case{ui::AppTab::mine, std::nullopt, ui::AppTab::mine},
+                         Case{ui::AppTab::home, ui::AppTab::records, ui::AppTab::records}}) {
+        views.home()->actions.selectTab(c.current);
+        settle();
+        seams.clearCalls();
+        home->phrases().openPhraseHome(c.given);
+        settle();
+        EXPECT_EQ(state().tab, ui::AppTab::voice);
+        EXPECT_EQ(state().phraseReturnTab, c.expectedReturn);
+        EXPECT_EQ(state().keyboardPage, ui::KeyboardPage::phrases);
+        EXPECT_EQ(state().padMode, ui::MobilePadMode::full);
+        EXPECT_THAT(seams.calls(), ::testing::IsSupersetOf({"syncCustomPhrasesWithAccount", "refreshSystemPhrases"}));
+    }
+    EXPECT_GE(host->count("getSystemPhrases"), 3);
+}
+
 TEST_F(CustomPhrasesTest, TheInputMethodReadsASavedPhraseAndTerm) {
     start({}, std::nullopt, false);
     editWith("我的邮箱", "yx", [&] { views.home()->keyboardActions.addPhrase(); });
