@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,6 +25,21 @@ enum class ViewKind {
     dangerConfirm,    // the logout confirmation; true for "退出"
     authPage,         // the login pages; closes with none
     profileInfoPage,  // the profile page; closes with none
+    // The dictionary: "terms" (maps of "term", "hint"); callbacks "add",
+    // "edit" and "delete" (a term map), called after the sheet closed itself.
+    dictionarySheet,
+    // Term and phrase editors: "editing" (absent when adding); close with the
+    // trimmed, non-empty map ("term", "hint" / "text", "code") or none.
+    dictionaryTermEditor,
+    customPhraseEditor,
+};
+
+// A snack bar with one action, e.g. an undo offer.
+struct SnackBar {
+    QString text;
+    QString actionLabel;
+    std::chrono::milliseconds duration{0};
+    std::function<void()> onAction;
 };
 
 // A callback handed to a view: the view calls it with its arguments and may
@@ -59,6 +75,8 @@ public:
     // dismissed). The controller guards itself across the wait.
     virtual QCoro::Task<std::optional<QVariant>> present(ViewRequest request) = 0;
     virtual void showCenterToast(const QString& text, bool isError) = 0;
+    virtual void hideCurrentSnackBar() = 0;
+    virtual void showSnackBar(SnackBar snackBar) = 0;
     // Runs `rebuild` once on a later turn of the event loop; the controller
     // asks at most once per turn.
     virtual void requestRebuild(std::function<void()> rebuild) = 0;

@@ -29,7 +29,8 @@ NavigatorViews::NavigatorViews(QQuickWindow& window, ui::ModuleItemFactory& item
 
 NavigatorViews::~NavigatorViews() = default;
 
-// Views whose pages have not landed yet (the login pages, the profile page)
+// Views whose pages have not landed yet (the login pages, the profile page,
+// the dictionary sheet and the vocabulary editors)
 // answer as dismissed.
 QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request) {
     if (navigator_.isNull()) co_return std::nullopt;
@@ -37,7 +38,10 @@ QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request
         case ViewKind::privacyConsent: co_return QVariant(co_await consentDialog_(*navigator_));
         case ViewKind::dangerConfirm:
         case ViewKind::authPage:
-        case ViewKind::profileInfoPage: co_return std::nullopt;
+        case ViewKind::profileInfoPage:
+        case ViewKind::dictionarySheet:
+        case ViewKind::dictionaryTermEditor:
+        case ViewKind::customPhraseEditor: co_return std::nullopt;
     }
     co_return std::nullopt;
 }

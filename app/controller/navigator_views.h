@@ -35,6 +35,9 @@ public:
 
     QCoro::Task<std::optional<QVariant>> present(ViewRequest request) override;
     void showCenterToast(const QString& text, bool isError) override;
+    void hideCurrentSnackBar() override {}
+    // Until the shell has a snack bar, its text shows as a toast without the action.
+    void showSnackBar(SnackBar snackBar) override { showCenterToast(snackBar.text, false); }
     void requestRebuild(std::function<void()> rebuild) override;
     void afterNextFrame(std::function<void()> callback) override;
     void showHome(const HomeView& view) override;

@@ -16,6 +16,16 @@ std::function<void(Args...)> boundTo(const std::shared_ptr<VoiceTypingHome*>& se
     };
 }
 
+using HomeOperation = std::function<QCoro::Task<>(VoiceTypingHome&)>;
+
+// Arguments by value: the seam may be replaced while this waits.
+QCoro::Task<> journalThenRun(std::function<QCoro::Task<>()> journal, std::weak_ptr<VoiceTypingHome*> weak,
+                             HomeOperation operation) {
+    if (journal) co_await journal();
+    const auto held = weak.lock();
+    if (held && *held != nullptr) co_await operation(**held);
+}
+
 }  // namespace
 
 VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
@@ -31,8 +41,33 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
       startup_(context_, account_, setup_, transport_, history_),
       assembly_(context_, account_, signIn_, history_, target_),
       dictation_(context_, account_, signIn_, startup_, transport_, setup_, target_),
+      dictionary_(context_),
+      phrases_(context_),
+      systemPhrases_(context_, phrases_),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
+    installPhraseOperations();
+}
+
+// The flows reach the phrase operations through their seams; each seam still
+// journals the request, then the operation runs while this controller lives.
+void VoiceTypingHome::installPhraseOperations() {
+    const auto chained = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](std::function<QCoro::Task<>()> journal,
+                                                                          HomeOperation operation) {
+        return [weak, journal = std::move(journal), operation = std::move(operation)]() {
+            return journalThenRun(journal, weak, operation);
+        };
+    };
+    ControllerSeams& seams = context_.seams;
+    seams.syncCustomPhrasesWithAccount =
+        chained(std::move(seams.syncCustomPhrasesWithAccount),
+                [](VoiceTypingHome& home) { return home.phrases_.syncCustomPhrasesWithAccount(); });
+    seams.refreshCustomPhrasesFromStore =
+        chained(std::move(seams.refreshCustomPhrasesFromStore),
+                [](VoiceTypingHome& home) { return home.phrases_.refreshCustomPhrasesFromStore(); });
+    seams.refreshSystemPhrases = chained(std::move(seams.refreshSystemPhrases), [](VoiceTypingHome& home) {
+        return home.systemPhrases_.refreshSystemPhrases();
+    });
 }
 
 VoiceTypingHome::~VoiceTypingHome() { dispose(); }
@@ -162,6 +197,19 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
     actions.setDesktopAppearanceMode = boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& mode) {
         base::detach(home.assembly_.setDesktopAppearanceMode(mode.toStdString()));
     });
+    actions.addDictionaryTerm = boundTo<>(
+        self_, [](VoiceTypingHome& home) { base::detach(home.dictionary_.showDictionaryTermEditor(std::nullopt)); });
+    actions.editDictionaryTerm = boundTo<const DictionaryTerm&>(self_, [](VoiceTypingHome& home, const DictionaryTerm& term) {
+        base::detach(home.dictionary_.showDictionaryTermEditor(term));
+    });
+    actions.deleteDictionaryTerm = boundTo<const DictionaryTerm&>(
+        self_, [](VoiceTypingHome& home, const DictionaryTerm& term) { base::detach(home.dictionary_.deleteDictionaryTerm(term)); });
+    actions.refreshSystemPhrases = boundTo<>(
+        self_, [](VoiceTypingHome& home) { base::detach(home.context_.seams.refreshSystemPhrases()); });
+    actions.importAllSystemPhrases = [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<> {
+        const auto held = weak.lock();
+        if (held && *held != nullptr) co_await (*held)->systemPhrases_.importAllSystemPhrases();
+    };
     // The client of the moment of the call; its failure reaches the caller.
     actions.submitFeedback = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](
                                  ui::FeedbackSubmission feedback) -> QCoro::Task<> {
@@ -183,6 +231,20 @@ ui::KeyboardActions VoiceTypingHome::keyboardActions() {
         self_, [](VoiceTypingHome& home) { base::detach(home.dictation_.stop.finishRecordingFromGesture()); });
     actions.cancelRecording = boundTo<>(
         self_, [](VoiceTypingHome& home) { base::detach(home.dictation_.stop.cancelRecordingFromGesture()); });
+    actions.addPhrase =
+        boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.phrases_.showAddPhraseDialog()); });
+    actions.editPhrase = boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& phrase) {
+        base::detach(home.phrases_.editCustomPhrase(phrase.toStdString()));
+    });
+    actions.deletePhrase = boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& phrase) {
+        base::detach(home.phrases_.deleteCustomPhrase(phrase.toStdString()));
+    });
+    actions.toggleSuggestedPhrase = boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& phrase) {
+        base::detach(home.systemPhrases_.toggleSuggestedPhrase(phrase.toStdString()));
+    });
+    actions.movePhraseToTop = boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& phrase) {
+        base::detach(home.phrases_.moveCustomPhraseToTop(phrase.toStdString()));
+    });
     return actions;
 }
 

@@ -6,12 +6,15 @@
 #include "app/controller/account_codes.h"
 #include "app/controller/account_flow.h"
 #include "app/controller/controller_context.h"
+#include "app/controller/custom_phrases.h"
 #include "app/controller/dictation.h"
 #include "app/controller/dictation_transport.h"
+#include "app/controller/dictionary_terms.h"
 #include "app/controller/history_writes.h"
 #include "app/controller/profile_flow.h"
 #include "app/controller/setup_guide.h"
 #include "app/controller/sign_in_flow.h"
+#include "app/controller/system_phrases.h"
 #include "app/controller/startup_flow.h"
 #include "app/controller/target_input.h"
 #include "app/controller/view_assembly.h"
@@ -50,11 +53,15 @@ public:
     DictationTransportSync& transport() { return transport_; }
     ViewAssembly& assembly() { return assembly_; }
     Dictation& dictation() { return dictation_; }
+    DictionaryTerms& dictionary() { return dictionary_; }
+    CustomPhrases& phrases() { return phrases_; }
+    SystemPhrases& systemPhrases() { return systemPhrases_; }
 
 private:
     void rebuild();
     void didChangeAppLifecycleState(LifecycleState state);
     void installHostHandlers();
+    void installPhraseOperations();
     static QCoro::Task<> answerShortcutCall(Dictation& dictation, channels::MethodCall call,
                                             channels::MethodResponder responder, MountWatch watch);
     ui::AppUiActions appUiActions();
@@ -72,6 +79,9 @@ private:
     StartupFlow startup_;
     ViewAssembly assembly_;
     Dictation dictation_;
+    DictionaryTerms dictionary_;
+    CustomPhrases phrases_;
+    SystemPhrases systemPhrases_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.

@@ -148,7 +148,7 @@ struct VoiceTypingHomeState {
     std::vector<DictationHistory> history;  // newest first
     std::vector<std::string> customPhrases;
     std::vector<CustomPhraseEntry> customPhraseEntries;
-    std::vector<std::string> systemPhrases;
+    std::vector<CustomPhraseEntry> systemPhrases;
     bool systemPhrasesAvailable = false;
     bool systemPhrasesLoading = false;
     std::string systemPhrasesMessage;

@@ -33,6 +33,8 @@ class BenchViews final : public controller::ControllerViews {
 public:
     QCoro::Task<std::optional<QVariant>> present(controller::ViewRequest) override { co_return std::nullopt; }
     void showCenterToast(const QString&, bool) override {}
+    void hideCurrentSnackBar() override {}
+    void showSnackBar(controller::SnackBar) override {}
     void requestRebuild(std::function<void()> rebuild) override { pending = std::move(rebuild); }
     void afterNextFrame(std::function<void()> callback) override { callback(); }
     void showHome(const controller::HomeView& view) override { shownHistory = view.state.history.size(); }

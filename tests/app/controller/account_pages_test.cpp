@@ -296,9 +296,11 @@ TEST_F(AccountPagesTest, PullToRefreshReadsStoreThenPhrasesThenAccountThenQuota)
     EXPECT_EQ(state().profileNickname, "外面改的");
     EXPECT_THAT(seams.calls(), ::testing::ElementsAre("syncCustomPhrasesWithAccount"));
     std::vector<std::string> paths = servicePaths();
-    ASSERT_EQ(paths.size(), 2u);
-    EXPECT_EQ(paths[0], "/v1/auth/me");
-    EXPECT_THAT(paths[1], HasSubstr("/v1/account/usage-quota/"));
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0], "/v1/phrases") << "the phrase sync's read";
+    EXPECT_EQ(paths[1], "/v1/phrases") << "the phrase sync's save";
+    EXPECT_EQ(paths[2], "/v1/auth/me");
+    EXPECT_THAT(paths[3], HasSubstr("/v1/account/usage-quota/"));
 }
 
 TEST_F(AccountPagesTest, AnOverviewReadRejectedIsExchangedAndAFailureKeepsTheSession) {

@@ -14,13 +14,14 @@ namespace orvane::app::testing {
 void ControllerScenario::SetUp() {
     ServiceClientFixture::SetUp();
     static std::atomic<int> scenarioCount{0};
-    const auto root = orvane::testing::testHome() / ("controller-prefs-" + std::to_string(++scenarioCount));
-    preferences = std::make_unique<prefs::FilePreferenceStore>(root);
+    preferencesRoot = orvane::testing::testHome() / ("controller-prefs-" + std::to_string(++scenarioCount));
+    preferences = std::make_unique<prefs::FilePreferenceStore>(preferencesRoot);
     store = std::make_unique<LocalStore>(LocalStore::Collaborators{.preferences = preferences.get(),
                                                                    .memory = &memory,
                                                                    .clock = &clock});
     host = std::make_unique<FakeHost>(link.host(), scheduler);
     recorder = std::make_unique<audio::FileBackedRecorder>(scheduler);
+    views.setClock(&clock);
     // The host-call lines are debug lines.
     base::Logger::instance().setMinimumLevel(base::LogLevel::Debug);
 }

@@ -13,6 +13,7 @@
 #include "tests/support/recording_log_sink.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 namespace orvane::app::testing {
@@ -60,6 +61,7 @@ public:
     const controller::VoiceTypingHomeState& state() const { return home->state(); }
     std::vector<std::string> servicePaths() const;
 
+    std::filesystem::path preferencesRoot;  // this scenario's, for a second process
     std::unique_ptr<prefs::FilePreferenceStore> preferences;
     LocalStoreMemory memory;
     std::unique_ptr<LocalStore> store;

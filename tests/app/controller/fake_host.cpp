@@ -233,6 +233,7 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
             return ok(std::move(answer));
         }
         if (m == "getSystemPhrases") {
+            if (systemPhrasesFail) return MethodResponse::failure({"unavailable", "text replacements unreadable", {}});
             ValueList entries;
             for (const auto& [text, code] : systemPhrases) {
                 ValueMap entry;
@@ -241,10 +242,10 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
                 entries.emplace_back(std::move(entry));
             }
             ValueMap phrases;
-            phrases.set("available", true);
+            phrases.set("available", systemPhrasesAvailable);
             const bool none = entries.empty();
             phrases.set("entries", std::move(entries));
-            phrases.set("message", none ? "macOS 系统中还没有文本替换" : "");
+            phrases.set("message", systemPhrasesMessage.value_or(none ? "macOS 系统中还没有文本替换" : ""));
             return ok(std::move(phrases));
         }
     } else if (channel == channels::kLaunchIntentChannel) {

@@ -78,6 +78,11 @@ public:
     std::vector<std::string> openedUrls;
     // The user's text replacements, as text and shortcut code.
     std::vector<std::pair<std::string, std::string>> systemPhrases;
+    // How "getSystemPhrases" answers: its "available" flag and "message" (none:
+    // a message only when the list is empty), or a channel error.
+    bool systemPhrasesAvailable = true;
+    std::optional<std::string> systemPhrasesMessage;
+    bool systemPhrasesFail = false;
     // What the library wrote to the pasteboard, and the pasteboard's change count.
     std::vector<base::Json> clipboardWrites;
     std::int64_t pasteboardChangeCount = 0;

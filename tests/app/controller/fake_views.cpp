@@ -38,6 +38,23 @@ int FakeViews::presentedCount(controller::ViewKind kind) const {
                                           [kind](const Presented& shown) { return shown.kind == kind; }));
 }
 
+void FakeViews::showSnackBar(controller::SnackBar snackBar) {
+    snackBar_ = std::move(snackBar);
+    if (clock_ != nullptr) snackShownAt_ = clock_->steadyNow();
+}
+
+const std::optional<controller::SnackBar>& FakeViews::snackBar() const {
+    if (snackBar_ && clock_ != nullptr && clock_->steadyNow() - snackShownAt_ >= snackBar_->duration) snackBar_.reset();
+    return snackBar_;
+}
+
+bool FakeViews::pressSnackBarAction() {
+    if (!snackBar()) return false;
+    const std::function<void()> action = std::exchange(snackBar_, std::nullopt)->onAction;
+    if (action) action();
+    return true;
+}
+
 void FakeViews::pumpFrame() {
     while (pendingRebuild_ || !afterFrame_.empty()) {
         if (auto rebuild = std::exchange(pendingRebuild_, {})) rebuild();

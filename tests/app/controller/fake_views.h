@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/controller/controller_views.h"
+#include "base/clock.h"
 #include "base/qt/shared_promise.h"
 
 #include <map>
@@ -53,6 +54,14 @@ public:
 
     QCoro::Task<std::optional<QVariant>> present(controller::ViewRequest request) override;
     void showCenterToast(const QString& text, bool isError) override { toasts_.push_back({text, isError}); }
+    void hideCurrentSnackBar() override { snackBar_.reset(); }
+    void showSnackBar(controller::SnackBar snackBar) override;
+    // The snack bar showing (none once hidden or expired on `clock`).
+    const std::optional<controller::SnackBar>& snackBar() const;
+    // Presses the showing snack bar's action as the user would; false when none shows.
+    bool pressSnackBarAction();
+    // The clock that ends snack bars; without one they never expire.
+    void setClock(const base::Clock* clock) { clock_ = clock; }
     void requestRebuild(std::function<void()> rebuild) override { pendingRebuild_ = std::move(rebuild); }
     void afterNextFrame(std::function<void()> callback) override { afterFrame_.push_back(std::move(callback)); }
     void showHome(const controller::HomeView& view) override {
@@ -77,6 +86,9 @@ private:
     std::function<void()> pendingRebuild_;
     std::vector<std::function<void()>> afterFrame_;
     std::function<void(controller::LifecycleState)> lifecycle_;
+    mutable std::optional<controller::SnackBar> snackBar_;
+    base::SteadyTime snackShownAt_{};
+    const base::Clock* clock_ = nullptr;
 };
 
 }  // namespace orvane::app::testing

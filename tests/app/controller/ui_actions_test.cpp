@@ -98,6 +98,31 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ControllerScenario& s) {
                        const auto sent = s.service.requestsTo(QStringLiteral("/v1/feedback"));
                        return sent.size() == 1 && sent[0].body.contains("希望支持粤语");
+                   }},
+        ActionCase{"refreshSystemPhrases", [](const ui::AppUiActions& a) { a.refreshSystemPhrases(); },
+                   [](ControllerScenario& s) { s.host->systemPhrases = {{"我的邮箱", "yx"}}; },
+                   [](ControllerScenario& s) { return s.state().systemPhrases.size() == 1; }},
+        ActionCase{"importAllSystemPhrases", [](const ui::AppUiActions& a) { base::detach(a.importAllSystemPhrases()); },
+                   [](ControllerScenario& s) { s.host->systemPhrases = {{"我的邮箱", "yx"}}; },
+                   [](ControllerScenario& s) {
+                       return s.state().customPhraseEntries == std::vector<CustomPhraseEntry>{{"我的邮箱", "yx"}};
+                   }},
+        ActionCase{"addDictionaryTerm", [](const ui::AppUiActions& a) { a.addDictionaryTerm(); },
+                   [](ControllerScenario& s) {
+                       s.views.answerWith(ViewKind::dictionaryTermEditor, QVariantMap{{"term", QStringLiteral("奥凡")}});
+                   },
+                   [](ControllerScenario& s) { return s.state().dictionaryTerms == std::vector<DictionaryTerm>{{"奥凡", ""}}; }},
+        ActionCase{"editDictionaryTerm", [](const ui::AppUiActions& a) { a.editDictionaryTerm({"张三", ""}); },
+                   [](ControllerScenario& s) { s.views.answerDismissed(ViewKind::dictionaryTermEditor); },
+                   [](ControllerScenario& s) {
+                       const auto& shown = s.views.presented();
+                       return !shown.empty() && shown.back().kind == ViewKind::dictionaryTermEditor &&
+                              shown.back().arguments.value("editing").toMap().value("term") == QStringLiteral("张三");
+                   }},
+        ActionCase{"deleteDictionaryTerm", [](const ui::AppUiActions& a) { a.deleteDictionaryTerm({"张三", ""}); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) {
+                       return !s.views.toasts().empty() && s.views.toasts().back().text == QStringLiteral("已删除词条");
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 

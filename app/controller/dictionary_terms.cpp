@@ -1,0 +1,104 @@
+// The dictionary's editor flows and its list rules.
+#include "app/controller/dictionary_terms.h"
+
+#include "app/services/custom_phrase_list.h"
+#include "base/qt/detach.h"
+#include "base/unicode_text.h"
+
+#include <algorithm>
+
+namespace orvane::app::controller {
+namespace {
+
+std::string trimmedTermText(const DictionaryTerm& term) { return std::string(base::trimWhitespace(term.term)); }
+
+}  // namespace
+
+QVariantMap DictionaryTerms::termToVariant(const DictionaryTerm& term) {
+    return {{QStringLiteral("term"), QString::fromStdString(term.term)},
+            {QStringLiteral("hint"), QString::fromStdString(term.hint)}};
+}
+
+DictionaryTerm DictionaryTerms::termFromVariant(const QVariant& value) {
+    const QVariantMap map = value.toMap();
+    return {map.value(QStringLiteral("term")).toString().toStdString(),
+            map.value(QStringLiteral("hint")).toString().toStdString()};
+}
+
+QCoro::Task<> DictionaryTerms::showDictionarySheet() {
+    if (!context_.mounted()) co_return;
+    const MountWatch watch = context_.watch();
+    ViewRequest request{ViewKind::dictionarySheet, {}, {}};
+    QVariantList terms;
+    for (const DictionaryTerm& term : context_.state.dictionaryTerms) terms.push_back(termToVariant(term));
+    request.arguments[QStringLiteral("terms")] = terms;
+    request.callbacks[QStringLiteral("add")] = [this, watch](QVariantList) -> QCoro::Task<QVariant> {
+        if (watch) base::detach(showDictionaryTermEditor(std::nullopt));
+        co_return QVariant();
+    };
+    request.callbacks[QStringLiteral("edit")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
+        if (watch && !arguments.isEmpty()) base::detach(showDictionaryTermEditor(termFromVariant(arguments.front())));
+        co_return QVariant();
+    };
+    request.callbacks[QStringLiteral("delete")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
+        if (watch && !arguments.isEmpty()) base::detach(deleteDictionaryTerm(termFromVariant(arguments.front())));
+        co_return QVariant();
+    };
+    co_await context_.views.present(std::move(request));
+}
+
+QCoro::Task<> DictionaryTerms::showDictionaryTermEditor(std::optional<DictionaryTerm> editing) {
+    if (context_.state.recording) {
+        context_.showAppSnack("请先结束当前录音", false);
+        co_return;
+    }
+    const MountWatch watch = context_.watch();
+    ViewRequest request{ViewKind::dictionaryTermEditor, {}, {}};
+    if (editing) request.arguments[QStringLiteral("editing")] = termToVariant(*editing);
+    const std::optional<QVariant> answer = co_await context_.views.present(std::move(request));
+    if (!watch || !answer || !answer->isValid()) co_return;
+    const DictionaryTerm added = termFromVariant(*answer);
+    const std::string newText = trimmedTermText(added);
+    const std::string oldText = editing ? trimmedTermText(*editing) : std::string();
+    std::vector<DictionaryTerm> terms{added};
+    for (const DictionaryTerm& term : context_.state.dictionaryTerms) {
+        const std::string text = trimmedTermText(term);
+        if (text != newText && text != oldText) terms.push_back(term);
+    }
+    co_await saveDictionaryTermList(std::move(terms));
+    if (watch) context_.showAppSnack(editing ? "已更新词条" : "已添加词条", false);
+}
+
+QCoro::Task<> DictionaryTerms::deleteDictionaryTerm(DictionaryTerm term) {
+    const std::string removed = trimmedTermText(term);
+    if (removed.empty()) co_return;
+    const MountWatch watch = context_.watch();
+    std::vector<DictionaryTerm> terms;
+    std::copy_if(context_.state.dictionaryTerms.begin(), context_.state.dictionaryTerms.end(),
+                 std::back_inserter(terms), [&](const DictionaryTerm& kept) { return trimmedTermText(kept) != removed; });
+    co_await saveDictionaryTermList(std::move(terms));
+    if (watch) context_.showAppSnack("已删除词条", false);
+}
+
+QCoro::Task<std::vector<DictionaryTerm>> DictionaryTerms::saveDictionaryTermList(std::vector<DictionaryTerm> terms) {
+    const MountWatch watch = context_.watch();
+    std::vector<DictionaryTerm> list = normalizeDictionaryTermList(terms);
+    co_await context_.store.saveDictionary(list);
+    if (watch) context_.update([&](VoiceTypingHomeState& s) { s.dictionaryTerms = list; });
+    co_return list;
+}
+
+std::vector<DictionaryTerm> DictionaryTerms::normalizeDictionaryTermList(const std::vector<DictionaryTerm>& terms) {
+    std::vector<DictionaryTerm> kept;
+    for (const DictionaryTerm& term : terms) {
+        if (kept.size() == kDictionaryCap) break;
+        const std::string text = trimmedTermText(term);
+        if (text.empty()) continue;
+        if (std::any_of(kept.begin(), kept.end(), [&](const DictionaryTerm& taken) { return taken.term == text; }))
+            continue;
+        kept.push_back({text, std::string(base::trimWhitespace(term.hint))});
+    }
+    return kept;
+}
+
+}  // namespace orvane::app::controller
