@@ -275,6 +275,7 @@ TEST_F(DictationRoadTest, AResultWithoutAQuotaRereadsTheAccountThreeTimes) {
                                                        {"output_text", kTranscript}}),
                               tools::StreamStep::close()}});
     startSignedIn();
+    advance(5s, 50ms);  // past the start's own delayed account reads
     settle(300ms);
     const auto meReads = [&] { return service.requestsTo(QStringLiteral("/v1/auth/me")).size(); };
     dictate();
