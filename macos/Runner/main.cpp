@@ -26,8 +26,6 @@
 #include "platform/accessibility/accessibility.h"
 #include "platform/accessibility/focused_element_probe.h"
 #include "platform/audio/linux_audio_hardware.h"
-#include "platform/bundle_info/bundle_info.h"
-#include "platform/bundle_info/bundle_layout.h"
 #include "platform/events/linux_system_input_state.h"
 #include "platform/events/qt_event_source.h"
 #include "platform/events/synthetic_keyboard.h"
@@ -88,15 +86,6 @@ struct PeripheryServices {
     text_replacements::LinuxFileSaving fileSaving;
 };
 
-// The host's bundle identifier from its Info.plist; none when it cannot be read.
-std::optional<std::string> hostBundleIdentifier() {
-    const auto layout = bundle_info::BundleLayout::ofThisProcess();
-    if (!layout) return std::nullopt;
-    const auto read = bundle_info::readBundleInfo(layout->infoPlist());
-    const auto* info = std::get_if<bundle_info::BundleInfo>(&read);
-    return info != nullptr ? info->bundleIdentifier() : std::nullopt;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,7 +134,10 @@ int main(int argc, char** argv) {
                                                     .home = qEnvironmentVariable("HOME").toStdString(),
                                                     .temporaryRoot = std::filesystem::temp_directory_path()};
 
-    workspace::LinuxRunningApplications applications(hostBundleIdentifier());
+    // The system facts already read the host's Info.plist; an empty identifier means it could not be read.
+    const std::string bundleIdentifier = systemInfo.bundle().identifier;
+    workspace::LinuxRunningApplications applications(
+        bundleIdentifier.empty() ? std::nullopt : std::optional<std::string>(bundleIdentifier));
     events::QtEventSource eventSource([&accessibility] {
         return accessibility.isProcessTrusted(accessibility::TrustPrompt::never);
     });
