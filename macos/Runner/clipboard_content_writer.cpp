@@ -31,7 +31,7 @@ std::optional<MacosCloudClipboardItem> textItem(const channels::ValueMap& argume
                                    .kind = MacosCloudClipboardItem::Kind::text,
                                    .text = *text,
                                    .imageData = std::nullopt,
-                                   .mimeType = "text/plain",
+                                   .mimeType = {},  // a text item has none, as every listed text
                                    .contentSize = static_cast<std::int64_t>(text->size()),
                                    .createdAtMs = nowInMilliseconds(clock),
                                    .platform = "macos"};

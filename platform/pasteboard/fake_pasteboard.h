@@ -4,6 +4,8 @@
 
 #include "platform/pasteboard/pasteboard.h"
 
+#include <QImage>
+
 namespace orvane::pasteboard {
 
 // Main thread only.
@@ -14,6 +16,7 @@ public:
     void clearContents() override {
         calls_.push_back("clear");
         items_.clear();
+        imageObject_.reset();
         ++count_;
     }
     bool setString(std::string_view text, std::string_view type) override {
@@ -30,6 +33,16 @@ public:
         ++count_;
         return true;
     }
+    // Kept apart from the typed data, as an image object is on the other
+    // platform; the item holds the `beside` types.
+    bool writeImage(const QImage& image, const Item& beside) override {
+        calls_.push_back("writeImage");
+        if (refuseWrites_ || image.isNull()) return false;
+        items_.push_back(beside);
+        imageObject_ = image;
+        ++count_;
+        return true;
+    }
     std::optional<std::string> data(std::string_view type) const override {
         if (items_.empty()) return std::nullopt;
         for (const TypedData& entry : items_.front()) {
@@ -42,19 +55,23 @@ public:
     // Another application replaces the contents, as a copy does.
     void simulateExternalCopy(std::vector<Item> items) {
         items_ = std::move(items);
+        imageObject_.reset();
         count_ += 2;  // a clear and a write
     }
     void simulateExternalCopyText(std::string text) {
         simulateExternalCopy({{TypedData{std::string(kPlainTextType), std::move(text)}}});
     }
     void setRefuseWrites(bool refuse) { refuseWrites_ = refuse; }
-    // "clear", "setString <type>", "writeItems <count>", in order.
+    // The image object written since the last clear or copy.
+    const std::optional<QImage>& imageObject() const { return imageObject_; }
+    // "clear", "setString <type>", "writeItems <count>", "writeImage", in order.
     const std::vector<std::string>& calls() const { return calls_; }
     void forgetCalls() { calls_.clear(); }
 
 private:
     std::vector<Item> items_;
     std::int64_t count_ = 0;
+    std::optional<QImage> imageObject_;
     bool refuseWrites_ = false;
     std::vector<std::string> calls_;
 };

@@ -1,8 +1,10 @@
 // The desktop clipboard as the general pasteboard.
 #include "platform/pasteboard/linux_pasteboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 
 #include <algorithm>
@@ -12,6 +14,8 @@ namespace {
 
 constexpr std::string_view kPlainTextMime = "text/plain;charset=utf-8";
 constexpr std::string_view kPrivatePrefix = "application/x-";
+// Where QMimeData keeps an image object; it is no type of the pasteboard.
+constexpr std::string_view kQtImageMime = "application/x-qt-image";
 
 QClipboard& clipboard() { return *QGuiApplication::clipboard(); }
 
@@ -26,6 +30,7 @@ std::string mimeTypeForPasteboardType(std::string_view type) {
 std::optional<std::string> pasteboardTypeForMimeType(std::string_view mimeType) {
     if (mimeType == kPlainTextMime || mimeType == "text/plain") return std::string(kPlainTextType);
     if (mimeType == "image/png") return std::string(kPngType);
+    if (mimeType == kQtImageMime) return std::nullopt;
     if (mimeType.starts_with(kPrivatePrefix) && mimeType.size() > kPrivatePrefix.size()) {
         return std::string(mimeType.substr(kPrivatePrefix.size()));
     }
@@ -75,10 +80,34 @@ bool LinuxPasteboard::setString(std::string_view text, std::string_view type) {
 
 // Adds to what the clipboard holds, as the other platform's write adds items.
 bool LinuxPasteboard::writeItems(const std::vector<Item>& items) {
+    publish(mergedWith(items));
+    return true;
+}
+
+bool LinuxPasteboard::writeImage(const QImage& image, const Item& beside) {
+    if (image.isNull()) return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+    Item item = beside;
+    item.push_back({std::string(kPngType), png.toStdString()});
+    QMimeData* merged = mergedWith({item});
+    merged->setImageData(image);
+    publish(merged);
+    return true;
+}
+
+QMimeData* LinuxPasteboard::mergedWith(const std::vector<Item>& items) {
     auto* merged = new QMimeData();
     const QMimeData* current = clipboard().mimeData();
     if (current != nullptr) {
-        for (const QString& format : current->formats()) merged->setData(format, current->data(format));
+        for (const QString& format : current->formats()) {
+            if (format.toStdString() == kQtImageMime) {
+                merged->setImageData(current->imageData());
+            } else {
+                merged->setData(format, current->data(format));
+            }
+        }
     }
     QStringList written;
     for (const Item& item : items) {
@@ -89,8 +118,7 @@ bool LinuxPasteboard::writeItems(const std::vector<Item>& items) {
             merged->setData(mime, QByteArray::fromStdString(entry.data));
         }
     }
-    publish(merged);
-    return true;
+    return merged;
 }
 
 std::optional<std::string> LinuxPasteboard::data(std::string_view type) const {

@@ -27,11 +27,16 @@ public:
     void clearContents() override;
     bool setString(std::string_view text, std::string_view type) override;
     bool writeItems(const std::vector<Item>& items) override;
+    // The picture as Qt's image data, which the desktop clipboard offers in
+    // every image format Qt writes, and as PNG, which this pasteboard reads.
+    bool writeImage(const QImage& image, const Item& beside) override;
     std::optional<std::string> data(std::string_view type) const override;
 
 private:
     void noteChange();
     void publish(QMimeData* mimeData);
+    // What the clipboard holds now with the items' types added.
+    static QMimeData* mergedWith(const std::vector<Item>& items);
 
     std::int64_t count_ = 0;
     const QMimeData* ownContents_ = nullptr;  // what the clipboard holds from our last write

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class QImage;
+
 namespace orvane::pasteboard {
 
 // Type names are the other platform's, on every platform.
@@ -44,6 +46,10 @@ public:
     virtual bool setString(std::string_view text, std::string_view type) = 0;
     // Adds the items; false when refused (nothing is written then).
     virtual bool writeItems(const std::vector<Item>& items) = 0;
+    // Adds one item holding the picture as an image object, which readers
+    // take in whichever image format they ask for, and the `beside` types;
+    // false when refused (nothing is written then).
+    virtual bool writeImage(const QImage& image, const Item& beside) = 0;
     // The first item's data of that type, if it has it.
     virtual std::optional<std::string> data(std::string_view type) const = 0;
     std::optional<std::string> string(std::string_view type) const { return data(type); }

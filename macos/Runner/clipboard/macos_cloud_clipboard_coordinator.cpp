@@ -9,7 +9,7 @@
 #include "macos/Runner/clipboard/bounded_image_decoder.h"
 #include "macos/Runner/clipboard/clipboard_text.h"
 
-#include <QBuffer>
+#include <QImage>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -88,7 +88,7 @@ std::optional<Item> itemFrom(const base::Json& object, std::int64_t cutoffMs) {
             return std::nullopt;
         }
         item.kind = Item::Kind::image;
-        item.imageData.emplace(decoded.decoded.begin(), decoded.decoded.end());
+        item.imageData = SharedImageBytes(std::vector<std::uint8_t>(decoded.decoded.begin(), decoded.decoded.end()));
         item.mimeType = optionalTextMember(object, "mime_type").value_or("image/png");
         return item;
     }
@@ -117,14 +117,10 @@ std::optional<QByteArray> uploadBody(const Upload& upload, const std::string& de
     }
 }
 
-std::optional<std::string> pngOf(const std::vector<std::uint8_t>& data) {
-    const BoundedImageDecoder::Result decoded = BoundedImageDecoder::decode(data, {});
+std::optional<QImage> pictureOf(const SharedImageBytes& data) {
+    BoundedImageDecoder::Result decoded = BoundedImageDecoder::decode(data.bytes(), {});
     if (!decoded.decoded) return std::nullopt;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!decoded.decoded->image.save(&buffer, "PNG")) return std::nullopt;
-    return png.toStdString();
+    return std::move(decoded.decoded->image);
 }
 
 }  // namespace
@@ -381,17 +377,11 @@ std::vector<Item> MacosCloudClipboardCoordinator::parseItems(const std::optional
 }
 
 channels::ValueMap MacosCloudClipboardCoordinator::itemMap(const Item& item) {
-    std::string base64;
-    if (item.imageData) {
-        const QByteArray data(reinterpret_cast<const char*>(item.imageData->data()),
-                              static_cast<qsizetype>(item.imageData->size()));
-        base64 = data.toBase64().toStdString();
-    }
     return {
         {"id", item.id},
         {"type", item.kind == Item::Kind::image ? "image" : "text"},
         {"text", item.text},
-        {"image_base64", std::move(base64)},
+        {"image_base64", item.imageData ? item.imageData->base64() : std::string()},
         {"mime_type", item.mimeType},
         {"content_size", item.contentSize},
         {"created_at_ms", item.createdAtMs},
@@ -410,22 +400,23 @@ channels::ValueMap MacosCloudClipboardCoordinator::librarySnapshot() const {
 bool MacosCloudClipboardCoordinator::copyToPasteboard(const Item& item) {
     // The content is made and checked before the pasteboard is cleared, so
     // an item that cannot be written leaves the user's copy where it was.
-    pasteboard::Item written;
+    // Content and marker go in one write, so no capture sees one without the other.
+    const pasteboard::TypedData marker{std::string(MacosCloudClipboardCapture::kInternalCopyMarkerType),
+                                       std::to_string(item.id)};
+    pasteboard::Pasteboard& board = collaborators_.pasteboard;
     std::string signature;
     if (item.kind == Item::Kind::image) {
         if (!item.imageData || item.imageData->empty()) return false;
-        std::optional<std::string> png = pngOf(*item.imageData);
-        if (!png) return false;
-        written.push_back({std::string(pasteboard::kPngType), std::move(*png)});
-        signature = Upload::image(*item.imageData, item.mimeType).signature();
+        const std::optional<QImage> picture = pictureOf(*item.imageData);
+        if (!picture) return false;
+        signature = Upload::imageSignature(item.imageData->bytes());
+        board.clearContents();
+        if (!board.writeImage(*picture, {marker})) return false;
     } else {
-        written.push_back({std::string(pasteboard::kPlainTextType), item.text});
         signature = Upload::text(item.text).signature();
+        board.clearContents();
+        if (!board.writeItems({{{std::string(pasteboard::kPlainTextType), item.text}, marker}})) return false;
     }
-    // Content and marker as one write, so no capture sees one without the other.
-    written.push_back({std::string(MacosCloudClipboardCapture::kInternalCopyMarkerType), std::to_string(item.id)});
-    collaborators_.pasteboard.clearContents();
-    if (!collaborators_.pasteboard.writeItems({written})) return false;
     lastUploadedSignature_ = std::move(signature);
     observedPasteboardChangeCount_ = collaborators_.pasteboard.changeCount();
     return true;

@@ -1,6 +1,8 @@
 // One cloud-clipboard entry as the host keeps it.
 #pragma once
 
+#include "macos/Runner/clipboard/shared_image_bytes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +21,7 @@ struct MacosCloudClipboardItem {
     std::int64_t id = 0;  // the service's id; only values above 0 identify an item
     Kind kind = Kind::text;
     std::string text;
-    std::optional<std::vector<std::uint8_t>> imageData;
+    std::optional<SharedImageBytes> imageData;  // shared between copies of the item
     std::string mimeType;
     std::int64_t contentSize = 0;
     std::int64_t createdAtMs = 0;  // milliseconds since 1970

@@ -124,7 +124,7 @@ bool MacosCloudClipboardItemList::containsKnownUpload(const MacosCloudClipboardU
             candidate = MacosCloudClipboardUpload::textSignature(item.text);
         } else if (item.imageData) {
             std::optional<std::string>& memo = derived_[index].imageSignature;
-            if (!memo) memo = MacosCloudClipboardUpload::imageSignature(*item.imageData);
+            if (!memo) memo = MacosCloudClipboardUpload::imageSignature(item.imageData->bytes());
             candidate = *memo;
         } else {
             continue;

@@ -104,7 +104,7 @@ void MacosStatusMenuController::decodeThumbnails() {
     for (std::size_t index = 0; index < shown; ++index) {
         const MacosCloudClipboardItem& item = items[index];
         if (item.kind != MacosCloudClipboardItem::Kind::image || !item.imageData) continue;
-        auto decoded = services_.decodeThumbnail(*item.imageData, kThumbnailSize);
+        auto decoded = services_.decodeThumbnail(item.imageData->bytes(), kThumbnailSize);
         thumbnails_[item.id] = decoded ? std::optional(squareThumbnail(*decoded)) : std::nullopt;
     }
 }

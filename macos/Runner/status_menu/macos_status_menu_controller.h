@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace orvane::host {
 
@@ -22,7 +23,7 @@ namespace orvane::host {
 class MacosStatusMenuController final : public StatusMenuController {
 public:
     // A clipboard image scaled to fit the square; nothing when it does not decode.
-    using ThumbnailDecoder = std::function<std::optional<QImage>(const std::vector<std::uint8_t>& data, QSize square)>;
+    using ThumbnailDecoder = std::function<std::optional<QImage>(std::span<const std::uint8_t> data, QSize square)>;
 
     struct Services {
         std::unique_ptr<status_item::StatusItem> statusItem;

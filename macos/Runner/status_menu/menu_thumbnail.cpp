@@ -6,7 +6,7 @@
 
 namespace orvane::host {
 
-std::optional<QImage> decodeMenuThumbnail(const std::vector<std::uint8_t>& data, QSize square) {
+std::optional<QImage> decodeMenuThumbnail(std::span<const std::uint8_t> data, QSize square) {
     if (data.empty() || square.isEmpty()) return std::nullopt;
     auto result = BoundedImageDecoder::decode(
         data, {.orientation = BoundedImageDecoder::Orientation::apply,

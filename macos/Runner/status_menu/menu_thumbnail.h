@@ -6,12 +6,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
+#include <span>
 
 namespace orvane::host {
 
 // The image, upright and scaled to fit `square`, decoded within the bounded
 // decoder's limits; nothing when it does not decode.
-std::optional<QImage> decodeMenuThumbnail(const std::vector<std::uint8_t>& data, QSize square);
+std::optional<QImage> decodeMenuThumbnail(std::span<const std::uint8_t> data, QSize square);
 
 }  // namespace orvane::host

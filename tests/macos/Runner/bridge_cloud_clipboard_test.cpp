@@ -3,12 +3,15 @@
 #include "macos/Runner/cloud_clipboard_component.h"
 
 #include "platform/pasteboard/fake_pasteboard_capture_reader.h"
+#include "tests/macos/Runner/clipboard/clipboard_images.h"
 #include "tests/macos/Runner/host_fixture.h"
 #include "tools/reference-service/reference_service.h"
 
 #include <QNetworkAccessManager>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace orvane::host::testing {
@@ -27,6 +30,7 @@ protected:
     }
 
     MacosIntegrationBridge& startWithRealCoordinator() {
+        hostPasteboard = &contents.pasteboard();  // the bridge and the cloud clipboard share one, as in the host
         HostComponents made = components.make();
         made.cloudClipboardCoordinator = std::make_unique<CloudClipboardComponent>(CloudClipboardComponent::Services{
             .scheduler = scheduler,
@@ -50,6 +54,47 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ADD_FAILURE() << "no snapshot with state " << state;
+    }
+
+    // Turns the loop until `done` holds, then a little longer for what
+    // follows in the same exchange; fails the test after 10 s.
+    void turnUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(done());
+        const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+        while (std::chrono::steady_clock::now() < settled) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    // "refresh" a second after the last cycle, and the exchange it starts.
+    void refreshAndSettle(std::size_t requestsItSends = 1) {
+        clock.advanceBy(std::chrono::seconds(1));
+        const std::size_t before = service.requests().size();
+        (void)answerOf(clipboard, "refresh");
+        turnUntil([&] { return service.requests().size() >= before + requestsItSends; });
+    }
+
+    std::vector<std::string> eventStates() const {
+        std::vector<std::string> states;
+        for (const channels::MethodCall& event : clipboardEvents.calls()) {
+            EXPECT_EQ(event.method, "snapshotChanged");
+            const std::string* state = event.arguments.asMapOrEmpty().get("state").asString();
+            states.push_back(state != nullptr ? *state : std::string("?"));
+        }
+        return states;
+    }
+
+    std::size_t menuUpdates() const {
+        return static_cast<std::size_t>(std::count(components.log.begin(), components.log.end(), "menu.updateCloudClipboard"));
+    }
+
+    std::vector<std::string> methodsSent() const {
+        std::vector<std::string> methods;
+        for (const tools::RecordedRequest& request : service.requests()) methods.push_back(request.method.toStdString());
+        return methods;
     }
 
     tools::ReferenceService service;
@@ -92,6 +137,79 @@ TEST_F(BridgeCloudClipboard, ConfigureRefreshAndCopyItemGoThroughTheCoordinator)
     const auto unknown = call(clipboard, "noSuchMethod");
     ASSERT_TRUE(unknown.has_value());
     EXPECT_TRUE(unknown->isNotImplemented());
+}
+
+TEST_F(BridgeCloudClipboard, SnapshotChangedIsSentOnlyWhenTheStateOrTheListChanges) {
+    startWithRealCoordinator();  // its first cycle reads the stored preferences: nobody signed in
+    const ValueMap configuration{{"baseUrl", baseUrl}, {"accessToken", token}, {"deviceId", "bridge"}};
+    (void)answerOf(clipboard, "configure", configuration);
+    waitForState("ready");
+    using States = std::vector<std::string>;
+    EXPECT_EQ(eventStates(), (States{"logged_out", "syncing", "ready"}));
+    for (int cycle = 0; cycle < 3; ++cycle) refreshAndSettle();
+    EXPECT_EQ(eventStates(), (States{"logged_out", "syncing", "ready"})) << "three fetches that changed nothing";
+    EXPECT_EQ(menuUpdates(), 3u);
+
+    pasteboard::FakePasteboardCaptureReader::Copy copy;
+    copy.types[std::string(pasteboard::kPlainTextType)] = pasteboard::FakePasteboardCaptureReader::bytesOf("新的一条");
+    contents.simulateExternalCopy(std::move(copy));
+    refreshAndSettle(2);  // the upload and its fetch
+    EXPECT_EQ(eventStates(), (States{"logged_out", "syncing", "ready", "ready"})) << "the same state, a longer list";
+    const ValueMap snapshot = clipboardEvents.calls().back().arguments.asMapOrEmpty();
+    ASSERT_TRUE(snapshot.get("items").asList() != nullptr);
+    ASSERT_EQ(snapshot.get("items").asList()->size(), 1u);
+    EXPECT_EQ(menuUpdates(), 4u) << "the status menu hears of every change the library hears of";
+    EXPECT_EQ(components.menu->lastItemCount, 1u);
+
+    const std::int64_t id = *snapshot.get("items").asList()->front().asMapOrEmpty().get("id").asInt64();
+    EXPECT_EQ(answerOf(clipboard, "copyItem", ValueMap{{"id", id}}), Value(true));
+    refreshAndSettle();
+    EXPECT_EQ(clipboardEvents.calls().size(), 4u) << "a copy back publishes nothing";
+}
+
+// The library's clipboard write goes through the copy back whether or not
+// the cloud clipboard synchronises: it carries the marker, and its content
+// counts as uploaded, so neither it nor the same text copied again from
+// another application is sent to the service.
+TEST_F(BridgeCloudClipboard, WriteClipboardContentGoesThroughTheCopyBackAndIsNeverUploaded) {
+    startWithRealCoordinator();
+    pasteboard::FakePasteboard& board = contents.pasteboard();
+    const ValueMap on{{"baseUrl", baseUrl}, {"accessToken", token}, {"deviceId", "bridge"}};
+    (void)answerOf(clipboard, "configure", on);
+    waitForState("ready");
+
+    const ValueMap text = answerOf(inputMethod, "writeClipboardContent", ValueMap{{"type", "text"}, {"text", "写进剪贴板"}})
+                              .asMapOrEmpty();
+    EXPECT_EQ(text.get("written"), Value(true)) << channels::debugText(Value(text));
+    EXPECT_EQ(text.get("sequenceNumber"), Value(board.changeCount())) << channels::debugText(Value(text));
+    EXPECT_EQ(board.data(pasteboard::kPlainTextType), "写进剪贴板");
+    EXPECT_EQ(board.data(MacosCloudClipboardCapture::kInternalCopyMarkerType), "-1");
+    refreshAndSettle();
+    pasteboard::FakePasteboardCaptureReader::Copy again;  // the same text, copied elsewhere without the marker
+    again.types[std::string(pasteboard::kPlainTextType)] = pasteboard::FakePasteboardCaptureReader::bytesOf("写进剪贴板");
+    contents.simulateExternalCopy(std::move(again));
+    refreshAndSettle();
+    EXPECT_EQ(methodsSent(), (std::vector<std::string>{"GET", "GET", "GET"}));
+
+    const Bytes png = host::testing::encoded(host::testing::photograph(40, 30, 7), "png");
+    const ValueMap image = answerOf(inputMethod, "writeClipboardContent",
+                                    ValueMap{{"type", "image"}, {"bytes", channels::ByteBuffer(png.begin(), png.end())}})
+                               .asMapOrEmpty();
+    EXPECT_EQ(image.get("written"), Value(true));
+    ASSERT_TRUE(board.imageObject().has_value());
+    EXPECT_EQ(board.imageObject()->size(), QSize(40, 30));
+    EXPECT_EQ(board.data(MacosCloudClipboardCapture::kInternalCopyMarkerType), "-1");
+
+    // Synchronisation off: the write still goes through, and nothing is sent.
+    (void)answerOf(clipboard, "configure", ValueMap{{"enabled", false}});
+    service.clearRequests();
+    const ValueMap whileOff =
+        answerOf(inputMethod, "writeClipboardContent", ValueMap{{"type", "text"}, {"text", "关闭时写入"}}).asMapOrEmpty();
+    EXPECT_EQ(whileOff.get("written"), Value(true));
+    EXPECT_EQ(board.data(pasteboard::kPlainTextType), "关闭时写入");
+    EXPECT_EQ(board.data(MacosCloudClipboardCapture::kInternalCopyMarkerType), "-1");
+    EXPECT_EQ(answerOf(clipboard, "getSnapshot").asMapOrEmpty().get("state"), Value("disabled"));
+    EXPECT_TRUE(service.requests().empty());
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST_F(BridgeServices, WritesTextsAndImagesThroughTheCoordinator) {
         std::string mimeType;
     };
     const std::vector<Case> cases = {
-        {"text", ValueMap{{"type", " TEXT "}, {"text", "你好"}}, true, "text/plain"},
+        {"text", ValueMap{{"type", " TEXT "}, {"text", "你好"}}, true, ""},
         {"empty text", ValueMap{{"type", "text"}, {"text", ""}}, false, ""},
         {"image as buffer", ValueMap{{"type", "image"}, {"bytes", png}}, true, "image/png"},
         {"image as list", ValueMap{{"type", "image"}, {"bytes", pngList}, {"mimeType", " image/x-png "}}, true, "image/x-png"},

@@ -28,7 +28,7 @@ struct FakeHostPlatform {
                 .audioHardware = audio,
                 .microphone = microphone,
                 .accessibility = accessibility,
-                .pasteboard = pasteboard,
+                .pasteboard = *hostPasteboard,
                 .launchActions = *launchQueue};
     }
 
@@ -46,6 +46,7 @@ struct FakeHostPlatform {
     audio::FakeMicrophoneAuthorization microphone;
     accessibility::RecordingAccessibility accessibility;
     pasteboard::FakePasteboard pasteboard;
+    pasteboard::Pasteboard* hostPasteboard = &pasteboard;  // what the bridge uses
     LaunchActionQueue launchActions;
     LaunchActionQueue* launchQueue = &launchActions;  // the delegate's, once there is one
 };

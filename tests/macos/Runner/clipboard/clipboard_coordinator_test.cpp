@@ -331,26 +331,61 @@ TEST_F(CoordinatorTest, CopyBackMarksTheContentAndIsNotCapturedOrUploaded) {
     for (const tools::RecordedRequest& request : cloud.requests()) EXPECT_EQ(request.method, "GET");
 }
 
-TEST_F(CoordinatorTest, CopyBackThatCannotWriteLeavesTheUsersCopy) {
+TEST_F(CoordinatorTest, CopyBackChecksTheContentBeforeClearingAndWritesAnImageObject) {
     pasteboard::FakePasteboard& board = contents.pasteboard();
-    board.simulateExternalCopyText("the user's own");
-    const std::vector<std::pair<const char*, Item>> unwritable{
-        {"image without data", Item{.id = 1, .kind = Item::Kind::image, .mimeType = "image/png"}},
-        {"image that does not decode",
-         Item{.id = 2, .kind = Item::Kind::image, .imageData = std::vector<std::uint8_t>{1, 2, 3}, .mimeType = "image/png"}},
-    };
-    for (const auto& [name, item] : unwritable) {
-        EXPECT_FALSE(coordinator.copyToPasteboard(item)) << name;
-        EXPECT_EQ(board.data(pasteboard::kPlainTextType), "the user's own") << name;
-    }
-    board.setRefuseWrites(true);
-    EXPECT_FALSE(coordinator.copyToPasteboard(Item{.id = 3, .text = "refused"}));
-
-    board.setRefuseWrites(false);
     const auto png = host::testing::encoded(host::testing::photograph(30, 20, 4), "png");
-    ASSERT_TRUE(coordinator.copyToPasteboard(Item{.id = 4, .kind = Item::Kind::image, .imageData = png,
-                                                  .mimeType = "image/png"}));
-    EXPECT_TRUE(board.data(pasteboard::kPngType).has_value());
+    const Item image{.id = 4, .kind = Item::Kind::image, .imageData = png, .mimeType = "image/png"};
+    const Item text{.id = 3, .text = "复制回来"};
+    enum class Left { usersCopy, nothing, image, text };
+    struct Case {
+        const char* name;
+        Item item;
+        bool refuse;
+        bool written;
+        Left left;
+    };
+    const std::vector<Case> cases{
+        {"image without data", Item{.id = 1, .kind = Item::Kind::image, .mimeType = "image/png"}, false, false,
+         Left::usersCopy},
+        {"image that does not decode",
+         Item{.id = 2, .kind = Item::Kind::image, .imageData = std::vector<std::uint8_t>{1, 2, 3}, .mimeType = "image/png"},
+         false, false, Left::usersCopy},
+        {"text refused after the clear", text, true, false, Left::nothing},
+        {"image refused after the clear", image, true, false, Left::nothing},
+        {"image", image, false, true, Left::image},
+        {"text", text, false, true, Left::text},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        board.setRefuseWrites(false);
+        board.simulateExternalCopyText("the user's own");
+        board.forgetCalls();
+        board.setRefuseWrites(row.refuse);
+        EXPECT_EQ(coordinator.copyToPasteboard(row.item), row.written);
+        const std::optional<std::string> marker = board.data(MacosCloudClipboardCapture::kInternalCopyMarkerType);
+        switch (row.left) {
+            case Left::usersCopy:
+                EXPECT_EQ(board.data(pasteboard::kPlainTextType), "the user's own");
+                EXPECT_TRUE(board.calls().empty()) << "nothing cleared";
+                break;
+            case Left::nothing:
+                EXPECT_TRUE(board.items().empty());
+                break;
+            case Left::image:
+                ASSERT_TRUE(board.imageObject().has_value());
+                EXPECT_EQ(board.imageObject()->size(), QSize(30, 20));
+                EXPECT_EQ(board.calls(), (std::vector<std::string>{"clear", "writeImage"})) << "one write with the marker";
+                EXPECT_EQ(marker, "4");
+                EXPECT_FALSE(board.data(pasteboard::kPlainTextType).has_value());
+                break;
+            case Left::text:
+                EXPECT_EQ(board.data(pasteboard::kPlainTextType), "复制回来");
+                EXPECT_EQ(board.calls(), (std::vector<std::string>{"clear", "writeItems 1"}));
+                EXPECT_EQ(marker, "3");
+                EXPECT_FALSE(board.imageObject().has_value());
+                break;
+        }
+    }
 }
 
 TEST_F(CoordinatorTest, ADestroyedCoordinatorIgnoresItsRequestAndCompressionInFlight) {

@@ -78,7 +78,7 @@ struct StatusMenuHarness {
             .systemInfo = systemInfo,
             .workspace = workspace,
             .terminate = [this] { ++terminations; },
-            .decodeThumbnail = [](const std::vector<std::uint8_t>& data, QSize square) {
+            .decodeThumbnail = [](std::span<const std::uint8_t> data, QSize square) {
                 const auto declared = BoundedImageDecoder::declaredSize(data);
                 if (!declared || std::int64_t{declared->width()} * declared->height() > kFixtureThumbnailPixelLimit) {
                     return std::optional<QImage>();
