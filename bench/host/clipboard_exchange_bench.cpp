@@ -1,6 +1,6 @@
 // The cloud clipboard's heaviest reply and snapshot: reading a fetch reply of
 // 30 images of 262,144 bytes, and rendering the same 30 items as the
-// library's snapshot (Base64 of every image).
+// library's snapshot (Base64 of every image, made once per image).
 #include "macos/Runner/clipboard/macos_cloud_clipboard_coordinator.h"
 
 #include <QByteArray>
@@ -38,10 +38,18 @@ void BM_ParseThirtyImageReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseThirtyImageReply)->Unit(benchmark::kMillisecond);
 
+// Argument 0: images never rendered before (each snapshot encodes them);
+// 1: the same images again (their Base64 is kept with their bytes).
 void BM_SnapshotOfThirtyImages(benchmark::State& state) {
-    const auto items = Coordinator::parseItems(fullImageReply(), base::Instant::fromMillisecondsSinceEpoch(kNowMs));
+    const bool rendered = state.range(0) == 1;
+    auto items = Coordinator::parseItems(fullImageReply(), base::Instant::fromMillisecondsSinceEpoch(kNowMs));
     std::size_t base64Bytes = 0;
     for (auto _ : state) {
+        if (!rendered) {
+            state.PauseTiming();
+            for (auto& item : items) item.imageData = host::SharedImageBytes(item.imageData->toVector());
+            state.ResumeTiming();
+        }
         channels::ValueList list;
         list.reserve(items.size());
         for (const auto& item : items) list.emplace_back(Coordinator::itemMap(item));
@@ -52,7 +60,7 @@ void BM_SnapshotOfThirtyImages(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(items.size());
     state.counters["base64_bytes"] = static_cast<double>(base64Bytes);
 }
-BENCHMARK(BM_SnapshotOfThirtyImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotOfThirtyImages)->ArgName("rendered_before")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

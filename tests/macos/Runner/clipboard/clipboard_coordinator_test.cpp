@@ -11,9 +11,14 @@
 #include "tests/support/reference_service_fixture.h"
 
 #include <QJsonDocument>
+#include <QImage>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
 
 namespace orvane::host {
 namespace {
@@ -458,6 +463,139 @@ TEST_F(CoordinatorTest, TwoDevicesOnOneAccountShareItemsAndUploadNothingTwice) {
     EXPECT_EQ(deviceB.items().size(), 2u);
 }
 
+TEST_F(CoordinatorTest, AnImageCopyIsPostedInBase64WithItsMimeType) {
+    configure(token);
+    settle();
+    FakePasteboardCaptureReader::Copy copy;
+    copy.types[std::string(pasteboard::kPngType)] = host::testing::encoded(host::testing::photograph(80, 60, 9), "png");
+    contents.simulateExternalCopy(std::move(copy));
+    nextCycle();
+    const auto posts = [&] {
+        std::vector<tools::RecordedRequest> found;
+        for (const tools::RecordedRequest& request : cloud.requests()) {
+            if (request.method == "POST") found.push_back(request);
+        }
+        return found;
+    }();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].header("Content-Type"), "application/json");
+    const tools::Json body = tools::Json::parse(posts[0].body.toStdString());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : body.items()) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"device_id", "image_base64", "item_type", "mime_type", "platform",
+                                              "project_key"}));
+    EXPECT_EQ(body.at("item_type"), "image");
+    EXPECT_EQ(body.at("platform"), "macos");
+    const std::string encoded = body.at("image_base64").get<std::string>();
+    EXPECT_EQ(encoded.find('\n'), std::string::npos);
+    const QByteArray sent = QByteArray::fromBase64(QByteArray::fromStdString(encoded));
+    const QImage picture = host::testing::decoded(host::testing::Bytes(sent.begin(), sent.end()));
+    EXPECT_EQ(picture.size(), QSize(80, 60));
+
+    ASSERT_EQ(coordinator.items().size(), 1u) << "listed by the fetch that follows the upload";
+    const Item& listed = coordinator.items().front();
+    EXPECT_EQ(listed.kind, Item::Kind::image);
+    EXPECT_EQ(listed.mimeType, body.at("mime_type").get<std::string>());
+    ASSERT_TRUE(listed.imageData.has_value());
+    EXPECT_EQ(*listed.imageData, SharedImageBytes(std::vector<std::uint8_t>(sent.begin(), sent.end())));
+}
+
+// Counts the tasks handed to the worker and the threads they ran on.
+class ObservedWorker final : public ImagePreparationWorker {
+public:
+    explicit ObservedWorker(ImagePreparationWorker& inner) : inner_(inner) {}
+    void run(Task task) override {
+        inner_.run([this, task = std::move(task)] {
+            {
+                const std::lock_guard lock(mutex_);
+                threads_.push_back(std::this_thread::get_id());
+            }
+            task();
+        });
+    }
+    std::vector<std::thread::id> threads() const {
+        const std::lock_guard lock(mutex_);
+        return threads_;
+    }
+
+private:
+    ImagePreparationWorker& inner_;
+    mutable std::mutex mutex_;
+    std::vector<std::thread::id> threads_;
+};
+
+TEST_F(CoordinatorTest, TheReplyIsReadOnTheWorkerAndAppliedOnTheMainThread) {
+    ObservedWorker parser(worker);
+    Coordinator observed{{scheduler, network, contents.pasteboard(), capture, mainThread, parser, configurationSource}};
+    const channels::ValueMap map = arguments(cloudUrl, token);
+    configurationSource.setRuntime(&map);
+    observed.synchronizeNow();
+    pumpUntil([&] { return !parser.threads().empty(); });
+    worker.waitUntilIdle();
+    ASSERT_EQ(parser.threads().size(), 1u);
+    EXPECT_NE(parser.threads().front(), std::this_thread::get_id());
+    EXPECT_TRUE(observed.isSynchronizing()) << "nothing applied before the main thread takes it";
+    mainThread.pump();
+    EXPECT_FALSE(observed.isSynchronizing());
+}
+
+TEST_F(CoordinatorTest, ItemsExpiringDuringAnExchangeArePublishedWhenItEnds) {
+    configure(token);
+    settle();
+    copyText("soon gone");
+    nextCycle();
+    ASSERT_EQ(coordinator.items().size(), 1u);
+    clock.advanceBy(std::chrono::seconds(298));
+    coordinator.synchronizeNow();
+    settle();
+    ASSERT_EQ(coordinator.items().size(), 1u) << "298 s old, still listed";
+    const std::size_t before = snapshots.size();
+    clock.advanceBy(std::chrono::seconds(1));
+    coordinator.synchronizeNow();  // an exchange starts
+    ASSERT_TRUE(coordinator.isSynchronizing());
+    clock.advanceBy(std::chrono::seconds(2));
+    coordinator.synchronizeNow();  // 301 s old: expired during the exchange
+    EXPECT_TRUE(coordinator.items().empty());
+    EXPECT_EQ(snapshots.size(), before) << "nothing published while the exchange runs";
+    settle();
+    EXPECT_EQ(snapshots.size(), before + 1);
+    EXPECT_EQ(snapshots.back(), published(Kind::ready));
+}
+
+TEST_F(CoordinatorTest, ACompressionInFlightAtAnAccountSwitchUploadsNothingForTheOldAccount) {
+    configure(token);
+    settle();
+    FakePasteboardCaptureReader::Copy copy;
+    copy.types[std::string(pasteboard::kPngType)] =
+        host::testing::encoded(host::testing::photograph(1200, 900, 10), "png");
+    contents.simulateExternalCopy(std::move(copy));
+    clock.advanceBy(std::chrono::seconds(1));
+    coordinator.synchronizeNow();  // the capture compresses on the worker
+    ASSERT_TRUE(coordinator.isSynchronizing());
+    EXPECT_EQ(cloud.requests().size(), 1u);
+
+    tools::AccountRegistry& accounts = cloud.api().accounts();
+    const tools::Account second = accounts.create("13800000005", "fifth", "password-5");
+    const std::string other = accounts.issueTokens(second.id).accessToken.toStdString();
+    snapshots.clear();
+    configure(other);  // the new account's first fetch starts at once
+    ASSERT_EQ(cloud.requests().size(), 1u);
+    pumpUntil([&] { return cloud.requests().size() == 2u; });
+    EXPECT_EQ(cloud.requests().back().header("Authorization"), QByteArray("Bearer ") + QByteArray::fromStdString(other));
+    worker.waitUntilIdle();
+    settle();
+    for (int cycle = 0; cycle < 3; ++cycle) nextCycle();
+    worker.waitUntilIdle();
+    settle();
+    const QByteArray oldBearer = QByteArray("Bearer ") + QByteArray::fromStdString(token);
+    for (const tools::RecordedRequest& request : cloud.requests()) {
+        if (request.method == "POST") EXPECT_NE(request.header("Authorization"), oldBearer);
+    }
+    EXPECT_EQ(snapshots.front(), published(Kind::syncing));
+    for (const Published& entry : snapshots) EXPECT_NE(entry.state.kind, Kind::error);
+}
+
 struct FetchFault {
     const char* name;
     tools::ScriptedReply reply;
@@ -501,10 +639,15 @@ TEST_F(CoordinatorTest, FetchFaultsKeepOrEmptyTheListAsTheReplyDeserves) {
         const bool full = fault.ending->state.kind == Kind::ready;
         cloud.scriptReply("/v1/clipboard/items", fault.reply);
         clock.advanceBy(std::chrono::seconds(full ? 31 : 1));
+        cloud.clearRequests();
         coordinator.synchronizeNow();
         settle(fault.speed);
         ASSERT_TRUE(fault.ending.has_value());
         EXPECT_EQ(snapshots.back(), *fault.ending);
+        ASSERT_EQ(requestLines().size(), 1u) << "one GET, not retried within the cycle";
+        EXPECT_EQ(requestLines().front().rfind("GET /v1/clipboard/items?limit=30", 0), 0u);
+        EXPECT_EQ(coordinator.items().size(), fault.ending->ids.size()) << "the list as published";
+        EXPECT_FALSE(coordinator.pendingUpload().has_value());
     }
     EXPECT_TRUE(elsewhere.requests().empty()) << "the token never followed the redirect";
 }
@@ -582,6 +725,9 @@ TEST(MacosCloudClipboardCoordinatorSnapshot, ItemMapHasTheKeysAndTypes) {
     EXPECT_EQ(map.get("id").asInt64(), 9);
     EXPECT_EQ(*map.get("type").asString(), "image");
     EXPECT_EQ(*map.get("image_base64").asString(), "") << "no data, empty text";
+    Item withData = image;
+    withData.imageData = std::vector<std::uint8_t>{0xff, 0x00, 0x10, 0x20};
+    EXPECT_EQ(*Coordinator::itemMap(withData).get("image_base64").asString(), "/wAQIA==") << "standard, no line breaks";
     EXPECT_EQ(*map.get("mime_type").asString(), "image/png");
     EXPECT_EQ(map.get("content_size").asInt64(), 3);
     EXPECT_EQ(map.get("created_at_ms").asInt64(), 5);

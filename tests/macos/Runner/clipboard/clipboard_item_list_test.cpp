@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <functional>
 
 namespace orvane::host {
@@ -58,6 +60,30 @@ TEST(MacosCloudClipboardItem, EqualityComparesStringsCanonicallyAndBytesExactly)
         EXPECT_EQ(test.first == second, test.equal) << test.name;
         EXPECT_EQ(second == test.first, test.equal) << test.name;
     }
+}
+
+// Copies of an item share its bytes and their Base64; separately made bytes
+// still compare by content.
+TEST(SharedImageBytes, CopiesShareBytesAndBase64AndEqualityReadsContent) {
+    std::vector<std::uint8_t> raw(1000);
+    for (std::size_t index = 0; index < raw.size(); ++index) raw[index] = static_cast<std::uint8_t>(index * 7);
+    const SharedImageBytes original(raw);
+    const SharedImageBytes copy = original;  // NOLINT(performance-unnecessary-copy-initialization)
+    const SharedImageBytes remade(raw);
+    raw.back() ^= 1;
+    const SharedImageBytes different(raw);
+
+    EXPECT_EQ(copy.bytes().data(), original.bytes().data()) << "a copy moves no bytes";
+    const QByteArray expected =
+        QByteArray(reinterpret_cast<const char*>(remade.bytes().data()), static_cast<qsizetype>(remade.size())).toBase64();
+    EXPECT_EQ(original.base64(), expected.toStdString());
+    EXPECT_EQ(&copy.base64(), &original.base64()) << "encoded once for every copy";
+    EXPECT_NE(&remade.base64(), &original.base64());
+
+    EXPECT_EQ(original, remade);
+    EXPECT_FALSE(original == different);
+    EXPECT_TRUE(SharedImageBytes() == SharedImageBytes(std::vector<std::uint8_t>{}));
+    EXPECT_EQ(SharedImageBytes().base64(), "");
 }
 
 TEST(MacosCloudClipboardItem, DecomposedPlatformNameEqualsComposedOne) {
