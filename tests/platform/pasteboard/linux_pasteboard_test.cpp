@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QProcess>
 
 #include <gmock/gmock.h>
@@ -60,6 +62,34 @@ TEST(LinuxPasteboard, KeepsTypesAcrossMimeTypesAndCountsItsOwnWritesOnce) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("你好"));
     EXPECT_EQ(pasteboard.data(kTransientType), "");
     EXPECT_EQ(pasteboard.data("public.rtf"), std::nullopt);
+}
+
+TEST(LinuxPasteboard, WritesAnImageObjectWithItsMarkerAsOneChange) {
+    LinuxPasteboard pasteboard;
+    pasteboard.clearContents();
+    const std::int64_t cleared = pasteboard.changeCount();
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const std::string marker = "com.plaxon.revazodozidir.cloud-clipboard-item";
+    EXPECT_TRUE(pasteboard.writeImage(picture, {TypedData{marker, "6"}}));
+    EXPECT_EQ(pasteboard.changeCount(), cleared + 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pasteboard.changeCount(), cleared + 1) << "Qt's report of the own write is not counted again";
+
+    const QImage offered = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+    EXPECT_EQ(offered.size(), QSize(24, 16)) << "an image object, offered in every format Qt writes";
+    const std::optional<std::string> png = pasteboard.data(kPngType);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(*png), "PNG").pixelColor(3, 3), QColor(Qt::blue));
+    const auto items = pasteboard.items();
+    ASSERT_EQ(items.size(), 1u);
+    std::vector<std::string> types;
+    for (const TypedData& entry : items.front()) types.push_back(entry.type);
+    EXPECT_THAT(types, ::testing::UnorderedElementsAre(marker, std::string(kPngType)));
+
+    EXPECT_FALSE(pasteboard.writeImage(QImage(), {TypedData{marker, "7"}})) << "no picture, nothing written";
+    EXPECT_EQ(pasteboard.changeCount(), cleared + 1);
+    EXPECT_EQ(pasteboard.data(marker), "6");
 }
 
 TEST(LinuxPasteboard, MergesSeveralItemsIntoTheOneTheClipboardHolds) {
