@@ -224,8 +224,12 @@ struct PostFault {
     double speed;
 };
 
-TEST_F(CoordinatorTest, APostThatEndsWithoutAStatusIsNeverLostNorStoredTwice) {
+TEST_F(CoordinatorTest, APostFaultNeverLosesTheCopyNorStoresItTwice) {
+    tools::ReferenceService elsewhere;
+    const auto elsewhereUrl = elsewhere.start().baseUrl.value().toString().toUtf8();
     const std::vector<PostFault> faults{
+        {"302 to another service",
+         {.status = 302, .body = QByteArray(), .headers = {{"Location", elsewhereUrl + "/v1/clipboard/items"}}}, 1.0},
         {"dropped after storing", {.fault = tools::ConnectionFault::CloseWithoutReply}, 1.0},
         {"dropped before storing", {.status = 500, .fault = tools::ConnectionFault::CloseWithoutReply}, 1.0},
         {"stalled past 30 s after storing", {.headDelay = std::chrono::seconds(40)}, 40.0},
@@ -250,6 +254,7 @@ TEST_F(CoordinatorTest, APostThatEndsWithoutAStatusIsNeverLostNorStoredTwice) {
         EXPECT_EQ(storedTexts(), expectedStored);
         EXPECT_EQ(snapshots.back().state, State{.kind = Kind::ready});
     }
+    EXPECT_TRUE(elsewhere.requests().empty()) << "the copy and the token never followed the redirect";
 }
 
 TEST_F(CoordinatorTest, AReplyForThePreviousAccountChangesNothing) {
@@ -590,7 +595,9 @@ TEST_F(CoordinatorTest, ACompressionInFlightAtAnAccountSwitchUploadsNothingForTh
     settle();
     const QByteArray oldBearer = QByteArray("Bearer ") + QByteArray::fromStdString(token);
     for (const tools::RecordedRequest& request : cloud.requests()) {
-        if (request.method == "POST") EXPECT_NE(request.header("Authorization"), oldBearer);
+        if (request.method == "POST") {
+            EXPECT_NE(request.header("Authorization"), oldBearer);
+        }
     }
     EXPECT_EQ(snapshots.front(), published(Kind::syncing));
     for (const Published& entry : snapshots) EXPECT_NE(entry.state.kind, Kind::error);
