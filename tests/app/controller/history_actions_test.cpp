@@ -40,17 +40,20 @@ protected:
     }
 };
 
+// A record is the same only with the same id and creation time.
 TEST_F(HistoryActionsTest, DeletingMatchesIdAndCreationTime) {
     const base::Instant now = clock.now();
-    startWith({record("same", "新的", "", now), record("same", "旧的", "", now - 1min), record("other", "别的", "", now - 2min)});
-    ASSERT_EQ(state().history.size(), 3u);
+    startWith({record("same", "新的", "", now), record("other", "别的", "", now - 2min)});
+    ASSERT_EQ(state().history.size(), 2u);
+    views.home()->actions.deleteHistoryItem(record("same", "新的", "", now - 1min));
+    waitFor([&] { return !views.toasts().empty() && views.toasts().back().text == QStringLiteral("记录已删除"); },
+            "the first toast");
+    EXPECT_EQ(state().history.size(), 2u) << "another creation time is another record";
     views.home()->actions.deleteHistoryItem(state().history[0]);
-    waitFor([&] { return state().history.size() == 2; }, "the deletion");
-    EXPECT_EQ(state().history[0].outputText, "旧的");
-    EXPECT_EQ(state().history[1].outputText, "别的");
-    EXPECT_EQ(views.toasts().back().text, QStringLiteral("记录已删除"));
-    ASSERT_EQ(stored().size(), 2u);
-    EXPECT_EQ(stored()[0].outputText, "旧的");
+    waitFor([&] { return state().history.size() == 1; }, "the deletion");
+    EXPECT_EQ(state().history[0].outputText, "别的");
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(stored()[0].outputText, "别的");
 }
 
 TEST_F(HistoryActionsTest, TheDetailSheetCopiesTrimmedTextAndReusesTheRecord) {
@@ -90,9 +93,10 @@ class ReuseTest : public HistoryActionsTest, public ::testing::WithParamInterfac
 
 // Reused text counts as recorded: leaving the voice tab writes nothing.
 TEST_P(ReuseTest, TheInputGetsTheTextAndLeavingRecordsNothing) {
-    startWith({record("1", GetParam().output, GetParam().raw, clock.now())});
+    startWith({record("1", "已有的", "", clock.now())});
     const std::size_t before = stored().size();
-    views.home()->actions.useHistoryItem(state().history[0]);
+    // The page hands the record as it shows it, raw text included.
+    views.home()->actions.useHistoryItem(record("2", GetParam().output, GetParam().raw, clock.now()));
     views.pumpFrame();
     EXPECT_EQ(input().text(), QString::fromUtf8(GetParam().inInput));
     EXPECT_EQ(state().voiceResultText, GetParam().inInput);

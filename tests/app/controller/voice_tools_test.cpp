@@ -189,7 +189,7 @@ TEST_F(VoiceToolsTest, ARolePickedInTheToolPickerOpensItsDetailOneFrameLater) {
     views.home()->actions.openTool(ToolAction::toolFilter);
     settle();
     ASSERT_TRUE(views.close(ViewKind::toolPickerSheet, QStringLiteral("roleEmail")));
-    settle();
+    pumpUntil([] { return false; }, 0.0, std::chrono::milliseconds(60));  // the loop turns, no frame is drawn
     EXPECT_EQ(views.presentedCount(ViewKind::roleDetailSheet), 0) << "not before the next frame";
     EXPECT_FALSE(state().activeVoiceTool.has_value()) << "the role itself is not started";
     views.pumpFrame();
