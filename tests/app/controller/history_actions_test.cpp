@@ -51,6 +51,7 @@ TEST_F(HistoryActionsTest, DeletingMatchesIdAndCreationTime) {
     EXPECT_EQ(state().history.size(), 2u) << "another creation time is another record";
     views.home()->actions.deleteHistoryItem(state().history[0]);
     waitFor([&] { return state().history.size() == 1; }, "the deletion");
+    ASSERT_EQ(state().history.size(), 1u);
     EXPECT_EQ(state().history[0].outputText, "别的");
     ASSERT_EQ(stored().size(), 1u);
     EXPECT_EQ(stored()[0].outputText, "别的");

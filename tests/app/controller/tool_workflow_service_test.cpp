@@ -34,6 +34,8 @@ struct SentCase {
     std::string translateTo;
 };
 
+void PrintTo(const SentCase& c, std::ostream* out) { *out << c.name; }
+
 // The four fields as the service received them.
 struct Sent {
     std::string mode, command, translateTo;
