@@ -128,10 +128,8 @@ QCoro::Task<> DictationStart::startRecordingFromGesture(PermissionPrompt prompt)
 QCoro::Task<> DictationStart::startRecording(PermissionPrompt prompt) {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
-    // Taken before the fresh session empties the input: a practice tool's
-    // reference is the text the user typed there.
-    const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(s);
     if (s.activeVoiceTool) parts_.target.startFreshVoiceInputSession();
+    const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(s);
     if (!s.externalTargetMode) parts_.target.rememberRecordingInputTarget();
     if (!co_await parts_.signIn.ensureAuthenticated(LoginKeyboard::prepareNineGrid)) {
         if (!watch) co_return;

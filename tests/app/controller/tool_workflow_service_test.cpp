@@ -132,11 +132,13 @@ std::vector<SentCase> sentCases() {
              Start::recordKey, "dictate", "", false, "auto"});
         add({"reading_practice_with_an_empty_input", {}, optionsOff, {}, {ToolAction::readingPractice}, {},
              Start::recordKey, "edit", kReadingBase + "\n\n参考原文：" + kFirstReadingExample, true, "auto"});
+        // The start empties the input before it asks for the workflow, so a
+        // text left there (a typed one, or the last attempt's feedback) is
+        // never taken for the reference.
+        add({"reading_practice_with_text_left_in_the_input", {}, optionsOff, {}, {ToolAction::readingPractice},
+             QStringLiteral("  上一次的反馈 "), Start::recordKey, "edit",
+             kReadingBase + "\n\n参考原文：" + kFirstReadingExample, true, "auto"});
     }
-    // Taken at the start, before the fresh session empties the input.
-    cases.push_back({"streaming_reading_practice_with_typed_text", DictationTransport::streaming, optionsOff, {},
-                     {ToolAction::readingPractice}, QStringLiteral("  我自己的句子 "), Start::recordKey, "edit",
-                     kReadingBase + "\n\n参考原文：我自己的句子", true, "auto"});
     return cases;
 }
 
@@ -144,6 +146,21 @@ INSTANTIATE_TEST_SUITE_P(Workflows, SentWorkflowTest, ::testing::ValuesIn(sentCa
     return std::string(info.param.transport == DictationTransport::streaming ? "stream_" : "upload_") +
            info.param.name;
 });
+
+// The practice command follows the input's text at the moment it is asked
+// for: what the phone hooks get through the tool table.
+TEST_F(DictationRoadTest, ThePracticeCommandTakesTheTypedTextAsItsReference) {
+    startSignedIn();
+    clock.setWallTime(base::Instant::fromMillisecondsSinceEpoch(1772323203000));
+    views.home()->actions.openTool(ToolAction::readingPractice);
+    settle();
+    const auto command = [&] { return seams.toolWorkflow(ToolAction::readingPractice)->command; };
+    EXPECT_EQ(command(), kReadingBase + "\n\n参考原文：" + kFirstReadingExample);
+    views.home()->state.inputController->setText(QStringLiteral("  我自己的句子 "));
+    EXPECT_EQ(command(), kReadingBase + "\n\n参考原文：我自己的句子");
+    EXPECT_EQ(seams.toolWorkflow(ToolAction::voiceNote), std::nullopt);
+    EXPECT_THAT(seams.calls(), ::testing::Contains("toolWorkflow:readingPractice")) << "the seam still journals";
+}
 
 // A changed role prompt: the next dictation opens its own connection with
 // the new prompt rather than a standby made before the change.
