@@ -49,7 +49,6 @@ ControllerSeams::ControllerSeams() {
     startDesktopUpdateChecks = recordingCall("startDesktopUpdateChecks");
     checkAppVersion = recordingTask("checkAppVersion");
     checkDesktopUpdateAfterResume = recordingCall("checkDesktopUpdateAfterResume");
-    activeVoiceToolWorkflow = [] { return std::optional<ToolWorkflow>(); };
     promotionSlot = [] { return std::optional<ui::PromotionSlot>(); };
     activePinyinCandidates = [] { return QStringList(); };
     activeEnglishCandidates = [] { return QStringList(); };

@@ -44,7 +44,7 @@ public:
     std::function<QCoro::Task<>()> openMacosMicrophoneSettings;
     std::function<QCoro::Task<>()> openMacosAccessibilitySettings;
     std::function<QCoro::Task<>()> showMacosMicrophonePicker;
-    // The tools table: a non-role tool's workflow.
+    // The tools table: a tool's or role's workflow (the phone hooks ask it).
     std::function<std::optional<ToolWorkflow>(ToolAction)> toolWorkflow;
     // Launch actions.
     std::function<QCoro::Task<>()> drainQueuedLaunchIntentAction;
@@ -61,7 +61,6 @@ public:
 
     // Getters the view assembly reads on every rebuild. They answer none or
     // empty lists and, being reads without effect, are not journalled.
-    std::function<std::optional<ToolWorkflow>()> activeVoiceToolWorkflow;
     std::function<std::optional<ui::PromotionSlot>()> promotionSlot;
     std::function<QStringList()> activePinyinCandidates;
     std::function<QStringList()> activeEnglishCandidates;

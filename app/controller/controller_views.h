@@ -32,6 +32,21 @@ enum class ViewKind {
     // trimmed, non-empty map ("term", "hint" / "text", "code") or none.
     dictionaryTermEditor,
     customPhraseEditor,
+    // Tools and roles. The pickers close with the chosen action's name
+    // ("roleEmail"). The role detail: "role" (the action's name), "prompt",
+    // "hasOverride"; callbacks "save" (a prompt; answers whether it was
+    // accepted) and "reset"; closes with true when the user enables the role.
+    toolPickerSheet,
+    rolePickerSheet,
+    roleDetailSheet,
+    // "translateTo"; closes with the chosen target ("auto", "zh", "en").
+    translationTargetDialog,
+    // "record" (the record's stored fields); callback "copy" (a text;
+    // answers whether it was copied); closes with true when the user reuses it.
+    historyDetailSheet,
+    // "title", "records" (as "record" above), "mode" (absent for all modes);
+    // closes with the index in "records" of the record the user tapped.
+    recordSearchPage,
 };
 
 // A snack bar with one action, e.g. an undo offer.

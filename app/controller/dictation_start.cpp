@@ -129,8 +129,7 @@ QCoro::Task<> DictationStart::startRecording(PermissionPrompt prompt) {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
     if (s.activeVoiceTool) parts_.target.startFreshVoiceInputSession();
-    const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(
-        s.externalTargetMode, s.activeVoiceTool, s.rolePromptOverrides, context_.seams.toolWorkflow);
+    const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(s);
     if (!s.externalTargetMode) parts_.target.rememberRecordingInputTarget();
     if (!co_await parts_.signIn.ensureAuthenticated(LoginKeyboard::prepareNineGrid)) {
         if (!watch) co_return;

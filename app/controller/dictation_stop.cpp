@@ -88,8 +88,7 @@ QCoro::Task<> DictationStop::submitAudio(std::string path, std::int64_t duration
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
     if (s.profiles.empty()) co_return;
-    const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(
-        s.externalTargetMode, s.activeVoiceTool, s.rolePromptOverrides, context_.seams.toolWorkflow);
+    const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(s);
     context_.update([&](VoiceTypingHomeState& st) {
         st.processing = true;
         st.voicePrompt = DictationRecording::promptFor(workflow, "正在识别...", "处理中...");
@@ -149,8 +148,7 @@ QCoro::Task<> DictationStop::waitForStreamingAudioClosed() {
 QCoro::Task<> DictationStop::stopStreamingRecording() {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
-    const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(
-        s.externalTargetMode, s.activeVoiceTool, s.rolePromptOverrides, context_.seams.toolWorkflow);
+    const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(s);
     s.recordingTicker.cancel();
     context_.update([&](VoiceTypingHomeState& st) {
         st.recording = false;

@@ -30,8 +30,8 @@ NavigatorViews::NavigatorViews(QQuickWindow& window, ui::ModuleItemFactory& item
 NavigatorViews::~NavigatorViews() = default;
 
 // Views whose pages have not landed yet (the login pages, the profile page,
-// the dictionary sheet and the vocabulary editors)
-// answer as dismissed.
+// the dictionary sheet and the vocabulary editors, the tool, role, translation
+// and history sheets and the record search page) answer as dismissed.
 QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request) {
     if (navigator_.isNull()) co_return std::nullopt;
     switch (request.kind) {
@@ -41,7 +41,13 @@ QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request
         case ViewKind::profileInfoPage:
         case ViewKind::dictionarySheet:
         case ViewKind::dictionaryTermEditor:
-        case ViewKind::customPhraseEditor: co_return std::nullopt;
+        case ViewKind::customPhraseEditor:
+        case ViewKind::toolPickerSheet:
+        case ViewKind::rolePickerSheet:
+        case ViewKind::roleDetailSheet:
+        case ViewKind::translationTargetDialog:
+        case ViewKind::historyDetailSheet:
+        case ViewKind::recordSearchPage: co_return std::nullopt;
     }
     co_return std::nullopt;
 }

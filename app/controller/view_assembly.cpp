@@ -118,7 +118,7 @@ ui::KeyboardUiState ViewAssembly::keyboardUiState() const {
     keyboard.recordingSeconds = s.recordingSeconds;
     keyboard.voicePreviewText = voicePreviewText();
     keyboard.voiceStatusIsError = s.voicePromptIsError;
-    if (const std::optional<ToolWorkflow> workflow = seams.activeVoiceToolWorkflow())
+    if (const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(s))
         keyboard.activeToolTitle = qText(workflow->title);
     keyboard.activeTool = s.activeVoiceTool;
     keyboard.hasIdleInputText = !s.inputController.text().isEmpty() && !s.recording && !s.processing;
@@ -160,7 +160,7 @@ void ViewAssembly::handleTabSelectionFromUi(ui::AppTab tab) {
 void ViewAssembly::selectTab(ui::AppTab tab) {
     VoiceTypingHomeState& s = context_.state;
     const bool leavingVoice = s.tab == ui::AppTab::voice && tab != ui::AppTab::voice;
-    if (leavingVoice && !context_.seams.activeVoiceToolWorkflow() && !s.externalTargetMode) {
+    if (leavingVoice && !activeVoiceToolWorkflow(s) && !s.externalTargetMode) {
         const std::string text(base::trimWhitespace(s.inputController.text().toStdString()));
         if (!text.empty() && text != s.lastRecordedVoiceInputText) {
             s.lastRecordedVoiceInputText = text;

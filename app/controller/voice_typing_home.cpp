@@ -44,9 +44,26 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
       dictionary_(context_),
       phrases_(context_),
       systemPhrases_(context_, phrases_),
+      rolePrompts_(context_),
+      historyActions_(context_, assembly_),
+      tools_(context_, {target_, assembly_, dictionary_, phrases_, historyActions_, rolePrompts_}),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
     installPhraseOperations();
+    installToolOperations();
+}
+
+// The tool table behind its seam: the call is still journalled, the answer
+// is the real rule's on this controller's state.
+void VoiceTypingHome::installToolOperations() {
+    ControllerSeams& seams = context_.seams;
+    seams.toolWorkflow = [journal = std::move(seams.toolWorkflow),
+                          weak = std::weak_ptr<VoiceTypingHome*>(self_)](ToolAction action) {
+        if (journal) journal(action);
+        const auto held = weak.lock();
+        if (!held || *held == nullptr) return std::optional<ToolWorkflow>();
+        return (*held)->tools_.toolWorkflow(action);
+    };
 }
 
 // The flows reach the phrase operations through their seams; each seam still
@@ -210,6 +227,41 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
         const auto held = weak.lock();
         if (held && *held != nullptr) co_await (*held)->systemPhrases_.importAllSystemPhrases();
     };
+    actions.showHistoryDetail = boundTo<const DictationHistory&>(self_, [](VoiceTypingHome& home, const DictationHistory& record) {
+        base::detach(home.historyActions_.showHistoryDetailSheet(record));
+    });
+    actions.useHistoryItem = boundTo<const DictationHistory&>(
+        self_, [](VoiceTypingHome& home, const DictationHistory& record) { home.historyActions_.useHistoryItem(record); });
+    actions.deleteHistoryItem = boundTo<const DictationHistory&>(self_, [](VoiceTypingHome& home, const DictationHistory& record) {
+        base::detach(home.historyActions_.deleteHistoryItem(record));
+    });
+    actions.refreshVoiceInputHint =
+        boundTo<>(self_, [](VoiceTypingHome& home) { home.tools_.refreshVoiceInputHint(); });
+    actions.showTranslationTargetSheet =
+        boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.tools_.showTranslationTargetSheet()); });
+    actions.openTool =
+        boundTo<ToolAction>(self_, [](VoiceTypingHome& home, ToolAction action) { home.tools_.openTool(action); });
+    actions.showRoleDetail = boundTo<const RoleToolSpec&>(self_, [](VoiceTypingHome& home, const RoleToolSpec& role) {
+        base::detach(home.tools_.showRoleDetailSheet(role));
+    });
+    actions.saveRolePrompt = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](const RoleToolSpec& role,
+                                                                          QString prompt) -> QCoro::Task<bool> {
+        const RoleToolSpec kept = role;  // the caller's may not outlive the wait
+        const auto held = weak.lock();
+        if (!held || *held == nullptr) co_return false;
+        co_return co_await (*held)->rolePrompts_.saveRolePrompt(kept, prompt.toStdString());
+    };
+    actions.resetRolePrompt = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](const RoleToolSpec& role) -> QCoro::Task<> {
+        const RoleToolSpec kept = role;
+        const auto held = weak.lock();
+        if (held && *held != nullptr) co_await (*held)->rolePrompts_.resetRolePrompt(kept);
+    };
+    actions.selectDesktopRole = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](const RoleToolSpec* role) -> QCoro::Task<bool> {
+        const std::optional<RoleToolSpec> chosen = role ? std::optional<RoleToolSpec>(*role) : std::nullopt;
+        const auto held = weak.lock();
+        if (!held || *held == nullptr) co_return false;
+        co_return co_await (*held)->tools_.selectDesktopRole(chosen);
+    };
     // The client of the moment of the call; its failure reaches the caller.
     actions.submitFeedback = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](
                                  ui::FeedbackSubmission feedback) -> QCoro::Task<> {
@@ -231,6 +283,8 @@ ui::KeyboardActions VoiceTypingHome::keyboardActions() {
         self_, [](VoiceTypingHome& home) { base::detach(home.dictation_.stop.finishRecordingFromGesture()); });
     actions.cancelRecording = boundTo<>(
         self_, [](VoiceTypingHome& home) { base::detach(home.dictation_.stop.cancelRecordingFromGesture()); });
+    actions.openTool =
+        boundTo<ToolAction>(self_, [](VoiceTypingHome& home, ToolAction action) { home.tools_.openTool(action); });
     actions.addPhrase =
         boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.phrases_.showAddPhraseDialog()); });
     actions.editPhrase = boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& phrase) {

@@ -10,14 +10,17 @@
 #include "app/controller/dictation.h"
 #include "app/controller/dictation_transport.h"
 #include "app/controller/dictionary_terms.h"
+#include "app/controller/history_actions.h"
 #include "app/controller/history_writes.h"
 #include "app/controller/profile_flow.h"
+#include "app/controller/role_prompts.h"
 #include "app/controller/setup_guide.h"
 #include "app/controller/sign_in_flow.h"
 #include "app/controller/system_phrases.h"
 #include "app/controller/startup_flow.h"
 #include "app/controller/target_input.h"
 #include "app/controller/view_assembly.h"
+#include "app/controller/voice_tools.h"
 
 #include <memory>
 
@@ -56,12 +59,18 @@ public:
     DictionaryTerms& dictionary() { return dictionary_; }
     CustomPhrases& phrases() { return phrases_; }
     SystemPhrases& systemPhrases() { return systemPhrases_; }
+    // Tools and roles (handleToolAction, toolWorkflow), role prompts and
+    // history actions, for the launch actions and the phone hooks.
+    VoiceTools& tools() { return tools_; }
+    RolePrompts& rolePrompts() { return rolePrompts_; }
+    HistoryActions& historyActions() { return historyActions_; }
 
 private:
     void rebuild();
     void didChangeAppLifecycleState(LifecycleState state);
     void installHostHandlers();
     void installPhraseOperations();
+    void installToolOperations();
     static QCoro::Task<> answerShortcutCall(Dictation& dictation, channels::MethodCall call,
                                             channels::MethodResponder responder, MountWatch watch);
     ui::AppUiActions appUiActions();
@@ -82,6 +91,9 @@ private:
     DictionaryTerms dictionary_;
     CustomPhrases phrases_;
     SystemPhrases systemPhrases_;
+    RolePrompts rolePrompts_;
+    HistoryActions historyActions_;
+    VoiceTools tools_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.

@@ -27,6 +27,13 @@ protected:
     ui::AppUiActions olderActions;
 };
 
+DictationHistory reusedRecord() {
+    DictationHistory record;
+    record.id = "reused";
+    record.outputText = "再用一次";
+    return record;
+}
+
 struct ActionCase {
     const char* name;
     void (*call)(const ui::AppUiActions&);
@@ -123,8 +130,67 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ControllerScenario&) {},
                    [](ControllerScenario& s) {
                        return !s.views.toasts().empty() && s.views.toasts().back().text == QStringLiteral("已删除词条");
-                   }}),
+                   }},
+        // History, hint, translation target, tools and roles.
+        ActionCase{"showHistoryDetail", [](const ui::AppUiActions& a) { a.showHistoryDetail(reusedRecord()); },
+                   [](ControllerScenario& s) { s.views.answerDismissed(ViewKind::historyDetailSheet); },
+                   [](ControllerScenario& s) { return s.views.presentedCount(ViewKind::historyDetailSheet) == 1; }},
+        ActionCase{"useHistoryItem", [](const ui::AppUiActions& a) { a.useHistoryItem(reusedRecord()); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return s.state().inputController.text() == QStringLiteral("再用一次"); }},
+        ActionCase{"deleteHistoryItem", [](const ui::AppUiActions& a) { a.deleteHistoryItem(reusedRecord()); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) {
+                       return !s.views.toasts().empty() && s.views.toasts().back().text == QStringLiteral("记录已删除");
+                   }},
+        ActionCase{"refreshVoiceInputHint", [](const ui::AppUiActions& a) { a.refreshVoiceInputHint(); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return s.state().hintExampleIndex == 1; }},
+        ActionCase{"showTranslationTargetSheet", [](const ui::AppUiActions& a) { a.showTranslationTargetSheet(); },
+                   [](ControllerScenario& s) {
+                       s.views.answerWith(ViewKind::translationTargetDialog, QStringLiteral("zh"));
+                   },
+                   [](ControllerScenario& s) { return s.state().settings.translateTo == "zh"; }},
+        ActionCase{"openTool", [](const ui::AppUiActions& a) { a.openTool(ToolAction::allTools); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return s.state().tab == ui::AppTab::tools; }},
+        ActionCase{"showRoleDetail",
+                   [](const ui::AppUiActions& a) { a.showRoleDetail(*roleToolSpecFor(ToolAction::roleEmail)); },
+                   [](ControllerScenario& s) { s.views.answerDismissed(ViewKind::roleDetailSheet); },
+                   [](ControllerScenario& s) { return s.views.presentedCount(ViewKind::roleDetailSheet) == 1; }},
+        ActionCase{"saveRolePrompt",
+                   [](const ui::AppUiActions& a) {
+                       base::detach(a.saveRolePrompt(*roleToolSpecFor(ToolAction::roleEmail), QStringLiteral("新提示")));
+                   },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) {
+                       const auto& overrides = s.state().rolePromptOverrides;
+                       return overrides.count("roleEmail") == 1 && overrides.at("roleEmail") == "新提示";
+                   }},
+        ActionCase{"resetRolePrompt",
+                   [](const ui::AppUiActions& a) {
+                       base::detach(a.resetRolePrompt(*roleToolSpecFor(ToolAction::roleEmail)));
+                   },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) {
+                       return !s.views.toasts().empty() &&
+                              s.views.toasts().back().text == QStringLiteral("已恢复默认提示词");
+                   }},
+        ActionCase{"selectDesktopRole",
+                   [](const ui::AppUiActions& a) {
+                       base::detach(a.selectDesktopRole(roleToolSpecFor(ToolAction::roleEmail)));
+                   },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return s.state().voicePrompt == "邮件助理已启用"; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiActionsTest, TheKeyboardsOpenToolOfAnOlderBuildReachesTheController) {
+    const ui::KeyboardActions older = views.home()->keyboardActions;
+    home->startup().didResume();
+    settle();
+    older.openTool(ToolAction::history);
+    waitFor([&] { return state().tab == ui::AppTab::records; }, "the records tab");
+}
 
 TEST_F(UiActionsTest, CallbacksDoNothingOnceTheControllerIsGone) {
     home.reset();

@@ -132,10 +132,10 @@ TEST_F(ViewAssemblyTest, LeavingTheVoiceTabRecordsTheInputOnceInOrderAndAlsoAfte
 }
 
 TEST_F(ViewAssemblyTest, AVoiceToolInForceLeavesTheInputUnrecorded) {
-    seams.activeVoiceToolWorkflow = [] {
-        return std::optional<controller::ToolWorkflow>(controller::ToolWorkflow{.title = "会议纪要"});
-    };
     startSignedInShell();
+    views.home()->actions.openTool(ToolAction::meetingMinutes);
+    settle();
+    views.pumpFrame();
     EXPECT_EQ(ui().keyboard.activeToolTitle, QStringLiteral("会议纪要"));
     const std::size_t before = storedHistory().size();
     selectTab(ui::AppTab::voice);

@@ -1,0 +1,97 @@
+// Deleting, showing, searching and reusing history records.
+#include "app/controller/history_actions.h"
+
+#include "app/controller/controller_errors.h"
+#include "app/controller/controller_log.h"
+#include "base/qt/detach.h"
+#include "base/unicode_text.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace orvane::app::controller {
+
+QVariantMap HistoryActions::recordToVariant(const DictationHistory& record) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(record.toJson().dump())).toVariant().toMap();
+}
+
+QCoro::Task<> HistoryActions::deleteHistoryItem(DictationHistory record) {
+    const MountWatch watch = context_.watch();
+    std::vector<DictationHistory> kept;
+    std::copy_if(context_.state.history.begin(), context_.state.history.end(), std::back_inserter(kept),
+                 [&](const DictationHistory& other) {
+                     return other.id != record.id || other.createdAt != record.createdAt;
+                 });
+    co_await context_.store.saveHistory(kept);
+    if (!watch) co_return;
+    context_.update([&](VoiceTypingHomeState& s) { s.history = std::move(kept); });
+    context_.showAppSnack("记录已删除", false);
+}
+
+QCoro::Task<> HistoryActions::showHistoryDetailSheet(DictationHistory record) {
+    if (!context_.mounted()) co_return;
+    const MountWatch watch = context_.watch();
+    ViewRequest request{ViewKind::historyDetailSheet, {{QStringLiteral("record"), recordToVariant(record)}}, {}};
+    request.callbacks[QStringLiteral("copy")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
+        if (!watch) co_return QVariant(false);
+        std::string text = arguments.isEmpty() ? std::string() : arguments.front().toString().toStdString();
+        const bool copied = co_await copyRecordText(std::move(text));
+        co_return QVariant(copied);
+    };
+    const std::optional<QVariant> answer = co_await context_.views.present(std::move(request));
+    if (watch && answer && answer->toBool()) useHistoryItem(record);
+}
+
+QCoro::Task<bool> HistoryActions::copyRecordText(std::string text) {
+    const std::string trimmed(base::trimWhitespace(text));
+    if (trimmed.empty()) {
+        context_.showAppSnack("这条记录没有可复制内容", true);
+        co_return false;
+    }
+    co_await context_.seams.copyPlainText(trimmed);
+    co_return true;
+}
+
+QCoro::Task<> HistoryActions::openRecordSearchPage(std::optional<WorkMode> mode, std::string title) {
+    if (!context_.mounted()) co_return;
+    const MountWatch watch = context_.watch();
+    std::vector<DictationHistory> records = context_.state.history;
+    try {
+        std::vector<DictationHistory> loaded = co_await context_.store.loadHistory();
+        if (!watch) co_return;
+        records = loaded;
+        context_.update([&](VoiceTypingHomeState& s) { s.history = std::move(loaded); });
+    } catch (...) {
+        kControllerLog.debug("record page history refresh failed: " + errorMessage(std::current_exception()));
+    }
+    if (!watch) co_return;
+    ViewRequest request{ViewKind::recordSearchPage, {{QStringLiteral("title"), QString::fromStdString(title)}}, {}};
+    QVariantList shown;
+    for (const DictationHistory& record : records) shown.push_back(recordToVariant(record));
+    request.arguments[QStringLiteral("records")] = shown;
+    if (mode) {
+        const std::string_view name = workModeName(*mode);
+        request.arguments[QStringLiteral("mode")] = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    const std::optional<QVariant> answer = co_await context_.views.present(std::move(request));
+    if (!watch || !answer || !answer->isValid()) co_return;
+    bool isIndex = false;
+    const int index = answer->toInt(&isIndex);
+    if (isIndex && index >= 0 && static_cast<std::size_t>(index) < records.size())
+        useHistoryItem(records[static_cast<std::size_t>(index)]);
+}
+
+void HistoryActions::useHistoryItem(const DictationHistory& record) {
+    const bool outputBlank = base::trimWhitespace(record.outputText).empty();
+    const std::string text = outputBlank ? record.rawText : record.outputText;
+    VoiceTypingHomeState& s = context_.state;
+    s.inputController.setText(QString::fromStdString(text));
+    context_.update([&](VoiceTypingHomeState& st) {
+        st.lastRecordedVoiceInputText = std::string(base::trimWhitespace(text));
+        st.voiceResultText = text;
+    });
+    assembly_.selectTab(ui::AppTab::voice);
+}
+
+}  // namespace orvane::app::controller
