@@ -58,6 +58,9 @@ public:
     SystemPhrases& systemPhrases() { return systemPhrases_; }
 
 private:
+    // Tests put the controller into states no built operation reaches yet.
+    friend struct VoiceTypingHomeTestAccess;
+
     void rebuild();
     void didChangeAppLifecycleState(LifecycleState state);
     void installHostHandlers();
