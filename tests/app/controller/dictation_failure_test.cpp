@@ -2,6 +2,7 @@
 // the start, the service's and the microphone's faults, the client's time
 // limits, and the messages each shows.
 #include "tests/app/controller/dictation_scenario.h"
+#include "tests/app/controller/voice_typing_home_test_access.h"
 
 namespace orvane::app::testing {
 namespace {
@@ -335,6 +336,37 @@ TEST_F(DictationRoadTest, NoFinalWithin120SecondsEndsTheDictationWithTheTimeOuts
     EXPECT_EQ(lastOverlay()["subtitle"], "timed out after 120000 ms");
     EXPECT_FALSE(state().streamSession);
     EXPECT_TRUE(host->insertedTexts.empty());
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A start from the record key refreshes a session about to expire; a cancel
+// during that refresh ends the start once the refresh is back.
+TEST_F(DictationRoadTest, ACancelDuringTheStartsLoginRefreshEndsTheStart) {
+    startSignedIn();
+    settle(300ms);
+    controller::VoiceTypingHomeTestAccess::state(*home).session->expiresAt = clock.now() + 30s;
+    service.scriptReply(QStringLiteral("/v1/auth/me"), {.headDelay = 600ms});
+    const std::size_t readsBefore = service.requestsTo(QStringLiteral("/v1/auth/me")).size();
+    views.home()->keyboardActions.startRecording();
+    waitFor([&] { return service.requestsTo(QStringLiteral("/v1/auth/me")).size() > readsBefore; }, "the refresh");
+    ASSERT_TRUE(state().voiceStartPending);
+    waitForReply(overlayAction("cancelRecording"), "the cancel");
+    waitFor([&] { return !state().voiceStartPending; }, "the start's end");
+    settle(300ms);
+    EXPECT_EQ(state().voicePrompt, "已取消录音");
+    EXPECT_FALSE(state().voicePromptIsError);
+    EXPECT_EQ(lastOverlay()["state"], "hidden");
+    EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 0);
+    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().streamSession);
+    EXPECT_TRUE(state().session.has_value()) << "the refresh kept the session";
 }
 
 }  // namespace
