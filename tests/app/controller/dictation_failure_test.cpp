@@ -371,3 +371,47 @@ TEST_F(DictationRoadTest, ACancelDuringTheStartsLoginRefreshEndsTheStart) {
 
 }  // namespace
 }  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+struct ShortcutExpiryCase {
+    const char* name;
+    std::optional<base::Microseconds> left;  // none: no expiry known
+    bool refreshed;
+};
+
+void PrintTo(const ShortcutExpiryCase& c, std::ostream* out) { *out << c.name; }
+
+class ShortcutLoginGateTest : public DictationRoadTest, public ::testing::WithParamInterface<ShortcutExpiryCase> {};
+
+// The shortcut trusts a token until 60 s before its expiry; within that
+// margin it hides the panel, refreshes, and records.
+TEST_P(ShortcutLoginGateTest, RefreshesWithinTheSixtySecondMarginThenRecords) {
+    startSignedIn();
+    settle(300ms);
+    const std::optional<base::Microseconds> left = GetParam().left;
+    controller::VoiceTypingHomeTestAccess::state(*home).session->expiresAt =
+        left ? std::optional(clock.now() + *left) : std::nullopt;
+    const std::size_t readsBefore = service.requestsTo(QStringLiteral("/v1/auth/me")).size();
+    const std::size_t overlaysBefore = overlays().size();
+    waitForReply(pressShortcut(), "the start");
+    EXPECT_TRUE(state().recording) << state().voicePrompt;
+    // The account read keeps the token and its expiry, so the start's own
+    // login gate reads once more within the margin.
+    const std::size_t reads = service.requestsTo(QStringLiteral("/v1/auth/me")).size() - readsBefore;
+    EXPECT_EQ(reads, GetParam().refreshed ? 2u : 0u);
+    ASSERT_GT(overlays().size(), overlaysBefore);
+    EXPECT_EQ(overlays()[overlaysBefore]["state"], GetParam().refreshed ? "hidden" : "starting");
+    EXPECT_EQ(views.presentedCount(controller::ViewKind::authPage), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Expiry, ShortcutLoginGateTest,
+                         ::testing::Values(ShortcutExpiryCase{"no_expiry_known", std::nullopt, false},
+                                           ShortcutExpiryCase{"in_61s", std::chrono::seconds(61), false},
+                                           ShortcutExpiryCase{"in_60s", std::chrono::seconds(60), true},
+                                           ShortcutExpiryCase{"expired", -std::chrono::seconds(5), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvane::app::testing
