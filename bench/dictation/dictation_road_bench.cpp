@@ -92,8 +92,10 @@ struct Road {
         return false;
     }
 
-    // Presses the shortcut and answers when the library has replied.
+    // Presses the shortcut and answers when the library has replied; the
+    // host remembers the frontmost application at each press.
     void press() {
+        host->externalAppRemembered = true;
         bool replied = false;
         [](app::testing::FakeHost& fake, bool& replied) -> QCoro::Task<> {
             channels::ValueMap arguments;
