@@ -66,6 +66,9 @@ public:
     HistoryActions& historyActions() { return historyActions_; }
 
 private:
+    // Tests put the controller into states no built operation reaches yet.
+    friend struct VoiceTypingHomeTestAccess;
+
     void rebuild();
     void didChangeAppLifecycleState(LifecycleState state);
     void installHostHandlers();

@@ -2,9 +2,9 @@
 // at once, the file-backed microphone, the reference service on loopback
 // answering at once. Figures: the shortcut press to its reply (recorder
 // running and session ready, with the standby session) and the finishing
-// press to "insertTextToFocusedApp"; and a cold start (a dictation whose
-// request differs from the standby's, so it connects itself) from the in-app
-// record key to the same point. Median and p99 over the iterations.
+// press to "insertTextToFocusedApp"; and a cold start: the shortcut pressed
+// while a role is active, whose request differs from the standby's, so the
+// dictation connects itself. Median and p99 over the iterations.
 #include "app/controller/voice_typing_home.h"
 #include "base/qt/qt_scheduler.h"
 #include "base/system_clock.h"
@@ -13,6 +13,7 @@
 #include "platform/prefs/file_preference_store.h"
 #include "tests/app/controller/fake_host.h"
 #include "tests/app/controller/fake_views.h"
+#include "tests/app/controller/voice_typing_home_test_access.h"
 #include "tools/reference-service/reference_service.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ double percentile(std::vector<double> samples, double share) {
 }
 
 struct Road {
-    explicit Road(bool textOptionsOff = false) {
+    Road() {
         const auto started = service.start();
         if (!started.baseUrl) throw std::runtime_error("no reference service");
         preferences = std::make_unique<prefs::FilePreferenceStore>(folder.path().toStdString());
@@ -59,12 +60,6 @@ struct Road {
         run(store->savePrivacyConsentAccepted());
         run(store->saveMacosVoiceSetupGuideCompleted());
         run(store->saveAuthSession(app::AuthSession::fromJson(service.demoSession(), clock.now())));
-        if (textOptionsOff) {
-            // An in-app dictation then asks for no text processing, unlike the standby.
-            app::AppSettings settings;
-            settings.options = {.polish = false, .removeFillers = false, .removeRepetition = false, .autoFormat = false};
-            run(store->saveSettings(settings));
-        }
         home = std::make_unique<app::controller::VoiceTypingHome>(app::controller::ControllerCollaborators{
             .store = *store,
             .messenger = link.application(),
@@ -97,8 +92,10 @@ struct Road {
         return false;
     }
 
-    // Presses the shortcut and answers when the library has replied.
+    // Presses the shortcut and answers when the library has replied; the
+    // host remembers the frontmost application at each press.
     void press() {
+        host->externalAppRemembered = true;
         bool replied = false;
         [](app::testing::FakeHost& fake, bool& replied) -> QCoro::Task<> {
             channels::ValueMap arguments;
@@ -153,19 +150,20 @@ void dictationRoad(benchmark::State& state) {
 BENCHMARK(dictationRoad)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void coldStart(benchmark::State& state) {
-    Road road(true);
+    Road road;
+    app::controller::VoiceTypingHomeTestAccess::state(*road.home).activeVoiceTool = app::ToolAction::roleWarmReply;
     std::vector<double> startMs;
     for (auto _ : state) {
         state.PauseTiming();
         spinUntil([&] { return road.standbyReady() && !road.home->state().recording; }, road.views);
-        const app::ui::KeyboardActions keys = road.views.home()->keyboardActions;
         state.ResumeTiming();
         const auto pressed = Clock::now();
-        keys.startRecording();
-        spinUntil([&] { return road.home->state().recording && road.home->state().streamSession; }, road.views);
+        road.press();
         startMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
         state.PauseTiming();
-        keys.cancelRecording();
+        if (!road.home->state().recording || !road.home->state().streamSession)
+            throw std::runtime_error("the role's dictation did not start");
+        road.views.home()->keyboardActions.cancelRecording();
         spinUntil([&] { return !road.home->state().recording && !road.home->state().voiceCancelInProgress; },
                   road.views);
         state.ResumeTiming();

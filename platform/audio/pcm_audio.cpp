@@ -25,15 +25,15 @@ std::uint32_t readLe(const QByteArray& in, qsizetype at, int bytes) {
 std::optional<double> pcm16Dbfs(const char* data, std::size_t size) {
     const std::size_t samples = size / 2;
     if (samples == 0) return std::nullopt;
-    double sum = 0;
+    // Exact in 64 bits: each square is at most 2^30, so 2^33 samples fit.
+    std::uint64_t sum = 0;
     for (std::size_t i = 0; i < samples; ++i) {
         const auto low = static_cast<std::uint8_t>(data[2 * i]);
         const auto high = static_cast<std::uint8_t>(data[2 * i + 1]);
-        int value = low | (high << 8);
-        if (value >= 0x8000) value -= 0x10000;
-        sum += double(value) * double(value);
+        const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+        sum += static_cast<std::uint64_t>(std::int32_t(value) * std::int32_t(value));
     }
-    const double rms = std::max(std::sqrt(sum / double(samples)) / 32768.0, 1e-9);
+    const double rms = std::max(std::sqrt(double(sum) / double(samples)) / 32768.0, 1e-9);
     return 20.0 * std::log10(rms);
 }
 

@@ -63,6 +63,8 @@ StartResult ReferenceService::start(quint16 port) {
     return {baseUrl_, {}};
 }
 
+void ReferenceService::stopListening() { server_->close(); }
+
 std::vector<RecordedRequest> ReferenceService::requestsTo(const QString& path) const {
     std::vector<RecordedRequest> matching;
     for (const auto& request : requests_) {

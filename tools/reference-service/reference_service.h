@@ -66,6 +66,9 @@ public:
 
     // Listens on 127.0.0.1 only; port 0 picks a free one.
     StartResult start(quint16 port = 0);
+    // Stops taking new connections, as a service that went away; those open
+    // go on. start() with the same port listens again.
+    void stopListening();
     QUrl baseUrl() const { return baseUrl_; }
 
     std::vector<RecordedRequest> requests() const { return requests_; }

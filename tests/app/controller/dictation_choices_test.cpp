@@ -1,12 +1,15 @@
 // The choices a dictation start makes: which microphone it opens, what a
 // shortcut press does in each state of the controller, and which transport a
 // runtime configuration read gives, from the next start on.
+#include "app/role_tool_spec.h"
 #include "tests/app/controller/dictation_scenario.h"
+#include "tests/app/controller/voice_typing_home_test_access.h"
 
 namespace orvane::app::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using controller::ViewKind;
 
 const audio::AudioInputDevice kBuiltIn{"BuiltInMicrophoneDevice", "MacBook Pro 麦克风"};
 const audio::AudioInputDevice kUsb{"UsbMicrophoneDevice", "USB 麦克风"};
@@ -95,16 +98,32 @@ struct ToggleCase {
     std::function<void(DictationRoadTest&)> script;   // the service, before the launch
     std::function<void(DictationRoadTest&)> arrange;  // before the press; the controller runs
     std::function<void(DictationRoadTest&)> check;
+    std::function<void(DictationRoadTest&)> launch = nullptr;      // none: signed in and loaded
+    std::function<void(DictationRoadTest&)> afterPress = nullptr;  // what the user does before the reply
 };
+
+// The start messages the service received, oldest first.
+std::vector<base::Json> startMessages(const DictationRoadTest& t) {
+    std::vector<base::Json> starts;
+    for (const tools::StreamRecord& stream : t.startedStreams())
+        starts.push_back(base::Json::parse(stream.received.front().head.toStdString()));
+    return starts;
+}
+
+void PrintTo(const ToggleCase& c, std::ostream* out) { *out << c.name; }
 
 class ShortcutToggleTest : public DictationRoadTest, public ::testing::WithParamInterface<ToggleCase> {};
 
 TEST_P(ShortcutToggleTest, DoesWhatTheStateCallsFor) {
     const ToggleCase& c = GetParam();
     if (c.script) c.script(*this);
-    startSignedIn();
+    if (c.launch)
+        c.launch(*this);
+    else
+        startSignedIn();
     if (c.arrange) c.arrange(*this);
     const auto press = pressShortcut();
+    if (c.afterPress) c.afterPress(*this);
     waitFor([&] { return press->done; }, "the press's reply");
     settle();
     c.check(*this);
@@ -159,6 +178,101 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(t.state().processing) << "the dictation under way goes on";
                        EXPECT_EQ(t.recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 1);
                        t.waitFor([&] { return !t.state().processing; }, "the result of the dictation under way");
+                   }},
+        ToggleCase{"not_loaded_does_nothing", nullptr, nullptr,
+                   [](DictationRoadTest& t) {
+                       EXPECT_FALSE(t.state().loaded);
+                       EXPECT_FALSE(t.state().shortcutBusy);
+                       // The load ends; the press was not kept for later.
+                       for (auto& responder : t.host->inputMethod.pending())
+                           responder.success(channels::Value("full_pinyin"));
+                       t.host->inputMethod.pending().clear();
+                       t.waitFor([&] { return t.state().loaded && t.state().postPrivacyServicesStarted; }, "the load");
+                       t.settle(200ms);
+                       EXPECT_FALSE(t.state().recording);
+                       EXPECT_FALSE(t.state().voiceStartPending);
+                       EXPECT_EQ(t.recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 0);
+                       EXPECT_TRUE(t.overlays().empty());
+                   },
+                   [](DictationRoadTest& t) {
+                       t.prepareSignedIn();
+                       t.host->inputMethod.hold("getPinyinInputScheme");
+                       t.startController();
+                       t.waitFor([&] { return !t.host->inputMethod.pending().empty(); }, "the held load");
+                   }},
+        ToggleCase{"no_consent_shows_the_consent_dialog_only", nullptr, nullptr,
+                   [](DictationRoadTest& t) {
+                       EXPECT_EQ(t.views.presentedCount(ViewKind::privacyConsent), 2);
+                       EXPECT_FALSE(t.state().privacyConsentAccepted);
+                       EXPECT_FALSE(t.state().recording);
+                       EXPECT_EQ(t.recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 0);
+                       EXPECT_TRUE(t.overlays().empty());
+                       EXPECT_TRUE(t.service.streams().empty()) << "nothing reached the service";
+                   },
+                   [](DictationRoadTest& t) {
+                       t.storeGuideCompleted();
+                       t.host->accessibilityGranted = true;
+                       t.host->microphoneGranted = true;
+                       t.storeDemoSession();
+                       t.startController();
+                       t.waitFor([&] { return t.views.openCount(ViewKind::privacyConsent) == 1; }, "the dialog");
+                       ASSERT_TRUE(t.views.close(ViewKind::privacyConsent, QVariant(false)));
+                       t.waitFor([&] { return t.state().privacyConsentDeclined; }, "the refusal");
+                   },
+                   [](DictationRoadTest& t) {
+                       t.waitFor([&] { return t.views.openCount(ViewKind::privacyConsent) == 1; }, "the dialog again");
+                       ASSERT_TRUE(t.views.close(ViewKind::privacyConsent, QVariant(false)));
+                   }},
+        // A role keeps its own workflow: external mode stays off, so the
+        // result is not offered to the other application.
+        ToggleCase{"role_active_keeps_the_role", nullptr,
+                   [](DictationRoadTest& t) {
+                       controller::VoiceTypingHomeTestAccess::state(*t.home).activeVoiceTool = ToolAction::roleWarmReply;
+                   },
+                   [](DictationRoadTest& t) {
+                       const RoleToolSpec& role = *roleToolSpecFor(ToolAction::roleWarmReply);
+                       EXPECT_EQ(t.state().activeVoiceTool, ToolAction::roleWarmReply);
+                       EXPECT_FALSE(t.state().externalTargetMode);
+                       ASSERT_TRUE(t.state().recording);
+                       const std::vector<base::Json> starts = startMessages(t);
+                       ASSERT_FALSE(starts.empty());
+                       EXPECT_EQ(starts.back()["mode"], "edit");
+                       EXPECT_EQ(starts.back()["command"], std::string(role.prompt));
+                       EXPECT_EQ(starts.back()["process_text"], true);
+                       EXPECT_THAT(t.logs.allMessages(), ::testing::HasSubstr("prewarmed=false"))
+                           << "the clean-up standby does not serve a role";
+                       t.advance(1300ms, 100ms);
+                       t.waitForReply(t.pressShortcut(), "the finish");
+                       t.waitFor([&] { return !t.state().processing && t.lastOverlay()["state"] == "text"; },
+                                 "the copy overlay");
+                       EXPECT_TRUE(t.host->insertedTexts.empty());
+                       EXPECT_EQ(t.lastOverlay()["subtitle"], "未检测到可上屏输入框，请点击复制");
+                       ASSERT_FALSE(t.state().history.empty());
+                       EXPECT_EQ(t.state().history.front().profileName, std::string(role.title));
+                       EXPECT_EQ(t.state().history.front().mode, WorkMode::edit);
+                   }},
+        ToggleCase{"non_role_tool_is_dropped_for_external_mode", nullptr,
+                   [](DictationRoadTest& t) {
+                       t.seams.toolWorkflow = [](ToolAction action) -> std::optional<controller::ToolWorkflow> {
+                           if (action != ToolAction::translate) return std::nullopt;
+                           return controller::ToolWorkflow{"翻译", WorkMode::translate, "译成英文", ""};
+                       };
+                       controller::VoiceTypingHomeTestAccess::state(*t.home).activeVoiceTool = ToolAction::translate;
+                   },
+                   [](DictationRoadTest& t) {
+                       EXPECT_FALSE(t.state().activeVoiceTool.has_value());
+                       EXPECT_TRUE(t.state().externalTargetMode);
+                       ASSERT_TRUE(t.state().recording);
+                       for (const base::Json& start : startMessages(t)) {
+                           EXPECT_EQ(start["mode"], "dictate");
+                           EXPECT_EQ(start["command"], "");
+                       }
+                       t.advance(1300ms, 100ms);
+                       t.waitForReply(t.pressShortcut(), "the finish");
+                       t.waitFor([&] { return !t.host->insertedTexts.empty() && !t.state().processing; },
+                                 "the insertion");
+                       EXPECT_THAT(t.host->insertedTexts, ::testing::ElementsAre(kTranscript));
+                       EXPECT_EQ(t.state().history.front().profileName, "语音整理");
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -190,23 +304,74 @@ TEST_F(DictationRoadTest, AConfigurationReadTakesEffectFromTheNextStart) {
     EXPECT_EQ(configReads(), 1u) << "read once per service address";
 }
 
-// The standby was opened with the settings of its time; after a change the
-// dictation runs on a connection made with the new ones.
-TEST_F(DictationRoadTest, ASettingsChangeMakesTheNextDictationConnectAnew) {
-    startSignedIn();
+// The standby was opened with the settings and the dictionary of its time;
+// after a change the dictation runs on a connection made with the new ones.
+struct StandbyRenewalCase {
+    const char* name;
+    std::vector<DictionaryTerm> storedTerms;
+    std::function<void(DictationRoadTest&)> change;
+    std::function<void(const base::Json& startMessage)> check;  // none: nothing of it on the wire
+};
+
+void PrintTo(const StandbyRenewalCase& c, std::ostream* out) { *out << c.name; }
+
+class StandbyRenewalTest : public DictationRoadTest, public ::testing::WithParamInterface<StandbyRenewalCase> {};
+
+TEST_P(StandbyRenewalTest, TheNextDictationConnectsAnew) {
+    const StandbyRenewalCase& c = GetParam();
+    prepareSignedIn();
+    run(store->saveDictionary(c.storedTerms));
+    launch();
     waitFor([&] { return startedStreams().size() == 1; }, "the standby's start message");
-    views.home()->actions.setDesktopAppearanceMode(QStringLiteral("dark"));
-    waitFor([&] { return state().settings.desktopAppearanceMode == "dark"; }, "the saved setting");
+    c.change(*this);
     dictate();
     waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
     const std::vector<tools::StreamRecord> streams = startedStreams();
     ASSERT_GE(streams.size(), 2u);
     EXPECT_TRUE(streams.front().audio.isEmpty()) << "the old standby heard nothing";
-    std::size_t withAudio = 0;
-    for (const tools::StreamRecord& stream : streams) withAudio += stream.audio.isEmpty() ? 0 : 1;
-    EXPECT_EQ(withAudio, 1u);
+    std::vector<tools::StreamRecord> heard;
+    for (const tools::StreamRecord& stream : streams)
+        if (!stream.audio.isEmpty()) heard.push_back(stream);
+    ASSERT_EQ(heard.size(), 1u);
+    if (c.check) c.check(base::Json::parse(heard.front().received.front().head.toStdString()));
     EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("prewarmed=false"));
 }
+
+bool dictionaryHas(const base::Json& startMessage, const std::string& term) {
+    for (const base::Json& entry : base::Json::parse(startMessage["dictionary_json"].get<std::string>()))
+        if (entry["term"] == term) return true;
+    return false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StandbyRenewalTest,
+    ::testing::Values(
+        StandbyRenewalCase{"settings", {},
+                           [](DictationRoadTest& t) {
+                               t.views.home()->actions.setDesktopAppearanceMode(QStringLiteral("dark"));
+                               t.waitFor([&] { return t.state().settings.desktopAppearanceMode == "dark"; },
+                                         "the saved setting");
+                           },
+                           nullptr},  // the appearance travels only in the standby's key
+        StandbyRenewalCase{"term_added", {},
+                           [](DictationRoadTest& t) {
+                               t.views.answerWith(ViewKind::dictionaryTermEditor,
+                                                  QVariantMap{{QStringLiteral("term"), QStringLiteral("张三")},
+                                                              {QStringLiteral("hint"), QStringLiteral("人名")}});
+                               t.views.home()->actions.addDictionaryTerm();
+                               t.waitFor([&] { return !t.state().dictionaryTerms.empty(); }, "the saved term");
+                           },
+                           [](const base::Json& start) { EXPECT_TRUE(dictionaryHas(start, "张三")); }},
+        StandbyRenewalCase{"term_deleted", {{"张三", ""}, {"李四", ""}},
+                           [](DictationRoadTest& t) {
+                               t.views.home()->actions.deleteDictionaryTerm({"张三", ""});
+                               t.waitFor([&] { return t.state().dictionaryTerms.size() == 1; }, "the deletion");
+                           },
+                           [](const base::Json& start) {
+                               EXPECT_FALSE(dictionaryHas(start, "张三"));
+                               EXPECT_TRUE(dictionaryHas(start, "李四"));
+                           }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvane::app::testing

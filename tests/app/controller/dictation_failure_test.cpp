@@ -2,6 +2,7 @@
 // the start, the service's and the microphone's faults, the client's time
 // limits, and the messages each shows.
 #include "tests/app/controller/dictation_scenario.h"
+#include "tests/app/controller/voice_typing_home_test_access.h"
 
 namespace orvane::app::testing {
 namespace {
@@ -336,6 +337,81 @@ TEST_F(DictationRoadTest, NoFinalWithin120SecondsEndsTheDictationWithTheTimeOuts
     EXPECT_FALSE(state().streamSession);
     EXPECT_TRUE(host->insertedTexts.empty());
 }
+
+}  // namespace
+}  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A start from the record key refreshes a session about to expire; a cancel
+// during that refresh ends the start once the refresh is back.
+TEST_F(DictationRoadTest, ACancelDuringTheStartsLoginRefreshEndsTheStart) {
+    startSignedIn();
+    settle(300ms);
+    controller::VoiceTypingHomeTestAccess::state(*home).session->expiresAt = clock.now() + 30s;
+    service.scriptReply(QStringLiteral("/v1/auth/me"), {.headDelay = 600ms});
+    const std::size_t readsBefore = service.requestsTo(QStringLiteral("/v1/auth/me")).size();
+    views.home()->keyboardActions.startRecording();
+    waitFor([&] { return service.requestsTo(QStringLiteral("/v1/auth/me")).size() > readsBefore; }, "the refresh");
+    ASSERT_TRUE(state().voiceStartPending);
+    waitForReply(overlayAction("cancelRecording"), "the cancel");
+    waitFor([&] { return !state().voiceStartPending; }, "the start's end");
+    settle(300ms);
+    EXPECT_EQ(state().voicePrompt, "已取消录音");
+    EXPECT_FALSE(state().voicePromptIsError);
+    EXPECT_EQ(lastOverlay()["state"], "hidden");
+    EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 0);
+    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().streamSession);
+    EXPECT_TRUE(state().session.has_value()) << "the refresh kept the session";
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+struct ShortcutExpiryCase {
+    const char* name;
+    std::optional<base::Microseconds> left;  // none: no expiry known
+    bool refreshed;
+};
+
+void PrintTo(const ShortcutExpiryCase& c, std::ostream* out) { *out << c.name; }
+
+class ShortcutLoginGateTest : public DictationRoadTest, public ::testing::WithParamInterface<ShortcutExpiryCase> {};
+
+// The shortcut trusts a token until 60 s before its expiry; within that
+// margin it hides the panel, refreshes, and records.
+TEST_P(ShortcutLoginGateTest, RefreshesWithinTheSixtySecondMarginThenRecords) {
+    startSignedIn();
+    settle(300ms);
+    const std::optional<base::Microseconds> left = GetParam().left;
+    controller::VoiceTypingHomeTestAccess::state(*home).session->expiresAt =
+        left ? std::optional(clock.now() + *left) : std::nullopt;
+    const std::size_t readsBefore = service.requestsTo(QStringLiteral("/v1/auth/me")).size();
+    const std::size_t overlaysBefore = overlays().size();
+    waitForReply(pressShortcut(), "the start");
+    EXPECT_TRUE(state().recording) << state().voicePrompt;
+    // The account read keeps the token and its expiry, so the start's own
+    // login gate reads once more within the margin.
+    const std::size_t reads = service.requestsTo(QStringLiteral("/v1/auth/me")).size() - readsBefore;
+    EXPECT_EQ(reads, GetParam().refreshed ? 2u : 0u);
+    ASSERT_GT(overlays().size(), overlaysBefore);
+    EXPECT_EQ(overlays()[overlaysBefore]["state"], GetParam().refreshed ? "hidden" : "starting");
+    EXPECT_EQ(views.presentedCount(controller::ViewKind::authPage), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Expiry, ShortcutLoginGateTest,
+                         ::testing::Values(ShortcutExpiryCase{"no_expiry_known", std::nullopt, false},
+                                           ShortcutExpiryCase{"in_61s", std::chrono::seconds(61), false},
+                                           ShortcutExpiryCase{"in_60s", std::chrono::seconds(60), true},
+                                           ShortcutExpiryCase{"expired", -std::chrono::seconds(5), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvane::app::testing

@@ -297,5 +297,52 @@ TEST_F(DictationRoadTest, AResultWithoutAQuotaRereadsTheAccountThreeTimes) {
     advance(10s, 100ms);
     EXPECT_EQ(meReads(), before + 3);
 }
+
+// Finish on the panel while the service has not answered yet: the stop waits
+// for that same connection, then finishes as usual with all the audio.
+TEST_F(DictationRoadTest, AFinishWhileTheServiceConnectsWaitsForThatConnection) {
+    failTheStandbyOpening();
+    service.scriptStream({.afterStart = std::vector{tools::StreamStep::pause(1500ms),
+                                                   tools::StreamStep::send({{"type", "ready"}})}});
+    startSignedIn();
+    const auto start = pressShortcut();
+    waitFor([&] { return state().recording; }, "the microphone");
+    advance(1300ms, 100ms);
+    ASSERT_FALSE(state().streamServiceReady) << "the service answered too soon for this test";
+    const auto finish = overlayAction("finishRecording");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    waitForReply(finish, "the finish");
+    waitForReply(start, "the start");
+    EXPECT_THAT(host->insertedTexts, ::testing::ElementsAre(kTranscript));
+    std::size_t connections = 0;
+    for (const tools::StreamRecord& stream : startedStreams()) {
+        if (stream.audio.isEmpty()) continue;
+        ++connections;
+        EXPECT_EQ(stream.audio, QByteArray(9600, '\0') + fixture.samples);
+    }
+    EXPECT_EQ(connections, 1u) << "no second connection";
+}
+
+// Finish on the panel while the start still waits in its gates does nothing;
+// the start goes on and records.
+TEST_F(DictationRoadTest, AFinishWhileTheGatesRunDoesNothing) {
+    prepareSignedIn();
+    host->microphoneGranted = false;
+    launch();
+    host->macosShortcuts.hold("requestMicrophonePermission");
+    const auto start = pressShortcut();
+    waitFor([&] { return !host->macosShortcuts.pending().empty(); }, "the permission prompt");
+    const auto finish = overlayAction("finishRecording");
+    waitForReply(finish, "the finish");
+    EXPECT_EQ(finish->response.value()->asBool(), true);
+    EXPECT_TRUE(state().voiceStartPending);
+    EXPECT_FALSE(state().voiceStartCancelled);
+    for (auto& responder : host->macosShortcuts.pending()) responder.success(channels::Value(true));
+    host->macosShortcuts.pending().clear();
+    waitForReply(start, "the start");
+    EXPECT_TRUE(state().recording);
+    EXPECT_TRUE(state().streamSession);
+}
+
 }  // namespace
 }  // namespace orvane::app::testing

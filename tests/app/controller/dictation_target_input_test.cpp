@@ -182,3 +182,31 @@ TEST(StreamingPreviewRender, DeletedCodePointsStayDeletedInLaterTranscripts) {
 
 }  // namespace
 }  // namespace orvane::app::testing
+
+namespace orvane::app::testing {
+namespace {
+
+// The service stops listening after the start-up: the start fails with the
+// session's own message, the microphone stops and the input gets back the
+// text it had before the preview.
+TEST_F(InAppInputDictationTest, NothingListeningFailsTheStartAndKeepsTheInputsText) {
+    failTheStandbyOpening();  // no standby connection stays open to take
+    startSignedIn();
+    focusInputBetweenTheHalves();
+    service.stopListening();
+    views.home()->keyboardActions.startRecording();
+    waitFor([&] { return !state().voiceStartPending && lastOverlay()["state"] == "error"; }, "the failed start");
+    settle();
+    const std::string message = "识别服务连接失败，请确认本机或内网后端已启动";
+    EXPECT_EQ(lastOverlay()["subtitle"], message);
+    EXPECT_EQ(state().voicePrompt, message);
+    EXPECT_TRUE(state().voicePromptIsError);
+    EXPECT_EQ(inputText(), kBefore + kAfter);
+    EXPECT_FALSE(state().streamingPreviewActive);
+    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(state().streamSession);
+}
+
+}  // namespace
+}  // namespace orvane::app::testing
