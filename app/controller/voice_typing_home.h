@@ -11,6 +11,10 @@
 #include "app/controller/dictation_transport.h"
 #include "app/controller/dictionary_terms.h"
 #include "app/controller/history_writes.h"
+#include "app/controller/in_app_keyboard.h"
+#include "app/controller/keyboard_candidates.h"
+#include "app/controller/keyboard_engines.h"
+#include "app/controller/keyboard_history.h"
 #include "app/controller/profile_flow.h"
 #include "app/controller/setup_guide.h"
 #include "app/controller/sign_in_flow.h"
@@ -56,17 +60,24 @@ public:
     DictionaryTerms& dictionary() { return dictionary_; }
     CustomPhrases& phrases() { return phrases_; }
     SystemPhrases& systemPhrases() { return systemPhrases_; }
+    InAppKeyboard& keyboard() { return keyboard_; }
+    const KeyboardCandidates& candidates() const { return candidates_; }
 
 private:
     void rebuild();
     void didChangeAppLifecycleState(LifecycleState state);
     void installHostHandlers();
     void installPhraseOperations();
+    void installKeyboardOperations();
     static QCoro::Task<> answerShortcutCall(Dictation& dictation, channels::MethodCall call,
                                             channels::MethodResponder responder, MountWatch watch);
     ui::AppUiActions appUiActions();
     ui::KeyboardActions keyboardActions();
+    void bindKeyboardOperations(ui::KeyboardActions& actions);
 
+    // Before the context: the candidates read them until the end.
+    std::unique_ptr<KeyboardEngines> ownKeyboardEngines_;
+    const KeyboardEngines& keyboardEngines_;
     ControllerContext context_;
     AccountFlow account_;
     SetupGuide setup_;
@@ -82,6 +93,9 @@ private:
     DictionaryTerms dictionary_;
     CustomPhrases phrases_;
     SystemPhrases systemPhrases_;
+    KeyboardCandidates candidates_;
+    KeyboardHistory keyboardHistory_;
+    InAppKeyboard keyboard_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.
