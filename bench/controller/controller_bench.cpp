@@ -137,6 +137,30 @@ void rebuildWithFullLists(benchmark::State& state) {
 }
 BENCHMARK(rebuildWithFullLists)->Unit(benchmark::kMicrosecond);
 
+// The same rebuild while a 26-letter full-pinyin composition is pending, so
+// the candidate getters run their table lookups and segmentation each time.
+void rebuildWithPendingPinyin(benchmark::State& state) {
+    const QTemporaryDir root;
+    Harness harness(root.path());
+    LocalStoreMemory memory;
+    LocalStore store({.preferences = &harness.preferences, .memory = &memory, .clock = &harness.clock});
+    storeFullLists(store, harness.clock.now());
+    auto home = harness.startController(store);
+    home->keyboard().setMobilePadMode(ui::MobilePadMode::full);
+    for (const char letter : std::string_view("womenmingtianxiawusandianq")) home->keyboard().handleLetterKey(QString(QChar(letter)));
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        home->targetInput().setVoicePrompt("第" + std::to_string(++turn) + "次");
+        state.ResumeTiming();
+        std::exchange(harness.views.pending, {})();
+    }
+    if (harness.views.shownHistory != 80 || home->state().pinyinBuffer.size() != 26)
+        state.SkipWithError("the rebuild did not carry the 80 records and the pending letters");
+    state.counters["candidates"] = static_cast<double>(home->candidates().activePinyinCandidates().size());
+}
+BENCHMARK(rebuildWithPendingPinyin)->Unit(benchmark::kMicrosecond);
+
 void startUpToLoaded(benchmark::State& state) {
     const QTemporaryDir root;
     Harness harness(root.path());
