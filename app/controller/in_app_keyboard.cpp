@@ -38,6 +38,12 @@ KeyboardPage pageOfPad(MobilePadMode mode, KeyboardPage current) {
     return KeyboardPage::letters;
 }
 
+MobilePadMode padOfPage(KeyboardPage page) {
+    if (page == KeyboardPage::numbers) return MobilePadMode::number;
+    if (page == KeyboardPage::symbols) return MobilePadMode::symbol;
+    return MobilePadMode::full;
+}
+
 bool isNineKeyDigit(const QString& key) { return key.size() == 1 && key[0] >= u'2' && key[0] <= u'9'; }
 
 std::string withoutLastUnit(const std::string& text) {
@@ -305,9 +311,7 @@ void InAppKeyboard::setKeyboardPage(KeyboardPage page) {
         state.keyboardPage = page;
         state.selectedT9Pinyin.clear();
         state.predictionCandidates.clear();
-        state.padMode = page == KeyboardPage::numbers   ? MobilePadMode::number
-                        : page == KeyboardPage::symbols ? MobilePadMode::symbol
-                                                        : MobilePadMode::full;
+        state.padMode = padOfPage(page);
     });
     if (page == KeyboardPage::phrases) base::detach(context_.seams.syncCustomPhrasesWithAccount());
 }
@@ -319,9 +323,7 @@ void InAppKeyboard::returnFromAuxiliaryKeyboard() {
         state.padMode = target;
         state.selectedT9Pinyin.clear();
         state.predictionCandidates.clear();
-        state.keyboardPage = target == MobilePadMode::number   ? KeyboardPage::numbers
-                             : target == MobilePadMode::symbol ? KeyboardPage::symbols
-                                                               : KeyboardPage::letters;
+        state.keyboardPage = pageOfPad(target, KeyboardPage::letters);  // the typing pad is never voice
         if (target == MobilePadMode::nineGrid || target == MobilePadMode::wubi)
             state.keyboardLanguage = KeyboardLanguage::chinese;
         state.shiftEnabled = false;

@@ -4,6 +4,7 @@
 #include "app/controller/keyboard_history.h"
 #include "app/controller/streaming_preview.h"
 #include "app/keyboard/pinyin_prediction_lexicon.h"
+#include "app/keyboard/wubi_core_lexicon.h"
 #include "base/qt/detach.h"
 #include "tests/app/controller/controller_scenario.h"
 
@@ -181,6 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
                     t.type("GGGGGGGGGGGGGGGGGG");
                 },
                 "gggggggggggggggg", "", ""},
+        KeyCase{"five_stroke_space_commits_the_tables_first_character",
+                [](auto& t) {
+                    t.keys().setPadMode(MobilePadMode::wubi);
+                    t.type("g");
+                    t.keys().space();
+                },
+                "", "", getCoreWubiCandidates("g").at(0)},
         KeyCase{"a_chosen_candidate_replaces_the_composition",
                 [](auto& t) {
                     t.keys().setPadMode(MobilePadMode::full);
