@@ -6,6 +6,9 @@
 #include "app/ui/pages/privacy_compliance_dialog.h"
 #include "app/controller/controller_seams.h"
 #include "app/controller/voice_typing_home.h"
+#include "app/controller/keyboard_engines.h"
+#include "app/keyboard/pinyin_prediction_lexicon.h"
+#include "platform/bundle_info/bundle_layout.h"
 #include "app/services/app_version_resolver.h"
 #include "app/services/huawei_login_service.h"
 #include "app/services/in_app_update_service.h"
@@ -128,6 +131,7 @@ void Application::startController(const HostServices& host, const std::optional<
         .facts = platformFacts(),
         .serviceBaseUrl = serviceBaseUrl,
         .recorder = recorder_.get(),
+        .keyboardEngines = keyboardEngines_.get(),
     });
     controller_->initState();
 }
@@ -150,6 +154,14 @@ void Application::startServices(const HostServices& host, const std::optional<st
     }
     updates_ = std::make_unique<InAppUpdateService>(*updater);
     huaweiLogin_ = std::make_unique<HuaweiLoginService>(host.messenger, ui::PlatformProfile{});
+
+    // The predictions read the bundle's asset; outside a bundle there are none.
+    const auto bundle = bundle_info::BundleLayout::ofThisProcess();
+    predictionLexicon_ = std::make_unique<PinyinPredictionLexicon>(
+        bundle ? bundleAssetReader(bundle->resources().string())
+               : [](std::string_view) { return std::optional<std::string>(); });
+    keyboardEngines_ = std::make_unique<controller::KeyboardEngines>(
+        controller::builtInKeyboardEngines(predictionLexicon_.get()));
 
     seams_ = std::make_unique<controller::ControllerSeams>();
     seams_->resolveAppVersion = [resolver = versionResolver_.get()] { return runningVersionOf(*resolver); };

@@ -46,7 +46,9 @@ namespace controller {
 class ControllerSeams;
 class NavigatorViews;
 class VoiceTypingHome;
+struct KeyboardEngines;
 }  // namespace controller
+class PinyinPredictionLexicon;
 class AppVersionResolver;
 class HuaweiLoginService;
 class InAppUpdateService;
@@ -109,6 +111,8 @@ private:
     std::unique_ptr<software_updater::SoftwareUpdater> ownUpdater_;
     std::unique_ptr<InAppUpdateService> updates_;
     std::unique_ptr<HuaweiLoginService> huaweiLogin_;
+    std::unique_ptr<PinyinPredictionLexicon> predictionLexicon_;
+    std::unique_ptr<controller::KeyboardEngines> keyboardEngines_;
     std::unique_ptr<controller::ControllerSeams> seams_;
     std::unique_ptr<controller::NavigatorViews> views_;
     std::unique_ptr<audio::AudioRecorder> recorder_;  // before the controller, which uses it

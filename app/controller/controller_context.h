@@ -53,6 +53,8 @@ inline void stopIfGone(const MountWatch& watch) {
     if (!watch) throw ControllerGone{};
 }
 
+struct KeyboardEngines;
+
 struct ControllerCollaborators {
     LocalStore& store;
     channels::BinaryMessenger& messenger;
@@ -65,6 +67,9 @@ struct ControllerCollaborators {
     std::optional<std::string> serviceBaseUrl;
     // The microphone; none takes the system's (Qt Multimedia).
     audio::AudioRecorder* recorder = nullptr;
+    // The keyboard's tables and engines; none takes the built-in tables
+    // without predictions.
+    const KeyboardEngines* keyboardEngines = nullptr;
 };
 
 // Dictation operations the start-up flow runs; set once by the controller.

@@ -1,6 +1,7 @@
 // The controller's life: start-up, the per-turn rebuild, the lifecycle and dispose.
 #include "app/controller/voice_typing_home.h"
 
+#include "app/keyboard/pinyin_prediction_lexicon.h"
 #include "base/qt/detach.h"
 
 #include <chrono>
@@ -29,7 +30,11 @@ QCoro::Task<> journalThenRun(std::function<QCoro::Task<>()> journal, std::weak_p
 }  // namespace
 
 VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
-    : context_(std::move(collaborators), lifetime_),
+    : ownKeyboardEngines_(collaborators.keyboardEngines
+                              ? nullptr
+                              : std::make_unique<KeyboardEngines>(builtInKeyboardEngines(nullptr))),
+      keyboardEngines_(ownKeyboardEngines_ ? *ownKeyboardEngines_ : *collaborators.keyboardEngines),
+      context_(std::move(collaborators), lifetime_),
       account_(context_),
       setup_(context_),
       target_(context_),
@@ -47,10 +52,14 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
       rolePrompts_(context_),
       historyActions_(context_, assembly_),
       tools_(context_, {target_, assembly_, dictionary_, phrases_, historyActions_, rolePrompts_}),
+      candidates_(context_.state, keyboardEngines_),
+      keyboardHistory_(context_),
+      keyboard_(context_, target_, assembly_, candidates_, keyboardHistory_),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
     installPhraseOperations();
     installToolOperations();
+    installKeyboardOperations();
 }
 
 // The tool table behind its seam: the call is still journalled, the answer
@@ -85,6 +94,45 @@ void VoiceTypingHome::installPhraseOperations() {
     seams.refreshSystemPhrases = chained(std::move(seams.refreshSystemPhrases), [](VoiceTypingHome& home) {
         return home.systemPhrases_.refreshSystemPhrases();
     });
+}
+
+// The view assembly reads the candidate getters on every rebuild; a getter
+// of a controller that is gone answers nothing. The prewarm keeps its
+// journal entry and then loads the predictions.
+void VoiceTypingHome::installKeyboardOperations() {
+    ControllerSeams& seams = context_.seams;
+    const std::weak_ptr<VoiceTypingHome*> weak(self_);
+    const auto texts = [](const std::vector<std::string>& list) {
+        QStringList shown;
+        shown.reserve(qsizetype(list.size()));
+        for (const std::string& text : list) shown.push_back(QString::fromStdString(text));
+        return shown;
+    };
+    const auto alive = [weak]() -> VoiceTypingHome* {
+        const auto held = weak.lock();
+        return held ? *held : nullptr;
+    };
+    seams.activePinyinCandidates = [alive, texts] {
+        const VoiceTypingHome* home = alive();
+        return home ? texts(home->candidates_.activePinyinCandidates()) : QStringList();
+    };
+    seams.activeEnglishCandidates = [alive, texts] {
+        const VoiceTypingHome* home = alive();
+        return home ? texts(home->candidates_.activeEnglishCandidates()) : QStringList();
+    };
+    seams.activeT9PinyinInputs = [alive, texts] {
+        const VoiceTypingHome* home = alive();
+        return home ? texts(home->candidates_.activeT9PinyinInputs()) : QStringList();
+    };
+    seams.activeT9PinyinInput = [alive] {
+        const VoiceTypingHome* home = alive();
+        return home ? QString::fromStdString(home->candidates_.activeT9PinyinInput()) : QString();
+    };
+    seams.prewarmPredictionLexicon = [weak, journal = std::move(seams.prewarmPredictionLexicon)]() {
+        return journalThenRun(journal, weak, [](VoiceTypingHome& home) -> QCoro::Task<> {
+            if (PinyinPredictionLexicon* lexicon = home.keyboardEngines_.predictions) co_await lexicon->prewarm();
+        });
+    };
 }
 
 VoiceTypingHome::~VoiceTypingHome() { dispose(); }
@@ -190,6 +238,49 @@ void VoiceTypingHome::rebuild() {
     context_.views.showHome(view);
 }
 
+// The keyboard's own operations; an empty candidate commits the reading.
+void VoiceTypingHome::bindKeyboardOperations(ui::KeyboardActions& actions) {
+    using ui::KeyboardLanguage;
+    using ui::KeyboardPage;
+    using ui::MobilePadMode;
+    actions.setPadMode = boundTo<MobilePadMode>(
+        self_, [](VoiceTypingHome& home, MobilePadMode mode) { home.keyboard_.setMobilePadMode(mode); });
+    actions.setKeyboardHeight =
+        boundTo<double>(self_, [](VoiceTypingHome& home, double points) { home.keyboard_.setKeyboardHeight(points); });
+    actions.setKeyboardPage = boundTo<KeyboardPage>(
+        self_, [](VoiceTypingHome& home, KeyboardPage page) { home.keyboard_.setKeyboardPage(page); });
+    actions.setKeyboardLanguage = boundTo<KeyboardLanguage>(
+        self_, [](VoiceTypingHome& home, KeyboardLanguage language) { home.keyboard_.setKeyboardLanguage(language); });
+    actions.toggleShift = boundTo<>(self_, [](VoiceTypingHome& home) { home.keyboard_.toggleShift(); });
+    actions.letterKey = boundTo<const QString&>(
+        self_, [](VoiceTypingHome& home, const QString& key) { home.keyboard_.handleLetterKey(key); });
+    actions.space = boundTo<>(self_, [](VoiceTypingHome& home) { home.keyboard_.handleKeyboardSpace(); });
+    actions.backspace = boundTo<>(self_, [](VoiceTypingHome& home) { home.keyboard_.handleKeyboardBackspace(); });
+    actions.enter = boundTo<>(self_, [](VoiceTypingHome& home) { home.keyboard_.handleKeyboardEnter(); });
+    actions.token = boundTo<const QString&>(
+        self_, [](VoiceTypingHome& home, const QString& text) { home.keyboard_.handleKeyboardToken(text); });
+    actions.insertT9Separator = boundTo<>(self_, [](VoiceTypingHome& home) { home.keyboard_.insertT9Separator(); });
+    actions.selectT9PinyinInput = boundTo<const QString&>(
+        self_, [](VoiceTypingHome& home, const QString& reading) { home.keyboard_.selectT9PinyinInput(reading); });
+    actions.commitPinyinCandidate =
+        boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& candidate) {
+            home.keyboard_.commitPinyinCandidate(candidate.isEmpty() ? std::nullopt
+                                                                     : std::optional(candidate.toStdString()));
+        });
+    actions.commitEnglishCandidate = boundTo<const QString&, const QString&>(
+        self_, [](VoiceTypingHome& home, const QString& word, const QString& trailing) {
+            home.keyboard_.commitEnglishCandidate(word.toStdString(), trailing.toStdString());
+        });
+    actions.clearComposingOrInput =
+        boundTo<>(self_, [](VoiceTypingHome& home) { home.keyboard_.clearKeyboardComposingOrInput(); });
+    actions.returnFromAuxiliaryKeyboard =
+        boundTo<>(self_, [](VoiceTypingHome& home) { home.keyboard_.returnFromAuxiliaryKeyboard(); });
+    actions.deleteVoiceInputCharacter =
+        boundTo<>(self_, [](VoiceTypingHome& home) { home.keyboard_.deleteVoiceInputCharacter(); });
+    actions.clearVoiceInputText = boundTo<>(self_, [](VoiceTypingHome& home) { home.keyboard_.clearVoiceInputText(); });
+    actions.closeKeyboardPanel = boundTo<>(self_, [](VoiceTypingHome& home) { home.keyboard_.closeKeyboardPanel(); });
+}
+
 ui::AppUiActions VoiceTypingHome::appUiActions() {
     ui::AppUiActions actions;
     actions.selectTab = boundTo<ui::AppTab>(
@@ -276,6 +367,7 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
 
 ui::KeyboardActions VoiceTypingHome::keyboardActions() {
     ui::KeyboardActions actions;
+    bindKeyboardOperations(actions);
     actions.startRecording = boundTo<>(self_, [](VoiceTypingHome& home) {
         base::detach(home.dictation_.start.startRecordingFromGesture(PermissionPrompt::ask));
     });

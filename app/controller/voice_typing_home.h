@@ -12,6 +12,10 @@
 #include "app/controller/dictionary_terms.h"
 #include "app/controller/history_actions.h"
 #include "app/controller/history_writes.h"
+#include "app/controller/in_app_keyboard.h"
+#include "app/controller/keyboard_candidates.h"
+#include "app/controller/keyboard_engines.h"
+#include "app/controller/keyboard_history.h"
 #include "app/controller/profile_flow.h"
 #include "app/controller/role_prompts.h"
 #include "app/controller/setup_guide.h"
@@ -64,6 +68,8 @@ public:
     VoiceTools& tools() { return tools_; }
     RolePrompts& rolePrompts() { return rolePrompts_; }
     HistoryActions& historyActions() { return historyActions_; }
+    InAppKeyboard& keyboard() { return keyboard_; }
+    const KeyboardCandidates& candidates() const { return candidates_; }
 
 private:
     // Tests put the controller into states no built operation reaches yet.
@@ -74,11 +80,16 @@ private:
     void installHostHandlers();
     void installPhraseOperations();
     void installToolOperations();
+    void installKeyboardOperations();
     static QCoro::Task<> answerShortcutCall(Dictation& dictation, channels::MethodCall call,
                                             channels::MethodResponder responder, MountWatch watch);
     ui::AppUiActions appUiActions();
     ui::KeyboardActions keyboardActions();
+    void bindKeyboardOperations(ui::KeyboardActions& actions);
 
+    // Before the context: the candidates read them until the end.
+    std::unique_ptr<KeyboardEngines> ownKeyboardEngines_;
+    const KeyboardEngines& keyboardEngines_;
     ControllerContext context_;
     AccountFlow account_;
     SetupGuide setup_;
@@ -97,6 +108,9 @@ private:
     RolePrompts rolePrompts_;
     HistoryActions historyActions_;
     VoiceTools tools_;
+    KeyboardCandidates candidates_;
+    KeyboardHistory keyboardHistory_;
+    InAppKeyboard keyboard_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.

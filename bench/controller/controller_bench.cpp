@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -118,13 +119,16 @@ struct Harness {
     tools::ReferenceService service;
 };
 
-void rebuildWithFullLists(benchmark::State& state) {
+// Times one rebuild after each change of the voice prompt; `prepare` sets
+// the controller up once before.
+void timeRebuilds(benchmark::State& state, const std::function<void(controller::VoiceTypingHome&)>& prepare) {
     const QTemporaryDir root;
     Harness harness(root.path());
     LocalStoreMemory memory;
     LocalStore store({.preferences = &harness.preferences, .memory = &memory, .clock = &harness.clock});
     storeFullLists(store, harness.clock.now());
     auto home = harness.startController(store);
+    prepare(*home);
     int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -135,7 +139,23 @@ void rebuildWithFullLists(benchmark::State& state) {
     if (harness.views.shownHistory != 80) state.SkipWithError("the rebuild did not carry the 80 records");
     state.counters["rebuilds"] = static_cast<double>(home->rebuildCount());
 }
+
+void rebuildWithFullLists(benchmark::State& state) {
+    timeRebuilds(state, [](controller::VoiceTypingHome&) {});
+}
 BENCHMARK(rebuildWithFullLists)->Unit(benchmark::kMicrosecond);
+
+// The same rebuild while a 26-letter full-pinyin composition is pending, so
+// the candidate getters run their table lookups and segmentation each time.
+void rebuildWithPendingPinyin(benchmark::State& state) {
+    timeRebuilds(state, [&state](controller::VoiceTypingHome& home) {
+        home.keyboard().setMobilePadMode(ui::MobilePadMode::full);
+        for (const char letter : std::string_view("womenmingtianxiawusandianq"))
+            home.keyboard().handleLetterKey(QString(QChar(letter)));
+        if (home.state().pinyinBuffer.size() != 26) state.SkipWithError("the 26 letters are not pending");
+    });
+}
+BENCHMARK(rebuildWithPendingPinyin)->Unit(benchmark::kMicrosecond);
 
 void startUpToLoaded(benchmark::State& state) {
     const QTemporaryDir root;

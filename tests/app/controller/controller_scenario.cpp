@@ -64,6 +64,7 @@ void ControllerScenario::startController(controller::PlatformFacts facts) {
         .facts = std::move(facts),
         .serviceBaseUrl = baseUrl,
         .recorder = recorder.get(),
+        .keyboardEngines = keyboardEngines,
     });
     home->initState();
 }

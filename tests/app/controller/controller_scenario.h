@@ -73,6 +73,8 @@ public:
     controller::ControllerSeams seams;
     orvane::testing::LogCapture logs;
     std::unique_ptr<controller::VoiceTypingHome> home;
+    // The keyboard's tables and engines for the next start; none: the built-in ones.
+    const controller::KeyboardEngines* keyboardEngines = nullptr;
 };
 
 }  // namespace orvane::app::testing

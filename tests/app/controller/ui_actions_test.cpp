@@ -192,6 +192,123 @@ TEST_F(UiActionsTest, TheKeyboardsOpenToolOfAnOlderBuildReachesTheController) {
     waitFor([&] { return state().tab == ui::AppTab::records; }, "the records tab");
 }
 
+// The keyboard's own callbacks: each, taken from an older build, reaches the keyboard.
+struct KeyboardActionCase {
+    const char* name;
+    void (*prepare)(const ui::KeyboardActions& current, ControllerScenario&);
+    void (*call)(const ui::KeyboardActions&);
+    bool (*observed)(ControllerScenario&);
+};
+
+class KeyboardActionTableTest : public UiActionsTest, public ::testing::WithParamInterface<KeyboardActionCase> {};
+
+TEST_P(KeyboardActionTableTest, OlderBuildsKeyboardCallbackReachesTheKeyboard) {
+    const ui::KeyboardActions older = views.home()->keyboardActions;
+    GetParam().prepare(views.home()->keyboardActions, *this);
+    home->startup().didResume();
+    settle();
+    GetParam().call(older);
+    waitFor([&] { return GetParam().observed(*this); }, GetParam().name);
+}
+
+void typeLetters(const ui::KeyboardActions& keys, std::string_view letters) {
+    for (const char letter : letters) keys.letterKey(QString(QChar(letter)));
+}
+void setInputText(ControllerScenario& s, const QString& text) {
+    s.views.home()->state.inputController->setValue(text, ui::TextSelection::collapsed(int(text.size())));
+}
+QString inputTextOf(ControllerScenario& s) { return s.views.home()->state.inputController->text(); }
+void noPreparation(const ui::KeyboardActions&, ControllerScenario&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bound, KeyboardActionTableTest,
+    ::testing::Values(
+        KeyboardActionCase{"setPadMode", noPreparation,
+                           [](const ui::KeyboardActions& k) { k.setPadMode(ui::MobilePadMode::nineGrid); },
+                           [](ControllerScenario& s) { return s.state().padMode == ui::MobilePadMode::nineGrid; }},
+        KeyboardActionCase{"setKeyboardHeight", noPreparation,
+                           [](const ui::KeyboardActions& k) { k.setKeyboardHeight(300.5); },
+                           [](ControllerScenario& s) { return s.state().keyboardHeight == 301; }},
+        KeyboardActionCase{"setKeyboardPage", noPreparation,
+                           [](const ui::KeyboardActions& k) { k.setKeyboardPage(ui::KeyboardPage::numbers); },
+                           [](ControllerScenario& s) { return s.state().padMode == ui::MobilePadMode::number; }},
+        KeyboardActionCase{"setKeyboardLanguage", noPreparation,
+                           [](const ui::KeyboardActions& k) { k.setKeyboardLanguage(ui::KeyboardLanguage::english); },
+                           [](ControllerScenario& s) { return s.state().keyboardLanguage == ui::KeyboardLanguage::english; }},
+        KeyboardActionCase{"toggleShift", noPreparation, [](const ui::KeyboardActions& k) { k.toggleShift(); },
+                           [](ControllerScenario& s) { return s.state().shiftEnabled; }},
+        KeyboardActionCase{"letterKey", noPreparation,
+                           [](const ui::KeyboardActions& k) { k.letterKey(QStringLiteral("N")); },
+                           [](ControllerScenario& s) { return s.state().pinyinBuffer == "n"; }},
+        KeyboardActionCase{"space", noPreparation, [](const ui::KeyboardActions& k) { k.space(); },
+                           [](ControllerScenario& s) { return inputTextOf(s) == QStringLiteral(" "); }},
+        KeyboardActionCase{"backspace", [](const ui::KeyboardActions& k, ControllerScenario&) { typeLetters(k, "ni"); },
+                           [](const ui::KeyboardActions& k) { k.backspace(); },
+                           [](ControllerScenario& s) { return s.state().pinyinBuffer == "n"; }},
+        KeyboardActionCase{"enter", noPreparation, [](const ui::KeyboardActions& k) { k.enter(); },
+                           [](ControllerScenario& s) { return inputTextOf(s) == QStringLiteral("\n"); }},
+        KeyboardActionCase{"token", noPreparation, [](const ui::KeyboardActions& k) { k.token(QStringLiteral("，")); },
+                           [](ControllerScenario& s) { return inputTextOf(s) == QStringLiteral("，"); }},
+        KeyboardActionCase{"insertT9Separator",
+                           [](const ui::KeyboardActions& k, ControllerScenario&) {
+                               k.setPadMode(ui::MobilePadMode::nineGrid);
+                               typeLetters(k, "64");
+                           },
+                           [](const ui::KeyboardActions& k) { k.insertT9Separator(); },
+                           [](ControllerScenario& s) { return s.state().pinyinBuffer == "64'"; }},
+        KeyboardActionCase{"selectT9PinyinInput",
+                           [](const ui::KeyboardActions& k, ControllerScenario&) {
+                               k.setPadMode(ui::MobilePadMode::nineGrid);
+                               typeLetters(k, "64");
+                           },
+                           [](const ui::KeyboardActions& k) { k.selectT9PinyinInput(QStringLiteral("mi")); },
+                           [](ControllerScenario& s) { return s.state().selectedT9Pinyin == "mi"; }},
+        KeyboardActionCase{"commitPinyinCandidate",
+                           [](const ui::KeyboardActions& k, ControllerScenario&) {
+                               k.setPadMode(ui::MobilePadMode::full);
+                               typeLetters(k, "ni");
+                           },
+                           [](const ui::KeyboardActions& k) { k.commitPinyinCandidate(QStringLiteral("泥")); },
+                           [](ControllerScenario& s) { return inputTextOf(s) == QStringLiteral("泥"); }},
+        KeyboardActionCase{"commitEnglishCandidate",
+                           [](const ui::KeyboardActions& k, ControllerScenario&) {
+                               k.setKeyboardLanguage(ui::KeyboardLanguage::english);
+                               typeLetters(k, "hel");
+                           },
+                           [](const ui::KeyboardActions& k) {
+                               k.commitEnglishCandidate(QStringLiteral("hello"), QStringLiteral(" "));
+                           },
+                           [](ControllerScenario& s) { return inputTextOf(s) == QStringLiteral("hello "); }},
+        KeyboardActionCase{"clearComposingOrInput",
+                           [](const ui::KeyboardActions& k, ControllerScenario&) { typeLetters(k, "ni"); },
+                           [](const ui::KeyboardActions& k) { k.clearComposingOrInput(); },
+                           [](ControllerScenario& s) { return s.state().pinyinBuffer.empty(); }},
+        KeyboardActionCase{"returnFromAuxiliaryKeyboard",
+                           [](const ui::KeyboardActions& k, ControllerScenario&) {
+                               k.setPadMode(ui::MobilePadMode::wubi);
+                               k.setPadMode(ui::MobilePadMode::number);
+                           },
+                           [](const ui::KeyboardActions& k) { k.returnFromAuxiliaryKeyboard(); },
+                           [](ControllerScenario& s) { return s.state().padMode == ui::MobilePadMode::wubi; }},
+        KeyboardActionCase{"deleteVoiceInputCharacter",
+                           [](const ui::KeyboardActions&, ControllerScenario& s) { setInputText(s, QStringLiteral("你好")); },
+                           [](const ui::KeyboardActions& k) { k.deleteVoiceInputCharacter(); },
+                           [](ControllerScenario& s) { return inputTextOf(s) == QStringLiteral("你"); }},
+        KeyboardActionCase{"clearVoiceInputText",
+                           [](const ui::KeyboardActions&, ControllerScenario& s) { setInputText(s, QStringLiteral("你好")); },
+                           [](const ui::KeyboardActions& k) { k.clearVoiceInputText(); },
+                           [](ControllerScenario& s) { return inputTextOf(s).isEmpty(); }},
+        KeyboardActionCase{"closeKeyboardPanel",
+                           [](const ui::KeyboardActions& k, ControllerScenario& s) {
+                               s.views.home()->actions.selectTab(ui::AppTab::tools);
+                               typeLetters(k, "ni");
+                           },
+                           [](const ui::KeyboardActions& k) { k.closeKeyboardPanel(); },
+                           [](ControllerScenario& s) {
+                               return s.state().tab == ui::AppTab::home && inputTextOf(s) == QStringLiteral("你");
+                           }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(UiActionsTest, CallbacksDoNothingOnceTheControllerIsGone) {
     home.reset();
     olderActions.openAuthPage();
