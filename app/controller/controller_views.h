@@ -32,6 +32,14 @@ enum class ViewKind {
     // trimmed, non-empty map ("term", "hint" / "text", "code") or none.
     dictionaryTermEditor,
     customPhraseEditor,
+    // The microphone sheet: "devices" (maps of "id", "name"),
+    // "selectedDeviceId", "microphoneGranted"; callback
+    // "openMicrophoneSettings", called after the sheet closed itself; closes
+    // with the chosen device's map ("id" blank for automatic) or none.
+    microphonePickerSheet,
+    // The workbench's microphone dialog: "devices", "selectedDeviceId";
+    // closes with a device id, "__default__" for automatic, or none.
+    desktopMicrophoneDialog,
 };
 
 // A snack bar with one action, e.g. an undo offer.

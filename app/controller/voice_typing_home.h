@@ -5,12 +5,17 @@
 
 #include "app/controller/account_codes.h"
 #include "app/controller/account_flow.h"
+#include "app/controller/cloud_clipboard_sync.h"
 #include "app/controller/controller_context.h"
 #include "app/controller/custom_phrases.h"
 #include "app/controller/dictation.h"
 #include "app/controller/dictation_transport.h"
 #include "app/controller/dictionary_terms.h"
 #include "app/controller/history_writes.h"
+#include "app/controller/input_method_setup.h"
+#include "app/controller/macos_permissions.h"
+#include "app/controller/microphone_choice.h"
+#include "app/controller/phone_hooks.h"
 #include "app/controller/profile_flow.h"
 #include "app/controller/setup_guide.h"
 #include "app/controller/sign_in_flow.h"
@@ -56,12 +61,18 @@ public:
     DictionaryTerms& dictionary() { return dictionary_; }
     CustomPhrases& phrases() { return phrases_; }
     SystemPhrases& systemPhrases() { return systemPhrases_; }
+    InputMethodSetup& inputMethod() { return inputMethod_; }
+    MacosPermissions& permissions() { return permissions_; }
+    MicrophoneChoice& microphoneChoice() { return microphoneChoice_; }
+    CloudClipboardSync& cloudClipboard() { return cloudClipboard_; }
+    PhoneHooks& phoneHooks() { return phoneHooks_; }
 
 private:
     void rebuild();
     void didChangeAppLifecycleState(LifecycleState state);
     void installHostHandlers();
     void installPhraseOperations();
+    void installDeviceOperations();
     static QCoro::Task<> answerShortcutCall(Dictation& dictation, channels::MethodCall call,
                                             channels::MethodResponder responder, MountWatch watch);
     ui::AppUiActions appUiActions();
@@ -82,6 +93,11 @@ private:
     DictionaryTerms dictionary_;
     CustomPhrases phrases_;
     SystemPhrases systemPhrases_;
+    InputMethodSetup inputMethod_;
+    MacosPermissions permissions_;
+    MicrophoneChoice microphoneChoice_;
+    CloudClipboardSync cloudClipboard_;
+    PhoneHooks phoneHooks_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.
