@@ -49,6 +49,21 @@ TEST_F(StartupConsentTest, FirstStartShowsTheSplashThenTheDialogAfterTheFirstFra
     EXPECT_EQ(host->count("configure"), 1);
 }
 
+// The clipboard poll ticks from the start; without consent neither of its
+// steps reaches the service or the host, even with a stored session.
+TEST_F(StartupConsentTest, AnHourOfClipboardPollsBeforeConsentReachesNeitherServiceNorHost) {
+    storeDemoSession();
+    startController();
+    waitFor([&] { return views.presentedCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
+    advance(1h, 1min);
+    settle();
+    EXPECT_THAT(servicePaths(), IsEmpty());
+    EXPECT_EQ(host->count("refresh"), 0);
+    EXPECT_EQ(host->count("writeClipboardContent"), 0);
+    const std::vector<std::string> calls = seams.calls();
+    EXPECT_GE(std::count(calls.begin(), calls.end(), "pullRemoteClipboard"), 60) << "the poll did tick";
+}
+
 TEST_F(StartupConsentTest, AcceptingRunsThePostConsentStepsOnceInOrderAndReachesTheService) {
     startController();
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
