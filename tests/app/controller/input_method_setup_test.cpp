@@ -64,7 +64,6 @@ TEST_P(InputMethodPollTest, NotInstalledIsInstalledSelectedAndPolledOnVirtualTim
     const PollCase& c = GetParam();
     host->inputMethodInstalled = false;
     host->inputMethodReadsUntilReady = c.readsUntilReady;
-    const base::Instant start = clock.now();
     base::detach(home->inputMethod().ensureMacosInputMethodReady());
     advance(std::chrono::seconds(6), std::chrono::milliseconds(350));
 
