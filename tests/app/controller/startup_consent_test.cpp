@@ -177,7 +177,8 @@ TEST_F(StartupConsentTest, AHostFailingEveryCallIsNotALoadFailure) {
     startController();
     waitFor([&] { return state().loaded; }, "the load");
     EXPECT_TRUE(state().privacyConsentAccepted);
-    EXPECT_FALSE(state().appError.has_value());
+    // The input method's preparation may still report its failed installation.
+    EXPECT_NE(state().appError.value_or(""), "本地配置加载失败，已使用默认配置");
     EXPECT_EQ(state().macosPinyinInputScheme, "full_pinyin");
     EXPECT_FALSE(state().macosAccessibilityGranted);
     EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("check macos accessibility failed: "));
