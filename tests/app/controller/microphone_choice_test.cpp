@@ -164,6 +164,9 @@ TEST_F(MicrophoneChoiceTest, TheSheetShowsThePermissionAndItsButtonOpensTheSetti
     settle();
     EXPECT_EQ(host->count("openMicrophoneSettings"), 1);
     EXPECT_FALSE(state().microphonePickerOpen);
+    const int checks = host->count("checkMicrophonePermission");
+    advance(std::chrono::milliseconds(600), std::chrono::milliseconds(600));
+    EXPECT_EQ(host->count("checkMicrophonePermission"), checks + 1) << "the permission is read again";
 }
 
 struct PaneCase {

@@ -220,6 +220,8 @@ TEST_F(StartupConsentTest, LaterHidesTheGuideForTheRunStoresTheShownVersionAndSt
     storeConsent();
     startController();
     waitFor([&] { return state().needsMacosVoiceSetup; }, "the guide");
+    // The input method's preparation reads the status too; it ends first.
+    waitFor([&] { return state().macosInputMethodReadyFuture == nullptr; }, "the input method's preparation");
     const int readsBefore = host->count("isInputMethodInstalled");
     advance(3s, 1s);
     settle();
