@@ -33,6 +33,16 @@ ControllerSeams::ControllerSeams() {
         record("toolWorkflow:" + std::string(toolActionName(action)));
         return std::nullopt;
     };
+    handleToolAction = [this](ToolAction action) {
+        record("handleToolAction:" + std::string(toolActionName(action)));
+        return doneAtOnce();
+    };
+    openVoiceInputFromKeyboardExtension = recordingTask("openVoiceInputFromKeyboardExtension");
+    openSpaceVoiceInputFromKeyboardExtension = recordingTask("openSpaceVoiceInputFromKeyboardExtension");
+    openVoiceToolFromKeyboardExtension = [this](ToolAction action) {
+        record("openVoiceToolFromKeyboardExtension:" + std::string(toolActionName(action)));
+        return doneAtOnce();
+    };
     ensureMacosInputMethodReady = recordingTask("ensureMacosInputMethodReady");
     refreshMacosAudioInputDevices = recordingTask("refreshMacosAudioInputDevices");
     syncCurrentDeviceClipboard = [this](bool force) {

@@ -46,6 +46,12 @@ public:
     std::function<QCoro::Task<>()> showMacosMicrophonePicker;
     // The tools table: a tool's or role's workflow (the phone hooks ask it).
     std::function<std::optional<ToolWorkflow>(ToolAction)> toolWorkflow;
+    // The tools table: a tool without a workflow is handled as its card's tap.
+    std::function<QCoro::Task<>(ToolAction)> handleToolAction;
+    // The keyboard-extension entries the launch actions reach.
+    std::function<QCoro::Task<>()> openVoiceInputFromKeyboardExtension;
+    std::function<QCoro::Task<>()> openSpaceVoiceInputFromKeyboardExtension;
+    std::function<QCoro::Task<>(ToolAction)> openVoiceToolFromKeyboardExtension;
     // Launch actions.
     std::function<QCoro::Task<>()> drainQueuedLaunchIntentAction;
     std::function<QCoro::Task<>()> consumeLaunchIntentAction;

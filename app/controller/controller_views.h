@@ -47,6 +47,14 @@ enum class ViewKind {
     // "title", "records" (as "record" above), "mode" (absent for all modes);
     // closes with the index in "records" of the record the user tapped.
     recordSearchPage,
+    // The microphone sheet: "devices" (maps of "id", "name"),
+    // "selectedDeviceId", "microphoneGranted"; callback
+    // "openMicrophoneSettings", called after the sheet closed itself; closes
+    // with the chosen device's map ("id" blank for automatic) or none.
+    microphonePickerSheet,
+    // The workbench's microphone dialog: "devices", "selectedDeviceId";
+    // closes with a device id, "__default__" for automatic, or none.
+    desktopMicrophoneDialog,
 };
 
 // A snack bar with one action, e.g. an undo offer.

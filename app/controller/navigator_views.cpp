@@ -47,7 +47,9 @@ QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request
         case ViewKind::roleDetailSheet:
         case ViewKind::translationTargetDialog:
         case ViewKind::historyDetailSheet:
-        case ViewKind::recordSearchPage: co_return std::nullopt;
+        case ViewKind::recordSearchPage:
+        case ViewKind::microphonePickerSheet:
+        case ViewKind::desktopMicrophoneDialog: co_return std::nullopt;
     }
     co_return std::nullopt;
 }

@@ -55,11 +55,17 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
       candidates_(context_.state, keyboardEngines_),
       keyboardHistory_(context_),
       keyboard_(context_, target_, assembly_, candidates_, keyboardHistory_),
+      inputMethod_(context_, setup_),
+      permissions_(context_, setup_),
+      microphoneChoice_(context_, dictation_, startup_, permissions_),
+      cloudClipboard_(context_, account_, signIn_),
+      phoneHooks_(context_, dictation_, target_),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
     installPhraseOperations();
     installToolOperations();
     installKeyboardOperations();
+    installDeviceOperations();
 }
 
 // The tool table behind its seam: the call is still journalled, the answer
@@ -72,6 +78,11 @@ void VoiceTypingHome::installToolOperations() {
         const auto held = weak.lock();
         if (!held || *held == nullptr) return std::optional<ToolWorkflow>();
         return (*held)->tools_.toolWorkflow(action);
+    };
+    seams.handleToolAction = [weak = std::weak_ptr<VoiceTypingHome*>(self_),
+                              journal = std::move(seams.handleToolAction)](ToolAction action) {
+        return journalThenRun([journal, action] { return journal(action); }, weak,
+                              [action](VoiceTypingHome& home) { return home.tools_.handleToolAction(action); });
     };
 }
 
@@ -131,6 +142,49 @@ void VoiceTypingHome::installKeyboardOperations() {
     seams.prewarmPredictionLexicon = [weak, journal = std::move(seams.prewarmPredictionLexicon)]() {
         return journalThenRun(journal, weak, [](VoiceTypingHome& home) -> QCoro::Task<> {
             if (PinyinPredictionLexicon* lexicon = home.keyboardEngines_.predictions) co_await lexicon->prewarm();
+// The input method, permissions, microphones, cloud clipboard and the
+// keyboard extension's entries behind their seams, installed alike.
+void VoiceTypingHome::installDeviceOperations() {
+    const std::weak_ptr<VoiceTypingHome*> weak(self_);
+    const auto chained = [weak](std::function<QCoro::Task<>()> journal, HomeOperation operation) {
+        return [weak, journal = std::move(journal), operation = std::move(operation)]() {
+            return journalThenRun(journal, weak, operation);
+        };
+    };
+    ControllerSeams& seams = context_.seams;
+    seams.ensureMacosInputMethodReady =
+        chained(std::move(seams.ensureMacosInputMethodReady),
+                [](VoiceTypingHome& home) { return home.inputMethod_.ensureMacosInputMethodReady(); });
+    seams.refreshMacosAudioInputDevices =
+        chained(std::move(seams.refreshMacosAudioInputDevices),
+                [](VoiceTypingHome& home) { return home.microphoneChoice_.refreshMacosAudioInputDevices(); });
+    seams.pullRemoteClipboard =
+        chained(std::move(seams.pullRemoteClipboard),
+                [](VoiceTypingHome& home) { return home.cloudClipboard_.pullRemoteClipboardIntoCurrentDevice(); });
+    seams.openMacosMicrophoneSettings =
+        chained(std::move(seams.openMacosMicrophoneSettings),
+                [](VoiceTypingHome& home) { return home.permissions_.openMacosMicrophoneSettings(); });
+    seams.openMacosAccessibilitySettings =
+        chained(std::move(seams.openMacosAccessibilitySettings),
+                [](VoiceTypingHome& home) { return home.permissions_.openMacosAccessibilitySettings(); });
+    seams.showMacosMicrophonePicker =
+        chained(std::move(seams.showMacosMicrophonePicker),
+                [](VoiceTypingHome& home) { return home.microphoneChoice_.showMacosMicrophonePicker(); });
+    seams.openVoiceInputFromKeyboardExtension =
+        chained(std::move(seams.openVoiceInputFromKeyboardExtension),
+                [](VoiceTypingHome& home) { return home.phoneHooks_.openVoiceInputFromKeyboardExtension(); });
+    seams.openSpaceVoiceInputFromKeyboardExtension =
+        chained(std::move(seams.openSpaceVoiceInputFromKeyboardExtension),
+                [](VoiceTypingHome& home) { return home.phoneHooks_.openSpaceVoiceInputFromKeyboardExtension(); });
+    // "force" asks for nothing more than a plain refresh: the host runs one at once either way.
+    seams.syncCurrentDeviceClipboard = [weak, journal = std::move(seams.syncCurrentDeviceClipboard)](bool force) {
+        return journalThenRun([journal, force] { return journal(force); }, weak,
+                              [](VoiceTypingHome& home) { return home.cloudClipboard_.syncCurrentDeviceClipboard(); });
+    };
+    seams.openVoiceToolFromKeyboardExtension = [weak, journal = std::move(seams.openVoiceToolFromKeyboardExtension)](
+                                                   ToolAction tool) {
+        return journalThenRun([journal, tool] { return journal(tool); }, weak, [tool](VoiceTypingHome& home) {
+            return home.phoneHooks_.openVoiceToolFromKeyboardExtension(tool);
         });
     };
 }
@@ -295,6 +349,34 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
         self_, [](VoiceTypingHome& home) { base::detach(home.setup_.refreshMacosPinyinInputScheme()); });
     actions.refreshInputPreferences = boundTo<>(
         self_, [](VoiceTypingHome& home) { base::detach(home.setup_.refreshMacosInputPreferences()); });
+    actions.toggleCloudClipboardSync = boundTo<>(
+        self_, [](VoiceTypingHome& home) { base::detach(home.cloudClipboard_.toggleCloudClipboardSync()); });
+    actions.setPinyinInputScheme = boundTo<const QString&>(self_, [](VoiceTypingHome& home, const QString& scheme) {
+        base::detach(home.inputMethod_.setMacosPinyinInputScheme(scheme.toStdString()));
+    });
+    actions.setInputPreference =
+        boundTo<const QString&, bool>(self_, [](VoiceTypingHome& home, const QString& key, bool enabled) {
+            base::detach(home.inputMethod_.setMacosInputPreference(key.toStdString(), enabled));
+        });
+    actions.showMicrophonePicker = boundTo<>(
+        self_, [](VoiceTypingHome& home) { base::detach(home.context_.seams.showMacosMicrophonePicker()); });
+    actions.chooseDesktopMicrophone = boundTo<>(
+        self_, [](VoiceTypingHome& home) { base::detach(home.microphoneChoice_.chooseDesktopMicrophone()); });
+    // The clipboard section awaits these and shows their failures itself.
+    actions.loadCloudClipboardItems =
+        [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<std::vector<CloudClipboardItem>> {
+        const auto held = weak.lock();
+        if (!held || *held == nullptr) co_return std::vector<CloudClipboardItem>{};
+        co_return co_await (*held)->cloudClipboard_.loadCloudClipboardItems();
+    };
+    actions.syncCurrentDeviceClipboard = [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<> {
+        const auto held = weak.lock();
+        if (held && *held != nullptr) co_await (*held)->cloudClipboard_.syncCurrentDeviceClipboard();
+    };
+    actions.deleteCloudClipboardItem = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](QString id) -> QCoro::Task<> {
+        const auto held = weak.lock();
+        if (held && *held != nullptr) co_await (*held)->cloudClipboard_.deleteCloudClipboardItem(id.toStdString());
+    };
     actions.openProfilePage =
         boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.profile_.openProfilePage()); });
     actions.openAuthPage = boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.signIn_.openAuthPage()); });

@@ -5,6 +5,7 @@
 
 #include "app/controller/account_codes.h"
 #include "app/controller/account_flow.h"
+#include "app/controller/cloud_clipboard_sync.h"
 #include "app/controller/controller_context.h"
 #include "app/controller/custom_phrases.h"
 #include "app/controller/dictation.h"
@@ -16,6 +17,10 @@
 #include "app/controller/keyboard_candidates.h"
 #include "app/controller/keyboard_engines.h"
 #include "app/controller/keyboard_history.h"
+#include "app/controller/input_method_setup.h"
+#include "app/controller/macos_permissions.h"
+#include "app/controller/microphone_choice.h"
+#include "app/controller/phone_hooks.h"
 #include "app/controller/profile_flow.h"
 #include "app/controller/role_prompts.h"
 #include "app/controller/setup_guide.h"
@@ -70,6 +75,11 @@ public:
     HistoryActions& historyActions() { return historyActions_; }
     InAppKeyboard& keyboard() { return keyboard_; }
     const KeyboardCandidates& candidates() const { return candidates_; }
+    InputMethodSetup& inputMethod() { return inputMethod_; }
+    MacosPermissions& permissions() { return permissions_; }
+    MicrophoneChoice& microphoneChoice() { return microphoneChoice_; }
+    CloudClipboardSync& cloudClipboard() { return cloudClipboard_; }
+    PhoneHooks& phoneHooks() { return phoneHooks_; }
 
 private:
     // Tests put the controller into states no built operation reaches yet.
@@ -81,6 +91,7 @@ private:
     void installPhraseOperations();
     void installToolOperations();
     void installKeyboardOperations();
+    void installDeviceOperations();
     static QCoro::Task<> answerShortcutCall(Dictation& dictation, channels::MethodCall call,
                                             channels::MethodResponder responder, MountWatch watch);
     ui::AppUiActions appUiActions();
@@ -111,6 +122,11 @@ private:
     KeyboardCandidates candidates_;
     KeyboardHistory keyboardHistory_;
     InAppKeyboard keyboard_;
+    InputMethodSetup inputMethod_;
+    MacosPermissions permissions_;
+    MicrophoneChoice microphoneChoice_;
+    CloudClipboardSync cloudClipboard_;
+    PhoneHooks phoneHooks_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.

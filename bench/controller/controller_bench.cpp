@@ -1,7 +1,8 @@
 // The controller's two hot paths: one rebuild of the view state and its two
 // callback records with full lists (80 history records, 30 phrases, 80
 // terms), and the start-up from a new controller to the end of its load,
-// with the reference service in process and a host answering at once.
+// with the reference service in process and a host answering at once; and
+// one tick of the cloud clipboard's pull of a full list.
 #include "app/controller/voice_typing_home.h"
 #include "app/services/local_store.h"
 #include "base/virtual_clock.h"
@@ -14,7 +15,11 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <time.h>
 
 #include <benchmark/benchmark.h>
 
@@ -179,6 +184,115 @@ void startUpToLoaded(benchmark::State& state) {
     }
 }
 BENCHMARK(startUpToLoaded)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The reference service on a thread of its own, so that the main thread's
+// processor time is the controller's alone.
+class ServiceThread {
+public:
+    ServiceThread() {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        runThere([this] {
+            service_ = std::make_unique<tools::ReferenceService>();
+            baseUrl_ = service_->start().baseUrl.value_or(QUrl());
+        });
+        if (baseUrl_.isEmpty()) throw std::runtime_error("the reference service did not start");
+    }
+    ~ServiceThread() {
+        runThere([this] { service_.reset(); });
+        thread_.quit();
+        thread_.wait();
+    }
+    template <typename Work>
+    void runThere(Work work) {
+        QMetaObject::invokeMethod(&context_, std::move(work), Qt::BlockingQueuedConnection);
+    }
+    tools::ReferenceService& service() { return *service_; }
+    std::string baseUrl() const { return baseUrl_.toString().toStdString(); }
+
+private:
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<tools::ReferenceService> service_;
+    QUrl baseUrl_;
+};
+
+std::chrono::nanoseconds mainThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// One tick's pull of the account's recent list: 30 items, five of them
+// 500 KB images, the newest an image. The host never confirms the write, so
+// every tick decodes and sends the image again, as a refused write would.
+void cloudClipboardPollTick(benchmark::State& state) {
+    const QTemporaryDir root;
+    Harness harness(root.path());
+    ServiceThread remote;
+    LocalStoreMemory memory;
+    LocalStore store({.preferences = &harness.preferences, .memory = &memory, .clock = &harness.clock});
+    storeFullLists(store, harness.clock.now());
+    tools::Json session;
+    remote.runThere([&] {
+        session = remote.service().demoSession();
+        const auto accountId = session.at("user").at("id").get<std::int64_t>();
+        const QByteArray image(500 * 1024, '\x5a');
+        for (int i = 0; i < 30; ++i) {
+            tools::Json item{{"created_at_ms", 1700000000000 + i}, {"platform", i % 2 == 0 ? "android" : "ios"},
+                             {"device_id", "phone-" + std::to_string(i % 3)}};
+            if (i % 6 == 5) {
+                item["item_type"] = "image";
+                item["image_base64"] = image.toBase64().toStdString();
+                item["mime_type"] = "image/png";
+            } else {
+                item["item_type"] = "text";
+                item["text"] = "第" + std::to_string(i) + "条：明天下午三点在三楼会议室讨论季度预算。";
+            }
+            remote.service().api().seedClipboardItem(accountId, std::move(item));
+        }
+    });
+    store.saveAuthSession(AuthSession::fromJson(session, harness.clock.now()));
+    Harness* h = &harness;
+    auto home = std::make_unique<controller::VoiceTypingHome>(controller::ControllerCollaborators{
+        .store = store,
+        .messenger = h->link.application(),
+        .views = h->views,
+        .scheduler = h->scheduler,
+        .network = h->network,
+        .seams = h->seams,
+        .facts = {.platformName = "macos", .hostName = "bench-mac", .osVersionText = "Darwin", .home = "/tmp"},
+        .serviceBaseUrl = remote.baseUrl(),
+    });
+    home->initState();
+    while (!home->state().loaded || home->state().pullingRemoteClipboard)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+
+    std::int64_t bytesReceived = 0;
+    QObject::connect(&harness.network, &QNetworkAccessManager::finished, &harness.network, [&](QNetworkReply* reply) {
+        bytesReceived += reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    });
+    std::chrono::nanoseconds mainThread{0};
+    std::int64_t ticks = 0;
+    for (auto _ : state) {
+        const auto cpuBefore = mainThreadCpuTime();
+        bool done = false;
+        [](controller::CloudClipboardSync& sync, bool& finished) -> QCoro::Task<> {
+            co_await sync.pullRemoteClipboardIntoCurrentDevice();
+            finished = true;
+        }(home->cloudClipboard(), done);
+        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        mainThread += mainThreadCpuTime() - cpuBefore;
+        ++ticks;
+    }
+    if (home->state().lastAppliedRemoteClipboardKey.empty() && bytesReceived == 0)
+        state.SkipWithError("the pull received nothing");
+    state.counters["main_thread_ms_per_tick"] =
+        std::chrono::duration<double, std::milli>(mainThread).count() / static_cast<double>(ticks);
+    state.counters["bytes_received_per_tick"] = static_cast<double>(bytesReceived) / static_cast<double>(ticks);
+    home.reset();
+}
+BENCHMARK(cloudClipboardPollTick)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace
 

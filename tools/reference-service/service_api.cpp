@@ -273,6 +273,13 @@ HttpReply ServiceApi::addClipboardItem(const HttpRequest& request) {
     return jsonReply(201, item);
 }
 
+Json ServiceApi::seedClipboardItem(std::int64_t accountId, Json item) {
+    if (!item.contains("id")) item["id"] = nextClipboardId_++;
+    if (!item.contains("created_at_ms")) item["created_at_ms"] = clockMs_();
+    clipboard_[accountId].push_back(item);
+    return item;
+}
+
 HttpReply ServiceApi::deleteClipboardItem(const HttpRequest& request, const QString& id) {
     auto account = requireAccount(request);
     if (auto* refusal = std::get_if<HttpReply>(&account)) return *refusal;

@@ -61,6 +61,12 @@ public:
     ServiceSettings& settings() { return settings_; }
     AccountRegistry& accounts() { return accounts_; }
 
+    // Puts an item into an account's clipboard as another device's upload
+    // would, unchecked (tests and benchmarks fill the list this way); an item
+    // without "id" or "created_at_ms" gets the next id or the current time.
+    // Gives the stored item.
+    Json seedClipboardItem(std::int64_t accountId, Json item);
+
 private:
     struct UsageCounters {
         std::int64_t dictateCount = 0;

@@ -39,7 +39,10 @@ TEST_P(DeviceChoiceTest, OpensTheChosenOrDefaultMicrophone) {
     host->deviceUids.clear();
     for (const auto& device : c.devices) host->deviceUids.push_back(device.id);
     host->defaultDeviceUid = c.defaultId;
+    // The start-up's device refresh cannot read the list, so the choice meets the press as stored.
+    recorder->script.deviceListError = "audio server starting";
     launch();
+    recorder->script.deviceListError.reset();
 
     const auto start = pressShortcut();
     waitForReply(start, "the start");
@@ -82,7 +85,10 @@ TEST_F(DictationRoadTest, AChosenMicrophoneGoneWithNoneLeftNamesItAndFailsTheSta
     run(store->saveSettings(settings));
     recorder->script.devices.clear();
     host->deviceUids.clear();
+    // The start-up's device refresh cannot read the list, so the choice survives until the press.
+    recorder->script.deviceListError = "audio server starting";
     launch();
+    recorder->script.deviceListError.reset();
     waitForReply(pressShortcut(), "the refused start");
     settle();
     EXPECT_FALSE(state().recording);

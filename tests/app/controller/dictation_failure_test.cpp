@@ -163,6 +163,7 @@ TEST_P(CancelDuringStartTest, EndsTheStartWithoutRecordingOrASession) {
     prepareSignedIn();
     GetParam().hold(*this);
     launch();
+    recorder->script.deviceListError.reset();
     host->macosShortcuts.pending().clear();
     const auto start = pressShortcut();
     waitFor([&] { return state().voiceStartPending; }, "the pending start");
@@ -193,7 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       [](DictationRoadTest& t) { answerHeld(t, true); }},
         HeldStartCase{"device_list",
-                      [](DictationRoadTest& t) { t.host->macosShortcuts.hold("listAudioInputDeviceUIDs"); },
+                      [](DictationRoadTest& t) {
+                          t.host->macosShortcuts.hold("listAudioInputDeviceUIDs");
+                          // The start-up's refresh lists nothing, so the start reads the list itself.
+                          t.recorder->script.deviceListError = "audio server starting";
+                      },
                       [](DictationRoadTest& t) {
                           for (auto& responder : t.host->macosShortcuts.pending())
                               responder.success(channels::Value(channels::ValueList{channels::Value("BuiltInMicrophoneDevice")}));

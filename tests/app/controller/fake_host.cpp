@@ -181,6 +181,13 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
             info.set("osVersion", "Version 14.5 (Build 23F79)");
             return ok(std::move(info));
         }
+        if (inputMethodReadsUntilReady &&
+            (m == "isInputMethodInstalled" || m == "prepareInputMethod" || m == "selectInputMethod"))
+        {
+            if (m != "selectInputMethod") return ok(movingInputMethodStatus(m));
+            if (inputMethodInstalled && readsSinceSelect_ < 0) readsSinceSelect_ = 0;
+            return ok(inputMethodInstalled);
+        }
         if (m == "isInputMethodInstalled" || m == "prepareInputMethod")
             return ok(inputMethodStatus(inputMethodInstalled, inputMethodSelected));
         if (m == "installInputMethod") {
@@ -216,6 +223,17 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
             answer.set("saved", known);
             answer.set("preferences", preferencesAnswer());
             return ok(std::move(answer));
+        }
+        if (m == "writeClipboardContent" && !clipboardWriteAnswers.empty()) {
+            const bool scriptedWritten = clipboardWriteAnswers.front();
+            clipboardWriteAnswers.pop_front();
+            if (!scriptedWritten) {
+                ValueMap refused;
+                refused.set("written", false);
+                refused.set("sequenceNumber", pasteboardChangeCount);
+                refused.set("message", "clipboard_write_failed");
+                return ok(std::move(refused));
+            }
         }
         if (m == "writeClipboardContent") {
             const std::string* type = args.get("type").asString();
@@ -293,6 +311,16 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
         }
     }
     return MethodResponse::notImplemented();
+}
+
+// Installed, then enabled and listed in the menu only after the selection
+// and the scripted number of status reads, as the system takes its time.
+ValueMap FakeHost::movingInputMethodStatus(const std::string& method) {
+    if (method == "isInputMethodInstalled" && readsSinceSelect_ >= 0) ++readsSinceSelect_;
+    const bool ready = inputMethodInstalled && readsSinceSelect_ >= *inputMethodReadsUntilReady;
+    ValueMap status = inputMethodStatus(inputMethodInstalled, ready);
+    for (const char* flag : {"enabled", "menuEnabled", "menuPrimed", "statusItemVisible"}) status.set(flag, ready);
+    return status;
 }
 
 // The five options in the host's order.

@@ -87,6 +87,14 @@ public:
     std::vector<base::Json> clipboardWrites;
     std::int64_t pasteboardChangeCount = 0;
 
+    // The input method's status moves as the host's does: when set, an
+    // installed input method reports its ready flags only once
+    // "selectInputMethod" has been asked and this many status reads followed.
+    std::optional<int> inputMethodReadsUntilReady;
+    // How the coming "writeClipboardContent" calls answer "written", oldest
+    // first; a false one writes nothing. Once used up, writes succeed.
+    std::deque<bool> clipboardWriteAnswers;
+
     // A capture holds its answer until commit or cancel; each combination
     // the user presses meanwhile is pushed to the library as a preview.
     bool captureOpen() const { return static_cast<bool>(capture_); }
@@ -120,6 +128,8 @@ private:
         std::int32_t modifiers;
     };
     channels::ValueMap insertionAnswer(const std::string* text);
+    channels::ValueMap movingInputMethodStatus(const std::string& method);
+    int readsSinceSelect_ = -1;  // -1: not selected yet
     channels::ValueMap preferencesAnswer() const;
     bool answerCapture(const channels::MethodCall& call, channels::MethodResponder& responder);
     void closeCapture(channels::Value answer);

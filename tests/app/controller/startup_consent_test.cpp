@@ -49,6 +49,21 @@ TEST_F(StartupConsentTest, FirstStartShowsTheSplashThenTheDialogAfterTheFirstFra
     EXPECT_EQ(host->count("configure"), 1);
 }
 
+// The clipboard poll ticks from the start; without consent neither of its
+// steps reaches the service or the host, even with a stored session.
+TEST_F(StartupConsentTest, AnHourOfClipboardPollsBeforeConsentReachesNeitherServiceNorHost) {
+    storeDemoSession();
+    startController();
+    waitFor([&] { return views.presentedCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
+    advance(1h, 1min);
+    settle();
+    EXPECT_THAT(servicePaths(), IsEmpty());
+    EXPECT_EQ(host->count("refresh"), 0);
+    EXPECT_EQ(host->count("writeClipboardContent"), 0);
+    const std::vector<std::string> calls = seams.calls();
+    EXPECT_GE(std::count(calls.begin(), calls.end(), "pullRemoteClipboard"), 60) << "the poll did tick";
+}
+
 TEST_F(StartupConsentTest, AcceptingRunsThePostConsentStepsOnceInOrderAndReachesTheService) {
     startController();
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
@@ -162,7 +177,8 @@ TEST_F(StartupConsentTest, AHostFailingEveryCallIsNotALoadFailure) {
     startController();
     waitFor([&] { return state().loaded; }, "the load");
     EXPECT_TRUE(state().privacyConsentAccepted);
-    EXPECT_FALSE(state().appError.has_value());
+    // The input method's preparation may still report its failed installation.
+    EXPECT_NE(state().appError.value_or(""), "本地配置加载失败，已使用默认配置");
     EXPECT_EQ(state().macosPinyinInputScheme, "full_pinyin");
     EXPECT_FALSE(state().macosAccessibilityGranted);
     EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("check macos accessibility failed: "));
@@ -204,6 +220,8 @@ TEST_F(StartupConsentTest, LaterHidesTheGuideForTheRunStoresTheShownVersionAndSt
     storeConsent();
     startController();
     waitFor([&] { return state().needsMacosVoiceSetup; }, "the guide");
+    // The input method's preparation reads the status too; it ends first.
+    waitFor([&] { return state().macosInputMethodReadyFuture == nullptr; }, "the input method's preparation");
     const int readsBefore = host->count("isInputMethodInstalled");
     advance(3s, 1s);
     settle();
