@@ -142,6 +142,10 @@ void VoiceTypingHome::installKeyboardOperations() {
     seams.prewarmPredictionLexicon = [weak, journal = std::move(seams.prewarmPredictionLexicon)]() {
         return journalThenRun(journal, weak, [](VoiceTypingHome& home) -> QCoro::Task<> {
             if (PinyinPredictionLexicon* lexicon = home.keyboardEngines_.predictions) co_await lexicon->prewarm();
+        });
+    };
+}
+
 // The input method, permissions, microphones, cloud clipboard and the
 // keyboard extension's entries behind their seams, installed alike.
 void VoiceTypingHome::installDeviceOperations() {
