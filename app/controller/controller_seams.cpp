@@ -49,6 +49,18 @@ ControllerSeams::ControllerSeams() {
     startDesktopUpdateChecks = recordingCall("startDesktopUpdateChecks");
     checkAppVersion = recordingTask("checkAppVersion");
     checkDesktopUpdateAfterResume = recordingCall("checkDesktopUpdateAfterResume");
+    openVoiceInputFromKeyboardExtension = recordingTask("openVoiceInputFromKeyboardExtension");
+    openSpaceVoiceInputFromKeyboardExtension = recordingTask("openSpaceVoiceInputFromKeyboardExtension");
+    openVoiceToolFromKeyboardExtension = [this](ToolAction tool) {
+        record("openVoiceToolFromKeyboardExtension:" + std::string(toolActionName(tool)));
+        return doneAtOnce();
+    };
+    openInputMethodSettings = recordingTask("openInputMethodSettings");
+    handleToolAction = [this](ToolAction tool) {
+        record("handleToolAction:" + std::string(toolActionName(tool)));
+        return doneAtOnce();
+    };
+    checkAppVersionManually = recordingTask("checkAppVersion(manual)");
     activeVoiceToolWorkflow = [] { return std::optional<ToolWorkflow>(); };
     promotionSlot = [] { return std::optional<ui::PromotionSlot>(); };
     activePinyinCandidates = [] { return QStringList(); };

@@ -59,6 +59,17 @@ public:
     std::function<QCoro::Task<>()> checkAppVersion;
     std::function<void()> checkDesktopUpdateAfterResume;
 
+    // What the launch actions and the status menu reach in the phone hooks,
+    // the input-method settings, the tools and the version check: the
+    // keyboard-extension entries, the tool's own action and the check the
+    // user asked for (it reports even when nothing is new).
+    std::function<QCoro::Task<>()> openVoiceInputFromKeyboardExtension;
+    std::function<QCoro::Task<>()> openSpaceVoiceInputFromKeyboardExtension;
+    std::function<QCoro::Task<>(ToolAction)> openVoiceToolFromKeyboardExtension;
+    std::function<QCoro::Task<>()> openInputMethodSettings;
+    std::function<QCoro::Task<>(ToolAction)> handleToolAction;
+    std::function<QCoro::Task<>()> checkAppVersionManually;
+
     // Getters the view assembly reads on every rebuild. They answer none or
     // empty lists and, being reads without effect, are not journalled.
     std::function<std::optional<ToolWorkflow>()> activeVoiceToolWorkflow;

@@ -11,6 +11,10 @@
 #include "app/controller/dictation_transport.h"
 #include "app/controller/dictionary_terms.h"
 #include "app/controller/history_writes.h"
+#include "app/controller/host_events.h"
+#include "app/controller/launch_actions.h"
+#include "app/controller/setup_guide_entry.h"
+#include "app/controller/voice_shortcut_capture.h"
 #include "app/controller/profile_flow.h"
 #include "app/controller/setup_guide.h"
 #include "app/controller/sign_in_flow.h"
@@ -56,14 +60,20 @@ public:
     DictionaryTerms& dictionary() { return dictionary_; }
     CustomPhrases& phrases() { return phrases_; }
     SystemPhrases& systemPhrases() { return systemPhrases_; }
+    SetupGuideEntry& setupGuideEntry() { return guideEntry_; }
+    VoiceShortcutCapture& shortcutCapture() { return shortcutCapture_; }
+    LaunchActions& launchActions() { return launchActions_; }
+    HostEvents& hostEvents() { return hostEvents_; }
 
 private:
     void rebuild();
     void didChangeAppLifecycleState(LifecycleState state);
     void installHostHandlers();
     void installPhraseOperations();
-    static QCoro::Task<> answerShortcutCall(Dictation& dictation, channels::MethodCall call,
+    static QCoro::Task<> answerShortcutCall(HostEvents& events, channels::MethodCall call,
                                             channels::MethodResponder responder, MountWatch watch);
+    void installLaunchActionOperations();
+    MacosSetupGuideView setupGuideView();
     ui::AppUiActions appUiActions();
     ui::KeyboardActions keyboardActions();
 
@@ -82,6 +92,10 @@ private:
     DictionaryTerms dictionary_;
     CustomPhrases phrases_;
     SystemPhrases systemPhrases_;
+    SetupGuideEntry guideEntry_;
+    VoiceShortcutCapture shortcutCapture_;
+    LaunchActions launchActions_;
+    HostEvents hostEvents_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.
