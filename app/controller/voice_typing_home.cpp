@@ -26,6 +26,15 @@ QCoro::Task<> journalThenRun(std::function<QCoro::Task<>()> journal, std::weak_p
     if (held && *held != nullptr) co_await operation(**held);
 }
 
+// A seam that keeps its journal entry and then runs `operation` while the
+// controller lives.
+std::function<QCoro::Task<>()> journalledOperation(std::weak_ptr<VoiceTypingHome*> weak,
+                                                   std::function<QCoro::Task<>()> journal, HomeOperation operation) {
+    return [weak = std::move(weak), journal = std::move(journal), operation = std::move(operation)]() {
+        return journalThenRun(journal, weak, operation);
+    };
+}
+
 }  // namespace
 
 VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
@@ -57,21 +66,15 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
 // Start-up and the return to the foreground reach the launch-action queue
 // through its seams, journalled as before.
 void VoiceTypingHome::installLaunchActionOperations() {
-    const auto chained = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](std::function<QCoro::Task<>()> journal,
-                                                                          HomeOperation operation) {
-        return [weak, journal = std::move(journal), operation = std::move(operation)]() {
-            return journalThenRun(journal, weak, operation);
-        };
-    };
     ControllerSeams& seams = context_.seams;
-    seams.drainQueuedLaunchIntentAction =
-        chained(std::move(seams.drainQueuedLaunchIntentAction), [](VoiceTypingHome& home) -> QCoro::Task<> {
+    seams.drainQueuedLaunchIntentAction = journalledOperation(
+        self_, std::move(seams.drainQueuedLaunchIntentAction), [](VoiceTypingHome& home) -> QCoro::Task<> {
             home.launchActions_.drainQueuedLaunchIntentAction();
             co_return;
         });
-    seams.consumeLaunchIntentAction = chained(std::move(seams.consumeLaunchIntentAction), [](VoiceTypingHome& home) {
-        return home.launchActions_.consumeLaunchIntentAction();
-    });
+    seams.consumeLaunchIntentAction =
+        journalledOperation(self_, std::move(seams.consumeLaunchIntentAction),
+                            [](VoiceTypingHome& home) { return home.launchActions_.consumeLaunchIntentAction(); });
 }
 
 // The flows reach the phrase operations through their seams; each seam still
