@@ -66,6 +66,27 @@ TEST_F(LaunchActionsTest, TwoDrainRequestsDuringOnePullGiveExactlyOneMorePass) {
     EXPECT_FALSE(state().launchActionConsumeRequested);
 }
 
+TEST_F(LaunchActionsTest, AFailedPullIsLoggedAndEndsItSoTheNextRequestPullsAgain) {
+    startAtTheShell();
+    host->launchIntent.hold("consumeLaunchAction");
+    launchAction(Value(std::string(controller::LaunchActions::kDrainRequest)));
+    waitFor([&] { return host->launchIntent.pending().size() == 1; }, "the held pull");
+    host->launchIntent.pending().front().error("host_failure", "the pasteboard server went away");
+    host->launchIntent.pending().clear();
+    waitFor([&] { return !state().consumingLaunchAction; }, "the end of the pull");
+    EXPECT_NE(logs.allMessages().find("launch intent consume failed: "), std::string::npos);
+
+    launchAction(Value(std::string(controller::LaunchActions::kDrainRequest)));
+    waitFor([&] { return host->launchIntent.pending().size() == 1; }, "the next pull");
+    host->launchIntent.pending().front().success(Value(std::string(" version_update ")));
+    host->launchIntent.pending().clear();
+    waitFor([&] { return host->launchIntent.pending().size() == 1; }, "the pull's second question");
+    host->launchIntent.pending().front().success(Value());
+    host->launchIntent.pending().clear();
+    waitFor([&] { return journalled("checkAppVersion(manual)"); }, "the pulled action");
+    waitFor([&] { return !state().consumingLaunchAction; }, "the end of the pull");
+}
+
 // Queued while the load waits for a slow host answer, or while the consent
 // dialog is open: nothing runs and nothing is pulled until both hold, then
 // the actions run in the order they came.
