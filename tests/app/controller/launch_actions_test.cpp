@@ -296,15 +296,28 @@ TEST_F(LaunchActionsTest, AFailingActionEndsTheDrainAndTheRestRunAfterAFrameWith
             reported.emplace_back(e.what());
         }
     });
-    seams.checkAppVersionManually = []() -> QCoro::Task<> { throw std::runtime_error("the check broke"); };
-    seams.clearCalls();
+    // Each action notes the frame it ran in.
+    std::vector<int> frames;
+    seams.checkAppVersionManually = [&]() -> QCoro::Task<> {
+        frames.push_back(views.framesDrawn());
+        throw std::runtime_error("the check broke");
+    };
+    seams.openVoiceInputFromKeyboardExtension = [&]() -> QCoro::Task<> {
+        frames.push_back(views.framesDrawn());
+        co_return;
+    };
+    seams.openInputMethodSettings = [&]() -> QCoro::Task<> {
+        frames.push_back(views.framesDrawn());
+        co_return;
+    };
     // Three actions in one turn, before any frame: one drain takes them.
     for (const char* action : {"version_update", "dictate", "keyboard_settings"}) launchAction(Value(std::string(action)));
     ASSERT_EQ(state().pendingLaunchActions.size(), 3u);
-    waitFor([&] { return journalled("openInputMethodSettings"); }, "the actions after the failure");
+    waitFor([&] { return frames.size() == 3; }, "the actions after the failure");
     waitForTheQueue();
     EXPECT_THAT(reported, ElementsAre("the check broke"));
-    EXPECT_THAT(seams.calls(), ElementsAre("openVoiceInputFromKeyboardExtension", "openInputMethodSettings"));
+    EXPECT_GT(frames[1], frames[0]) << "the rest wait for the next frame";
+    EXPECT_EQ(frames[2], frames[1]) << "and then run in one drain";
 }
 
 }  // namespace
