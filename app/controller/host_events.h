@@ -9,7 +9,6 @@
 #include "app/controller/controller_context.h"
 #include "app/controller/dictation.h"
 #include "app/controller/launch_actions.h"
-#include "app/controller/setup_guide_entry.h"
 #include "app/controller/startup_flow.h"
 #include "app/controller/view_assembly.h"
 #include "app/controller/voice_shortcut_capture.h"
