@@ -59,6 +59,8 @@ ControllerSeams::ControllerSeams() {
     startDesktopUpdateChecks = recordingCall("startDesktopUpdateChecks");
     checkAppVersion = recordingTask("checkAppVersion");
     checkDesktopUpdateAfterResume = recordingCall("checkDesktopUpdateAfterResume");
+    openInputMethodSettings = recordingTask("openInputMethodSettings");
+    checkAppVersionManually = recordingTask("checkAppVersion(manual)");
     promotionSlot = [] { return std::optional<ui::PromotionSlot>(); };
     activePinyinCandidates = [] { return QStringList(); };
     activeEnglishCandidates = [] { return QStringList(); };

@@ -65,6 +65,12 @@ public:
     std::function<QCoro::Task<>()> checkAppVersion;
     std::function<void()> checkDesktopUpdateAfterResume;
 
+    // What the launch actions and the status menu reach besides: the
+    // input-method settings and the check the user asked for (it reports
+    // even when nothing is new).
+    std::function<QCoro::Task<>()> openInputMethodSettings;
+    std::function<QCoro::Task<>()> checkAppVersionManually;
+
     // Getters the view assembly reads on every rebuild. They answer none or
     // empty lists and, being reads without effect, are not journalled.
     std::function<std::optional<ui::PromotionSlot>()> promotionSlot;

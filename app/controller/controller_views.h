@@ -2,6 +2,7 @@
 // tests drive it with fake views and the running product with the navigator.
 #pragma once
 
+#include "app/controller/macos_setup_guide_view.h"
 #include "app/ui/state/app_ui_actions.h"
 #include "app/ui/state/app_ui_state.h"
 #include "app/ui/state/keyboard_actions.h"
@@ -85,6 +86,7 @@ struct HomeView {
     ui::KeyboardActions keyboardActions;
     std::function<void()> reviewConsent;      // the declined page's button
     std::function<void()> dismissSetupGuide;  // the setup guide's "稍后"
+    MacosSetupGuideView setupGuide;           // while the page is the setup guide
 };
 
 enum class LifecycleState { resumed, inactive, paused, hidden, detached };

@@ -139,3 +139,12 @@ channels::Value mapOf(std::string key, channels::Value value) {
 }
 
 }  // namespace orvane::app::controller
+
+namespace orvane::app::controller {
+
+std::string textOf(const channels::Value& value) {
+    if (const std::string* text = value.asString()) return *text;
+    return value.isNull() ? std::string() : channels::debugText(value);
+}
+
+}  // namespace orvane::app::controller

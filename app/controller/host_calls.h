@@ -63,3 +63,11 @@ channels::Value valueFromJson(const base::Json& json);
 channels::Value mapOf(std::string key, channels::Value value);
 
 }  // namespace orvane::app::controller
+
+namespace orvane::app::controller {
+
+// A host value as the text the library reads from it: a text as it is, none
+// as empty, anything else in its printed form.
+std::string textOf(const channels::Value& value);
+
+}  // namespace orvane::app::controller

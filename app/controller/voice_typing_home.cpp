@@ -27,6 +27,15 @@ QCoro::Task<> journalThenRun(std::function<QCoro::Task<>()> journal, std::weak_p
     if (held && *held != nullptr) co_await operation(**held);
 }
 
+// A seam that keeps its journal entry and then runs `operation` while the
+// controller lives.
+std::function<QCoro::Task<>()> journalledOperation(std::weak_ptr<VoiceTypingHome*> weak,
+                                                   std::function<QCoro::Task<>()> journal, HomeOperation operation) {
+    return [weak = std::move(weak), journal = std::move(journal), operation = std::move(operation)]() {
+        return journalThenRun(journal, weak, operation);
+    };
+}
+
 }  // namespace
 
 VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
@@ -60,12 +69,17 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
       microphoneChoice_(context_, dictation_, startup_, permissions_),
       cloudClipboard_(context_, account_, signIn_),
       phoneHooks_(context_, dictation_, target_),
+      guideEntry_(context_, setup_),
+      shortcutCapture_(context_, setup_),
+      launchActions_(context_, {guideEntry_, dictation_.stop, phrases_, signIn_}),
+      hostEvents_(context_, {dictation_, shortcutCapture_, launchActions_, startup_, assembly_}),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
     installPhraseOperations();
     installToolOperations();
     installKeyboardOperations();
     installDeviceOperations();
+    installLaunchActionOperations();
 }
 
 // The tool table behind its seam: the call is still journalled, the answer
@@ -84,6 +98,20 @@ void VoiceTypingHome::installToolOperations() {
         return journalThenRun([journal, action] { return journal(action); }, weak,
                               [action](VoiceTypingHome& home) { return home.tools_.handleToolAction(action); });
     };
+}
+
+// Start-up and the return to the foreground reach the launch-action queue
+// through its seams, journalled as before.
+void VoiceTypingHome::installLaunchActionOperations() {
+    ControllerSeams& seams = context_.seams;
+    seams.drainQueuedLaunchIntentAction = journalledOperation(
+        self_, std::move(seams.drainQueuedLaunchIntentAction), [](VoiceTypingHome& home) -> QCoro::Task<> {
+            home.launchActions_.drainQueuedLaunchIntentAction();
+            co_return;
+        });
+    seams.consumeLaunchIntentAction =
+        journalledOperation(self_, std::move(seams.consumeLaunchIntentAction),
+                            [](VoiceTypingHome& home) { return home.launchActions_.consumeLaunchIntentAction(); });
 }
 
 // The flows reach the phrase operations through their seams; each seam still
@@ -177,6 +205,9 @@ void VoiceTypingHome::installDeviceOperations() {
     seams.openVoiceInputFromKeyboardExtension =
         chained(std::move(seams.openVoiceInputFromKeyboardExtension),
                 [](VoiceTypingHome& home) { return home.phoneHooks_.openVoiceInputFromKeyboardExtension(); });
+    seams.openInputMethodSettings =
+        chained(std::move(seams.openInputMethodSettings),
+                [](VoiceTypingHome& home) { return home.inputMethod_.openInputMethodSettings(); });
     seams.openSpaceVoiceInputFromKeyboardExtension =
         chained(std::move(seams.openSpaceVoiceInputFromKeyboardExtension),
                 [](VoiceTypingHome& home) { return home.phoneHooks_.openSpaceVoiceInputFromKeyboardExtension(); });
@@ -210,13 +241,15 @@ void VoiceTypingHome::initState() {
     base::detach(startup_.loadState());
 }
 
-// The launch-intent handler and the shortcut channel's other rows answer
-// null until the host-events part adds them.
 void VoiceTypingHome::installHostHandlers() {
-    const auto answerNull = [](channels::MethodCall, channels::MethodResponder responder) {
-        responder.success(channels::Value());
-    };
-    context_.host.channel(HostChannel::launchIntent).setMethodCallHandler(answerNull);
+    context_.host.channel(HostChannel::launchIntent)
+        .setMethodCallHandler([weak = std::weak_ptr<VoiceTypingHome*>(self_)](channels::MethodCall call,
+                                                                             channels::MethodResponder responder) {
+            const auto held = weak.lock();
+            const std::optional<channels::Value> answer =
+                held && *held != nullptr ? (*held)->hostEvents_.handleLaunchIntentMethodCall(call) : std::nullopt;
+            responder.success(answer.value_or(channels::Value()));
+        });
     context_.host.channel(HostChannel::macosShortcuts)
         .setMethodCallHandler([weak = std::weak_ptr<VoiceTypingHome*>(self_)](channels::MethodCall call,
                                                                              channels::MethodResponder responder) {
@@ -225,24 +258,24 @@ void VoiceTypingHome::installHostHandlers() {
                 responder.success(channels::Value());
                 return;
             }
-            base::detach(answerShortcutCall((*held)->dictation_, std::move(call), std::move(responder),
+            base::detach(answerShortcutCall((*held)->hostEvents_, std::move(call), std::move(responder),
                                             (*held)->context_.watch()));
         });
 }
 
-// The reply goes only when the dictation's part has finished (a shortcut
-// press: when the start has); an error it raises goes back as the reply.
-QCoro::Task<> VoiceTypingHome::answerShortcutCall(Dictation& dictation, channels::MethodCall call,
+// The reply goes only when the row has finished (a shortcut press: when the
+// start has); an error it raises goes back as the reply.
+QCoro::Task<> VoiceTypingHome::answerShortcutCall(HostEvents& events, channels::MethodCall call,
                                                   channels::MethodResponder responder, MountWatch watch) {
     try {
-        const std::optional<channels::Value> answer = co_await dictation.handleShortcutChannelCall(std::move(call));
+        const std::optional<channels::Value> answer = co_await events.handleMacosShortcutMethodCall(std::move(call));
         responder.success(answer.value_or(channels::Value()));
     } catch (const std::exception& error) {
         if (!watch) {
             responder.success(channels::Value());
             co_return;
         }
-        responder.error("dictation_failed", std::string(error.what()));
+        responder.error("host_event_failed", std::string(error.what()));
     }
 }
 
@@ -293,6 +326,7 @@ void VoiceTypingHome::rebuild() {
     });
     view.dismissSetupGuide =
         boundTo<>(self_, [](VoiceTypingHome& home) { home.setup_.dismissMacosVoiceSetupGuide(); });
+    if (view.page == HomePage::macosSetupGuide) view.setupGuide = setupGuideView();
     context_.views.showHome(view);
 }
 
@@ -339,8 +373,39 @@ void VoiceTypingHome::bindKeyboardOperations(ui::KeyboardActions& actions) {
     actions.closeKeyboardPanel = boundTo<>(self_, [](VoiceTypingHome& home) { home.keyboard_.closeKeyboardPanel(); });
 }
 
+MacosSetupGuideView VoiceTypingHome::setupGuideView() {
+    const VoiceTypingHomeState& s = context_.state;
+    MacosSetupGuideView guide;
+    guide.shortcuts = s.macosVoiceShortcuts;
+    guide.shortcutsRegistered = s.macosVoiceShortcutsRegistered;
+    guide.accessibilityGranted = s.macosAccessibilityGranted;
+    guide.capturingShortcutId = s.editingMacosVoiceShortcutId;
+    guide.captureLabel = s.macosShortcutCaptureLabel;
+    guide.captureAwaitsConfirmation = s.capturedMacosVoiceShortcut.has_value();
+    guide.openAccessibilitySettings = boundTo<>(
+        self_, [](VoiceTypingHome& home) { base::detach(home.context_.seams.openMacosAccessibilitySettings()); });
+    guide.addShortcut =
+        boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.shortcutCapture_.addShortcut()); });
+    guide.editShortcut = boundTo<const std::string&>(self_, [](VoiceTypingHome& home, const std::string& id) {
+        base::detach(home.shortcutCapture_.editShortcut(id));
+    });
+    guide.deleteShortcut = boundTo<const std::string&>(self_, [](VoiceTypingHome& home, const std::string& id) {
+        base::detach(home.shortcutCapture_.deleteShortcut(id));
+    });
+    guide.confirmCapture =
+        boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.shortcutCapture_.confirmCapture()); });
+    guide.cancelCapture =
+        boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.shortcutCapture_.cancelCapture()); });
+    guide.complete =
+        boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.guideEntry_.completeMacosVoiceSetupGuide()); });
+    guide.dismiss = boundTo<>(self_, [](VoiceTypingHome& home) { home.setup_.dismissMacosVoiceSetupGuide(); });
+    return guide;
+}
+
 ui::AppUiActions VoiceTypingHome::appUiActions() {
     ui::AppUiActions actions;
+    actions.openInputMethodSetup =
+        boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.guideEntry_.showMacosVoiceSetupGuide()); });
     actions.selectTab = boundTo<ui::AppTab>(
         self_, [](VoiceTypingHome& home, ui::AppTab tab) { home.assembly_.handleTabSelectionFromUi(tab); });
     actions.refreshAppData = [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<> {

@@ -21,6 +21,10 @@
 #include "app/controller/macos_permissions.h"
 #include "app/controller/microphone_choice.h"
 #include "app/controller/phone_hooks.h"
+#include "app/controller/host_events.h"
+#include "app/controller/launch_actions.h"
+#include "app/controller/setup_guide_entry.h"
+#include "app/controller/voice_shortcut_capture.h"
 #include "app/controller/profile_flow.h"
 #include "app/controller/role_prompts.h"
 #include "app/controller/setup_guide.h"
@@ -80,6 +84,10 @@ public:
     MicrophoneChoice& microphoneChoice() { return microphoneChoice_; }
     CloudClipboardSync& cloudClipboard() { return cloudClipboard_; }
     PhoneHooks& phoneHooks() { return phoneHooks_; }
+    SetupGuideEntry& setupGuideEntry() { return guideEntry_; }
+    VoiceShortcutCapture& shortcutCapture() { return shortcutCapture_; }
+    LaunchActions& launchActions() { return launchActions_; }
+    HostEvents& hostEvents() { return hostEvents_; }
 
 private:
     // Tests put the controller into states no built operation reaches yet.
@@ -92,8 +100,10 @@ private:
     void installToolOperations();
     void installKeyboardOperations();
     void installDeviceOperations();
-    static QCoro::Task<> answerShortcutCall(Dictation& dictation, channels::MethodCall call,
+    static QCoro::Task<> answerShortcutCall(HostEvents& events, channels::MethodCall call,
                                             channels::MethodResponder responder, MountWatch watch);
+    void installLaunchActionOperations();
+    MacosSetupGuideView setupGuideView();
     ui::AppUiActions appUiActions();
     ui::KeyboardActions keyboardActions();
     void bindKeyboardOperations(ui::KeyboardActions& actions);
@@ -127,6 +137,10 @@ private:
     MicrophoneChoice microphoneChoice_;
     CloudClipboardSync cloudClipboard_;
     PhoneHooks phoneHooks_;
+    SetupGuideEntry guideEntry_;
+    VoiceShortcutCapture shortcutCapture_;
+    LaunchActions launchActions_;
+    HostEvents hostEvents_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.

@@ -388,6 +388,8 @@ void FakeHost::closeCapture(Value answer) {
 }
 
 void FakeHost::pushCapturePreview(std::string label, std::int32_t keyCode, std::int32_t modifiers) {
+    // The host's capture tap exists only while a capture is open.
+    ASSERT_TRUE(captureOpen()) << "a combination pressed without an open capture";
     captured_ = Captured{label, keyCode, modifiers};
     ValueMap preview;
     preview.set("label", std::move(label));

@@ -57,6 +57,7 @@ bool FakeViews::pressSnackBarAction() {
 
 void FakeViews::pumpFrame() {
     while (pendingRebuild_ || !afterFrame_.empty()) {
+        ++framesDrawn_;
         if (auto rebuild = std::exchange(pendingRebuild_, {})) rebuild();
         for (auto& callback : std::exchange(afterFrame_, {})) callback();
     }

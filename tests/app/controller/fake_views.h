@@ -48,6 +48,9 @@ public:
 
     // Runs the pending rebuild, then the after-frame callbacks, until none is left.
     void pumpFrame();
+    // Frames drawn so far: each round of pumpFrame is one, so work scheduled
+    // from an after-frame callback runs in a later frame.
+    int framesDrawn() const { return framesDrawn_; }
     void sendLifecycle(controller::LifecycleState state) {
         if (lifecycle_) lifecycle_(state);
     }
@@ -89,6 +92,7 @@ private:
     mutable std::optional<controller::SnackBar> snackBar_;
     base::SteadyTime snackShownAt_{};
     const base::Clock* clock_ = nullptr;
+    int framesDrawn_ = 0;
 };
 
 }  // namespace orvane::app::testing

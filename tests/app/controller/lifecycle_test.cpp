@@ -167,11 +167,11 @@ TEST_F(LifecycleTest, DestroyingTheControllerWithSuspendedFlowsIsClean) {
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
-TEST_F(LifecycleTest, BothHostHandlersAnswerNullUntilTheirRowsJoin) {
+TEST_F(LifecycleTest, BothHostHandlersAnswerNullForAMethodTheyDoNotKnow) {
     startController();
     waitFor([&] { return state().loaded; }, "the load");
     for (FakeHostChannel* channel : {&host->launchIntent, &host->macosShortcuts}) {
-        const channels::MethodResponse answer = run(host->callLibrary(*channel, "launchAction", channels::Value("x")));
+        const channels::MethodResponse answer = run(host->callLibrary(*channel, "noSuchMethod", channels::Value("x")));
         ASSERT_TRUE(answer.isSuccess());
         EXPECT_TRUE(answer.value()->isNull());
     }

@@ -284,5 +284,29 @@ TEST_F(StartupConsentTest, TheStandbySessionOpensOnlyAfterConsent) {
             "the standby's ready");
 }
 
+// The application opened through its URL before consent: the host keeps
+// "settings" and asks for a drain; nothing is pulled until consent, and the
+// pull that follows the acceptance shows the guide.
+TEST_F(StartupConsentTest, ALaunchActionWaitsForConsentAtTheHost) {
+    storeGuideCompleted();
+    host->accessibilityGranted = true;
+    startController();
+    waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
+    host->launchActions = {"settings"};
+    const channels::MethodResponse reply = run(host->callLibrary(
+        host->launchIntent, "launchAction", channels::Value(std::string("__drain_launch_actions__"))));
+    EXPECT_EQ(reply.value()->asBool(), true);
+    advance(1h, 3s);
+    settle();
+    EXPECT_EQ(host->count("consumeLaunchAction"), 0);
+    EXPECT_TRUE(state().pendingLaunchActions.empty());
+    EXPECT_THAT(host->launchActions, ElementsAre("settings")) << "the host still holds it";
+
+    views.close(ViewKind::privacyConsent, QVariant(true));
+    waitFor([&] { return views.home() && views.home()->page == HomePage::macosSetupGuide; }, "the guide");
+    EXPECT_TRUE(host->launchActions.empty());
+    EXPECT_TRUE(state().macosSetupRefreshTimer.isActive());
+}
+
 }  // namespace
 }  // namespace orvane::app::testing

@@ -126,6 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                        return !shown.empty() && shown.back().kind == ViewKind::dictionaryTermEditor &&
                               shown.back().arguments.value("editing").toMap().value("term") == QStringLiteral("张三");
                    }},
+        ActionCase{"openInputMethodSetup", [](const ui::AppUiActions& a) { a.openInputMethodSetup(); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) {
+                       return s.views.home()->page == controller::HomePage::macosSetupGuide &&
+                              s.state().macosSetupRefreshTimer.isActive();
+                   }},
         ActionCase{"deleteDictionaryTerm", [](const ui::AppUiActions& a) { a.deleteDictionaryTerm({"张三", ""}); },
                    [](ControllerScenario&) {},
                    [](ControllerScenario& s) {
