@@ -187,7 +187,40 @@ INSTANTIATE_TEST_SUITE_P(
                        base::detach(a.selectDesktopRole(roleToolSpecFor(ToolAction::roleEmail)));
                    },
                    [](ControllerScenario&) {},
-                   [](ControllerScenario& s) { return s.state().voicePrompt == "邮件助理已启用"; }}),
+                   [](ControllerScenario& s) { return s.state().voicePrompt == "邮件助理已启用"; }},
+        // The input method, the microphones and the cloud clipboard.
+        ActionCase{"toggleCloudClipboardSync", [](const ui::AppUiActions& a) { a.toggleCloudClipboardSync(); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return !s.state().settings.cloudClipboardSync; }},
+        ActionCase{"setPinyinInputScheme",
+                   [](const ui::AppUiActions& a) { a.setPinyinInputScheme(QStringLiteral("double_pinyin_flypy")); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return s.host->pinyinScheme == "double_pinyin_flypy"; }},
+        ActionCase{"setInputPreference",
+                   [](const ui::AppUiActions& a) { a.setInputPreference(QStringLiteral("chinesePunctuation"), false); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) { return !s.views.home()->state.inputPreferences.chinesePunctuation; }},
+        ActionCase{"showMicrophonePicker", [](const ui::AppUiActions& a) { a.showMicrophonePicker(); },
+                   [](ControllerScenario& s) { s.views.answerDismissed(ViewKind::microphonePickerSheet); },
+                   [](ControllerScenario& s) { return s.views.presentedCount(ViewKind::microphonePickerSheet) == 1; }},
+        ActionCase{"loadCloudClipboardItems",
+                   [](const ui::AppUiActions& a) { base::detach(a.loadCloudClipboardItems()); },
+                   [](ControllerScenario& s) {
+                       s.finish(s.home->signIn().login("13800138000", "orvane-demo"));
+                       s.service.clearRequests();
+                   },
+                   [](ControllerScenario& s) { return !s.service.requestsTo(QStringLiteral("/v1/clipboard/items")).empty(); }},
+        ActionCase{"syncCurrentDeviceClipboard",
+                   [](const ui::AppUiActions& a) { base::detach(a.syncCurrentDeviceClipboard()); },
+                   [](ControllerScenario& s) { s.finish(s.home->signIn().login("13800138000", "orvane-demo")); },
+                   [](ControllerScenario& s) { return s.host->count("refresh") >= 2; }},
+        ActionCase{"deleteCloudClipboardItem",
+                   [](const ui::AppUiActions& a) { base::detach(a.deleteCloudClipboardItem(QStringLiteral("5"))); },
+                   [](ControllerScenario& s) { s.finish(s.home->signIn().login("13800138000", "orvane-demo")); },
+                   [](ControllerScenario& s) { return !s.service.requestsTo(QStringLiteral("/v1/clipboard/items/5")).empty(); }},
+        ActionCase{"chooseDesktopMicrophone", [](const ui::AppUiActions& a) { a.chooseDesktopMicrophone(); },
+                   [](ControllerScenario& s) { s.views.answerDismissed(ViewKind::desktopMicrophoneDialog); },
+                   [](ControllerScenario& s) { return s.views.presentedCount(ViewKind::desktopMicrophoneDialog) == 1; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiActionsTest, TheKeyboardsOpenToolOfAnOlderBuildReachesTheController) {
@@ -313,39 +346,6 @@ INSTANTIATE_TEST_SUITE_P(
                            [](ControllerScenario& s) {
                                return s.state().tab == ui::AppTab::home && inputTextOf(s) == QStringLiteral("你");
                            }}),
-        // The input method, the microphones and the cloud clipboard.
-        ActionCase{"toggleCloudClipboardSync", [](const ui::AppUiActions& a) { a.toggleCloudClipboardSync(); },
-                   [](ControllerScenario&) {},
-                   [](ControllerScenario& s) { return !s.state().settings.cloudClipboardSync; }},
-        ActionCase{"setPinyinInputScheme",
-                   [](const ui::AppUiActions& a) { a.setPinyinInputScheme(QStringLiteral("double_pinyin_flypy")); },
-                   [](ControllerScenario&) {},
-                   [](ControllerScenario& s) { return s.host->pinyinScheme == "double_pinyin_flypy"; }},
-        ActionCase{"setInputPreference",
-                   [](const ui::AppUiActions& a) { a.setInputPreference(QStringLiteral("chinesePunctuation"), false); },
-                   [](ControllerScenario&) {},
-                   [](ControllerScenario& s) { return !s.views.home()->state.inputPreferences.chinesePunctuation; }},
-        ActionCase{"showMicrophonePicker", [](const ui::AppUiActions& a) { a.showMicrophonePicker(); },
-                   [](ControllerScenario& s) { s.views.answerDismissed(ViewKind::microphonePickerSheet); },
-                   [](ControllerScenario& s) { return s.views.presentedCount(ViewKind::microphonePickerSheet) == 1; }},
-        ActionCase{"loadCloudClipboardItems",
-                   [](const ui::AppUiActions& a) { base::detach(a.loadCloudClipboardItems()); },
-                   [](ControllerScenario& s) {
-                       s.finish(s.home->signIn().login("13800138000", "orvane-demo"));
-                       s.service.clearRequests();
-                   },
-                   [](ControllerScenario& s) { return !s.service.requestsTo(QStringLiteral("/v1/clipboard/items")).empty(); }},
-        ActionCase{"syncCurrentDeviceClipboard",
-                   [](const ui::AppUiActions& a) { base::detach(a.syncCurrentDeviceClipboard()); },
-                   [](ControllerScenario& s) { s.finish(s.home->signIn().login("13800138000", "orvane-demo")); },
-                   [](ControllerScenario& s) { return s.host->count("refresh") >= 2; }},
-        ActionCase{"deleteCloudClipboardItem",
-                   [](const ui::AppUiActions& a) { base::detach(a.deleteCloudClipboardItem(QStringLiteral("5"))); },
-                   [](ControllerScenario& s) { s.finish(s.home->signIn().login("13800138000", "orvane-demo")); },
-                   [](ControllerScenario& s) { return !s.service.requestsTo(QStringLiteral("/v1/clipboard/items/5")).empty(); }},
-        ActionCase{"chooseDesktopMicrophone", [](const ui::AppUiActions& a) { a.chooseDesktopMicrophone(); },
-                   [](ControllerScenario& s) { s.views.answerDismissed(ViewKind::desktopMicrophoneDialog); },
-                   [](ControllerScenario& s) { return s.views.presentedCount(ViewKind::desktopMicrophoneDialog) == 1; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiActionsTest, CallbacksDoNothingOnceTheControllerIsGone) {
