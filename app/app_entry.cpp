@@ -128,6 +128,7 @@ void Application::startController(const HostServices& host, const std::optional<
         .facts = platformFacts(),
         .serviceBaseUrl = serviceBaseUrl,
         .recorder = recorder_.get(),
+        .inAppUpdates = updates_.get(),
     });
     controller_->initState();
 }

@@ -32,6 +32,11 @@ enum class ViewKind {
     // trimmed, non-empty map ("term", "hint" / "text", "code") or none.
     dictionaryTermEditor,
     customPhraseEditor,
+    // The update dialog (the shared action dialog): see
+    // VersionUpdatePrompt::dialogArguments. Callbacks "primary" and
+    // "secondary" answer true when the dialog is to close now; the barrier
+    // and back close it only when "dismissible" is true.
+    versionUpdateDialog,
 };
 
 // A snack bar with one action, e.g. an undo offer.

@@ -41,7 +41,8 @@ QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request
         case ViewKind::profileInfoPage:
         case ViewKind::dictionarySheet:
         case ViewKind::dictionaryTermEditor:
-        case ViewKind::customPhraseEditor: co_return std::nullopt;
+        case ViewKind::customPhraseEditor:
+        case ViewKind::versionUpdateDialog: co_return std::nullopt;
     }
     co_return std::nullopt;
 }

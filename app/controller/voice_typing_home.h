@@ -12,11 +12,13 @@
 #include "app/controller/dictionary_terms.h"
 #include "app/controller/history_writes.h"
 #include "app/controller/profile_flow.h"
+#include "app/controller/promotion_hookup.h"
 #include "app/controller/setup_guide.h"
 #include "app/controller/sign_in_flow.h"
 #include "app/controller/system_phrases.h"
 #include "app/controller/startup_flow.h"
 #include "app/controller/target_input.h"
+#include "app/controller/version_check.h"
 #include "app/controller/view_assembly.h"
 
 #include <memory>
@@ -56,12 +58,15 @@ public:
     DictionaryTerms& dictionary() { return dictionary_; }
     CustomPhrases& phrases() { return phrases_; }
     SystemPhrases& systemPhrases() { return systemPhrases_; }
+    VersionCheck& versions() { return versions_; }
+    PromotionHookup& promotion() { return promotion_; }
 
 private:
     void rebuild();
     void didChangeAppLifecycleState(LifecycleState state);
     void installHostHandlers();
     void installPhraseOperations();
+    void installVersionAndPromotionOperations();
     static QCoro::Task<> answerShortcutCall(Dictation& dictation, channels::MethodCall call,
                                             channels::MethodResponder responder, MountWatch watch);
     ui::AppUiActions appUiActions();
@@ -82,6 +87,8 @@ private:
     DictionaryTerms dictionary_;
     CustomPhrases phrases_;
     SystemPhrases systemPhrases_;
+    VersionCheck versions_;
+    PromotionHookup promotion_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.
