@@ -26,6 +26,7 @@ ControllerContext::ControllerContext(ControllerCollaborators collaborators, cons
       recorder(collaborators.recorder != nullptr ? *collaborators.recorder : *ownRecorder),
       inAppUpdates(collaborators.inAppUpdates),
       promotionClient(collaborators.promotionClient),
+      messenger(collaborators.messenger),
       serviceBaseUrl_(std::move(collaborators.serviceBaseUrl)),
       lifetime_(lifetime) {}
 

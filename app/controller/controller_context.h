@@ -100,6 +100,8 @@ public:
     DictationHooks dictation;
     InAppUpdateService* const inAppUpdates;
     promotion::PromotionClient* const promotionClient;
+    // For the channels that only some platforms answer.
+    channels::BinaryMessenger& messenger;
 
     const base::Clock& clock() const { return scheduler.clock(); }
     base::Instant now() const { return clock().now(); }

@@ -3,6 +3,9 @@
 
 #include "app/app_config.h"
 #include "app/controller/controller_log.h"
+#include "app/controller/host_calls.h"
+#include "platform/channels/channel_names.h"
+#include "platform/channels/method_response.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -19,6 +22,19 @@ promotion::PromotionClient& clientOf(ControllerContext& context) {
 }
 
 }  // namespace
+
+PromotionHookup::PromotionHookup(ControllerContext& context, StartupFlow& startup)
+    : context_(context), startup_(startup), ohosLink_(context.messenger, std::string(channels::kOhosLinkChannel)) {}
+
+// No reply counts as false. The channel stays valid across the await: this
+// object owns it and a call in flight is answered without touching it.
+QCoro::Task<bool> PromotionHookup::openOhosPromotionLink(promotion::Promotion, QUrl uri) {
+    const channels::MethodResponse response =
+        co_await ohosLink_.call("openUrl", mapOf("url", uri.toString().toStdString()));
+    if (const channels::Value* value = response.value()) co_return value->asBool().value_or(false);
+    kControllerLog.info("promotion link open failed: " + channels::debugText(response));
+    co_return false;
+}
 
 promotion::PromotionSdkOptions PromotionHookup::promotionSdkOptions(std::string deviceId) {
     promotion::PromotionSdkOptions options;

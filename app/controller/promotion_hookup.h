@@ -6,6 +6,7 @@
 #include "app/controller/startup_flow.h"
 #include "app/ui/state/promotion_slot.h"
 #include "in_app_promotion_sdk/src/promotion_client.h"
+#include "platform/channels/method_channel.h"
 
 #include <QCoro/QCoroTask>
 
@@ -17,7 +18,7 @@ namespace orvane::app::controller {
 // Thread use: the main thread.
 class PromotionHookup {
 public:
-    PromotionHookup(ControllerContext& context, StartupFlow& startup) : context_(context), startup_(startup) {}
+    PromotionHookup(ControllerContext& context, StartupFlow& startup);
 
     // Configures the client and fetches its promotions; true when both
     // succeeded. A failure is only logged.
@@ -29,12 +30,16 @@ public:
     static std::optional<ui::PromotionBanner> buildPromotionSlot(const promotion::Promotion& promotion);
     // The options the client is configured with; only the device id varies.
     static promotion::PromotionSdkOptions promotionSdkOptions(std::string deviceId);
+    // The link opener of builds whose host answers the link channel; the
+    // macOS options set none and no host here answers it, so it gives false.
+    QCoro::Task<bool> openOhosPromotionLink(promotion::Promotion promotion, QUrl uri);
 
 private:
     void raiseSlotGeneration();
 
     ControllerContext& context_;
     StartupFlow& startup_;
+    channels::MethodChannel ohosLink_;
 };
 
 }  // namespace orvane::app::controller

@@ -149,5 +149,14 @@ TEST_F(PromotionHookupTest, TheSlotBuildsBannersButNoCardForTheFullScreenSplash)
     EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("promotion tapped: p-card"));
 }
 
+// No host answers the link channel here: the opener gives false and logs.
+TEST_F(PromotionHookupTest, TheLinkOpenerOfOtherPlatformsGivesFalseHere) {
+    startConsented();
+    const bool opened = finish(home->promotion().openOhosPromotionLink({"p-card", "会员月卡", "card"},
+                                                                      QUrl(QStringLiteral("https://promo.invalid/x"))));
+    EXPECT_FALSE(opened);
+    EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("promotion link open failed: "));
+}
+
 }  // namespace
 }  // namespace orvane::app::testing
