@@ -4,6 +4,7 @@
 #include "tests/app/controller/controller_scenario.h"
 
 #include "base/qt/detach.h"
+#include "platform/software_updater/linux_software_updater.h"
 #include "tools/reference-service/release_feed.h"
 
 #include <gmock/gmock.h>
@@ -212,6 +213,15 @@ TEST_F(VersionCheckTest, TheInAppUpdateHandsTheUpdaterTheServicesAppcast) {
                             RecordingSoftwareUpdater::Record{RecordingSoftwareUpdater::Call::checkForUpdatesInForeground, ""}));
     EXPECT_TRUE(host->openedUrls.empty());
     EXPECT_FALSE(toastShown(QStringLiteral("无法启动应用内更新，请稍后重试"), true));
+    EXPECT_EQ(views.openCount(ViewKind::versionUpdateDialog), 0) << "a dismissible dialog closes first";
+
+    // The Linux updater given that feed reads the release from the service.
+    software_updater::LinuxSoftwareUpdater linuxUpdater({.network = network, .scheduler = scheduler, .runningVersion = "43"});
+    linuxUpdater.setFeedUrl(QString::fromStdString(feed));
+    run(linuxUpdater.checkForUpdatesInForeground());
+    ASSERT_TRUE(linuxUpdater.lastResult().has_value());
+    EXPECT_EQ(linuxUpdater.lastResult()->outcome, software_updater::UpdateCheckResult::Outcome::updateAvailable);
+    EXPECT_EQ(linuxUpdater.lastResult()->version, QStringLiteral("44"));
 }
 
 TEST_F(VersionCheckTest, AFailingUpdaterShowsItsNotice) {
