@@ -132,6 +132,7 @@ void Application::startController(const HostServices& host, const std::optional<
         .serviceBaseUrl = serviceBaseUrl,
         .recorder = recorder_.get(),
         .keyboardEngines = keyboardEngines_.get(),
+        .inAppUpdates = updates_.get(),
     });
     controller_->initState();
 }

@@ -24,6 +24,9 @@ ControllerContext::ControllerContext(ControllerCollaborators collaborators, cons
       facts(std::move(collaborators.facts)),
       ownRecorder(collaborators.recorder != nullptr ? nullptr : std::make_unique<audio::QtAudioRecorder>(scheduler)),
       recorder(collaborators.recorder != nullptr ? *collaborators.recorder : *ownRecorder),
+      inAppUpdates(collaborators.inAppUpdates),
+      promotionClient(collaborators.promotionClient),
+      messenger(collaborators.messenger),
       serviceBaseUrl_(std::move(collaborators.serviceBaseUrl)),
       lifetime_(lifetime) {}
 

@@ -11,6 +11,7 @@
 #include "app/services/local_store.h"
 #include "base/lifetime_guard.h"
 #include "base/scheduler.h"
+#include "in_app_promotion_sdk/src/promotion_client.h"
 #include "platform/audio/audio_recorder.h"
 
 #include <QNetworkAccessManager>
@@ -18,6 +19,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+namespace orvane::app {
+class InAppUpdateService;
+}
 
 namespace orvane::app::controller {
 
@@ -70,6 +75,10 @@ struct ControllerCollaborators {
     // The keyboard's tables and engines; none takes the built-in tables
     // without predictions.
     const KeyboardEngines* keyboardEngines = nullptr;
+    // The software updater's hand-over and the process's promotion client;
+    // without them the in-app update and the promotion configuration fail.
+    InAppUpdateService* inAppUpdates = nullptr;
+    promotion::PromotionClient* promotionClient = nullptr;
 };
 
 // Dictation operations the start-up flow runs; set once by the controller.
@@ -94,6 +103,10 @@ public:
     std::unique_ptr<audio::AudioRecorder> ownRecorder;  // only without a given recorder; before `recorder`
     audio::AudioRecorder& recorder;
     DictationHooks dictation;
+    InAppUpdateService* const inAppUpdates;
+    promotion::PromotionClient* const promotionClient;
+    // For the channels that only some platforms answer.
+    channels::BinaryMessenger& messenger;
 
     const base::Clock& clock() const { return scheduler.clock(); }
     base::Instant now() const { return clock().now(); }

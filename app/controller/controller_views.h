@@ -56,6 +56,11 @@ enum class ViewKind {
     // The workbench's microphone dialog: "devices", "selectedDeviceId";
     // closes with a device id, "__default__" for automatic, or none.
     desktopMicrophoneDialog,
+    // The update dialog (the shared action dialog): see
+    // VersionUpdatePrompt::dialogArguments. Callbacks "primary" and
+    // "secondary" answer true when the dialog is to close now; the barrier
+    // and back close it only when "dismissible" is true.
+    versionUpdateDialog,
 };
 
 // A snack bar with one action, e.g. an undo offer.

@@ -3,6 +3,7 @@
 
 #include "app/ui/app_root.h"
 #include "app/ui/next_frame.h"
+#include "app/ui/pages/version_update_dialog_model.h"
 #include "app/ui/platform_profile.h"
 #include "app/ui/shell_view_model.h"
 #include "app/ui/state/app_ui_bridge.h"
@@ -12,6 +13,8 @@
 #include <QJSEngine>
 #include <QMetaObject>
 #include <QQmlEngine>
+
+#include "base/qt/detach.h"
 
 namespace orvane::app::controller {
 
@@ -28,6 +31,43 @@ NavigatorViews::NavigatorViews(QQuickWindow& window, ui::ModuleItemFactory& item
 }
 
 NavigatorViews::~NavigatorViews() = default;
+
+namespace {
+
+// Runs the button's callback and closes the dialog when it answers true.
+QCoro::Task<> pressUpdateDialogButton(ViewCallback callback, QPointer<ui::Route> route) {
+    const QVariant closeNow = co_await callback({});
+    if (closeNow.toBool() && route) route->closeWithNone();
+}
+
+// The update dialog: the barrier and Escape close it only when the request
+// says it is dismissible; each button asks the controller whether to close.
+// Built outside a coroutine (gcc destroys a braced list in a coroutine frame twice).
+ui::Route& openVersionUpdateRoute(ui::Navigator& navigator, const ViewRequest& request) {
+    const bool dismissible = request.arguments.value(QStringLiteral("dismissible")).toBool();
+    auto routeHolder = std::make_shared<QPointer<ui::Route>>();
+    auto model = std::make_unique<ui::VersionUpdateDialogModel>(
+        request.arguments, [routeHolder, callbacks = request.callbacks](ui::VersionUpdateDialogModel::Button button) {
+            const auto found = callbacks.find(button == ui::VersionUpdateDialogModel::Button::primary
+                                                  ? QStringLiteral("primary")
+                                                  : QStringLiteral("secondary"));
+            if (found != callbacks.end()) base::detach(pressUpdateDialogButton(found->second, *routeHolder));
+        });
+    ui::RouteContent content{.type = QStringLiteral("VersionUpdateDialog"), .properties = {}, .source = {},
+                             .viewModel = std::move(model)};
+    ui::Route& route = navigator.showDialogRoute(
+        std::move(content), dismissible ? ui::BarrierDismiss::dismissible : ui::BarrierDismiss::notDismissible);
+    *routeHolder = &route;
+    return route;
+}
+
+// The route may be gone when this resumes: only the awaited copy is read.
+QCoro::Task<std::optional<QVariant>> presentVersionUpdateDialog(ui::Navigator& navigator, ViewRequest request) {
+    auto result = openVersionUpdateRoute(navigator, request).result();
+    co_return co_await result;
+}
+
+}  // namespace
 
 // Views whose pages have not landed yet (the login pages, the profile page,
 // the dictionary sheet and the vocabulary editors, the tool, role, translation
@@ -50,6 +90,7 @@ QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request
         case ViewKind::recordSearchPage:
         case ViewKind::microphonePickerSheet:
         case ViewKind::desktopMicrophoneDialog: co_return std::nullopt;
+        case ViewKind::versionUpdateDialog: co_return co_await presentVersionUpdateDialog(*navigator_, std::move(request));
     }
     co_return std::nullopt;
 }

@@ -73,6 +73,8 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
       shortcutCapture_(context_, setup_),
       launchActions_(context_, {guideEntry_, dictation_.stop, phrases_, signIn_}),
       hostEvents_(context_, {dictation_, shortcutCapture_, launchActions_, startup_, assembly_}),
+      versions_(context_, startup_),
+      promotion_(context_, startup_),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
     installPhraseOperations();
@@ -80,6 +82,7 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
     installKeyboardOperations();
     installDeviceOperations();
     installLaunchActionOperations();
+    installVersionAndPromotionOperations();
 }
 
 // The tool table behind its seam: the call is still journalled, the answer
@@ -221,6 +224,43 @@ void VoiceTypingHome::installDeviceOperations() {
         return journalThenRun([journal, tool] { return journal(tool); }, weak, [tool](VoiceTypingHome& home) {
             return home.phoneHooks_.openVoiceToolFromKeyboardExtension(tool);
         });
+    };
+// The version checks and the promotion configuration behind their seams, in
+// the same way: the seam journals the request, then the operation runs.
+void VoiceTypingHome::installVersionAndPromotionOperations() {
+    const std::weak_ptr<VoiceTypingHome*> weak(self_);
+    const auto chainedCall = [weak](std::function<void()> journal, std::function<void(VoiceTypingHome&)> operation) {
+        return [weak, journal = std::move(journal), operation = std::move(operation)]() {
+            if (journal) journal();
+            const auto held = weak.lock();
+            if (held && *held != nullptr) operation(**held);
+        };
+    };
+    ControllerSeams& seams = context_.seams;
+    seams.configurePromotionSdk = chainedCall(std::move(seams.configurePromotionSdk), [](VoiceTypingHome& home) {
+        base::detach([](PromotionHookup& promotion) -> QCoro::Task<> {
+            co_await promotion.configurePromotionSdk();
+        }(home.promotion_));
+    });
+    seams.startDesktopUpdateChecks = chainedCall(std::move(seams.startDesktopUpdateChecks),
+                                                 [](VoiceTypingHome& home) { home.versions_.startDesktopUpdateChecks(); });
+    seams.checkDesktopUpdateAfterResume =
+        chainedCall(std::move(seams.checkDesktopUpdateAfterResume),
+                    [](VoiceTypingHome& home) { home.versions_.checkDesktopUpdateAfterResume(); });
+    seams.checkAppVersion = [weak, journal = std::move(seams.checkAppVersion)]() {
+        return journalThenRun(journal, weak, [](VoiceTypingHome& home) {
+            return home.versions_.checkAppVersion(VersionCheckKind::automatic);
+        });
+    };
+    seams.checkAppVersionManually = [weak, journal = std::move(seams.checkAppVersionManually)]() {
+        return journalThenRun(journal, weak, [](VoiceTypingHome& home) {
+            return home.versions_.checkAppVersion(VersionCheckKind::manual);
+        });
+    };
+    seams.promotionSlot = [weak]() -> std::optional<ui::PromotionSlot> {
+        const auto held = weak.lock();
+        if (!held || *held == nullptr) return std::nullopt;
+        return (*held)->promotion_.promotionSlot();
     };
 }
 
@@ -463,6 +503,11 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
     });
     actions.deleteDictionaryTerm = boundTo<const DictionaryTerm&>(
         self_, [](VoiceTypingHome& home, const DictionaryTerm& term) { base::detach(home.dictionary_.deleteDictionaryTerm(term)); });
+    actions.checkAppVersion = boundTo<>(self_, [](VoiceTypingHome& home) {
+        base::detach(home.versions_.checkAppVersion(VersionCheckKind::manual));
+    });
+    actions.refreshPromotionConfig =
+        boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.promotion_.refreshPromotionConfig()); });
     actions.refreshSystemPhrases = boundTo<>(
         self_, [](VoiceTypingHome& home) { base::detach(home.context_.seams.refreshSystemPhrases()); });
     actions.importAllSystemPhrases = [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<> {

@@ -27,11 +27,13 @@
 #include "app/controller/voice_shortcut_capture.h"
 #include "app/controller/profile_flow.h"
 #include "app/controller/role_prompts.h"
+#include "app/controller/promotion_hookup.h"
 #include "app/controller/setup_guide.h"
 #include "app/controller/sign_in_flow.h"
 #include "app/controller/system_phrases.h"
 #include "app/controller/startup_flow.h"
 #include "app/controller/target_input.h"
+#include "app/controller/version_check.h"
 #include "app/controller/view_assembly.h"
 #include "app/controller/voice_tools.h"
 
@@ -88,6 +90,8 @@ public:
     VoiceShortcutCapture& shortcutCapture() { return shortcutCapture_; }
     LaunchActions& launchActions() { return launchActions_; }
     HostEvents& hostEvents() { return hostEvents_; }
+    VersionCheck& versions() { return versions_; }
+    PromotionHookup& promotion() { return promotion_; }
 
 private:
     // Tests put the controller into states no built operation reaches yet.
@@ -101,6 +105,7 @@ private:
     void installKeyboardOperations();
     void installDeviceOperations();
     static QCoro::Task<> answerShortcutCall(HostEvents& events, channels::MethodCall call,
+    void installVersionAndPromotionOperations();
                                             channels::MethodResponder responder, MountWatch watch);
     void installLaunchActionOperations();
     MacosSetupGuideView setupGuideView();
@@ -141,6 +146,8 @@ private:
     VoiceShortcutCapture shortcutCapture_;
     LaunchActions launchActions_;
     HostEvents hostEvents_;
+    VersionCheck versions_;
+    PromotionHookup promotion_;
     // The callbacks handed to the views reach the controller through this
     // shared pointer, so a callback of an older build still finds it and one
     // called after destruction does nothing.

@@ -139,7 +139,7 @@ QVariantMap inputPreferencesMap(const MacosInputPreferences& preferences) {
 
 QVariantMap promotionSlotMap(const std::optional<PromotionSlot>& slot) {
     if (!slot) return {};
-    return {{QStringLiteral("placement"), slot->placement}};
+    return {{QStringLiteral("placement"), slot->placement}, {QStringLiteral("key"), QVariant::fromValue(slot->key)}};
 }
 
 QVariantMap rolePromptOverridesMap(const QMap<QString, QString>& overrides) {

@@ -52,6 +52,7 @@ constexpr std::array kGlyphs{
     IconGlyph{"stop", 0xE047},
     IconGlyph{"summarize", 0xF071},
     IconGlyph{"sync", 0xE627},
+    IconGlyph{"system_update", 0xE62A},
     IconGlyph{"task_alt", 0xE2E6},
     IconGlyph{"timelapse", 0xE422},
     IconGlyph{"translate", 0xE8E2},

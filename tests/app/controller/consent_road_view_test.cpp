@@ -30,6 +30,8 @@ protected:
     void SetUp() override {
         const auto started = service.start();
         ASSERT_TRUE(started.baseUrl.has_value());
+        // The service offers the running build: no update dialog over the road.
+        service.settings().release["build_number"] = controller::RunningVersion{}.buildNumber;
         app = &view.load(QStringLiteral("VoiceTypingApp"));
         slot = &view.item(QStringLiteral("homeSlot"));
         legalPages = std::make_unique<ui::LegalPageOpener>(view.navigator(), webViews);

@@ -22,6 +22,9 @@ void ControllerScenario::SetUp() {
     host = std::make_unique<FakeHost>(link.host(), scheduler);
     recorder = std::make_unique<audio::FileBackedRecorder>(scheduler);
     views.setClock(&clock);
+    // The service offers the build the controller runs as, so no update
+    // dialog opens unless a test publishes a newer release.
+    service.settings().release["build_number"] = controller::RunningVersion{}.buildNumber;
     // The host-call lines are debug lines.
     base::Logger::instance().setMinimumLevel(base::LogLevel::Debug);
 }
@@ -65,6 +68,8 @@ void ControllerScenario::startController(controller::PlatformFacts facts) {
         .serviceBaseUrl = baseUrl,
         .recorder = recorder.get(),
         .keyboardEngines = keyboardEngines,
+        .inAppUpdates = &inAppUpdates,
+        .promotionClient = &promotion,
     });
     home->initState();
 }

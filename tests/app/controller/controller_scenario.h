@@ -4,6 +4,9 @@
 #pragma once
 
 #include "app/controller/voice_typing_home.h"
+#include "app/services/in_app_update_service.h"
+#include "platform/software_updater/recording_software_updater.h"
+#include "tests/app/controller/fake_promotion_client.h"
 #include "platform/audio/file_backed_recorder.h"
 #include "platform/channels/messenger_link.h"
 #include "platform/prefs/file_preference_store.h"
@@ -72,6 +75,10 @@ public:
     FakeViews views;
     controller::ControllerSeams seams;
     orvane::testing::LogCapture logs;
+    // The updater the in-app update reaches, and the promotion client.
+    software_updater::RecordingSoftwareUpdater updater;
+    InAppUpdateService inAppUpdates{updater};
+    FakePromotionClient promotion;
     std::unique_ptr<controller::VoiceTypingHome> home;
     // The keyboard's tables and engines for the next start; none: the built-in ones.
     const controller::KeyboardEngines* keyboardEngines = nullptr;

@@ -28,6 +28,16 @@ bool FakeViews::close(controller::ViewKind kind, std::optional<QVariant> value) 
     return true;
 }
 
+// One view of a kind is open at a time where this matters, so the newest
+// presentation of `kind` carries the open view's arguments.
+bool FakeViews::dismissByGesture(controller::ViewKind kind) {
+    const auto newest = std::find_if(presented_.rbegin(), presented_.rend(),
+                                     [kind](const Presented& shown) { return shown.kind == kind; });
+    if (newest == presented_.rend() || !newest->arguments.value(QStringLiteral("dismissible"), true).toBool())
+        return false;
+    return close(kind, std::nullopt);
+}
+
 int FakeViews::openCount(controller::ViewKind kind) const {
     return static_cast<int>(
         std::count_if(open_.begin(), open_.end(), [kind](const auto& entry) { return entry.first == kind; }));

@@ -36,6 +36,9 @@ public:
     // Closes the oldest open view of `kind`; false when none is open.
     bool close(controller::ViewKind kind, std::optional<QVariant> value);
     int openCount(controller::ViewKind kind) const;
+    // A tap on the barrier or the back gesture: closes the oldest open view
+    // of `kind` with none unless it was presented with "dismissible" false.
+    bool dismissByGesture(controller::ViewKind kind);
 
     const std::vector<Presented>& presented() const { return presented_; }
     int presentedCount(controller::ViewKind kind) const;

@@ -47,6 +47,8 @@ TEST_F(StartupConsentTest, FirstStartShowsTheSplashThenTheDialogAfterTheFirstFra
     EXPECT_FALSE(contains(seams.calls(), "syncPublicLexicon"));
     EXPECT_EQ(views.presentedCount(ViewKind::privacyConsent), 1) << "one dialog at a time";
     EXPECT_EQ(host->count("configure"), 1);
+    EXPECT_TRUE(promotion.configurations().empty()) << "no promotion configuration before consent";
+    EXPECT_FALSE(state().desktopUpdateTimer.isActive()) << "no hourly version check before consent";
 }
 
 // The clipboard poll ticks from the start; without consent neither of its
@@ -63,6 +65,61 @@ TEST_F(StartupConsentTest, AnHourOfClipboardPollsBeforeConsentReachesNeitherServ
     const std::vector<std::string> calls = seams.calls();
     EXPECT_GE(std::count(calls.begin(), calls.end(), "pullRemoteClipboard"), 60) << "the poll did tick";
 }
+
+// User actions that reach the service wait for consent: each first shows the
+// consent dialog; declining ends it without a request, accepting runs it.
+struct GatedActionCase {
+    const char* name;
+    void (*call)(const ui::AppUiActions&);
+    bool (*ran)(ControllerScenario&);
+};
+
+class ConsentGateTest : public ControllerScenario, public ::testing::WithParamInterface<GatedActionCase> {
+protected:
+    void declineTheFirstDialog() {
+        startController();
+        waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
+        views.close(ViewKind::privacyConsent, QVariant(false));
+        waitFor([&] { return views.home()->page == HomePage::consentDeclined; }, "the declined page");
+        GetParam().call(views.home()->actions);
+        waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the dialog the action asks for");
+    }
+};
+
+TEST_P(ConsentGateTest, DecliningEndsTheActionWithoutARequest) {
+    declineTheFirstDialog();
+    views.close(ViewKind::privacyConsent, QVariant(false));
+    settle();
+    EXPECT_THAT(servicePaths(), IsEmpty());
+    EXPECT_FALSE(GetParam().ran(*this));
+    EXPECT_TRUE(promotion.configurations().empty());
+    EXPECT_FALSE(state().desktopUpdateTimer.isActive());
+}
+
+TEST_P(ConsentGateTest, AcceptingRunsTheAction) {
+    declineTheFirstDialog();
+    views.close(ViewKind::privacyConsent, QVariant(true));
+    waitFor([&] { return GetParam().ran(*this); }, GetParam().name);
+    EXPECT_TRUE(state().desktopUpdateTimer.isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ConsentGateTest,
+    ::testing::Values(
+        GatedActionCase{"checkAppVersion", [](const ui::AppUiActions& a) { a.checkAppVersion(); },
+                        // accepting also starts the automatic check, which the manual one then finds running
+                        [](ControllerScenario& s) {
+                            return !s.service.requestsTo(QStringLiteral("/v1/projects/duvur-odozu-vidaru/versions/check"))
+                                        .empty();
+                        }},
+        GatedActionCase{"refreshPromotionConfig", [](const ui::AppUiActions& a) { a.refreshPromotionConfig(); },
+                        [](ControllerScenario& s) {
+                            return s.promotion.isConfigured() &&
+                                   std::any_of(s.views.toasts().begin(), s.views.toasts().end(), [](const auto& toast) {
+                                       return toast.text == QStringLiteral("推广配置已刷新");
+                                   });
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupConsentTest, AcceptingRunsThePostConsentStepsOnceInOrderAndReachesTheService) {
     startController();
@@ -81,6 +138,7 @@ TEST_F(StartupConsentTest, AcceptingRunsThePostConsentStepsOnceInOrderAndReaches
     EXPECT_THAT(seams.calls(),
                 ElementsAre("syncPublicLexicon", "refreshMacosAudioInputDevices", "resolveAppVersion", "configurePromotionSdk",
                             "startDesktopUpdateChecks", "checkAppVersion",
+                            "resolveAppVersion",  // the version check's own
                             // the services' own drain-then-consume, then the dialog's
                             "drainQueuedLaunchIntentAction", "consumeLaunchIntentAction",
                             "drainQueuedLaunchIntentAction", "consumeLaunchIntentAction"));

@@ -106,6 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                        const auto sent = s.service.requestsTo(QStringLiteral("/v1/feedback"));
                        return sent.size() == 1 && sent[0].body.contains("希望支持粤语");
                    }},
+        ActionCase{"checkAppVersion", [](const ui::AppUiActions& a) { a.checkAppVersion(); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) {
+                       return !s.views.toasts().empty() && s.views.toasts().back().text == QStringLiteral("当前已是最新版本");
+                   }},
+        ActionCase{"refreshPromotionConfig", [](const ui::AppUiActions& a) { a.refreshPromotionConfig(); },
+                   [](ControllerScenario&) {},
+                   [](ControllerScenario& s) {
+                       return !s.views.toasts().empty() && s.views.toasts().back().text == QStringLiteral("推广配置已刷新") &&
+                              s.promotion.refreshCount() == 2;
+                   }},
         ActionCase{"refreshSystemPhrases", [](const ui::AppUiActions& a) { a.refreshSystemPhrases(); },
                    [](ControllerScenario& s) { s.host->systemPhrases = {{"我的邮箱", "yx"}}; },
                    [](ControllerScenario& s) { return s.state().systemPhrases.size() == 1; }},

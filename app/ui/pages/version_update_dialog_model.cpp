@@ -1,0 +1,18 @@
+// The update dialog's buttons.
+#include "app/ui/pages/version_update_dialog_model.h"
+
+namespace orvane::app::ui {
+
+VersionUpdateDialogModel::VersionUpdateDialogModel(QVariantMap fields, Press press, QObject* parent)
+    : QObject(parent), fields_(std::move(fields)), press_(std::move(press)) {}
+
+// A disabled primary does nothing even when reached some other way.
+void VersionUpdateDialogModel::pressPrimary() {
+    if (primaryEnabled() && press_) press_(Button::primary);
+}
+
+void VersionUpdateDialogModel::pressSecondary() {
+    if (!secondaryLabel().isEmpty() && press_) press_(Button::secondary);
+}
+
+}  // namespace orvane::app::ui
