@@ -104,8 +104,8 @@ private:
     void installToolOperations();
     void installKeyboardOperations();
     void installDeviceOperations();
-    static QCoro::Task<> answerShortcutCall(HostEvents& events, channels::MethodCall call,
     void installVersionAndPromotionOperations();
+    static QCoro::Task<> answerShortcutCall(HostEvents& events, channels::MethodCall call,
                                             channels::MethodResponder responder, MountWatch watch);
     void installLaunchActionOperations();
     MacosSetupGuideView setupGuideView();
