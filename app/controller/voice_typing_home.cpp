@@ -225,6 +225,8 @@ void VoiceTypingHome::installDeviceOperations() {
             return home.phoneHooks_.openVoiceToolFromKeyboardExtension(tool);
         });
     };
+}
+
 // The version checks and the promotion configuration behind their seams, in
 // the same way: the seam journals the request, then the operation runs.
 void VoiceTypingHome::installVersionAndPromotionOperations() {

@@ -281,7 +281,7 @@ TEST_P(RolePromptTest, SaveAndResetFollowTheRules) {
     views.close(ViewKind::roleDetailSheet, std::nullopt);
 }
 
-const std::string kEmailPrompt(roleToolSpecFor(ToolAction::roleEmail)->prompt);
+const std::string kBuiltInEmailPrompt(roleToolSpecFor(ToolAction::roleEmail)->prompt);
 
 INSTANTIATE_TEST_SUITE_P(
     Prompts, RolePromptTest,
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"blank_is_refused_and_keeps_the_override", "旧的提示", "   ", false, "提示词不能为空", true,
                    "旧的提示", true},
         PromptCase{"the_built_in_prompt_with_spaces_removes_the_override", "旧的提示",
-                   "  " + kEmailPrompt + "\n", true, "已恢复默认提示词", false, std::nullopt, false},
+                   "  " + kBuiltInEmailPrompt + "\n", true, "已恢复默认提示词", false, std::nullopt, false},
         PromptCase{"reset_removes_the_override", "旧的提示", std::nullopt, true, "已恢复默认提示词", false, std::nullopt,
                    false},
         PromptCase{"an_override_of_spaces_counts_as_none_until_replaced", "   ", "新的提示", true, "已保存提示词",
