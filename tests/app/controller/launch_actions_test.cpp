@@ -28,7 +28,8 @@ TEST_F(LaunchActionsTest, ADrainRequestWithBlanksPullsEveryPendingActionAndBlank
     EXPECT_EQ(reply.value()->asBool(), true);
     waitFor([&] { return journalled("openInputMethodSettings"); }, "both pulled actions");
     waitForTheQueue();
-    EXPECT_THAT(seams.calls(), ElementsAre("checkAppVersion(manual)", "openInputMethodSettings"));
+    // The manual check resolves the running version before it asks the service.
+    EXPECT_THAT(seams.calls(), ElementsAre("checkAppVersion(manual)", "resolveAppVersion", "openInputMethodSettings"));
     EXPECT_EQ(host->count("consumeLaunchAction") - pullsBefore, 3) << "two actions, then the empty answer";
 
     seams.clearCalls();

@@ -387,12 +387,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, GuideCompletionTest,
 
 TEST_F(VoiceShortcutsTest, TheSettingsEntryShowsTheGuideWithItsRefreshWhichStopsOnceItIsHidden) {
     startAtTheShell();
-    const int reads = host->count("isInputMethodInstalled");
     views.home()->actions.openInputMethodSetup();
     waitFor([&] { return guideShown(); }, "the guide");
     EXPECT_TRUE(journalled("ensureMacosInputMethodReady"));
+    settle();  // the show's own reads and the input method's preparation
+    const int reads = host->count("isInputMethodInstalled");
     advance(3s, 1s);
-    EXPECT_EQ(host->count("isInputMethodInstalled") - reads, 4) << "the read of the show, then one a second";
+    EXPECT_EQ(host->count("isInputMethodInstalled") - reads, 3) << "one read a second";
     guide().complete();
     waitFor([&] { return views.home()->page == HomePage::shell; }, "the shell");
     const int after = host->count("isInputMethodInstalled");
