@@ -4,6 +4,7 @@
 #include "macos/DizadUzazar/engine/model/unicode_scalars.h"
 #include "tools/corpus/corpus_source.h"
 #include "tools/corpus/han_runs.h"
+#include "tools/corpus/spelled_numbers.h"
 
 namespace orvane::tools {
 namespace {
@@ -22,7 +23,8 @@ std::vector<BalancedSource> readBalancedCorpus(const std::filesystem::path& fold
     for (const CorpusSource& source : listCorpusSources(folder)) {
         BalancedSource& read = sources.emplace_back();
         read.name = source.name;
-        read.text = engine::decodeScalars(readCorpusSource(source));
+        // Typed numbers come out in characters; the corpus mostly has them in digits.
+        read.text = spellNumbers(engine::decodeScalars(readCorpusSource(source)));
         read.hanCharacters = countHanCharacters(read.text);
         sizes.push_back({read.name, read.hanCharacters});
     }

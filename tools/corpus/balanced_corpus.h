@@ -16,7 +16,8 @@ struct BalancedSource {
     double factor = 1;  // what each of its n-grams or words counts
 };
 
-// Every source of `folder` in file name order, decoded, with the factors the
+// Every source of `folder` in file name order, decoded, its digit numbers spelt in
+// characters (spelled_numbers.h), with the factors the
 // balance gives. The cap on a source's share depends on every size, so all of
 // them are read before any factor is known. Throws what listCorpusSources,
 // readCorpusSource and balanceFactors throw.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 
@@ -14,8 +15,6 @@
 
 namespace orvane::tools {
 namespace {
-
-constexpr std::size_t kPhraseLength = 4;
 
 // Up to five scalars (21 bits each) packed into two words: the first three in `head`,
 // the rest and the length in `tail`.
@@ -79,29 +78,32 @@ ReadingInference::KnownReadings knownReadings(const std::vector<LexiconRow>& row
 
 std::vector<CountedPhrase> CorpusPhraseCounter::count(const std::vector<BalancedSource>& sources,
                                                       const PhraseOptions& options) {
+    if (options.length < 2 || options.length > 4)
+        throw std::invalid_argument("phrases are counted with 2 to 4 characters");
+    const std::size_t length = options.length;
     std::unordered_map<PackedRun, double, PackedRunHash> phrases;
-    forEachRun(sources, kPhraseLength, [&](std::u32string_view run, double factor) { phrases[pack(run)] += factor; });
+    forEachRun(sources, length, [&](std::u32string_view run, double factor) { phrases[pack(run)] += factor; });
     std::erase_if(phrases, [&](const auto& phrase) { return phrase.second < options.smallestCount; });
 
     // Only the extensions of the phrases kept so far matter.
     std::unordered_map<PackedRun, double, PackedRunHash> extensions;
-    forEachRun(sources, kPhraseLength + 1, [&](std::u32string_view run, double factor) {
-        if (phrases.contains(pack(run.substr(0, kPhraseLength))) || phrases.contains(pack(run.substr(1)))) {
+    forEachRun(sources, length + 1, [&](std::u32string_view run, double factor) {
+        if (phrases.contains(pack(run.substr(0, length))) || phrases.contains(pack(run.substr(1)))) {
             extensions[pack(run)] += factor;
         }
     });
     std::unordered_map<PackedRun, double, PackedRunHash> largestExtension;
     std::vector<CountedPhrase> kept;
     std::set<PackedRun> seen;
-    forEachRun(sources, kPhraseLength + 1, [&](std::u32string_view run, double) {
+    forEachRun(sources, length + 1, [&](std::u32string_view run, double) {
         const auto extension = extensions.find(pack(run));
         if (extension == extensions.end()) return;
-        for (const std::u32string_view part : {run.substr(0, kPhraseLength), run.substr(1)}) {
+        for (const std::u32string_view part : {run.substr(0, length), run.substr(1)}) {
             double& largest = largestExtension[pack(part)];
             largest = std::max(largest, extension->second);
         }
     });
-    forEachRun(sources, kPhraseLength, [&](std::u32string_view run, double) {
+    forEachRun(sources, length, [&](std::u32string_view run, double) {
         const PackedRun key = pack(run);
         const auto phrase = phrases.find(key);
         if (phrase == phrases.end() || !seen.insert(key).second) return;

@@ -1,4 +1,4 @@
-// Four-character phrases the corpus keeps using as a whole, for the lexicon.
+// Phrases of three or four characters the corpus keeps using as a whole, for the lexicon.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 namespace orvane::tools {
 
 struct PhraseOptions {
+    // Characters per phrase: 3 or 4 (one longer run must still fit the packed key).
+    std::size_t length = 4;
     // Weighted occurrences a phrase needs (each source's n-grams count by its factor).
     double smallestCount = 60;
     // A phrase that mostly occurs inside one longer phrase is a fragment of it (果你 of
@@ -27,7 +29,7 @@ struct CountedPhrase {
     double count = 0;  // weighted occurrences
 };
 
-// Counts every four-character run of Han characters (and the five-character runs that
+// Counts every run of options.length Han characters (and the runs one longer that
 // extend them) over the balanced corpus, and keeps the cohesive phrases common enough,
 // sorted by text. Deterministic: the same corpus and options give the same list.
 class CorpusPhraseCounter {

@@ -5,13 +5,15 @@
 //          --jieba-dictionary <dict.txt> --opencc <program> --opencc-config <t2s.json>
 //          --work-folder <dir> --output-folder <dir> [--weight-divisor <number>]
 //          [--unsupported-ceiling <factor>] [--corpus <dir> [--corpus-weight <factor>]
-//          [--source-weight <name>=<factor>]... [--max-source-share <share>]]
+//          [--source-weight <name>=<factor>]... [--max-source-share <share>]
+//          [--phrase-rule <characters>:<smallest count>:<weight share>]...]
 // Writes wanxiang_full_lexicon.db and wanxiang_full_lexicon.version into the output folder.
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <set>
 
+#include "base/text_fields.h"
 #include "base/whole_number.h"
 #include "tools/common/command_line.h"
 #include "tools/corpus/balanced_corpus.h"
@@ -49,6 +51,9 @@ struct BuilderOptions {
     // set, top-1 was 0.701 without the corpus and 0.715, 0.716, 0.717 and 0.717 with 1, 1.5,
     // 2 and 3; on its usual sample 2 did best (0.714 without, 0.728 with).
     double corpusWeight = 2.0;
+    // Which corpus phrases become rows, applied in order (a later rule adds only what the
+    // rows still lack); none given: PhraseOptions' defaults.
+    std::vector<PhraseOptions> phraseRules;
 };
 
 double parsePositive(const std::string& name, const std::string& text) {
@@ -56,6 +61,20 @@ double parsePositive(const std::string& name, const std::string& text) {
     if (!value || !std::isfinite(*value) || *value <= 0)
         throw UsageError(name + " needs a positive number, not \"" + text + "\"");
     return *value;
+}
+
+// "4:60:0.1": four-character phrases seen at least 60 times, weighing a tenth of their count.
+PhraseOptions parsePhraseRule(const std::string& text) {
+    const auto fields = orvane::base::splitFields(text, ':');
+    const std::string usage = "--phrase-rule needs <characters>:<smallest count>:<weight share>, not \"" + text + "\"";
+    if (fields.size() != 3) throw UsageError(usage);
+    const auto length = orvane::base::parseWholeNumber<std::size_t>(fields[0]);
+    if (!length || *length < 2 || *length > 4) throw UsageError("--phrase-rule counts phrases of 2 to 4 characters");
+    PhraseOptions rule;
+    rule.length = *length;
+    rule.smallestCount = parsePositive("--phrase-rule", std::string(fields[1]));
+    rule.weightShare = parsePositive("--phrase-rule", std::string(fields[2]));
+    return rule;
 }
 
 BuilderOptions parseOptions(int argc, char** argv) {
@@ -91,6 +110,10 @@ BuilderOptions parseOptions(int argc, char** argv) {
                                           throw UsageError(error.what());
                                       }
                                   }},
+                                 {"--phrase-rule",
+                                  [&options](const std::string& value) {
+                                      options.phraseRules.push_back(parsePhraseRule(value));
+                                  }},
                                  {"--max-source-share", [&options](const std::string& value) {
                                       const double share = parsePositive("--max-source-share", value);
                                       if (share > 1) throw UsageError("--max-source-share must not exceed 1");
@@ -98,9 +121,11 @@ BuilderOptions parseOptions(int argc, char** argv) {
                                   }}}});
     const bool corpusOptionsGiven = !options.corpusBalance.weights.empty() ||
                                     options.corpusBalance.maximumShare.has_value() ||
-                                    options.corpusWeight != BuilderOptions{}.corpusWeight;
+                                    options.corpusWeight != BuilderOptions{}.corpusWeight ||
+                                    !options.phraseRules.empty();
     if (options.corpus.empty() && corpusOptionsGiven)
-        throw UsageError("--corpus-weight, --source-weight and --max-source-share need --corpus");
+        throw UsageError("--corpus-weight, --source-weight, --max-source-share and --phrase-rule need --corpus");
+    if (options.phraseRules.empty()) options.phraseRules.emplace_back();
     return options;
 }
 
@@ -143,7 +168,7 @@ SimplifiedForms simplifiedForms(const LexiconSources& sources, const SimplifiedC
 }
 
 // Counts the lexicon's words in the corpus and adds what they say to the rows' weights,
-// then adds the corpus's cohesive four-character phrases the rows lack.
+// then adds the corpus's cohesive phrases the rows lack, rule by rule.
 void addCorpusEvidence(std::vector<LexiconRow>& rows, const BuilderOptions& options) {
     CorpusWordCounter counter(rows);
     const std::vector<BalancedSource> sources = readBalancedCorpus(options.corpus, options.corpusBalance);
@@ -157,10 +182,12 @@ void addCorpusEvidence(std::vector<LexiconRow>& rows, const BuilderOptions& opti
     addCorpusOccurrences(rows, counter, options.corpusWeight, options.weightDivisor);
     std::cerr << "corpus: " << counter.totalWords() << " weighted words, counted " << options.corpusWeight
               << " times against the sources\n";
-    const PhraseOptions phraseOptions;
-    const auto phrases = CorpusPhraseCounter::count(sources, phraseOptions);
-    const std::size_t added = addCorpusPhrases(rows, phrases, weightedCharacters, phraseOptions, options.weightDivisor);
-    std::cerr << "corpus phrases: " << phrases.size() << " cohesive, " << added << " added as rows\n";
+    for (const PhraseOptions& rule : options.phraseRules) {
+        const auto phrases = CorpusPhraseCounter::count(sources, rule);
+        const std::size_t added = addCorpusPhrases(rows, phrases, weightedCharacters, rule, options.weightDivisor);
+        std::cerr << "corpus phrases of " << rule.length << " characters seen " << rule.smallestCount
+                  << " times: " << phrases.size() << " cohesive, " << added << " added as rows\n";
+    }
 }
 
 void build(const BuilderOptions& options) {

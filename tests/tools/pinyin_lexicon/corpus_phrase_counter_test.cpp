@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,6 +50,35 @@ TEST(CorpusPhraseCounter, KeepsCommonCohesivePhrasesOnly) {
     const auto stricter = CorpusPhraseCounter::count(sources, options);
     ASSERT_EQ(stricter.size(), 1u);
     EXPECT_EQ(stricter[0].text, "我来付账");
+}
+
+// Three-character phrases are counted the same way, their four-character runs deciding
+// which are fragments; lengths the packed key cannot hold are refused.
+TEST(CorpusPhraseCounter, CountsThreeCharacterPhrasesAndRefusesOtherLengths) {
+    const std::vector<BalancedSource> sources = {
+        sourceOf(repeated(U"怎么办", 4) + repeated(U"我想你", 2) + repeated(U"我想你了", 3), 1),
+    };
+    PhraseOptions options;
+    options.length = 3;
+    options.smallestCount = 4;
+    const auto phrases = CorpusPhraseCounter::count(sources, options);
+
+    std::vector<std::pair<std::string, double>> found;
+    for (const auto& phrase : phrases) found.emplace_back(phrase.text, phrase.count);
+    // 我想你 occurs 5 times, 3 of them inside 我想你了 (more than 0.4 of it): a fragment.
+    EXPECT_EQ(found, (std::vector<std::pair<std::string, double>>{{"怎么办", 4}}));
+
+    options.largestExtensionShare = 0.7;
+    const auto looser = CorpusPhraseCounter::count(sources, options);
+    ASSERT_EQ(looser.size(), 2u);
+    EXPECT_EQ(looser[0].text, "怎么办");
+    EXPECT_EQ(looser[1].text, "我想你");
+    EXPECT_DOUBLE_EQ(looser[1].count, 5);
+
+    for (const std::size_t length : {std::size_t{1}, std::size_t{5}}) {
+        options.length = length;
+        EXPECT_THROW(CorpusPhraseCounter::count(sources, options), std::invalid_argument) << length;
+    }
 }
 
 LexiconRow spelt(std::string pinyin, std::string lengths, std::string word, std::int64_t weight) {
