@@ -1,0 +1,44 @@
+// The term editor's checks and its answer.
+#include "app/ui/sheets/term_editor_model.h"
+
+namespace orvane::app::ui {
+
+TermEditorModel::TermEditorModel(std::optional<QVariantMap> editing, QObject* parent)
+    : ClosingViewModel(parent), editing_(editing.has_value()) {
+    if (editing) {
+        term_ = editing->value(QStringLiteral("term")).toString();
+        hint_ = editing->value(QStringLiteral("hint")).toString();
+    }
+}
+
+QString TermEditorModel::title() const { return editing_ ? QStringLiteral("编辑词条") : QStringLiteral("添加词条"); }
+
+void TermEditorModel::setTerm(const QString& term) {
+    if (term == term_) return;
+    term_ = term;
+    emit termChanged();
+    if (!term_.trimmed().isEmpty()) setShowError(false);
+}
+
+void TermEditorModel::setHint(const QString& hint) {
+    if (hint == hint_) return;
+    hint_ = hint;
+    emit hintChanged();
+}
+
+void TermEditorModel::setShowError(bool shown) {
+    if (shown == showError_) return;
+    showError_ = shown;
+    emit showErrorChanged();
+}
+
+void TermEditorModel::submit() {
+    const QString term = term_.trimmed();
+    if (term.isEmpty()) {
+        setShowError(true);
+        return;
+    }
+    emit closeRequested(QVariantMap{{QStringLiteral("term"), term}, {QStringLiteral("hint"), hint_.trimmed()}});
+}
+
+}  // namespace orvane::app::ui
