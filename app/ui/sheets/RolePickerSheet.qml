@@ -25,7 +25,7 @@ Item {
 
             Grid {
                 id: grid
-                readonly property real cellWidth: (width - columnSpacing) / 2
+                readonly property real cellWidth: Math.floor((width - columnSpacing) / 2)
                 width: parent.width
                 columns: 2
                 rowSpacing: 9
@@ -39,7 +39,7 @@ Item {
                         objectName: "roleTile_" + modelData.action
                         required property var modelData
                         width: grid.cellWidth
-                        height: Math.min(grid.cellWidth / 1.68, 120)
+                        height: Math.min(grid.cellWidth / 1.68, 96)
                         radius: 14
                         color: "#F7FAFF"
                         border.color: "#E4EBF6"

@@ -47,7 +47,7 @@ Item {
                         }
                         Grid {
                             id: grid
-                            readonly property real cellWidth: (width - 3 * columnSpacing) / 4
+                            readonly property real cellWidth: Math.floor((width - 3 * columnSpacing) / 4)
                             width: parent.width
                             columns: 4
                             rowSpacing: 10

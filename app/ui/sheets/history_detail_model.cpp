@@ -38,7 +38,9 @@ QVariantList HistoryDetailModel::chips() const {
 
 QString HistoryDetailModel::sectionTitle() const {
     if (typed_) return QStringLiteral("输入内容");
-    return record_.outputText.empty() ? QStringLiteral("内容") : QStringLiteral("整理结果");
+    // Blank output shows the raw text, which is no edited result.
+    const bool hasOutput = !QString::fromStdString(record_.outputText).trimmed().isEmpty();
+    return hasOutput ? QStringLiteral("整理结果") : QStringLiteral("内容");
 }
 
 QString HistoryDetailModel::shownText() const {
