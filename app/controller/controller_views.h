@@ -47,6 +47,14 @@ enum class ViewKind {
     // "title", "records" (as "record" above), "mode" (absent for all modes);
     // closes with the index in "records" of the record the user tapped.
     recordSearchPage,
+    // Microphones. The dialog: "devices" (maps of "id", "name"),
+    // "selectedDeviceId"; closes with the chosen id, "__default__" for the
+    // automatic choice. The picker sheet: the same and "permissionGranted";
+    // callback "openSettings" (called after the sheet closed itself); closes
+    // with the chosen option's map ("id" empty and "name" "自动检测" for the
+    // automatic row).
+    microphoneDialog,
+    microphonePickerSheet,
 };
 
 // A snack bar with one action, e.g. an undo offer.

@@ -48,7 +48,9 @@ QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request
         case ViewKind::roleDetailSheet:
         case ViewKind::translationTargetDialog:
         case ViewKind::historyDetailSheet:
-        case ViewKind::recordSearchPage: co_return std::nullopt;
+        case ViewKind::recordSearchPage:
+        case ViewKind::microphoneDialog:
+        case ViewKind::microphonePickerSheet: co_return std::nullopt;
     }
     co_return std::nullopt;
 }

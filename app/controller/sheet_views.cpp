@@ -4,6 +4,7 @@
 #include "app/role_tool_spec.h"
 #include "app/ui/sheets/dictionary_sheet_model.h"
 #include "app/ui/sheets/history_detail_model.h"
+#include "app/ui/sheets/microphone_choice_model.h"
 #include "app/ui/sheets/phrase_editor_model.h"
 #include "app/ui/sheets/role_detail_model.h"
 #include "app/ui/sheets/role_picker_model.h"
@@ -20,8 +21,10 @@ Frame frameOf(ViewKind kind) {
     switch (kind) {
         case ViewKind::dictionaryTermEditor:
         case ViewKind::customPhraseEditor:
-        case ViewKind::translationTargetDialog: return Frame::dialog;
-        case ViewKind::dictionarySheet: return Frame::sheet;
+        case ViewKind::translationTargetDialog:
+        case ViewKind::microphoneDialog: return Frame::dialog;
+        case ViewKind::dictionarySheet:
+        case ViewKind::microphonePickerSheet: return Frame::sheet;
         default: return Frame::tallSheet;
     }
 }
@@ -48,7 +51,9 @@ bool isSheetViewKind(ViewKind kind) {
         case ViewKind::rolePickerSheet:
         case ViewKind::roleDetailSheet:
         case ViewKind::translationTargetDialog:
-        case ViewKind::historyDetailSheet: return true;
+        case ViewKind::historyDetailSheet:
+        case ViewKind::microphoneDialog:
+        case ViewKind::microphonePickerSheet: return true;
         default: return false;
     }
 }
@@ -97,6 +102,18 @@ ui::RouteContent SheetViews::contentFor(ViewRequest& request) const {
                         ui::HistoryDetailModel::recordFromVariant(arguments.value(QStringLiteral("record")).toMap(),
                                                                   navigator_.scheduler().clock().now()),
                         zone_, navigator_.scheduler(), callbackOf(request, "copy"))};
+        case ViewKind::microphoneDialog:
+        case ViewKind::microphonePickerSheet: {
+            const bool dialog = request.kind == ViewKind::microphoneDialog;
+            return {.type = dialog ? QStringLiteral("MicrophoneDialog") : QStringLiteral("MicrophonePickerSheet"),
+                    .viewModel = std::make_unique<ui::MicrophoneChoiceModel>(
+                        dialog ? ui::MicrophoneChoiceModel::Surface::dialog
+                               : ui::MicrophoneChoiceModel::Surface::pickerSheet,
+                        arguments.value(QStringLiteral("devices")).toList(),
+                        arguments.value(QStringLiteral("selectedDeviceId")).toString(),
+                        arguments.value(QStringLiteral("permissionGranted"), true).toBool(),
+                        callbackOf(request, "openSettings"))};
+        }
         default: throw std::invalid_argument("not a sheet view");
     }
 }

@@ -392,6 +392,77 @@ TEST_F(SheetViewsTest, RoleEnableSavesAChangedPromptFirstAndStartsOnlyWhenSaved)
     }
 }
 
+QVariantList microphones() {
+    return {QVariantMap{{QStringLiteral("id"), QStringLiteral("usb-1")}, {QStringLiteral("name"), QStringLiteral("外接麦克风")}},
+            QVariantMap{{QStringLiteral("id"), QStringLiteral("built-in")}, {QStringLiteral("name"), QStringLiteral("MacBook 麦克风")}}};
+}
+
+TEST_F(SheetViewsTest, MicrophoneDialogClosesWithTheTappedRowsIdOrTheDefault) {
+    struct Case {
+        int row;
+        QVariant answer;
+    };
+    const Case cases[] = {{0, QStringLiteral("__default__")}, {2, QStringLiteral("built-in")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const Answer answer = open({ViewKind::microphoneDialog,
+                                    {{QStringLiteral("devices"), microphones()}, {QStringLiteral("selectedDeviceId"), QStringLiteral("usb-1")}},
+                                    {}});
+        const auto rows = harness().findItems(QStringLiteral("microphoneRow"));
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[1]->property("selected"), QVariant(true));
+        EXPECT_EQ(rows[0]->property("selected"), QVariant(false));
+        if (c.row == 0) {
+            harness().stepAnimations(250ms);
+            harness().saveScreenshots("devices");
+        }
+        harness().click(*rows[c.row]);
+        ASSERT_TRUE(answer->finished());
+        EXPECT_EQ(answer->value->value(), c.answer);
+    }
+
+    const Answer none = open({ViewKind::microphoneDialog, {{QStringLiteral("devices"), QVariantList()}}, {}});
+    EXPECT_TRUE(harness().findItems(QStringLiteral("microphoneRow")).isEmpty());
+    EXPECT_TRUE(inTop("microphoneNoDevices").isVisible());
+    harness().saveScreenshots("no-devices");
+    harness().click(inTop("dialogSurfaceClose"));
+    ASSERT_TRUE(none->finished());
+    EXPECT_FALSE(none->value->has_value());
+}
+
+TEST_F(SheetViewsTest, MicrophonePickerShowsTheBannerAndItsGrantClosesThenCallsBack) {
+    RecordedCallback settings;
+    ViewRequest request{ViewKind::microphonePickerSheet,
+                        {{QStringLiteral("devices"), QVariantList()},
+                         {QStringLiteral("selectedDeviceId"), QString()},
+                         {QStringLiteral("permissionGranted"), false}},
+                        {}};
+    request.callbacks[QStringLiteral("openSettings")] = settings.callback();
+    const Answer answer = open(std::move(request));
+    EXPECT_TRUE(inTop("microphonePermissionBanner").isVisible());
+    EXPECT_TRUE(inTop("microphoneEmpty").isVisible());
+    ASSERT_EQ(harness().findItems(QStringLiteral("microphoneRow")).size(), 1) << "the automatic row only";
+    harness().saveScreenshots("no-permission");
+    harness().click(inTop("microphoneGrant"));
+    ASSERT_TRUE(answer->finished());
+    EXPECT_FALSE(answer->value->has_value());
+    EXPECT_EQ(settings.calls.size(), 1);
+
+    const Answer chosen = open({ViewKind::microphonePickerSheet,
+                                {{QStringLiteral("devices"), microphones()},
+                                 {QStringLiteral("selectedDeviceId"), QStringLiteral("gone")},
+                                 {QStringLiteral("permissionGranted"), true}},
+                                {}});
+    const auto rows = harness().findItems(QStringLiteral("microphoneRow"));
+    ASSERT_EQ(rows.size(), 3);
+    for (QQuickItem* row : rows) EXPECT_EQ(row->property("selected"), QVariant(false)) << "a gone device marks nothing";
+    EXPECT_FALSE(inTop("microphonePermissionBanner").isVisible());
+    harness().saveScreenshots("devices");
+    harness().click(*rows[1]);
+    ASSERT_TRUE(chosen->finished());
+    EXPECT_EQ(chosen->value->value(), microphones()[0]);
+}
+
 // The road: the vocabulary tool opens the sheet, "添加词条" the editor, and
 // the saved term is in the sheet when it opens again.
 class DictionaryRoadViewTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "app/role_tool_spec.h"
 #include "app/services/local_store.h"
 #include "app/ui/sheets/history_detail_model.h"
+#include "app/ui/sheets/microphone_choice_model.h"
 #include "app/ui/sheets/phrase_editor_model.h"
 #include "app/ui/sheets/role_detail_model.h"
 #include "app/ui/sheets/role_picker_model.h"
@@ -288,6 +289,78 @@ TEST_F(RoleDetailModelTest, EnableSavesAChangedPromptFirstAndResetRestoresTheDef
     EXPECT_EQ(model.promptText(), defaultPrompt);
     EXPECT_FALSE(model.hasCustomPrompt());
     EXPECT_FALSE(model.saving());
+}
+
+QVariantMap device(const char* id, const char* name) {
+    return {{QStringLiteral("id"), QString::fromUtf8(id)}, {QStringLiteral("name"), QString::fromUtf8(name)}};
+}
+
+TEST(MicrophoneChoiceModelTest, RowsMarkTheStoredDeviceOnlyWhenItIsListed) {
+    using Surface = MicrophoneChoiceModel::Surface;
+    const QVariantList devices{device("usb-1", " 外接麦克风 "), device("built-in", "  ")};
+    struct Case {
+        const char* name;
+        Surface surface;
+        QVariantList devices;
+        const char* selected;
+        QStringList titles;
+        QList<bool> marks;
+    };
+    const Case cases[] = {
+        {"dialog, automatic", Surface::dialog, devices, "  ", {"自动选择麦克风", "外接麦克风", "未命名麦克风"}, {true, false, false}},
+        {"dialog, a device", Surface::dialog, devices, " usb-1 ", {"自动选择麦克风", "外接麦克风", "未命名麦克风"}, {false, true, false}},
+        {"dialog, gone device", Surface::dialog, devices, "old", {"自动选择麦克风", "外接麦克风", "未命名麦克风"}, {false, false, false}},
+        {"dialog, no devices", Surface::dialog, {}, "", {}, {}},
+        {"sheet, gone device", Surface::pickerSheet, devices, "old", {"自动检测", " 外接麦克风 ", "  "}, {false, false, false}},
+        {"sheet, no devices", Surface::pickerSheet, {}, "", {"自动检测"}, {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MicrophoneChoiceModel model(c.surface, c.devices, QString::fromUtf8(c.selected), true, {});
+        QStringList titles;
+        QList<bool> marks;
+        for (const QVariant& row : model.rows()) {
+            titles << row.toMap().value(QStringLiteral("title")).toString();
+            marks << row.toMap().value(QStringLiteral("selected")).toBool();
+        }
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(marks, c.marks);
+    }
+    const MicrophoneChoiceModel sheet(Surface::pickerSheet, devices, {}, true, {});
+    EXPECT_EQ(sheet.rows().front().toMap().value(QStringLiteral("subtitle")).toString(),
+              QStringLiteral("跟随 macOS默认输入设备，可检测到 2 个麦克风"));
+}
+
+TEST(MicrophoneChoiceModelTest, AnswersDifferBetweenTheDialogAndThePicker) {
+    using Surface = MicrophoneChoiceModel::Surface;
+    const QVariantList devices{device("usb-1", "外接麦克风")};
+    MicrophoneChoiceModel dialog(Surface::dialog, devices, {}, true, {});
+    QSignalSpy dialogClosed(&dialog, &ClosingViewModel::closeRequested);
+    dialog.choose(-1);
+    EXPECT_EQ(closedWith(dialogClosed), QVariant(QStringLiteral("__default__")));
+    dialog.choose(0);
+    EXPECT_EQ(closedWith(dialogClosed), QVariant(QStringLiteral("usb-1")));
+    dialog.choose(1);
+    EXPECT_EQ(dialogClosed.size(), 2) << "no row 1";
+
+    MicrophoneChoiceModel empty(Surface::dialog, {}, {}, true, {});
+    QSignalSpy emptyClosed(&empty, &ClosingViewModel::closeRequested);
+    empty.choose(-1);
+    EXPECT_TRUE(emptyClosed.isEmpty()) << "nothing to choose without devices";
+
+    HeldCallback settings;
+    MicrophoneChoiceModel picker(Surface::pickerSheet, devices, {}, false, settings.callback());
+    QSignalSpy pickerClosed(&picker, &ClosingViewModel::closeRequested);
+    QSignalSpy pickerDismissed(&picker, &ClosingViewModel::dismissRequested);
+    picker.choose(-1);
+    EXPECT_EQ(closedWith(pickerClosed),
+              QVariant(QVariantMap{{QStringLiteral("id"), QString()}, {QStringLiteral("name"), QStringLiteral("自动检测")}}));
+    picker.choose(0);
+    EXPECT_EQ(closedWith(pickerClosed), QVariant(devices[0]));
+    picker.openSettings();
+    EXPECT_EQ(pickerDismissed.size(), 1);
+    EXPECT_EQ(settings.calls.size(), 1);
+    settings.answer(QVariant());
 }
 
 }  // namespace
