@@ -22,9 +22,11 @@ Rectangle {
 
     height: 62
     radius: 14
-    color: selected ? selectedFill : plainFill
+    // Only the selection animates, never a theme change.
+    property real selection: selected ? 1 : 0
+    Behavior on selection { NumberAnimation { duration: 200 } }
+    color: Qt.tint(plainFill, Qt.rgba(selectedFill.r, selectedFill.g, selectedFill.b, selection))
     border.color: selected ? Qt.rgba(accent.r, accent.g, accent.b, selectedBorderAlpha) : plainBorder
-    Behavior on color { ColorAnimation { duration: 200 } }
 
     Rectangle {
         id: well
