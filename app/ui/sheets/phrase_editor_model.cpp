@@ -28,7 +28,7 @@ QString returnedPhraseCode(const QString& code) {
 }
 
 PhraseEditorModel::PhraseEditorModel(std::optional<QVariantMap> editing, QObject* parent)
-    : ClosingViewModel(parent), editing_(editing.has_value()) {
+    : EditorFormModel(editing.has_value(), parent) {
     if (editing) {
         text_ = editing->value(QStringLiteral("text")).toString();
         code_ = typedPhraseCode(editing->value(QStringLiteral("code")).toString());
@@ -36,14 +36,14 @@ PhraseEditorModel::PhraseEditorModel(std::optional<QVariantMap> editing, QObject
 }
 
 QString PhraseEditorModel::title() const {
-    return editing_ ? QStringLiteral("编辑常用语") : QStringLiteral("添加常用语");
+    return editing() ? QStringLiteral("编辑常用语") : QStringLiteral("添加常用语");
 }
 
 void PhraseEditorModel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
     emit textChanged();
-    if (!text_.trimmed().isEmpty()) setShowError(false);
+    requiredFieldEdited(text_);
 }
 
 void PhraseEditorModel::setCode(const QString& code) {
@@ -57,19 +57,10 @@ QString PhraseEditorModel::codePlaceholder() const {
     return QStringLiteral("留空后自动使用 ") + QString::fromStdString(automatic);
 }
 
-void PhraseEditorModel::setShowError(bool shown) {
-    if (shown == showError_) return;
-    showError_ = shown;
-    emit showErrorChanged();
-}
-
 void PhraseEditorModel::submit() {
-    const QString text = text_.trimmed();
-    if (text.isEmpty()) {
-        setShowError(true);
-        return;
-    }
-    emit closeRequested(QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("code"), returnedPhraseCode(code_)}});
+    const std::optional<QString> text = requiredText(text_);
+    if (!text) return;
+    emit closeRequested(QVariantMap{{QStringLiteral("text"), *text}, {QStringLiteral("code"), returnedPhraseCode(code_)}});
 }
 
 }  // namespace orvane::app::ui

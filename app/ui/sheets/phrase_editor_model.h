@@ -2,7 +2,7 @@
 // checked on submit, closing with the trimmed record.
 #pragma once
 
-#include "app/ui/sheets/closing_view_model.h"
+#include "app/ui/sheets/editor_form_model.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -19,17 +19,15 @@ QString typedPhraseCode(const QString& text);
 // The code the editor answers: trimmed, lower-cased, only a to z.
 QString returnedPhraseCode(const QString& code);
 
-class PhraseEditorModel : public ClosingViewModel {
+class PhraseEditorModel : public EditorFormModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the code that opens the editor")
-    Q_PROPERTY(bool editing READ editing CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(QString codePlaceholder READ codePlaceholder NOTIFY textChanged)
     Q_PROPERTY(int codeLimit READ codeLimit CONSTANT)
-    Q_PROPERTY(bool showError READ showError NOTIFY showErrorChanged)
 
 public:
     static constexpr int kCodeLimit = 20;
@@ -37,7 +35,6 @@ public:
     // `editing`: the record's "text" and "code"; none for a new phrase.
     explicit PhraseEditorModel(std::optional<QVariantMap> editing, QObject* parent = nullptr);
 
-    bool editing() const { return editing_; }
     QString title() const;
     QString text() const { return text_; }
     void setText(const QString& text);
@@ -48,7 +45,6 @@ public:
     // Offers the automatic code of the phrase typed so far.
     QString codePlaceholder() const;
     int codeLimit() const { return kCodeLimit; }
-    bool showError() const { return showError_; }
 
     // A blank text shows the error and keeps the editor open; otherwise asks
     // to close with {"text", "code"} (text trimmed, code as returnedPhraseCode).
@@ -57,15 +53,10 @@ public:
 signals:
     void textChanged();
     void codeChanged();
-    void showErrorChanged();
 
 private:
-    void setShowError(bool shown);
-
-    bool editing_;
     QString text_;
     QString code_;
-    bool showError_ = false;
 };
 
 }  // namespace orvane::app::ui

@@ -4,20 +4,20 @@
 namespace orvane::app::ui {
 
 TermEditorModel::TermEditorModel(std::optional<QVariantMap> editing, QObject* parent)
-    : ClosingViewModel(parent), editing_(editing.has_value()) {
+    : EditorFormModel(editing.has_value(), parent) {
     if (editing) {
         term_ = editing->value(QStringLiteral("term")).toString();
         hint_ = editing->value(QStringLiteral("hint")).toString();
     }
 }
 
-QString TermEditorModel::title() const { return editing_ ? QStringLiteral("编辑词条") : QStringLiteral("添加词条"); }
+QString TermEditorModel::title() const { return editing() ? QStringLiteral("编辑词条") : QStringLiteral("添加词条"); }
 
 void TermEditorModel::setTerm(const QString& term) {
     if (term == term_) return;
     term_ = term;
     emit termChanged();
-    if (!term_.trimmed().isEmpty()) setShowError(false);
+    requiredFieldEdited(term_);
 }
 
 void TermEditorModel::setHint(const QString& hint) {
@@ -26,19 +26,10 @@ void TermEditorModel::setHint(const QString& hint) {
     emit hintChanged();
 }
 
-void TermEditorModel::setShowError(bool shown) {
-    if (shown == showError_) return;
-    showError_ = shown;
-    emit showErrorChanged();
-}
-
 void TermEditorModel::submit() {
-    const QString term = term_.trimmed();
-    if (term.isEmpty()) {
-        setShowError(true);
-        return;
-    }
-    emit closeRequested(QVariantMap{{QStringLiteral("term"), term}, {QStringLiteral("hint"), hint_.trimmed()}});
+    const std::optional<QString> term = requiredText(term_);
+    if (!term) return;
+    emit closeRequested(QVariantMap{{QStringLiteral("term"), *term}, {QStringLiteral("hint"), hint_.trimmed()}});
 }
 
 }  // namespace orvane::app::ui

@@ -2,7 +2,6 @@
 // window closes under an open role sheet with a save running and under a
 // history sheet with a copy running; the late answers touch nothing.
 #include "app/controller/sheet_views.h"
-#include "app/ui/route.h"
 #include "base/qt/shared_promise.h"
 #include "tests/support/view/awaited.h"
 #include "tests/support/view/view_harness.h"
@@ -16,14 +15,6 @@ namespace {
 
 using controller::ViewKind;
 using controller::ViewRequest;
-
-QQuickItem* visualChild(QQuickItem& item, const QString& name) {
-    if (item.objectName() == name) return &item;
-    for (QQuickItem* child : item.childItems()) {
-        if (QQuickItem* found = visualChild(*child, name)) return found;
-    }
-    return nullptr;
-}
 
 TEST(SheetLifetimeTest, LateAnswersAfterTheWindowClosedAreIgnored) {
     struct Case {
@@ -54,9 +45,7 @@ TEST(SheetLifetimeTest, LateAnswersAfterTheWindowClosedAreIgnored) {
         };
         const auto closed = orvane::testing::startAwaiting(sheets.present(std::move(request)));
         view->processEvents();
-        QQuickItem* button = visualChild(*view->navigator().topRoute()->content(), QString::fromLatin1(c.button));
-        ASSERT_NE(button, nullptr);
-        view->click(*button);
+        view->click(view->item(QString::fromLatin1(c.button)));
         ASSERT_EQ(calls, 1);
 
         const QStringList warnings = view->close();
