@@ -11,6 +11,7 @@
 #include "platform/channels/messenger_link.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tests/app/controller/fake_host.h"
+#include "tests/app/controller/road_view_support.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/view/awaited.h"
 #include "tests/support/view/view_test.h"
@@ -478,16 +479,7 @@ protected:
         run(store.savePrivacyConsentAccepted());
         run(store.saveMacosVoiceSetupGuideCompleted());
         run(store.saveDictionary({{"张三", "人名"}}));
-        home = std::make_unique<controller::VoiceTypingHome>(controller::ControllerCollaborators{
-            .store = store,
-            .messenger = link.application(),
-            .views = *views,
-            .scheduler = view.scheduler(),
-            .network = network,
-            .seams = seams,
-            .facts = {.platformName = "macos", .hostName = "studio-mac", .osVersionText = "23.5.0", .home = "/tmp"},
-            .serviceBaseUrl = started.baseUrl->toString().toStdString(),
-        });
+        home = std::make_unique<controller::VoiceTypingHome>(roadCollaborators(view, {store, link, *views, network, seams}, *started.baseUrl));
     }
 
     void TearDown() override {
@@ -506,12 +498,7 @@ protected:
 
     template <typename Predicate>
     bool turnUntil(Predicate done) {
-        const auto giveUpAt = std::chrono::steady_clock::now() + 5s;
-        while (!done() && std::chrono::steady_clock::now() < giveUpAt) {
-            view.processEvents();
-            view.stepAnimations(20ms);
-        }
-        return done();
+        return testing::turnUntil(view, done);
     }
 
     QQuickItem* inTop(const char* name) {
