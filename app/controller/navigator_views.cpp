@@ -40,17 +40,8 @@ QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request
         case ViewKind::dangerConfirm:
         case ViewKind::authPage:
         case ViewKind::profileInfoPage:
-        case ViewKind::dictionarySheet:
-        case ViewKind::dictionaryTermEditor:
-        case ViewKind::customPhraseEditor:
-        case ViewKind::toolPickerSheet:
-        case ViewKind::rolePickerSheet:
-        case ViewKind::roleDetailSheet:
-        case ViewKind::translationTargetDialog:
-        case ViewKind::historyDetailSheet:
-        case ViewKind::recordSearchPage:
-        case ViewKind::microphoneDialog:
-        case ViewKind::microphonePickerSheet: co_return std::nullopt;
+        case ViewKind::recordSearchPage: co_return std::nullopt;
+        default: break;  // the sheets, opened above
     }
     co_return std::nullopt;
 }
