@@ -24,7 +24,8 @@ NavigatorViews::NavigatorViews(QQuickWindow& window, ui::ModuleItemFactory& item
       items_(items),
       homeSlot_(&homeSlot),
       navigator_(&navigator),
-      consentDialog_(std::move(consentDialog)) {
+      consentDialog_(std::move(consentDialog)),
+      sheets_(navigator, QTimeZone::systemTimeZone()) {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (lifecycle_ && state == Qt::ApplicationActive) lifecycle_(LifecycleState::resumed);
     });
@@ -69,28 +70,19 @@ QCoro::Task<std::optional<QVariant>> presentVersionUpdateDialog(ui::Navigator& n
 
 }  // namespace
 
-// Views whose pages have not landed yet (the login pages, the profile page,
-// the dictionary sheet and the vocabulary editors, the tool, role, translation
-// and history sheets and the record search page) answer as dismissed.
+// Views whose pages have not landed yet (the login pages, the profile page
+// and the record search page) answer as dismissed.
 QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request) {
     if (navigator_.isNull()) co_return std::nullopt;
+    if (isSheetViewKind(request.kind)) co_return co_await sheets_.present(std::move(request));
     switch (request.kind) {
         case ViewKind::privacyConsent: co_return QVariant(co_await consentDialog_(*navigator_));
         case ViewKind::dangerConfirm:
         case ViewKind::authPage:
         case ViewKind::profileInfoPage:
-        case ViewKind::dictionarySheet:
-        case ViewKind::dictionaryTermEditor:
-        case ViewKind::customPhraseEditor:
-        case ViewKind::toolPickerSheet:
-        case ViewKind::rolePickerSheet:
-        case ViewKind::roleDetailSheet:
-        case ViewKind::translationTargetDialog:
-        case ViewKind::historyDetailSheet:
-        case ViewKind::recordSearchPage:
-        case ViewKind::microphonePickerSheet:
-        case ViewKind::desktopMicrophoneDialog: co_return std::nullopt;
+        case ViewKind::recordSearchPage: co_return std::nullopt;
         case ViewKind::versionUpdateDialog: co_return co_await presentVersionUpdateDialog(*navigator_, std::move(request));
+        default: break;  // the sheets, opened above
     }
     co_return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/controller/controller_views.h"
+#include "app/controller/sheet_views.h"
 #include "app/ui/module_item_factory.h"
 #include "app/ui/navigator.h"
 
@@ -57,6 +58,7 @@ private:
     QPointer<QQuickItem> homeSlot_;
     QPointer<ui::Navigator> navigator_;
     PrivacyConsentDialog consentDialog_;
+    SheetViews sheets_;
     std::optional<HomePage> shownPage_;
     QPointer<QQuickItem> homeItem_;
     QPointer<ui::AppUiBridge> bridge_;

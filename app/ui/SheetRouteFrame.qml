@@ -7,6 +7,8 @@ FocusScope {
     id: frame
     required property Route route
     property real maxContentHeight: 0
+    // Off for contents that draw their own card.
+    property bool paintsBackground: true
 
     Rectangle {
         objectName: "routeBarrier"
@@ -21,6 +23,7 @@ FocusScope {
         }
     }
     Rectangle {
+        visible: frame.paintsBackground
         anchors.fill: slot
         anchors.bottomMargin: -radius
         radius: 18

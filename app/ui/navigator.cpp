@@ -32,7 +32,8 @@ Navigator::Navigator(QQuickItem& root, ModuleItemFactory& items, base::Scheduler
       pageLayer_(makeLayer("pageLayer", kPageLayerZ)),
       overlayLayer_(makeLayer("overlayLayer", kOverlayLayerZ)),
       toastLayer_(makeLayer("toastLayer", kToastLayerZ)),
-      toast_(std::make_unique<CenterToast>(*toastLayer_, items, scheduler)) {
+      toast_(std::make_unique<CenterToast>(*toastLayer_, items, scheduler)),
+      scheduler_(scheduler) {
     watchWindow(root.window());
     connect(&root, &QQuickItem::windowChanged, this, &Navigator::watchWindow);
 }

@@ -91,6 +91,8 @@ public:
     // The centred toast (one at a time; see CenterToast). Blank messages do nothing.
     Q_INVOKABLE void showCenterToast(const QString& message, ToastStyle style = ToastStyle::Info);
     CenterToast& toast() { return *toast_; }
+    // The timers of the window's views (a sheet's short-lived feedback).
+    base::Scheduler& scheduler() const { return scheduler_; }
 
     QQuickItem& pageLayer() const { return *pageLayer_; }
     QQuickItem& overlayLayer() const { return *overlayLayer_; }
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<CenterToast> toast_;
     std::vector<QPointer<Route>> routes_;  // bottom to top
     QPointer<QQuickWindow> window_;
+    base::Scheduler& scheduler_;
 };
 
 template <typename T>

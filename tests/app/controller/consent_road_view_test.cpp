@@ -10,6 +10,7 @@
 #include "platform/prefs/file_preference_store.h"
 #include "platform/web_view/recording_web_view.h"
 #include "tests/app/controller/fake_host.h"
+#include "tests/app/controller/road_view_support.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/view/view_harness.h"
 #include "tools/reference-service/reference_service.h"
@@ -38,16 +39,7 @@ protected:
         views = std::make_unique<controller::NavigatorViews>(
             view.window(), view.items(), *slot, view.navigator(),
             [this](ui::Navigator& navigator) { return ui::showPrivacyComplianceDialog(navigator, *legalPages); });
-        home = std::make_unique<controller::VoiceTypingHome>(controller::ControllerCollaborators{
-            .store = store,
-            .messenger = link.application(),
-            .views = *views,
-            .scheduler = view.scheduler(),
-            .network = network,
-            .seams = seams,
-            .facts = {.platformName = "macos", .hostName = "studio-mac", .osVersionText = "23.5.0", .home = "/tmp"},
-            .serviceBaseUrl = started.baseUrl->toString().toStdString(),
-        });
+        home = std::make_unique<controller::VoiceTypingHome>(roadCollaborators(view, {store, link, *views, network, seams}, *started.baseUrl));
     }
 
     void TearDown() override {
@@ -60,12 +52,7 @@ protected:
     // Turns the loop (and draws frames) until `done` holds or 5 s pass.
     template <typename Predicate>
     bool turnUntil(Predicate done) {
-        const auto giveUpAt = std::chrono::steady_clock::now() + 5s;
-        while (!done() && std::chrono::steady_clock::now() < giveUpAt) {
-            view.processEvents();
-            view.stepAnimations(20ms);
-        }
-        return done();
+        return testing::turnUntil(view, done);
     }
 
     QQuickItem* shownPage() const { return slot->childItems().isEmpty() ? nullptr : slot->childItems().last(); }

@@ -1,0 +1,90 @@
+// A filled, outlined form field: label over it, leading icon, placeholder,
+// accent border while focused, red border and the error text under it.
+import QtQuick
+import QtQuick.Controls.Basic
+import Orvane.Ui
+
+Column {
+    id: field
+
+    property string label: ""
+    property string icon: ""
+    property alias placeholder: input.placeholderText
+    property alias text: input.text
+    property alias input: input
+    property string errorText: ""
+    property bool showError: false
+    // Shows "length/limit" under the field when above 0; the model keeps the limit.
+    property int counterLimit: 0
+    signal edited(string text)
+    signal submitted()
+
+    spacing: 6
+
+    Text {
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+        font.bold: true
+        color: field.showError ? "#D14343" : (input.activeFocus ? "#4B7CFF" : Theme.mutedText)
+        text: field.label
+    }
+    Rectangle {
+        width: field.width
+        height: 46
+        radius: 12
+        color: "#F8FAFF"
+        border.width: input.activeFocus || field.showError ? 1.4 : 1
+        border.color: field.showError ? "#D14343" : (input.activeFocus ? "#4B7CFF" : "#E4EBF6")
+
+        Text {
+            id: leading
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            font.family: Icons.fontFamily
+            font.pixelSize: 20
+            color: input.activeFocus ? "#4B7CFF" : "#6C7890"
+            text: field.icon.length > 0 ? Icons.glyph(field.icon) : ""
+        }
+        TextField {
+            id: input
+            anchors.left: leading.right
+            anchors.leftMargin: 8
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            color: "#101A33"
+            placeholderTextColor: "#98A2B3"
+            background: null
+            onTextEdited: field.edited(text)
+            Keys.onReturnPressed: field.submitted()
+            Keys.onEnterPressed: field.submitted()
+        }
+    }
+    Item {
+        width: field.width
+        height: Math.max(errorLine.implicitHeight, counter.implicitHeight)
+        visible: field.showError || field.counterLimit > 0
+
+        Text {
+            id: errorLine
+            objectName: "fieldError"
+            visible: field.showError
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: "#D14343"
+            text: field.errorText
+        }
+        Text {
+            id: counter
+            anchors.right: parent.right
+            visible: field.counterLimit > 0
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.mutedText
+            text: input.length + "/" + field.counterLimit
+        }
+    }
+}

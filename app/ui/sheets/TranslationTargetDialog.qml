@@ -1,0 +1,123 @@
+// Picks the translate tool's target language: three rows, the stored one
+// marked; a tap closes with the row's value (the model checks it).
+import QtQuick
+import Orvane.Ui
+
+Item {
+    id: dialog
+    objectName: "translationTargetDialog"
+    required property Route route
+    required property TranslationTargetModel viewModel
+
+    anchors.fill: parent
+
+    Rectangle {
+        id: card
+        objectName: "translationTargetCard"
+        anchors.centerIn: parent
+        width: Math.min(420, dialog.width - 56)
+        height: column.implicitHeight + 36
+        radius: 20
+        color: "white"
+        border.color: "#E4EBF6"
+
+        MouseArea {
+            anchors.fill: parent
+        }
+        Column {
+            id: column
+            x: 18
+            y: 18
+            width: card.width - 36
+            spacing: 10
+
+            Item {
+                width: parent.width
+                height: 34
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 17
+                    font.bold: true
+                    color: "#101A33"
+                    text: "翻译目标语言"
+                }
+                RoundCloseButton {
+                    objectName: "translationTargetClose"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    onClicked: dialog.route.closeWithNone()
+                }
+            }
+            Repeater {
+                model: dialog.viewModel.options
+
+                Item {
+                    id: tile
+                    objectName: "translationTarget_" + modelData.value
+                    required property var modelData
+                    width: column.width
+                    height: 62
+
+                    Text {
+                        id: optionIcon
+                        anchors.left: parent.left
+                        anchors.leftMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        font.family: Icons.fontFamily
+                        font.pixelSize: 22
+                        color: tile.modelData.selected ? "#4B7CFF" : "#6C7890"
+                        text: Icons.glyph(tile.modelData.icon)
+                    }
+                    Column {
+                        anchors.left: optionIcon.right
+                        anchors.leftMargin: 14
+                        anchors.right: mark.left
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 3
+
+                        Text {
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                            font.bold: true
+                            color: "#101A33"
+                            text: tile.modelData.title
+                        }
+                        Text {
+                            width: parent.width
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            color: "#6C7890"
+                            text: tile.modelData.description
+                        }
+                    }
+                    Text {
+                        id: mark
+                        objectName: "translationTargetMark"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        font.family: Icons.fontFamily
+                        font.pixelSize: 22
+                        color: tile.modelData.selected ? "#4B7CFF" : "#B8C2D3"
+                        text: Icons.glyph(tile.modelData.selected ? "check_circle" : "radio_button_unchecked")
+                    }
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 1
+                        visible: !tile.modelData.isLast
+                        color: "#EDF2FB"
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: dialog.viewModel.choose(tile.modelData.value)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,51 @@
+// What the road tests on the production views share: the controller's
+// collaborators around a harness's window, and turning its loop until a
+// condition holds.
+#pragma once
+
+#include "app/controller/voice_typing_home.h"
+#include "platform/channels/messenger_link.h"
+#include "tests/support/view/view_harness.h"
+
+#include <QNetworkAccessManager>
+#include <QUrl>
+
+#include <chrono>
+
+namespace orvane::app::testing {
+
+struct RoadParts {
+    LocalStore& store;
+    channels::MessengerLink& link;
+    controller::ControllerViews& views;
+    QNetworkAccessManager& network;
+    controller::ControllerSeams& seams;
+};
+
+inline controller::ControllerCollaborators roadCollaborators(orvane::testing::ViewHarness& view, RoadParts parts,
+                                                             const QUrl& serviceBaseUrl) {
+    return {
+        .store = parts.store,
+        .messenger = parts.link.application(),
+        .views = parts.views,
+        .scheduler = view.scheduler(),
+        .network = parts.network,
+        .seams = parts.seams,
+        .facts = {.platformName = "macos", .hostName = "studio-mac", .osVersionText = "23.5.0", .home = "/tmp"},
+        .serviceBaseUrl = serviceBaseUrl.toString().toStdString(),
+    };
+}
+
+// Turns the loop (and draws frames) until `done` holds or 5 s pass.
+template <typename Predicate>
+bool turnUntil(orvane::testing::ViewHarness& view, Predicate done) {
+    using namespace std::chrono_literals;
+    const auto giveUpAt = std::chrono::steady_clock::now() + 5s;
+    while (!done() && std::chrono::steady_clock::now() < giveUpAt) {
+        view.processEvents();
+        view.stepAnimations(20ms);
+    }
+    return done();
+}
+
+}  // namespace orvane::app::testing
