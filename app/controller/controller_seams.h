@@ -85,8 +85,11 @@ public:
     std::vector<std::string> calls() const { return {journal_.begin(), journal_.end()}; }
     void clearCalls() { journal_.clear(); }
 
-private:
+    // Journals `name` alone. Tests of where a request goes put it in place of
+    // the operation behind a seam, whose own suite tests what it does.
     void record(std::string name);
+
+private:
 
     std::deque<std::string> journal_;
 };

@@ -44,6 +44,34 @@ public:
         return run(host->callLibrary(host->macosShortcuts, "shortcutCaptureChanged", std::move(arguments)));
     }
 
+    // The operations the dispatcher, the status menu and the overlay hand
+    // requests to answer at once with their journal entry alone: these
+    // suites test where a request goes; each operation's own suite tests
+    // what it does.
+    void journalOnlyNeighbours() {
+        const auto journalOnly = [this](std::string name) {
+            return [this, name]() -> QCoro::Task<> {
+                seams.record(name);
+                co_return;
+            };
+        };
+        const auto journalOnlyTool = [this](std::string name) {
+            return [this, name](ToolAction tool) -> QCoro::Task<> {
+                seams.record(name + ":" + std::string(toolActionName(tool)));
+                co_return;
+            };
+        };
+        seams.checkAppVersionManually = journalOnly("checkAppVersion(manual)");
+        seams.openInputMethodSettings = journalOnly("openInputMethodSettings");
+        seams.openVoiceInputFromKeyboardExtension = journalOnly("openVoiceInputFromKeyboardExtension");
+        seams.openSpaceVoiceInputFromKeyboardExtension = journalOnly("openSpaceVoiceInputFromKeyboardExtension");
+        seams.openMacosMicrophoneSettings = journalOnly("openMacosMicrophoneSettings");
+        seams.openMacosAccessibilitySettings = journalOnly("openMacosAccessibilitySettings");
+        seams.showMacosMicrophonePicker = journalOnly("showMacosMicrophonePicker");
+        seams.openVoiceToolFromKeyboardExtension = journalOnlyTool("openVoiceToolFromKeyboardExtension");
+        seams.handleToolAction = journalOnlyTool("handleToolAction");
+    }
+
     // Waits until the queue is empty and no drain is scheduled or running.
     void waitForTheQueue() {
         waitFor([&] { return state().pendingLaunchActions.empty() && !state().drainingLaunchActions; },

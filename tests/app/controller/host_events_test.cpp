@@ -26,6 +26,7 @@ class ReplyTest : public HostEventsTest, public ::testing::WithParamInterface<Re
 TEST_P(ReplyTest, AnswersAsTheHostExpects) {
     const ReplyCase& c = GetParam();
     startAtTheShell();
+    journalOnlyNeighbours();
     views.answerDismissed(ViewKind::authPage);  // a press while signed out asks for a login
     FakeHostChannel& channel = c.launchChannel ? host->launchIntent : host->macosShortcuts;
     const channels::MethodResponse answer = run(host->callLibrary(channel, c.method, c.arguments()));
@@ -83,6 +84,7 @@ class StatusItemTest : public HostEventsTest, public ::testing::WithParamInterfa
 TEST_P(StatusItemTest, ReachesItsOperation) {
     const StatusCase& c = GetParam();
     startAtTheShell();
+    journalOnlyNeighbours();
     views.home()->actions.selectTab(ui::AppTab::tools);
     views.pumpFrame();
     seams.clearCalls();

@@ -19,6 +19,7 @@ class LaunchActionsTest : public HostEventScenario {};
 
 TEST_F(LaunchActionsTest, ADrainRequestWithBlanksPullsEveryPendingActionAndBlanksQueueNothing) {
     startAtTheShell();
+    journalOnlyNeighbours();
     host->launchActions = {"version_update", " keyboard_settings "};
     seams.clearCalls();
     const int pullsBefore = host->count("consumeLaunchAction");
@@ -28,8 +29,7 @@ TEST_F(LaunchActionsTest, ADrainRequestWithBlanksPullsEveryPendingActionAndBlank
     EXPECT_EQ(reply.value()->asBool(), true);
     waitFor([&] { return journalled("openInputMethodSettings"); }, "both pulled actions");
     waitForTheQueue();
-    // The manual check resolves the running version before it asks the service.
-    EXPECT_THAT(seams.calls(), ElementsAre("checkAppVersion(manual)", "resolveAppVersion", "openInputMethodSettings"));
+    EXPECT_THAT(seams.calls(), ElementsAre("checkAppVersion(manual)", "openInputMethodSettings"));
     EXPECT_EQ(host->count("consumeLaunchAction") - pullsBefore, 3) << "two actions, then the empty answer";
 
     seams.clearCalls();
@@ -104,6 +104,7 @@ TEST_P(EarlyActionsTest, WaitForLoadAndConsentThenRunInArrivalOrder) {
     if (GetParam().storedConsent) storeConsent();
     host->delay("isInputMethodInstalled", 5s);  // holds the load
     startController();
+    journalOnlyNeighbours();
     if (!GetParam().storedConsent) {
         advance(6s, 500ms);
         waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
@@ -155,6 +156,7 @@ constexpr const char* kMarker = "keyboard_settings";
 TEST_P(DispatcherRowTest, ReachesItsOperation) {
     const RowCase& c = GetParam();
     startAtTheShell();
+    journalOnlyNeighbours();
     c.prepare(*this);
     seams.clearCalls();
     const std::size_t toastsBefore = views.toasts().size();

@@ -73,16 +73,18 @@ TEST_F(PhoneHooksTest, AnEntryWhileRecordingSwitchesToTheVoiceTabAndStartsNothin
     EXPECT_EQ(startedStreams().size(), streams);
 }
 
-TEST_F(PhoneHooksTest, AToolEntryRecordsWithTheToolActiveOrHandsAToolWithoutWorkflowOn) {
+TEST_F(PhoneHooksTest, AToolEntryHandsAToolWithoutWorkflowToTheToolsOwnHandling) {
     startSignedIn();
-    finish(seams.openVoiceToolFromKeyboardExtension(ToolAction::meetingMinutes));
-    EXPECT_FALSE(state().recording) << "no workflow yet: the tool's own handling takes it";
-    EXPECT_EQ(seams.calls().back(), "handleToolAction:meetingMinutes");
+    seams.toolWorkflow = [](ToolAction) { return std::optional<controller::ToolWorkflow>(); };
+    base::detach(seams.openVoiceToolFromKeyboardExtension(ToolAction::meetingMinutes));
+    settle();
+    EXPECT_FALSE(state().recording);
+    const std::vector<std::string> calls = seams.calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "handleToolAction:meetingMinutes"), calls.end());
+}
 
-    seams.toolWorkflow = [](ToolAction action) -> std::optional<controller::ToolWorkflow> {
-        if (action != ToolAction::meetingMinutes) return std::nullopt;
-        return controller::ToolWorkflow{"会议纪要", WorkMode::dictate, "整理成会议纪要", ""};
-    };
+TEST_F(PhoneHooksTest, AToolEntryRecordsWithTheToolActive) {
+    startSignedIn();
     base::detach(seams.openVoiceToolFromKeyboardExtension(ToolAction::meetingMinutes));
     EXPECT_EQ(state().voicePrompt, "会议纪要模式，正在启动录音...");
     EXPECT_FALSE(state().recording) << "the start waits for the next frame";

@@ -471,6 +471,8 @@ protected:
     void SetUp() override {
         const auto started = service.start();
         ASSERT_TRUE(started.baseUrl.has_value());
+        // The service offers the running build: no update dialog over the sheet.
+        service.settings().release["build_number"] = controller::RunningVersion{}.buildNumber;
         view.load(QStringLiteral("VoiceTypingApp"));
         QQuickItem& slot = view.item(QStringLiteral("homeSlot"));
         views = std::make_unique<controller::NavigatorViews>(
