@@ -71,8 +71,12 @@ endfunction()
 # program holds about two million address fix-ups (the checks' source
 # locations) that the loader reads before main. Packed, the table shrinks from
 # about 50 MB to 1 MB and a start takes about a third less time.
+# mold 1.10 packs them without the glibc version tag the loader requires, so the
+# programs would not start: packing is asked of the default linker only.
 include(CheckLinkerFlag)
-check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ORVANE_LINKER_PACKS_RELOCATIONS)
+if(NOT ORVANE_LINKER_IS_MOLD)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ORVANE_LINKER_PACKS_RELOCATIONS)
+endif()
 
 # orvane_add_gtest(<name> SOURCES ... LIBS ... LABELS ... [GUI])
 # One test executable; each test case runs as its own process (its own HOME).
