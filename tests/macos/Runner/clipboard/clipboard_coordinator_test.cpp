@@ -19,7 +19,7 @@ namespace orvane::host {
 namespace {
 
 using Coordinator = MacosCloudClipboardCoordinator;
-using Item = MacosCloudClipboardItem;
+using CloudItem = MacosCloudClipboardItem;
 using State = MacosCloudClipboardState;
 using Kind = State::Kind;
 using pasteboard::FakePasteboardCaptureReader;
@@ -49,9 +49,9 @@ protected:
         cloudUrl = started.baseUrl->toString().toStdString();
         const tools::Json session = cloud.demoSession();
         token = session.at("access_token").get<std::string>();
-        coordinator.setOnSnapshot([this](const State& state, const std::vector<Item>& items) {
+        coordinator.setOnSnapshot([this](const State& state, const std::vector<CloudItem>& items) {
             Published entry{state, {}};
-            for (const Item& item : items) entry.ids.push_back(item.id);
+            for (const CloudItem& item : items) entry.ids.push_back(item.id);
             snapshots.push_back(entry);
         });
     }
@@ -106,8 +106,8 @@ protected:
 
     std::vector<std::string> storedTexts() {
         std::vector<std::string> texts;
-        for (const Item& item : Coordinator::parseItems(fetchAllRaw(), clock.now())) {
-            texts.push_back(item.kind == Item::Kind::image ? "[image]" : item.text);
+        for (const CloudItem& item : Coordinator::parseItems(fetchAllRaw(), clock.now())) {
+            texts.push_back(item.kind == CloudItem::Kind::image ? "[image]" : item.text);
         }
         return texts;
     }
@@ -155,7 +155,7 @@ TEST_F(CoordinatorTest, FirstFetchIsFullThenACopyIsUploadedAndLaterFetchesAreInc
     // The upload's fetch: within 30 s of the full one, and nothing seen yet, so no "since_ms".
     EXPECT_EQ(requestLines()[2], "GET /v1/clipboard/items?limit=30");
     ASSERT_EQ(coordinator.items().size(), 1u);
-    const Item stored = coordinator.items().front();
+    const CloudItem stored = coordinator.items().front();
     EXPECT_EQ(stored.text, "你好，世界");
     EXPECT_EQ(snapshots.back(), published(Kind::ready, {stored.id}));
     const std::size_t publishedSoFar = snapshots.size();
@@ -316,7 +316,7 @@ TEST_F(CoordinatorTest, UnavailableStatesPublishOnceAndAForeignHttpOriginGetsNoT
 TEST_F(CoordinatorTest, CopyBackMarksTheContentAndIsNotCapturedOrUploaded) {
     configure(token);
     settle();
-    Item item{.id = 77, .text = "从另一台设备", .createdAtMs = clock.now().millisecondsSinceEpoch()};
+    CloudItem item{.id = 77, .text = "从另一台设备", .createdAtMs = clock.now().millisecondsSinceEpoch()};
     ASSERT_TRUE(coordinator.copyToPasteboard(item));
     EXPECT_EQ(contents.pasteboard().data(pasteboard::kPlainTextType), "从另一台设备");
     EXPECT_EQ(contents.pasteboard().data(MacosCloudClipboardCapture::kInternalCopyMarkerType), "77");
@@ -334,21 +334,21 @@ TEST_F(CoordinatorTest, CopyBackMarksTheContentAndIsNotCapturedOrUploaded) {
 TEST_F(CoordinatorTest, CopyBackThatCannotWriteLeavesTheUsersCopy) {
     pasteboard::FakePasteboard& board = contents.pasteboard();
     board.simulateExternalCopyText("the user's own");
-    const std::vector<std::pair<const char*, Item>> unwritable{
-        {"image without data", Item{.id = 1, .kind = Item::Kind::image, .mimeType = "image/png"}},
+    const std::vector<std::pair<const char*, CloudItem>> unwritable{
+        {"image without data", CloudItem{.id = 1, .kind = CloudItem::Kind::image, .mimeType = "image/png"}},
         {"image that does not decode",
-         Item{.id = 2, .kind = Item::Kind::image, .imageData = std::vector<std::uint8_t>{1, 2, 3}, .mimeType = "image/png"}},
+         CloudItem{.id = 2, .kind = CloudItem::Kind::image, .imageData = std::vector<std::uint8_t>{1, 2, 3}, .mimeType = "image/png"}},
     };
     for (const auto& [name, item] : unwritable) {
         EXPECT_FALSE(coordinator.copyToPasteboard(item)) << name;
         EXPECT_EQ(board.data(pasteboard::kPlainTextType), "the user's own") << name;
     }
     board.setRefuseWrites(true);
-    EXPECT_FALSE(coordinator.copyToPasteboard(Item{.id = 3, .text = "refused"}));
+    EXPECT_FALSE(coordinator.copyToPasteboard(CloudItem{.id = 3, .text = "refused"}));
 
     board.setRefuseWrites(false);
     const auto png = host::testing::encoded(host::testing::photograph(30, 20, 4), "png");
-    ASSERT_TRUE(coordinator.copyToPasteboard(Item{.id = 4, .kind = Item::Kind::image, .imageData = png,
+    ASSERT_TRUE(coordinator.copyToPasteboard(CloudItem{.id = 4, .kind = CloudItem::Kind::image, .imageData = png,
                                                   .mimeType = "image/png"}));
     EXPECT_TRUE(board.data(pasteboard::kPngType).has_value());
 }
@@ -357,7 +357,7 @@ TEST_F(CoordinatorTest, ADestroyedCoordinatorIgnoresItsRequestAndCompressionInFl
     int published = 0;
     {
         Coordinator doomed{{scheduler, network, contents.pasteboard(), capture, mainThread, worker, configurationSource}};
-        doomed.setOnSnapshot([&published](const State&, const std::vector<Item>&) { ++published; });
+        doomed.setOnSnapshot([&published](const State&, const std::vector<CloudItem>&) { ++published; });
         configure(token);  // the fixture's coordinator shares the configuration source
         settle();
         doomed.synchronizeNow();
@@ -404,7 +404,7 @@ TEST_F(CoordinatorTest, TwoDevicesOnOneAccountShareItemsAndUploadNothingTwice) {
     deviceB.synchronizeNow();
     pumpUntil([&] { mainThread.pump(); return !deviceB.isSynchronizing(); });
     ASSERT_EQ(deviceB.items().size(), 2u);
-    const Item text = deviceB.items()[1];
+    const CloudItem text = deviceB.items()[1];
     EXPECT_EQ(text.text, "来自 A 的文字");
     ASSERT_TRUE(deviceB.copyToPasteboard(text));
     for (int cycle = 0; cycle < 3; ++cycle) {
@@ -513,9 +513,9 @@ TEST(MacosCloudClipboardCoordinatorParse, ReadsOnlyCanonicalNamesAndSkipsBadObje
         {{"identifier", 11}, {"createdAt", nowMs}, {"content", "aliases are not read"}},
     });
     const auto body = QByteArray::fromStdString(tools::Json{{"items", items}}.dump());
-    const std::vector<Item> parsed = Coordinator::parseItems(body, now);
+    const std::vector<CloudItem> parsed = Coordinator::parseItems(body, now);
     std::vector<std::int64_t> ids;
-    for (const Item& item : parsed) ids.push_back(item.id);
+    for (const CloudItem& item : parsed) ids.push_back(item.id);
     EXPECT_EQ(ids, (std::vector<std::int64_t>{5, 7, 8, 1}));
     ASSERT_EQ(parsed.size(), 4u);
     EXPECT_EQ(parsed[0].createdAtMs, nowMs - 2000);
@@ -529,7 +529,7 @@ TEST(MacosCloudClipboardCoordinatorParse, ReadsOnlyCanonicalNamesAndSkipsBadObje
 
     tools::Json many = tools::Json::array();
     for (int id = 1; id <= 31; ++id) many.push_back({{"id", id}, {"created_at_ms", nowMs - id}, {"text", "t"}});
-    const std::vector<Item> newest = Coordinator::parseItems(QByteArray::fromStdString(tools::Json{{"items", many}}.dump()), now);
+    const std::vector<CloudItem> newest = Coordinator::parseItems(QByteArray::fromStdString(tools::Json{{"items", many}}.dump()), now);
     ASSERT_EQ(newest.size(), 30u);
     EXPECT_EQ(newest.back().id, 30);
 
@@ -541,7 +541,7 @@ TEST(MacosCloudClipboardCoordinatorParse, ReadsOnlyCanonicalNamesAndSkipsBadObje
 }
 
 TEST(MacosCloudClipboardCoordinatorSnapshot, ItemMapHasTheKeysAndTypes) {
-    const Item image{.id = 9, .kind = Item::Kind::image, .mimeType = "image/png", .contentSize = 3, .createdAtMs = 5,
+    const CloudItem image{.id = 9, .kind = CloudItem::Kind::image, .mimeType = "image/png", .contentSize = 3, .createdAtMs = 5,
                      .platform = "android"};
     const channels::ValueMap map = Coordinator::itemMap(image);
     EXPECT_EQ(map.get("id").asInt64(), 9);
