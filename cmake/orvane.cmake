@@ -190,9 +190,9 @@ function(orvane_gtest_program_setting program suite kind description key value)
     get_property(earlier GLOBAL PROPERTY ${slot})
     get_property(earlier_suite GLOBAL PROPERTY ${slot}_SUITE)
     if(NOT earlier STREQUAL value)
-      message(FATAL_ERROR "orvane_add_gtest(${suite}): ${description} ${key} is \"${value}\", but suite "
-        "${earlier_suite} of the same test program ${program} gave it \"${earlier}\". The suites of a "
-        "program share their ${description}s: give them one value, or the same name to both.")
+      message(FATAL_ERROR "orvane_add_gtest(${suite}): ${description} ${key} is \"${value}\" here but "
+        "\"${earlier}\" in suite ${earlier_suite}. Both suites build into the test program ${program}, "
+        "which has one value for it: give both suites the same value.")
     endif()
     return()
   endif()
