@@ -94,8 +94,11 @@ endif()
 # tests ("-L view" matches both); "data" for tests that need built resources.
 # DEFINITIONS, DEPENDS and PROPERTIES apply to the whole program: a name given
 # two different values by two suites of one program is an error.
+# OWN_PROGRAM keeps a suite in a program of its own, for tests that must be the
+# first in their process to touch some state even when the program is run by
+# hand with all its tests (ctest runs every case in a process of its own).
 function(orvane_add_gtest name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS;PROPERTIES;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;OWN_PROGRAM" "" "SOURCES;LIBS;LABELS;PROPERTIES;DEFINITIONS;DEPENDS" ${ARGN})
   list(LENGTH ARG_LABELS label_count)
   if(NOT label_count EQUAL 1)
     message(FATAL_ERROR "orvane_add_gtest(${name}): one label per suite, not \"${ARG_LABELS}\"")
@@ -103,7 +106,11 @@ function(orvane_add_gtest name)
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "orvane_add_gtest(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
-  orvane_gtest_program_name(program ${ARG_LABELS} ${ARG_GUI})
+  if(ARG_OWN_PROGRAM)
+    set(program ${name})
+  else()
+    orvane_gtest_program_name(program ${ARG_LABELS} ${ARG_GUI})
+  endif()
 
   get_property(programs GLOBAL PROPERTY ORVANE_GTEST_PROGRAMS)
   if(NOT program IN_LIST programs)
