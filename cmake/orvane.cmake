@@ -71,49 +71,190 @@ endfunction()
 # program holds about two million address fix-ups (the checks' source
 # locations) that the loader reads before main. Packed, the table shrinks from
 # about 50 MB to 1 MB and a start takes about a third less time.
+# mold 1.10 packs them without the glibc version tag the loader requires, so the
+# programs would not start: packing is asked of the default linker only.
 include(CheckLinkerFlag)
-check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ORVANE_LINKER_PACKS_RELOCATIONS)
+if(NOT ORVANE_LINKER_IS_MOLD)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ORVANE_LINKER_PACKS_RELOCATIONS)
+endif()
 
-# orvane_add_gtest(<name> SOURCES ... LIBS ... LABELS ... [GUI])
-# One test executable; each test case runs as its own process (its own HOME).
-# LABELS (one) pick the suites the sanitizer run repeats: base, platform,
-# engine, services, input_method, and "view_lifetime" for window tests of object
-# lifetimes; "view" for other window tests ("-L view" matches both); "data" for
-# tests that need built resources.
+# orvane_add_gtest(<name> SOURCES ... LIBS ... LABELS <label> [GUI]
+#                  [DEFINITIONS <name>=<value> ...] [DEPENDS <target> ...]
+#                  [PROPERTIES <property> <value> ...])
+# A suite of tests. Suites are not programs of their own: every suite of one
+# label and kind (with or without a GUI application) joins one test program,
+# named by orvane_gtest_program_name(), made once every folder has added its
+# suites (orvane_add_gtest_programs). Each program parses GoogleTest, Qt and the
+# JSON headers once per batch instead of once per suite, and links once. The
+# suite's name stays a build target that builds its program.
+# Each test case still runs as its own process (its own HOME), so the suites of
+# a program share no state at run time. LABELS (one) pick the suites the
+# sanitizer run repeats: base, platform, engine, services, input_method, and
+# "view_lifetime" for window tests of object lifetimes; "view" for other window
+# tests ("-L view" matches both); "data" for tests that need built resources.
+# DEFINITIONS, DEPENDS and PROPERTIES apply to the whole program: a name given
+# two different values by two suites of one program is an error.
+# OWN_PROGRAM keeps a suite in a program of its own, for tests that must be the
+# first in their process to touch some state even when the program is run by
+# hand with all its tests (ctest runs every case in a process of its own).
 function(orvane_add_gtest name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  orvane_target_defaults(${name})
-  orvane_moc_only_if_needed(${name} ${ARG_SOURCES})
-  if(ARG_GUI)
-    target_link_libraries(${name} PRIVATE orvane_test_main_gui)
+  cmake_parse_arguments(ARG "GUI;OWN_PROGRAM" "" "SOURCES;LIBS;LABELS;PROPERTIES;DEFINITIONS;DEPENDS" ${ARGN})
+  list(LENGTH ARG_LABELS label_count)
+  if(NOT label_count EQUAL 1)
+    message(FATAL_ERROR "orvane_add_gtest(${name}): one label per suite, not \"${ARG_LABELS}\"")
+  endif()
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "orvane_add_gtest(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(ARG_OWN_PROGRAM)
+    set(program ${name})
   else()
-    target_link_libraries(${name} PRIVATE orvane_test_main)
+    orvane_gtest_program_name(program ${ARG_LABELS} ${ARG_GUI})
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
-  orvane_use_pch(${name} gtest)
-  orvane_unoptimised_test_code(${name})
-  orvane_unity_build(${name})
-  if(ORVANE_LINKER_PACKS_RELOCATIONS)
-    target_link_options(${name} PRIVATE -Wl,-z,pack-relative-relocs)
+
+  get_property(programs GLOBAL PROPERTY ORVANE_GTEST_PROGRAMS)
+  if(NOT program IN_LIST programs)
+    set_property(GLOBAL APPEND PROPERTY ORVANE_GTEST_PROGRAMS ${program})
+    set_property(GLOBAL PROPERTY ORVANE_GTEST_${program}_LABEL ${ARG_LABELS})
+    set_property(GLOBAL PROPERTY ORVANE_GTEST_${program}_GUI ${ARG_GUI})
+    set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_TARGETS ${program})
+    set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_TARGETS_${ARG_LABELS} ${program})
   endif()
+  get_property(suites GLOBAL PROPERTY ORVANE_GTEST_${program}_SUITES)
+  if(name IN_LIST suites)
+    message(FATAL_ERROR "orvane_add_gtest(${name}): a suite of that name was added already")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ORVANE_GTEST_${program}_SUITES ${name})
+
+  # Sources by absolute path: the program is made in another folder.
+  set(sources)
+  foreach(source IN LISTS ARG_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    list(APPEND sources ${source})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY ORVANE_GTEST_${program}_SOURCES ${sources})
+  set_property(GLOBAL APPEND PROPERTY ORVANE_GTEST_${program}_LIBS ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY ORVANE_GTEST_${program}_DEPENDS ${ARG_DEPENDS})
+
+  foreach(definition IN LISTS ARG_DEFINITIONS)
+    string(FIND "${definition}" "=" equals)
+    if(equals EQUAL -1)
+      set(key ${definition})
+    else()
+      string(SUBSTRING "${definition}" 0 ${equals} key)
+    endif()
+    orvane_gtest_program_setting(${program} ${name} DEFINITION "compile definition" ${key} "${definition}")
+  endforeach()
+
   # Window tests see only the project's fonts. Property values reach the
   # discovered tests split at every ";", so each carries a single value: one
   # label, one environment variable.
-  set(environment)
+  set(properties ${ARG_PROPERTIES})
   if(ARG_GUI AND DEFINED ORVANE_VIEW_TEST_ENVIRONMENT)
-    set(environment ENVIRONMENT "${ORVANE_VIEW_TEST_ENVIRONMENT}")
+    list(APPEND properties ENVIRONMENT "${ORVANE_VIEW_TEST_ENVIRONMENT}")
   endif()
-  list(LENGTH ARG_LABELS label_count)
-  if(label_count GREATER 1)
-    message(FATAL_ERROR "orvane_add_gtest(${name}): one label per test program, not ${ARG_LABELS}")
+  list(LENGTH properties property_count)
+  math(EXPR odd "${property_count} % 2")
+  if(odd)
+    message(FATAL_ERROR "orvane_add_gtest(${name}): PROPERTIES takes pairs of a property and its value")
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" ${environment} ${ARG_PROPERTIES})
-  set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_TARGETS ${name})
-  foreach(label IN LISTS ARG_LABELS)
-    set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_TARGETS_${label} ${name})
+  while(properties)
+    list(POP_FRONT properties key value)
+    orvane_gtest_program_setting(${program} ${name} PROPERTY "test property" ${key} "${value}")
+  endwhile()
+
+  # The suite's own name builds its program, as it did when it was one.
+  if(NOT name STREQUAL program)
+    add_custom_target(${name})
+    add_dependencies(${name} ${program})
+  endif()
+endfunction()
+
+# orvane_gtest_program_name(<variable> <label> [GUI]): the test program of a
+# label's suites, e.g. platform_tests and platform_gui_tests. Window suites
+# ("view", "view_lifetime") are all GUI ones: their program is <label>_tests.
+function(orvane_gtest_program_name variable label)
+  set(gui ${ARGN})
+  if(label MATCHES "^view")
+    if(gui)
+      set(${variable} ${label}_tests PARENT_SCOPE)
+    else()
+      set(${variable} ${label}_headless_tests PARENT_SCOPE)
+    endif()
+  elseif(gui)
+    set(${variable} ${label}_gui_tests PARENT_SCOPE)
+  else()
+    set(${variable} ${label}_tests PARENT_SCOPE)
+  endif()
+endfunction()
+
+# orvane_gtest_program_setting(<program> <suite> <kind> <description> <key> <value>):
+# records a program-wide setting, which two suites may give only alike.
+function(orvane_gtest_program_setting program suite kind description key value)
+  set(slot ORVANE_GTEST_${program}_${kind}_${key})
+  get_property(known GLOBAL PROPERTY ${slot} SET)
+  if(known)
+    get_property(earlier GLOBAL PROPERTY ${slot})
+    get_property(earlier_suite GLOBAL PROPERTY ${slot}_SUITE)
+    if(NOT earlier STREQUAL value)
+      message(FATAL_ERROR "orvane_add_gtest(${suite}): ${description} ${key} is \"${value}\" here but "
+        "\"${earlier}\" in suite ${earlier_suite}. Both suites build into the test program ${program}, "
+        "which has one value for it: give both suites the same value.")
+    endif()
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY ${slot} "${value}")
+  set_property(GLOBAL PROPERTY ${slot}_SUITE ${suite})
+  set_property(GLOBAL APPEND PROPERTY ORVANE_GTEST_${program}_${kind}_KEYS ${key})
+endfunction()
+
+# orvane_add_gtest_programs(): makes the test programs the suites joined. Call
+# once, after every orvane_add_gtest (tests/CMakeLists.txt defers it to the end
+# of the top-level folder, after the suites added there late).
+function(orvane_add_gtest_programs)
+  get_property(programs GLOBAL PROPERTY ORVANE_GTEST_PROGRAMS)
+  foreach(program IN LISTS programs)
+    get_property(label GLOBAL PROPERTY ORVANE_GTEST_${program}_LABEL)
+    get_property(gui GLOBAL PROPERTY ORVANE_GTEST_${program}_GUI)
+    get_property(sources GLOBAL PROPERTY ORVANE_GTEST_${program}_SOURCES)
+    get_property(libs GLOBAL PROPERTY ORVANE_GTEST_${program}_LIBS)
+    get_property(depends GLOBAL PROPERTY ORVANE_GTEST_${program}_DEPENDS)
+    list(REMOVE_DUPLICATES sources)
+    list(REMOVE_DUPLICATES libs)
+    list(REMOVE_DUPLICATES depends)
+
+    add_executable(${program} ${sources})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+    orvane_target_defaults(${program})
+    orvane_moc_only_if_needed(${program} ${sources})
+    if(gui)
+      target_link_libraries(${program} PRIVATE orvane_test_main_gui)
+    else()
+      target_link_libraries(${program} PRIVATE orvane_test_main)
+    endif()
+    target_link_libraries(${program} PRIVATE ${libs} GTest::gtest GTest::gmock)
+    get_property(keys GLOBAL PROPERTY ORVANE_GTEST_${program}_DEFINITION_KEYS)
+    foreach(key IN LISTS keys)
+      get_property(definition GLOBAL PROPERTY ORVANE_GTEST_${program}_DEFINITION_${key})
+      target_compile_definitions(${program} PRIVATE "${definition}")
+    endforeach()
+    if(depends)
+      add_dependencies(${program} ${depends})
+    endif()
+    orvane_use_pch(${program} gtest)
+    orvane_unoptimised_test_code(${program})
+    orvane_unity_build(${program})
+    if(ORVANE_LINKER_PACKS_RELOCATIONS)
+      target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
+    endif()
+
+    set(properties LABELS ${label})
+    get_property(keys GLOBAL PROPERTY ORVANE_GTEST_${program}_PROPERTY_KEYS)
+    foreach(key IN LISTS keys)
+      get_property(value GLOBAL PROPERTY ORVANE_GTEST_${program}_PROPERTY_${key})
+      list(APPEND properties ${key} "${value}")
+    endforeach()
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   endforeach()
 endfunction()
 

@@ -43,7 +43,7 @@ const char* const kDecodeCommandUsage =
     "  --no-tolerant-stages  without mixed matching, corrections and sentence recovery, which the\n"
     "                   input method decodes with (on by default; --tolerant-stages says so)\n";
 
-std::variant<DecodeCommandOptions, UsageRequest, UsageError> parseDecodeCommandOptions(
+std::variant<DecodeCommandOptions, UsageRequest, DecodeUsageError> parseDecodeCommandOptions(
     const std::vector<std::string>& arguments, const std::filesystem::path& defaultResources) {
     DecodeCommandOptions options;
     options.resources = defaultResources;
@@ -58,15 +58,15 @@ std::variant<DecodeCommandOptions, UsageRequest, UsageError> parseDecodeCommandO
             options.tolerantStages = engine::MacOSPinyinDecoder::Options::TolerantStages::off;
         } else if (namesOption(argument, "--resources")) {
             const auto value = optionValue(arguments, i, "--resources");
-            if (!value || value->empty()) return UsageError{"--resources needs a folder"};
+            if (!value || value->empty()) return DecodeUsageError{"--resources needs a folder"};
             options.resources = *value;
         } else if (namesOption(argument, "--top")) {
             const auto value = optionValue(arguments, i, "--top");
             const auto count = value ? parsePositiveCount(*value) : std::nullopt;
-            if (!count) return UsageError{"--top needs a whole number of at least 1, not \"" + value.value_or("") + "\""};
+            if (!count) return DecodeUsageError{"--top needs a whole number of at least 1, not \"" + value.value_or("") + "\""};
             options.top = *count;
         } else {
-            return UsageError{"unknown argument \"" + argument + "\""};
+            return DecodeUsageError{"unknown argument \"" + argument + "\""};
         }
     }
     return options;

@@ -26,13 +26,13 @@ struct DecodeCommandOptions {
 
 struct UsageRequest {};  // --help
 
-struct UsageError {
+struct DecodeUsageError {
     std::string message;
 };
 
 // `arguments` excludes the program name. `defaultResources` is the built
 // resource folder.
-std::variant<DecodeCommandOptions, UsageRequest, UsageError> parseDecodeCommandOptions(
+std::variant<DecodeCommandOptions, UsageRequest, DecodeUsageError> parseDecodeCommandOptions(
     const std::vector<std::string>& arguments, const std::filesystem::path& defaultResources);
 
 extern const char* const kDecodeCommandUsage;

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::cout << kDecodeCommandUsage;
         return 0;
     }
-    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    if (const auto* error = std::get_if<DecodeUsageError>(&parsed)) {
         std::cerr << "pinyin-decode: " << error->message << '\n' << kDecodeCommandUsage;
         return 2;
     }

@@ -1,12 +1,13 @@
 // History titles, subtitles and detail times in a given time zone.
 #include "app/ui/history_labels.h"
+#include "tests/app/ui/usage_test_records.h"
 
 #include <gtest/gtest.h>
 
 namespace orvane::app::ui {
 namespace {
 
-base::Instant at(const char* iso) { return base::Instant::parseIso8601(iso).value(); }
+using usage_testing::at;
 
 DictationHistory historyRecord(std::string output, std::string raw, WorkMode mode = WorkMode::dictate,
                         const char* created = "2024-03-05T01:07:00Z") {

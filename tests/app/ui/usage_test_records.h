@@ -1,4 +1,4 @@
-// History records and instants for the usage figure tests.
+// History records and instants for the usage figure and history label tests.
 #pragma once
 
 #include "app/dictation_history.h"

@@ -105,8 +105,8 @@ TEST(PinyinDecodeOptions, RejectedCommandLinesSayWhy) {
     };
     for (const auto& [arguments, message] : cases) {
         const auto parsed = parseDecodeCommandOptions(arguments, "/built");
-        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << ::testing::PrintToString(arguments);
-        EXPECT_EQ(std::get<UsageError>(parsed).message, message);
+        ASSERT_TRUE(std::holds_alternative<DecodeUsageError>(parsed)) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(std::get<DecodeUsageError>(parsed).message, message);
     }
     EXPECT_TRUE(std::holds_alternative<UsageRequest>(parseDecodeCommandOptions({"--top", "3", "--help"}, "/b")));
 }

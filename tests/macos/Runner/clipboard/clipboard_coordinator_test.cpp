@@ -24,7 +24,7 @@ namespace orvane::host {
 namespace {
 
 using Coordinator = MacosCloudClipboardCoordinator;
-using Item = MacosCloudClipboardItem;
+using CloudItem = MacosCloudClipboardItem;
 using State = MacosCloudClipboardState;
 using Kind = State::Kind;
 using pasteboard::FakePasteboardCaptureReader;
@@ -54,9 +54,9 @@ protected:
         cloudUrl = started.baseUrl->toString().toStdString();
         const tools::Json session = cloud.demoSession();
         token = session.at("access_token").get<std::string>();
-        coordinator.setOnSnapshot([this](const State& state, const std::vector<Item>& items) {
+        coordinator.setOnSnapshot([this](const State& state, const std::vector<CloudItem>& items) {
             Published entry{state, {}};
-            for (const Item& item : items) entry.ids.push_back(item.id);
+            for (const CloudItem& item : items) entry.ids.push_back(item.id);
             snapshots.push_back(entry);
         });
     }
@@ -111,8 +111,8 @@ protected:
 
     std::vector<std::string> storedTexts() {
         std::vector<std::string> texts;
-        for (const Item& item : Coordinator::parseItems(fetchAllRaw(), clock.now())) {
-            texts.push_back(item.kind == Item::Kind::image ? "[image]" : item.text);
+        for (const CloudItem& item : Coordinator::parseItems(fetchAllRaw(), clock.now())) {
+            texts.push_back(item.kind == CloudItem::Kind::image ? "[image]" : item.text);
         }
         return texts;
     }
@@ -160,7 +160,7 @@ TEST_F(CoordinatorTest, FirstFetchIsFullThenACopyIsUploadedAndLaterFetchesAreInc
     // The upload's fetch: within 30 s of the full one, and nothing seen yet, so no "since_ms".
     EXPECT_EQ(requestLines()[2], "GET /v1/clipboard/items?limit=30");
     ASSERT_EQ(coordinator.items().size(), 1u);
-    const Item stored = coordinator.items().front();
+    const CloudItem stored = coordinator.items().front();
     EXPECT_EQ(stored.text, "你好，世界");
     EXPECT_EQ(snapshots.back(), published(Kind::ready, {stored.id}));
     const std::size_t publishedSoFar = snapshots.size();
@@ -326,7 +326,7 @@ TEST_F(CoordinatorTest, UnavailableStatesPublishOnceAndAForeignHttpOriginGetsNoT
 TEST_F(CoordinatorTest, CopyBackMarksTheContentAndIsNotCapturedOrUploaded) {
     configure(token);
     settle();
-    Item item{.id = 77, .text = "从另一台设备", .createdAtMs = clock.now().millisecondsSinceEpoch()};
+    CloudItem item{.id = 77, .text = "从另一台设备", .createdAtMs = clock.now().millisecondsSinceEpoch()};
     ASSERT_TRUE(coordinator.copyToPasteboard(item));
     EXPECT_EQ(contents.pasteboard().data(pasteboard::kPlainTextType), "从另一台设备");
     EXPECT_EQ(contents.pasteboard().data(MacosCloudClipboardCapture::kInternalCopyMarkerType), "77");
@@ -344,21 +344,21 @@ TEST_F(CoordinatorTest, CopyBackMarksTheContentAndIsNotCapturedOrUploaded) {
 TEST_F(CoordinatorTest, CopyBackChecksTheContentBeforeClearingAndWritesAnImageObject) {
     pasteboard::FakePasteboard& board = contents.pasteboard();
     const auto png = host::testing::encoded(host::testing::photograph(30, 20, 4), "png");
-    const Item image{.id = 4, .kind = Item::Kind::image, .imageData = png, .mimeType = "image/png"};
-    const Item text{.id = 3, .text = "复制回来"};
+    const CloudItem image{.id = 4, .kind = CloudItem::Kind::image, .imageData = png, .mimeType = "image/png"};
+    const CloudItem text{.id = 3, .text = "复制回来"};
     enum class Left { usersCopy, nothing, image, text };
     struct Case {
         const char* name;
-        Item item;
+        CloudItem item;
         bool refuse;
         bool written;
         Left left;
     };
     const std::vector<Case> cases{
-        {"image without data", Item{.id = 1, .kind = Item::Kind::image, .mimeType = "image/png"}, false, false,
+        {"image without data", CloudItem{.id = 1, .kind = CloudItem::Kind::image, .mimeType = "image/png"}, false, false,
          Left::usersCopy},
         {"image that does not decode",
-         Item{.id = 2, .kind = Item::Kind::image, .imageData = std::vector<std::uint8_t>{1, 2, 3}, .mimeType = "image/png"},
+         CloudItem{.id = 2, .kind = CloudItem::Kind::image, .imageData = std::vector<std::uint8_t>{1, 2, 3}, .mimeType = "image/png"},
          false, false, Left::usersCopy},
         {"text refused after the clear", text, true, false, Left::nothing},
         {"image refused after the clear", image, true, false, Left::nothing},
@@ -402,7 +402,7 @@ TEST_F(CoordinatorTest, ADestroyedCoordinatorIgnoresItsRequestAndCompressionInFl
     int published = 0;
     {
         Coordinator doomed{{scheduler, network, contents.pasteboard(), capture, mainThread, worker, configurationSource}};
-        doomed.setOnSnapshot([&published](const State&, const std::vector<Item>&) { ++published; });
+        doomed.setOnSnapshot([&published](const State&, const std::vector<CloudItem>&) { ++published; });
         configure(token);  // the fixture's coordinator shares the configuration source
         settle();
         doomed.synchronizeNow();
@@ -449,7 +449,7 @@ TEST_F(CoordinatorTest, TwoDevicesOnOneAccountShareItemsAndUploadNothingTwice) {
     deviceB.synchronizeNow();
     pumpUntil([&] { mainThread.pump(); return !deviceB.isSynchronizing(); });
     ASSERT_EQ(deviceB.items().size(), 2u);
-    const Item text = deviceB.items()[1];
+    const CloudItem text = deviceB.items()[1];
     EXPECT_EQ(text.text, "来自 A 的文字");
     ASSERT_TRUE(deviceB.copyToPasteboard(text));
     for (int cycle = 0; cycle < 3; ++cycle) {
@@ -499,8 +499,8 @@ TEST_F(CoordinatorTest, AnImageCopyIsPostedInBase64WithItsMimeType) {
     EXPECT_EQ(picture.size(), QSize(80, 60));
 
     ASSERT_EQ(coordinator.items().size(), 1u) << "listed by the fetch that follows the upload";
-    const Item& listed = coordinator.items().front();
-    EXPECT_EQ(listed.kind, Item::Kind::image);
+    const CloudItem& listed = coordinator.items().front();
+    EXPECT_EQ(listed.kind, CloudItem::Kind::image);
     EXPECT_EQ(listed.mimeType, body.at("mime_type").get<std::string>());
     ASSERT_TRUE(listed.imageData.has_value());
     EXPECT_EQ(*listed.imageData, SharedImageBytes(std::vector<std::uint8_t>(sent.begin(), sent.end())));
@@ -698,9 +698,9 @@ TEST(MacosCloudClipboardCoordinatorParse, ReadsOnlyCanonicalNamesAndSkipsBadObje
         {{"identifier", 11}, {"createdAt", nowMs}, {"content", "aliases are not read"}},
     });
     const auto body = QByteArray::fromStdString(tools::Json{{"items", items}}.dump());
-    const std::vector<Item> parsed = Coordinator::parseItems(body, now);
+    const std::vector<CloudItem> parsed = Coordinator::parseItems(body, now);
     std::vector<std::int64_t> ids;
-    for (const Item& item : parsed) ids.push_back(item.id);
+    for (const CloudItem& item : parsed) ids.push_back(item.id);
     EXPECT_EQ(ids, (std::vector<std::int64_t>{5, 7, 8, 1}));
     ASSERT_EQ(parsed.size(), 4u);
     EXPECT_EQ(parsed[0].createdAtMs, nowMs - 2000);
@@ -714,7 +714,7 @@ TEST(MacosCloudClipboardCoordinatorParse, ReadsOnlyCanonicalNamesAndSkipsBadObje
 
     tools::Json many = tools::Json::array();
     for (int id = 1; id <= 31; ++id) many.push_back({{"id", id}, {"created_at_ms", nowMs - id}, {"text", "t"}});
-    const std::vector<Item> newest = Coordinator::parseItems(QByteArray::fromStdString(tools::Json{{"items", many}}.dump()), now);
+    const std::vector<CloudItem> newest = Coordinator::parseItems(QByteArray::fromStdString(tools::Json{{"items", many}}.dump()), now);
     ASSERT_EQ(newest.size(), 30u);
     EXPECT_EQ(newest.back().id, 30);
 
@@ -726,13 +726,13 @@ TEST(MacosCloudClipboardCoordinatorParse, ReadsOnlyCanonicalNamesAndSkipsBadObje
 }
 
 TEST(MacosCloudClipboardCoordinatorSnapshot, ItemMapHasTheKeysAndTypes) {
-    const Item image{.id = 9, .kind = Item::Kind::image, .mimeType = "image/png", .contentSize = 3, .createdAtMs = 5,
+    const CloudItem image{.id = 9, .kind = CloudItem::Kind::image, .mimeType = "image/png", .contentSize = 3, .createdAtMs = 5,
                      .platform = "android"};
     const channels::ValueMap map = Coordinator::itemMap(image);
     EXPECT_EQ(map.get("id").asInt64(), 9);
     EXPECT_EQ(*map.get("type").asString(), "image");
     EXPECT_EQ(*map.get("image_base64").asString(), "") << "no data, empty text";
-    Item withData = image;
+    CloudItem withData = image;
     withData.imageData = std::vector<std::uint8_t>{0xff, 0x00, 0x10, 0x20};
     EXPECT_EQ(*Coordinator::itemMap(withData).get("image_base64").asString(), "/wAQIA==") << "standard, no line breaks";
     EXPECT_EQ(*map.get("mime_type").asString(), "image/png");
