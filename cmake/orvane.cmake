@@ -244,7 +244,7 @@ function(orvane_add_gtest_programs)
     orvane_use_pch(${program} gtest)
     orvane_unoptimised_test_code(${program})
     orvane_unity_build(${program})
-    if(ORVANE_LINKER_PACKS_RELOCATIONS)
+    if(ORVANE_LINKER_PACKS_RELOCATIONS AND NOT ORVANE_LINKER_IS_MOLD)
       target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
     endif()
 
