@@ -133,6 +133,12 @@ TEST_P(EarlyActionsTest, WaitForLoadAndConsentThenRunInArrivalOrder) {
     EXPECT_THAT(dispatched, ElementsAre("checkAppVersion(manual)", "openInputMethodSettings",
                                         "openVoiceInputFromKeyboardExtension"))
         << "queued ones first, in arrival order, then the pull that follows consent";
+
+    // The input method's preparation still waits on held status reads: let
+    // them answer, so nothing is left waiting on the host at the end.
+    host->delay("isInputMethodInstalled", base::Microseconds(0));
+    advance(10s, 500ms);
+    settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Early, EarlyActionsTest,
