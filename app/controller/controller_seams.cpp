@@ -13,59 +13,61 @@ ControllerSeams::ControllerSeams() {
         record("resolveAppVersion");
         co_return RunningVersion{};
     };
-    const auto recordingTask = [this](const char* name) {
-        return [this, name]() {
-            record(name);
-            return doneAtOnce();
-        };
-    };
     const auto recordingCall = [this](const char* name) { return [this, name]() { record(name); }; };
-    syncPublicLexicon = recordingTask("syncPublicLexicon");
-    prewarmPredictionLexicon = recordingTask("prewarmPredictionLexicon");
+    syncPublicLexicon = journalOnly("syncPublicLexicon");
+    prewarmPredictionLexicon = journalOnly("prewarmPredictionLexicon");
     copyPlainText = [this](std::string text) {
         record("copyPlainText:" + text);
         return doneAtOnce();
     };
-    openMacosMicrophoneSettings = recordingTask("openMacosMicrophoneSettings");
-    openMacosAccessibilitySettings = recordingTask("openMacosAccessibilitySettings");
-    showMacosMicrophonePicker = recordingTask("showMacosMicrophonePicker");
+    openMacosMicrophoneSettings = journalOnly("openMacosMicrophoneSettings");
+    openMacosAccessibilitySettings = journalOnly("openMacosAccessibilitySettings");
+    showMacosMicrophonePicker = journalOnly("showMacosMicrophonePicker");
     toolWorkflow = [this](ToolAction action) -> std::optional<ToolWorkflow> {
         record("toolWorkflow:" + std::string(toolActionName(action)));
         return std::nullopt;
     };
-    handleToolAction = [this](ToolAction action) {
-        record("handleToolAction:" + std::string(toolActionName(action)));
-        return doneAtOnce();
-    };
-    openVoiceInputFromKeyboardExtension = recordingTask("openVoiceInputFromKeyboardExtension");
-    openSpaceVoiceInputFromKeyboardExtension = recordingTask("openSpaceVoiceInputFromKeyboardExtension");
-    openVoiceToolFromKeyboardExtension = [this](ToolAction action) {
-        record("openVoiceToolFromKeyboardExtension:" + std::string(toolActionName(action)));
-        return doneAtOnce();
-    };
-    ensureMacosInputMethodReady = recordingTask("ensureMacosInputMethodReady");
-    refreshMacosAudioInputDevices = recordingTask("refreshMacosAudioInputDevices");
+    handleToolAction = journalOnlyForTool("handleToolAction");
+    openVoiceInputFromKeyboardExtension = journalOnly("openVoiceInputFromKeyboardExtension");
+    openSpaceVoiceInputFromKeyboardExtension = journalOnly("openSpaceVoiceInputFromKeyboardExtension");
+    openVoiceToolFromKeyboardExtension = journalOnlyForTool("openVoiceToolFromKeyboardExtension");
+    ensureMacosInputMethodReady = journalOnly("ensureMacosInputMethodReady");
+    refreshMacosAudioInputDevices = journalOnly("refreshMacosAudioInputDevices");
     syncCurrentDeviceClipboard = [this](bool force) {
         record(force ? "syncCurrentDeviceClipboard(force)" : "syncCurrentDeviceClipboard");
         return doneAtOnce();
     };
-    pullRemoteClipboard = recordingTask("pullRemoteClipboard");
-    drainQueuedLaunchIntentAction = recordingTask("drainQueuedLaunchIntentAction");
-    consumeLaunchIntentAction = recordingTask("consumeLaunchIntentAction");
-    syncCustomPhrasesWithAccount = recordingTask("syncCustomPhrasesWithAccount");
-    refreshCustomPhrasesFromStore = recordingTask("refreshCustomPhrasesFromStore");
-    refreshSystemPhrases = recordingTask("refreshSystemPhrases");
+    pullRemoteClipboard = journalOnly("pullRemoteClipboard");
+    drainQueuedLaunchIntentAction = journalOnly("drainQueuedLaunchIntentAction");
+    consumeLaunchIntentAction = journalOnly("consumeLaunchIntentAction");
+    syncCustomPhrasesWithAccount = journalOnly("syncCustomPhrasesWithAccount");
+    refreshCustomPhrasesFromStore = journalOnly("refreshCustomPhrasesFromStore");
+    refreshSystemPhrases = journalOnly("refreshSystemPhrases");
     configurePromotionSdk = recordingCall("configurePromotionSdk");
     startDesktopUpdateChecks = recordingCall("startDesktopUpdateChecks");
-    checkAppVersion = recordingTask("checkAppVersion");
+    checkAppVersion = journalOnly("checkAppVersion");
     checkDesktopUpdateAfterResume = recordingCall("checkDesktopUpdateAfterResume");
-    openInputMethodSettings = recordingTask("openInputMethodSettings");
-    checkAppVersionManually = recordingTask("checkAppVersion(manual)");
+    openInputMethodSettings = journalOnly("openInputMethodSettings");
+    checkAppVersionManually = journalOnly("checkAppVersion(manual)");
     promotionSlot = [] { return std::optional<ui::PromotionSlot>(); };
     activePinyinCandidates = [] { return QStringList(); };
     activeEnglishCandidates = [] { return QStringList(); };
     activeT9PinyinInputs = [] { return QStringList(); };
     activeT9PinyinInput = [] { return QString(); };
+}
+
+std::function<QCoro::Task<>()> ControllerSeams::journalOnly(std::string name) {
+    return [this, name = std::move(name)]() {
+        record(name);
+        return doneAtOnce();
+    };
+}
+
+std::function<QCoro::Task<>(ToolAction)> ControllerSeams::journalOnlyForTool(std::string name) {
+    return [this, name = std::move(name)](ToolAction tool) {
+        record(name + ":" + std::string(toolActionName(tool)));
+        return doneAtOnce();
+    };
 }
 
 void ControllerSeams::record(std::string name) {

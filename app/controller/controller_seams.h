@@ -85,11 +85,14 @@ public:
     std::vector<std::string> calls() const { return {journal_.begin(), journal_.end()}; }
     void clearCalls() { journal_.clear(); }
 
-    // Journals `name` alone. Tests of where a request goes put it in place of
-    // the operation behind a seam, whose own suite tests what it does.
-    void record(std::string name);
+    // Operations that journal `name` (a tool's: "name:tool") and answer at
+    // once: the seams' defaults. Tests of where a request goes put them back
+    // in place of a real operation, whose own suite tests what it does.
+    std::function<QCoro::Task<>()> journalOnly(std::string name);
+    std::function<QCoro::Task<>(ToolAction)> journalOnlyForTool(std::string name);
 
 private:
+    void record(std::string name);
 
     std::deque<std::string> journal_;
 };

@@ -49,27 +49,15 @@ public:
     // suites test where a request goes; each operation's own suite tests
     // what it does.
     void journalOnlyNeighbours() {
-        const auto journalOnly = [this](std::string name) {
-            return [this, name]() -> QCoro::Task<> {
-                seams.record(name);
-                co_return;
-            };
-        };
-        const auto journalOnlyTool = [this](std::string name) {
-            return [this, name](ToolAction tool) -> QCoro::Task<> {
-                seams.record(name + ":" + std::string(toolActionName(tool)));
-                co_return;
-            };
-        };
-        seams.checkAppVersionManually = journalOnly("checkAppVersion(manual)");
-        seams.openInputMethodSettings = journalOnly("openInputMethodSettings");
-        seams.openVoiceInputFromKeyboardExtension = journalOnly("openVoiceInputFromKeyboardExtension");
-        seams.openSpaceVoiceInputFromKeyboardExtension = journalOnly("openSpaceVoiceInputFromKeyboardExtension");
-        seams.openMacosMicrophoneSettings = journalOnly("openMacosMicrophoneSettings");
-        seams.openMacosAccessibilitySettings = journalOnly("openMacosAccessibilitySettings");
-        seams.showMacosMicrophonePicker = journalOnly("showMacosMicrophonePicker");
-        seams.openVoiceToolFromKeyboardExtension = journalOnlyTool("openVoiceToolFromKeyboardExtension");
-        seams.handleToolAction = journalOnlyTool("handleToolAction");
+        seams.checkAppVersionManually = seams.journalOnly("checkAppVersion(manual)");
+        seams.openInputMethodSettings = seams.journalOnly("openInputMethodSettings");
+        seams.openVoiceInputFromKeyboardExtension = seams.journalOnly("openVoiceInputFromKeyboardExtension");
+        seams.openSpaceVoiceInputFromKeyboardExtension = seams.journalOnly("openSpaceVoiceInputFromKeyboardExtension");
+        seams.openMacosMicrophoneSettings = seams.journalOnly("openMacosMicrophoneSettings");
+        seams.openMacosAccessibilitySettings = seams.journalOnly("openMacosAccessibilitySettings");
+        seams.showMacosMicrophonePicker = seams.journalOnly("showMacosMicrophonePicker");
+        seams.openVoiceToolFromKeyboardExtension = seams.journalOnlyForTool("openVoiceToolFromKeyboardExtension");
+        seams.handleToolAction = seams.journalOnlyForTool("handleToolAction");
     }
 
     // Waits until the queue is empty and no drain is scheduled or running.
