@@ -4,7 +4,6 @@
 #include "app/app_build_info.h"
 #include "app/controller/navigator_views.h"
 #include "app/ui/pages/privacy_compliance_dialog.h"
-#include "app/controller/controller_seams.h"
 #include "app/controller/voice_typing_home.h"
 #include "app/controller/keyboard_engines.h"
 #include "app/keyboard/pinyin_prediction_lexicon.h"
@@ -127,17 +126,18 @@ void Application::startController(const HostServices& host, const std::optional<
         .views = *views_,
         .scheduler = *scheduler_,
         .network = *network_,
-        .seams = *seams_,
         .facts = platformFacts(),
         .serviceBaseUrl = serviceBaseUrl,
         .recorder = recorder_.get(),
         .keyboardEngines = keyboardEngines_.get(),
         .inAppUpdates = updates_.get(),
+        .resolveAppVersion = [resolver = versionResolver_.get()] { return runningVersionOf(*resolver); },
+        .syncPublicLexicon = [lexicon = publicLexicon_.get()] { return lexicon->sync(); },
     });
     controller_->initState();
 }
 
-// One of each per process, handed to the controller through its seams.
+// One of each per process, handed to the controller.
 void Application::startServices(const HostServices& host, const std::optional<std::string>& serviceBaseUrl) {
     versionResolver_ = std::make_unique<AppVersionResolver>(AppVersionResolver::productSources());
     publicLexicon_ = std::make_unique<PublicLexiconService>(PublicLexiconService::Collaborators{
@@ -163,10 +163,6 @@ void Application::startServices(const HostServices& host, const std::optional<st
                : [](std::string_view) { return std::optional<std::string>(); });
     keyboardEngines_ = std::make_unique<controller::KeyboardEngines>(
         controller::builtInKeyboardEngines(predictionLexicon_.get()));
-
-    seams_ = std::make_unique<controller::ControllerSeams>();
-    seams_->resolveAppVersion = [resolver = versionResolver_.get()] { return runningVersionOf(*resolver); };
-    seams_->syncPublicLexicon = [lexicon = publicLexicon_.get()] { return lexicon->sync(); };
 }
 
 // The views go first: the navigator answers its waiters and the toast drops

@@ -43,7 +43,6 @@ struct HostServices {
 };
 
 namespace controller {
-class ControllerSeams;
 class NavigatorViews;
 class VoiceTypingHome;
 struct KeyboardEngines;
@@ -113,7 +112,6 @@ private:
     std::unique_ptr<HuaweiLoginService> huaweiLogin_;
     std::unique_ptr<PinyinPredictionLexicon> predictionLexicon_;
     std::unique_ptr<controller::KeyboardEngines> keyboardEngines_;
-    std::unique_ptr<controller::ControllerSeams> seams_;
     std::unique_ptr<controller::NavigatorViews> views_;
     std::unique_ptr<audio::AudioRecorder> recorder_;  // before the controller, which uses it
     std::unique_ptr<controller::VoiceTypingHome> controller_;

@@ -2,6 +2,7 @@
 #include "app/controller/controller_context.h"
 
 #include "platform/audio/qt_audio_recorder.h"
+#include "platform/pasteboard/linux_pasteboard.h"
 
 namespace orvane::app::controller {
 
@@ -14,21 +15,40 @@ std::string osLabelFor(std::string_view platformName) {
     return std::string(platformName);
 }
 
-ControllerContext::ControllerContext(ControllerCollaborators collaborators, const base::LifetimeGuard& lifetime)
+ControllerContext::ControllerContext(ControllerCollaborators collaborators, ControllerOperations& operations,
+                                     const base::LifetimeGuard& lifetime)
     : store(collaborators.store),
       host(collaborators.messenger),
       views(collaborators.views),
       scheduler(collaborators.scheduler),
       network(collaborators.network),
-      seams(collaborators.seams),
+      operations(operations),
       facts(std::move(collaborators.facts)),
       ownRecorder(collaborators.recorder != nullptr ? nullptr : std::make_unique<audio::QtAudioRecorder>(scheduler)),
       recorder(collaborators.recorder != nullptr ? *collaborators.recorder : *ownRecorder),
       inAppUpdates(collaborators.inAppUpdates),
       promotionClient(collaborators.promotionClient),
+      ownClipboard(collaborators.clipboard != nullptr ? nullptr : std::make_unique<pasteboard::LinuxPasteboard>()),
+      clipboard(collaborators.clipboard != nullptr ? *collaborators.clipboard : *ownClipboard),
       messenger(collaborators.messenger),
       serviceBaseUrl_(std::move(collaborators.serviceBaseUrl)),
+      resolveAppVersion_(std::move(collaborators.resolveAppVersion)),
+      syncPublicLexicon_(std::move(collaborators.syncPublicLexicon)),
       lifetime_(lifetime) {}
+
+QCoro::Task<RunningVersion> ControllerContext::resolveAppVersion() const {
+    if (!resolveAppVersion_) co_return RunningVersion{};
+    co_return co_await resolveAppVersion_();
+}
+
+QCoro::Task<> ControllerContext::syncPublicLexicon() const {
+    if (syncPublicLexicon_) co_await syncPublicLexicon_();
+}
+
+bool ControllerContext::copyPlainText(const std::string& text) {
+    clipboard.clearContents();
+    return clipboard.setString(text, pasteboard::kPlainTextType);
+}
 
 void ControllerContext::update(const std::function<void(VoiceTypingHomeState&)>& change) {
     if (!mounted_) return;

@@ -1,9 +1,10 @@
 // What the controller's collaborators share: the state record, the store, the
-// host calls, the views, time, the network and the seams, with the one update
-// operation that changes view-visible fields.
+// host calls, the views, time, the network, the clipboard and the operations
+// the parts ask of one another, with the one update operation that changes
+// view-visible fields.
 #pragma once
 
-#include "app/controller/controller_seams.h"
+#include "app/controller/controller_operations.h"
 #include "app/controller/controller_views.h"
 #include "app/controller/host_calls.h"
 #include "app/controller/voice_typing_home_state.h"
@@ -13,6 +14,7 @@
 #include "base/scheduler.h"
 #include "in_app_promotion_sdk/src/promotion_client.h"
 #include "platform/audio/audio_recorder.h"
+#include "platform/pasteboard/pasteboard.h"
 
 #include <QNetworkAccessManager>
 
@@ -66,7 +68,6 @@ struct ControllerCollaborators {
     ControllerViews& views;
     base::Scheduler& scheduler;
     QNetworkAccessManager& network;
-    ControllerSeams& seams;
     PlatformFacts facts;
     // The service's origin; none takes the settings' (the built-in one).
     std::optional<std::string> serviceBaseUrl;
@@ -79,6 +80,12 @@ struct ControllerCollaborators {
     // without them the in-app update and the promotion configuration fail.
     InAppUpdateService* inAppUpdates = nullptr;
     promotion::PromotionClient* promotionClient = nullptr;
+    // The system clipboard; none takes the system's.
+    pasteboard::Pasteboard* clipboard = nullptr;
+    // The neighbouring services: the version the library runs as (none
+    // answers the built-in one) and the public lexicon's sync (none skips it).
+    std::function<QCoro::Task<RunningVersion>()> resolveAppVersion;
+    std::function<QCoro::Task<>()> syncPublicLexicon;
 };
 
 // Dictation operations the start-up flow runs; set once by the controller.
@@ -90,7 +97,10 @@ struct DictationHooks {
 // Thread use: the main thread.
 class ControllerContext {
 public:
-    ControllerContext(ControllerCollaborators collaborators, const base::LifetimeGuard& lifetime);
+    // `operations` is the controller's own; it is called only after the
+    // controller is built.
+    ControllerContext(ControllerCollaborators collaborators, ControllerOperations& operations,
+                      const base::LifetimeGuard& lifetime);
 
     VoiceTypingHomeState state;
     LocalStore& store;
@@ -98,13 +108,15 @@ public:
     ControllerViews& views;
     base::Scheduler& scheduler;
     QNetworkAccessManager& network;
-    ControllerSeams& seams;
+    ControllerOperations& operations;
     const PlatformFacts facts;
     std::unique_ptr<audio::AudioRecorder> ownRecorder;  // only without a given recorder; before `recorder`
     audio::AudioRecorder& recorder;
     DictationHooks dictation;
     InAppUpdateService* const inAppUpdates;
     promotion::PromotionClient* const promotionClient;
+    std::unique_ptr<pasteboard::Pasteboard> ownClipboard;  // only without a given clipboard; before `clipboard`
+    pasteboard::Pasteboard& clipboard;
     // For the channels that only some platforms answer.
     channels::BinaryMessenger& messenger;
 
@@ -132,6 +144,14 @@ public:
     // anonymous device id.
     DictationApiClient accountClient(std::optional<std::string> accessToken) const;
 
+    // The running version; the built-in one without a resolver.
+    QCoro::Task<RunningVersion> resolveAppVersion() const;
+    // Syncs the public lexicon; nothing without the service.
+    QCoro::Task<> syncPublicLexicon() const;
+    // Replaces the clipboard's contents with `text` as plain text; false when
+    // the clipboard refused it.
+    bool copyPlainText(const std::string& text);
+
     // The two notices every part uses.
     void showAppSnack(const std::string& text, bool isError);
     void showAppError(const std::string& text, bool notify);
@@ -141,6 +161,8 @@ private:
     void runRebuild();
 
     const std::optional<std::string> serviceBaseUrl_;
+    const std::function<QCoro::Task<RunningVersion>()> resolveAppVersion_;
+    const std::function<QCoro::Task<>()> syncPublicLexicon_;
     const base::LifetimeGuard& lifetime_;
     bool mounted_ = true;
     bool dirty_ = false;

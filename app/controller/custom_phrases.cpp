@@ -60,8 +60,8 @@ void CustomPhrases::openPhraseHome(std::optional<ui::AppTab> returnTab) {
         s.voicePrompt.clear();
         s.voicePromptIsError = false;
     });
-    base::detach(context_.seams.syncCustomPhrasesWithAccount());
-    base::detach(context_.seams.refreshSystemPhrases());
+    base::detach(context_.operations.syncCustomPhrasesWithAccount());
+    base::detach(context_.operations.refreshSystemPhrases());
     context_.state.inputFocusNode.unfocus();
 }
 
@@ -268,7 +268,7 @@ QCoro::Task<> CustomPhrases::syncCustomPhrasesWithAccount() {
     if (!watch.ownerAlive()) co_return;
     s.syncingCustomPhrases = false;
     if (std::exchange(s.customPhraseSyncQueued, false) && watch)
-        base::detach(context_.seams.syncCustomPhrasesWithAccount());
+        base::detach(context_.operations.syncCustomPhrasesWithAccount());
 }
 
 QCoro::Task<> CustomPhrases::runSync(Account account) {

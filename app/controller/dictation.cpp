@@ -46,12 +46,12 @@ QCoro::Task<bool> Dictation::handleVoiceOverlayAction(std::string action) {
     const MountWatch watch = context_.watch();
     if (action == "openMicrophoneSettings") {
         co_await overlay.hide();
-        if (watch) co_await context_.seams.openMacosMicrophoneSettings();
+        if (watch) co_await context_.operations.openMacosMicrophoneSettings();
     } else if (action == "chooseMicrophone") {
-        co_await context_.seams.showMacosMicrophonePicker();
+        co_await context_.operations.showMacosMicrophonePicker();
     } else if (action == "openAccessibilitySettings") {
         co_await overlay.hide();
-        if (watch) co_await context_.seams.openMacosAccessibilitySettings();
+        if (watch) co_await context_.operations.openMacosAccessibilitySettings();
     } else if (action == "finishRecording") {
         co_await stop.finishRecordingFromGesture();
     } else if (action == "cancelRecording") {

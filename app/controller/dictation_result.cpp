@@ -97,8 +97,7 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
         if (insert.requiresAccessibility) {
             message = s.accessibilityReminderShown ? "未开启辅助功能，请点击复制"
                                                    : "首次使用快捷键自动上屏需要开启辅助功能，请点击复制";
-            co_await context_.seams.copyPlainText(text);
-            if (!watch) co_return;
+            context_.copyPlainText(text);
         }
         setVoicePrompt(message, false);
         if (insert.requiresAccessibility && !s.accessibilityReminderShown) {

@@ -49,7 +49,7 @@ QCoro::Task<bool> HistoryActions::copyRecordText(std::string text) {
         context_.showAppSnack("这条记录没有可复制内容", true);
         co_return false;
     }
-    co_await context_.seams.copyPlainText(trimmed);
+    context_.copyPlainText(trimmed);
     co_return true;
 }
 

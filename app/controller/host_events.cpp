@@ -42,7 +42,7 @@ QCoro::Task<> HostEvents::handleMacosStatusItemAction(channels::Value arguments)
 }
 
 QCoro::Task<> HostEvents::runStatusItemAction(std::string action) {
-    ControllerSeams& seams = context_.seams;
+    ControllerOperations& operations = context_.operations;
     if (action == "openHome") {
         parts_.assembly.selectTab(ui::AppTab::home);
     } else if (action == "openHistory") {
@@ -54,17 +54,17 @@ QCoro::Task<> HostEvents::runStatusItemAction(std::string action) {
             s.needsMacosVoiceSetup = true;
         });
     } else if (action == "openMicrophoneSettings") {
-        co_await seams.openMacosMicrophoneSettings();
+        co_await operations.openMacosMicrophoneSettings();
     } else if (action == "openAccessibilitySettings") {
-        co_await seams.openMacosAccessibilitySettings();
+        co_await operations.openMacosAccessibilitySettings();
     } else if (action == "chooseMicrophone") {
-        co_await seams.showMacosMicrophonePicker();
+        co_await operations.showMacosMicrophonePicker();
     } else if (action == "finishRecording") {
         co_await parts_.dictation.stop.finishRecordingFromGesture();
     } else if (action == "cancelRecording") {
         co_await parts_.dictation.stop.cancelRecordingFromGesture();
     } else if (action == "checkUpdates") {
-        co_await seams.checkAppVersionManually();
+        co_await operations.checkAppVersionManually();
     }
 }
 

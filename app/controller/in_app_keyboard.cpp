@@ -313,7 +313,7 @@ void InAppKeyboard::setKeyboardPage(KeyboardPage page) {
         state.predictionCandidates.clear();
         state.padMode = padOfPage(page);
     });
-    if (page == KeyboardPage::phrases) base::detach(context_.seams.syncCustomPhrasesWithAccount());
+    if (page == KeyboardPage::phrases) base::detach(context_.operations.syncCustomPhrasesWithAccount());
 }
 
 void InAppKeyboard::returnFromAuxiliaryKeyboard() {

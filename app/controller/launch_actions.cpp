@@ -95,15 +95,15 @@ QCoro::Task<> LaunchActions::drainLaunchIntentActions() {
 
 // The rows in order: whole actions and prefixes, the rest after a prefix trimmed.
 QCoro::Task<> LaunchActions::handleLaunchIntentAction(std::string action) {
-    ControllerSeams& seams = context_.seams;
+    ControllerOperations& operations = context_.operations;
     if (action == "settings") {
         co_await ops_.guide.showMacosVoiceSetupGuide();
     } else if (action == "version_update") {
-        co_await seams.checkAppVersionManually();
+        co_await operations.checkAppVersionManually();
     } else if (action == "dictate") {
-        co_await seams.openVoiceInputFromKeyboardExtension();
+        co_await operations.openVoiceInputFromKeyboardExtension();
     } else if (action == "dictate_space" || afterPrefix(action, "dictate_space:")) {
-        co_await seams.openSpaceVoiceInputFromKeyboardExtension();
+        co_await operations.openSpaceVoiceInputFromKeyboardExtension();
     } else if (action == "dictate_stop" || action == "dictate_space_stop" ||
                afterPrefix(action, "dictate_space_stop_ai:")) {
         co_await stopFromKeyboardExtension();
@@ -116,11 +116,11 @@ QCoro::Task<> LaunchActions::handleLaunchIntentAction(std::string action) {
     } else if (action == "auth") {
         co_await openAuthFromKeyboardExtension();
     } else if (action == "keyboard_settings") {
-        co_await seams.openInputMethodSettings();
+        co_await operations.openInputMethodSettings();
     } else if (const auto capture = afterPrefix(action, "tool_capture:")) {
-        if (const auto tool = keyboardExtensionToolAction(*capture)) co_await seams.openVoiceToolFromKeyboardExtension(*tool);
+        if (const auto tool = keyboardExtensionToolAction(*capture)) co_await operations.openVoiceToolFromKeyboardExtension(*tool);
     } else if (const auto name = afterPrefix(action, "tool:")) {
-        if (const auto tool = keyboardExtensionToolAction(*name)) co_await seams.handleToolAction(*tool);
+        if (const auto tool = keyboardExtensionToolAction(*name)) co_await operations.handleToolAction(*tool);
     }
 }
 

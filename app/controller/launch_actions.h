@@ -27,7 +27,7 @@ namespace orvane::app::controller {
 // Thread use: the main thread.
 class LaunchActions {
 public:
-    // What the dispatcher reaches besides the seams.
+    // What the dispatcher reaches besides the controller's operations.
     struct Operations {
         SetupGuideEntry& guide;
         DictationStop& stop;

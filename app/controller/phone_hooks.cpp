@@ -81,8 +81,8 @@ QCoro::Task<> PhoneHooks::openSpaceVoiceInputFromKeyboardExtension() {
 
 QCoro::Task<> PhoneHooks::openVoiceToolFromKeyboardExtension(ToolAction tool) {
     std::optional<ToolWorkflow> workflow = roleWorkflow(tool, context_.state.rolePromptOverrides);
-    if (!workflow) workflow = context_.seams.toolWorkflow(tool);
-    if (!workflow) return context_.seams.handleToolAction(tool);
+    if (!workflow) workflow = context_.operations.toolWorkflow(tool);
+    if (!workflow) return context_.operations.handleToolAction(tool);
     return openFromKeyboardExtension(Entry::voiceTool, tool, workflow->title + "模式，正在启动录音...");
 }
 

@@ -83,7 +83,7 @@ QCoro::Task<> ProfileFlow::refreshAppData() {
     co_await std::move(history);
     co_await std::move(profile);
     if (!watch) co_return;
-    co_await context_.seams.syncCustomPhrasesWithAccount();
+    co_await context_.operations.syncCustomPhrasesWithAccount();
     if (!watch) co_return;
     co_await account_.refreshAccountOverview();
     if (!watch) co_return;

@@ -150,7 +150,7 @@ void SetupGuide::dismissMacosVoiceSetupGuide() {
 QCoro::Task<> SetupGuide::markMacosVoiceSetupGuideShownForCurrentVersion() {
     // The store outlives the controller; nothing else is touched after the wait.
     LocalStore& store = context_.store;
-    const RunningVersion version = co_await context_.seams.resolveAppVersion();
+    const RunningVersion version = co_await context_.resolveAppVersion();
     const std::string display =
         version.buildNumber.empty() ? version.version : version.version + "+" + version.buildNumber;
     co_await store.saveMacosVoiceSetupGuideShownVersion(display);

@@ -9,7 +9,7 @@ QCoro::Task<> SetupGuideEntry::showMacosVoiceSetupGuide() {
     const MountWatch watch = context_.watch();
     const bool accessibility = co_await setup_.checkMacosAccessibilityPermission();
     if (!watch) co_return;
-    base::detach(context_.seams.ensureMacosInputMethodReady());
+    base::detach(context_.operations.ensureMacosInputMethodReady());
     const MacosInputMethodSetupState setupState = co_await setup_.getMacosInputMethodSetupState();
     if (!watch) co_return;
     context_.update([&](VoiceTypingHomeState& s) {
@@ -23,7 +23,7 @@ QCoro::Task<> SetupGuideEntry::showMacosVoiceSetupGuide() {
 
 QCoro::Task<> SetupGuideEntry::completeMacosVoiceSetupGuide() {
     const MountWatch watch = context_.watch();
-    base::detach(context_.seams.ensureMacosInputMethodReady());
+    base::detach(context_.operations.ensureMacosInputMethodReady());
     const MacosInputMethodSetupState setupState = co_await setup_.getMacosInputMethodSetupState();
     if (!watch) co_return;
     const bool accessibility = co_await setup_.checkMacosAccessibilityPermission();

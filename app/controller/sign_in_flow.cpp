@@ -148,10 +148,10 @@ QCoro::Task<> SignInFlow::adoptLogin(AuthSession session, LoginKind kind) {
     context_.update([&](VoiceTypingHomeState& s) { s.history = std::move(history); });
     base::detach(account_.configureMacosCloudClipboard());
     account_.refreshUsageQuotaSoon();
-    base::detach(context_.seams.syncCustomPhrasesWithAccount());
+    base::detach(context_.operations.syncCustomPhrasesWithAccount());
     if (kind == LoginKind::password) {
-        base::detach(context_.seams.syncCurrentDeviceClipboard(true));
-        base::detach(context_.seams.pullRemoteClipboard());
+        base::detach(context_.operations.syncCurrentDeviceClipboard(true));
+        base::detach(context_.operations.pullRemoteClipboard());
     }
     context_.showAppSnack(kind == LoginKind::password ? "登录成功" : "验证码登录成功", false);
 }

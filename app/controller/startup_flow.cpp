@@ -45,7 +45,7 @@ QCoro::Task<StartupFlow::Loaded> StartupFlow::loadStoredAndHostValues() {
     LocalStore& store = context_.store;
     const MountWatch watch = context_.watch();
     Loaded loaded;
-    loaded.version = co_await context_.seams.resolveAppVersion();
+    loaded.version = co_await context_.resolveAppVersion();
     stopIfGone(watch);
     loaded.settings = co_await store.loadSettings();
     stopIfGone(watch);
@@ -63,7 +63,7 @@ QCoro::Task<StartupFlow::Loaded> StartupFlow::loadStoredAndHostValues() {
     stopIfGone(watch);
     loaded.phraseEntries = co_await store.loadCustomPhraseEntries();
     stopIfGone(watch);
-    co_await context_.seams.prewarmPredictionLexicon();
+    co_await context_.operations.prewarmPredictionLexicon();
     stopIfGone(watch);
     loaded.session = co_await store.loadAuthSession();
     stopIfGone(watch);
@@ -212,15 +212,15 @@ QCoro::Task<> StartupFlow::loadState() {
     const bool needsGuide = loaded->needsSetupGuide;
     const std::optional<AuthSession> session = loaded->session;
     applyLoaded(std::move(*loaded));
-    base::detach(context_.seams.ensureMacosInputMethodReady());
+    base::detach(context_.operations.ensureMacosInputMethodReady());
     base::detach(account_.configureMacosCloudClipboard());
     if (consent) {
         base::detach(setup_.registerMacosVoiceShortcuts(context_.state.macosVoiceShortcuts, Notify::silently));
         if (needsGuide) setup_.startMacosSetupRefreshTimer();
         startPostPrivacyServices(session);
         if (session) {
-            base::detach(context_.seams.syncCurrentDeviceClipboard(true));
-            base::detach(context_.seams.pullRemoteClipboard());
+            base::detach(context_.operations.syncCurrentDeviceClipboard(true));
+            base::detach(context_.operations.pullRemoteClipboard());
         }
         co_return;
     }
@@ -254,18 +254,18 @@ QCoro::Task<> StartupFlow::showStartupPrivacyComplianceDialog() {
     base::detach(setup_.registerMacosVoiceShortcuts(context_.state.macosVoiceShortcuts, Notify::silently));
     if (showGuide) setup_.startMacosSetupRefreshTimer();
     startPostPrivacyServices(context_.state.session);
-    base::detach(context_.seams.drainQueuedLaunchIntentAction());
-    base::detach(context_.seams.consumeLaunchIntentAction());
+    base::detach(context_.operations.drainQueuedLaunchIntentAction());
+    base::detach(context_.operations.consumeLaunchIntentAction());
 }
 
 void StartupFlow::syncPublicLexiconIgnoringFailure() {
     // The lexicon service logs its own failures; none reaches the user.
-    base::detach([](std::function<QCoro::Task<>()> sync) -> QCoro::Task<> {
+    base::detach([](const ControllerContext& context) -> QCoro::Task<> {
         try {
-            co_await sync();
+            co_await context.syncPublicLexicon();
         } catch (...) {
         }
-    }(context_.seams.syncPublicLexicon));
+    }(context_));
 }
 
 void StartupFlow::startPostPrivacyServices(std::optional<AuthSession> session) {
@@ -280,23 +280,23 @@ void StartupFlow::startPostPrivacyServices(std::optional<AuthSession> session) {
     s.streamStandbyTimer =
         context_.scheduler.scheduleRepeating(std::chrono::seconds(2), [this] { context_.dictation.maintainStreamStandby(); });
     if (!s.amplitudeSubscription) context_.dictation.startAmplitudeUpdates();
-    base::detach(context_.seams.refreshMacosAudioInputDevices());
+    base::detach(context_.operations.refreshMacosAudioInputDevices());
     base::detach(reportAppStartup());
-    context_.seams.configurePromotionSdk();
+    context_.operations.configurePromotionSdk();
     base::detach(checkBackend(true));
     base::detach(account_.refreshUsageQuota());
-    context_.seams.startDesktopUpdateChecks();
-    base::detach(context_.seams.checkAppVersion());
+    context_.operations.startDesktopUpdateChecks();
+    base::detach(context_.operations.checkAppVersion());
     if (session) {
         base::detach([](StartupFlow& flow, AuthSession held, MountWatch watch) -> QCoro::Task<> {
             const bool fresh = co_await flow.account_.refreshAuthSession(std::move(held));
-            if (fresh && watch) co_await flow.context_.seams.syncCustomPhrasesWithAccount();
+            if (fresh && watch) co_await flow.context_.operations.syncCustomPhrasesWithAccount();
         }(*this, *session, context_.watch()));
     }
-    base::detach([](ControllerSeams& seams) -> QCoro::Task<> {
-        co_await seams.drainQueuedLaunchIntentAction();
-        co_await seams.consumeLaunchIntentAction();
-    }(context_.seams));
+    base::detach([](ControllerOperations& operations) -> QCoro::Task<> {
+        co_await operations.drainQueuedLaunchIntentAction();
+        co_await operations.consumeLaunchIntentAction();
+    }(context_.operations));
 }
 
 bool StartupFlow::isPlaceholderDeviceValue(std::string_view value) {
@@ -329,7 +329,7 @@ QCoro::Task<> StartupFlow::reportAppStartup() {
     s.startupReported = true;
     const MountWatch watch = context_.watch();
     try {
-        const RunningVersion version = co_await context_.seams.resolveAppVersion();
+        const RunningVersion version = co_await context_.resolveAppVersion();
         std::map<std::string, std::string> info = co_await resolveNativeDeviceInfo();
         if (!watch.ownerAlive()) co_return;
         std::string deviceName = info["deviceName"];
@@ -379,25 +379,25 @@ QCoro::Task<> StartupFlow::checkBackend(bool silent) {
 
 void StartupFlow::didResume() {
     VoiceTypingHomeState& s = context_.state;
-    context_.seams.checkDesktopUpdateAfterResume();
+    context_.operations.checkDesktopUpdateAfterResume();
     context_.dictation.maintainStreamStandby();
     base::detach(history_.refreshHistoryFromStore());
     if (s.hasAuthToken())
-        base::detach(context_.seams.syncCustomPhrasesWithAccount());
+        base::detach(context_.operations.syncCustomPhrasesWithAccount());
     else
-        base::detach(context_.seams.refreshCustomPhrasesFromStore());
-    if (s.keyboardPage == ui::KeyboardPage::phrases) base::detach(context_.seams.refreshSystemPhrases());
+        base::detach(context_.operations.refreshCustomPhrasesFromStore());
+    if (s.keyboardPage == ui::KeyboardPage::phrases) base::detach(context_.operations.refreshSystemPhrases());
     if (s.privacyConsentAccepted) {
         syncPublicLexiconIgnoringFailure();
-        base::detach(context_.seams.consumeLaunchIntentAction());
-        base::detach(context_.seams.syncCurrentDeviceClipboard(false));
-        base::detach(context_.seams.pullRemoteClipboard());
+        base::detach(context_.operations.consumeLaunchIntentAction());
+        base::detach(context_.operations.syncCurrentDeviceClipboard(false));
+        base::detach(context_.operations.pullRemoteClipboard());
         account_.refreshAuthStatsSoon();
     }
-    base::detach(context_.seams.refreshMacosAudioInputDevices());
+    base::detach(context_.operations.refreshMacosAudioInputDevices());
     base::detach(setup_.refreshMacosPinyinInputScheme());
     base::detach(setup_.refreshMacosInputPreferences());
-    base::detach(context_.seams.ensureMacosInputMethodReady());
+    base::detach(context_.operations.ensureMacosInputMethodReady());
     if (s.needsMacosVoiceSetup)
         base::detach(setup_.refreshMacosSetupState());
     else

@@ -31,7 +31,7 @@ QCoro::Task<> VersionCheck::checkAppVersion(VersionCheckKind kind) {
     s.lastAppVersionCheckAt = context_.now();
     std::optional<std::string> failure;
     try {
-        const RunningVersion running = co_await context_.seams.resolveAppVersion();
+        const RunningVersion running = co_await context_.resolveAppVersion();
         if (!watch.ownerAlive()) co_return;
         const DictationApiClient client = context_.api();
         const VersionCheckResult result = co_await client.checkVersion(running.buildNumber, running.version, "macos");
@@ -109,8 +109,8 @@ QCoro::Task<> VersionCheck::openVersionDownload(AppVersionInfo info) {
     bool opened = false;
     if (address->openable) opened = co_await startup_.openExternalUrl(address->text.toStdString());
     if (opened || !watch) co_return;
-    co_await context_.seams.copyPlainText(address->text.toStdString());
-    if (watch) context_.showAppSnack("下载地址已复制", false);
+    context_.copyPlainText(address->text.toStdString());
+    context_.showAppSnack("下载地址已复制", false);
 }
 
 void VersionCheck::startDesktopUpdateChecks() {

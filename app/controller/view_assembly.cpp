@@ -88,14 +88,14 @@ ui::AppUiState ViewAssembly::appUiState() const {
     ui.returnTab = s.phraseReturnTab;
     ui.customPhraseEntries = s.customPhraseEntries;
     ui.systemPhrasesLoading = s.systemPhrasesLoading;
-    ui.promotionSlot = context_.seams.promotionSlot();
+    ui.promotionSlot = context_.operations.promotionSlot();
     for (const auto& [role, prompt] : s.rolePromptOverrides) ui.rolePromptOverrides.insert(qText(role), qText(prompt));
     return ui;
 }
 
 ui::KeyboardUiState ViewAssembly::keyboardUiState() const {
     const VoiceTypingHomeState& s = context_.state;
-    ControllerSeams& seams = context_.seams;
+    const ControllerOperations& operations = context_.operations;
     ui::KeyboardUiState keyboard;
     keyboard.padMode = s.padMode;
     keyboard.typingPadMode = s.typingPadMode;
@@ -105,11 +105,11 @@ ui::KeyboardUiState ViewAssembly::keyboardUiState() const {
     keyboard.shiftEnabled = s.shiftEnabled;
     keyboard.composingText = qText(s.pinyinBuffer);
     keyboard.englishComposingText = qText(s.englishBuffer);
-    keyboard.pinyinCandidates = seams.activePinyinCandidates();
+    keyboard.pinyinCandidates = operations.activePinyinCandidates();
     keyboard.predictionCandidates = qTextsOf(s.predictionCandidates);
-    keyboard.englishCandidates = seams.activeEnglishCandidates();
-    keyboard.t9PinyinInputs = seams.activeT9PinyinInputs();
-    keyboard.t9PinyinInput = seams.activeT9PinyinInput();
+    keyboard.englishCandidates = operations.activeEnglishCandidates();
+    keyboard.t9PinyinInputs = operations.activeT9PinyinInputs();
+    keyboard.t9PinyinInput = operations.activeT9PinyinInput();
     keyboard.temporaryEnglishFullKeyboard =
         ui::temporaryEnglishFullKeyboardFor(s.padMode, s.keyboardLanguage, s.typingPadMode);
     keyboard.recordingLevel = s.audioLevel;

@@ -17,23 +17,11 @@ std::function<void(Args...)> boundTo(const std::shared_ptr<VoiceTypingHome*>& se
     };
 }
 
-using HomeOperation = std::function<QCoro::Task<>(VoiceTypingHome&)>;
-
-// Arguments by value: the seam may be replaced while this waits.
-QCoro::Task<> journalThenRun(std::function<QCoro::Task<>()> journal, std::weak_ptr<VoiceTypingHome*> weak,
-                             HomeOperation operation) {
-    if (journal) co_await journal();
-    const auto held = weak.lock();
-    if (held && *held != nullptr) co_await operation(**held);
-}
-
-// A seam that keeps its journal entry and then runs `operation` while the
-// controller lives.
-std::function<QCoro::Task<>()> journalledOperation(std::weak_ptr<VoiceTypingHome*> weak,
-                                                   std::function<QCoro::Task<>()> journal, HomeOperation operation) {
-    return [weak = std::move(weak), journal = std::move(journal), operation = std::move(operation)]() {
-        return journalThenRun(journal, weak, operation);
-    };
+QStringList shownTexts(const std::vector<std::string>& list) {
+    QStringList shown;
+    shown.reserve(qsizetype(list.size()));
+    for (const std::string& text : list) shown.push_back(QString::fromStdString(text));
+    return shown;
 }
 
 }  // namespace
@@ -43,7 +31,7 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
                               ? nullptr
                               : std::make_unique<KeyboardEngines>(builtInKeyboardEngines(nullptr))),
       keyboardEngines_(ownKeyboardEngines_ ? *ownKeyboardEngines_ : *collaborators.keyboardEngines),
-      context_(std::move(collaborators), lifetime_),
+      context_(std::move(collaborators), *this, lifetime_),
       account_(context_),
       setup_(context_),
       target_(context_),
@@ -77,194 +65,67 @@ VoiceTypingHome::VoiceTypingHome(ControllerCollaborators collaborators)
       promotion_(context_, startup_),
       self_(std::make_shared<VoiceTypingHome*>(this)) {
     context_.setRebuild([this] { rebuild(); });
-    installPhraseOperations();
-    installToolOperations();
-    installKeyboardOperations();
-    installDeviceOperations();
-    installLaunchActionOperations();
-    installVersionAndPromotionOperations();
 }
 
-// The tool table behind its seam: the call is still journalled, the answer
-// is the real rule's on this controller's state.
-void VoiceTypingHome::installToolOperations() {
-    ControllerSeams& seams = context_.seams;
-    seams.toolWorkflow = [journal = std::move(seams.toolWorkflow),
-                          weak = std::weak_ptr<VoiceTypingHome*>(self_)](ToolAction action) {
-        if (journal) journal(action);
-        const auto held = weak.lock();
-        if (!held || *held == nullptr) return std::optional<ToolWorkflow>();
-        return (*held)->tools_.toolWorkflow(action);
-    };
-    seams.handleToolAction = [weak = std::weak_ptr<VoiceTypingHome*>(self_),
-                              journal = std::move(seams.handleToolAction)](ToolAction action) {
-        return journalThenRun([journal, action] { return journal(action); }, weak,
-                              [action](VoiceTypingHome& home) { return home.tools_.handleToolAction(action); });
-    };
+// The operations the parts ask of one another, each answered by its part.
+QCoro::Task<> VoiceTypingHome::syncCustomPhrasesWithAccount() { return phrases_.syncCustomPhrasesWithAccount(); }
+QCoro::Task<> VoiceTypingHome::refreshCustomPhrasesFromStore() { return phrases_.refreshCustomPhrasesFromStore(); }
+QCoro::Task<> VoiceTypingHome::refreshSystemPhrases() { return systemPhrases_.refreshSystemPhrases(); }
+
+QCoro::Task<> VoiceTypingHome::prewarmPredictionLexicon() {
+    if (PinyinPredictionLexicon* lexicon = keyboardEngines_.predictions) co_await lexicon->prewarm();
+}
+QStringList VoiceTypingHome::activePinyinCandidates() const { return shownTexts(candidates_.activePinyinCandidates()); }
+QStringList VoiceTypingHome::activeEnglishCandidates() const { return shownTexts(candidates_.activeEnglishCandidates()); }
+QStringList VoiceTypingHome::activeT9PinyinInputs() const { return shownTexts(candidates_.activeT9PinyinInputs()); }
+QString VoiceTypingHome::activeT9PinyinInput() const {
+    return QString::fromStdString(candidates_.activeT9PinyinInput());
 }
 
-// Start-up and the return to the foreground reach the launch-action queue
-// through its seams, journalled as before.
-void VoiceTypingHome::installLaunchActionOperations() {
-    ControllerSeams& seams = context_.seams;
-    seams.drainQueuedLaunchIntentAction = journalledOperation(
-        self_, std::move(seams.drainQueuedLaunchIntentAction), [](VoiceTypingHome& home) -> QCoro::Task<> {
-            home.launchActions_.drainQueuedLaunchIntentAction();
-            co_return;
-        });
-    seams.consumeLaunchIntentAction =
-        journalledOperation(self_, std::move(seams.consumeLaunchIntentAction),
-                            [](VoiceTypingHome& home) { return home.launchActions_.consumeLaunchIntentAction(); });
+QCoro::Task<> VoiceTypingHome::ensureMacosInputMethodReady() { return inputMethod_.ensureMacosInputMethodReady(); }
+QCoro::Task<> VoiceTypingHome::openInputMethodSettings() { return inputMethod_.openInputMethodSettings(); }
+QCoro::Task<> VoiceTypingHome::refreshMacosAudioInputDevices() {
+    return microphoneChoice_.refreshMacosAudioInputDevices();
+}
+QCoro::Task<> VoiceTypingHome::openMacosMicrophoneSettings() { return permissions_.openMacosMicrophoneSettings(); }
+QCoro::Task<> VoiceTypingHome::openMacosAccessibilitySettings() { return permissions_.openMacosAccessibilitySettings(); }
+QCoro::Task<> VoiceTypingHome::showMacosMicrophonePicker() { return microphoneChoice_.showMacosMicrophonePicker(); }
+
+QCoro::Task<> VoiceTypingHome::syncCurrentDeviceClipboard(bool /*force*/) {
+    return cloudClipboard_.syncCurrentDeviceClipboard();
+}
+QCoro::Task<> VoiceTypingHome::pullRemoteClipboard() { return cloudClipboard_.pullRemoteClipboardIntoCurrentDevice(); }
+
+std::optional<ToolWorkflow> VoiceTypingHome::toolWorkflow(ToolAction action) const { return tools_.toolWorkflow(action); }
+QCoro::Task<> VoiceTypingHome::handleToolAction(ToolAction action) { return tools_.handleToolAction(action); }
+
+QCoro::Task<> VoiceTypingHome::openVoiceInputFromKeyboardExtension() {
+    return phoneHooks_.openVoiceInputFromKeyboardExtension();
+}
+QCoro::Task<> VoiceTypingHome::openSpaceVoiceInputFromKeyboardExtension() {
+    return phoneHooks_.openSpaceVoiceInputFromKeyboardExtension();
+}
+QCoro::Task<> VoiceTypingHome::openVoiceToolFromKeyboardExtension(ToolAction tool) {
+    return phoneHooks_.openVoiceToolFromKeyboardExtension(tool);
 }
 
-// The flows reach the phrase operations through their seams; each seam still
-// journals the request, then the operation runs while this controller lives.
-void VoiceTypingHome::installPhraseOperations() {
-    const auto chained = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](std::function<QCoro::Task<>()> journal,
-                                                                          HomeOperation operation) {
-        return [weak, journal = std::move(journal), operation = std::move(operation)]() {
-            return journalThenRun(journal, weak, operation);
-        };
-    };
-    ControllerSeams& seams = context_.seams;
-    seams.syncCustomPhrasesWithAccount =
-        chained(std::move(seams.syncCustomPhrasesWithAccount),
-                [](VoiceTypingHome& home) { return home.phrases_.syncCustomPhrasesWithAccount(); });
-    seams.refreshCustomPhrasesFromStore =
-        chained(std::move(seams.refreshCustomPhrasesFromStore),
-                [](VoiceTypingHome& home) { return home.phrases_.refreshCustomPhrasesFromStore(); });
-    seams.refreshSystemPhrases = chained(std::move(seams.refreshSystemPhrases), [](VoiceTypingHome& home) {
-        return home.systemPhrases_.refreshSystemPhrases();
-    });
+QCoro::Task<> VoiceTypingHome::drainQueuedLaunchIntentAction() {
+    launchActions_.drainQueuedLaunchIntentAction();
+    co_return;
 }
+QCoro::Task<> VoiceTypingHome::consumeLaunchIntentAction() { return launchActions_.consumeLaunchIntentAction(); }
 
-// The view assembly reads the candidate getters on every rebuild; a getter
-// of a controller that is gone answers nothing. The prewarm keeps its
-// journal entry and then loads the predictions.
-void VoiceTypingHome::installKeyboardOperations() {
-    ControllerSeams& seams = context_.seams;
-    const std::weak_ptr<VoiceTypingHome*> weak(self_);
-    const auto texts = [](const std::vector<std::string>& list) {
-        QStringList shown;
-        shown.reserve(qsizetype(list.size()));
-        for (const std::string& text : list) shown.push_back(QString::fromStdString(text));
-        return shown;
-    };
-    const auto alive = [weak]() -> VoiceTypingHome* {
-        const auto held = weak.lock();
-        return held ? *held : nullptr;
-    };
-    seams.activePinyinCandidates = [alive, texts] {
-        const VoiceTypingHome* home = alive();
-        return home ? texts(home->candidates_.activePinyinCandidates()) : QStringList();
-    };
-    seams.activeEnglishCandidates = [alive, texts] {
-        const VoiceTypingHome* home = alive();
-        return home ? texts(home->candidates_.activeEnglishCandidates()) : QStringList();
-    };
-    seams.activeT9PinyinInputs = [alive, texts] {
-        const VoiceTypingHome* home = alive();
-        return home ? texts(home->candidates_.activeT9PinyinInputs()) : QStringList();
-    };
-    seams.activeT9PinyinInput = [alive] {
-        const VoiceTypingHome* home = alive();
-        return home ? QString::fromStdString(home->candidates_.activeT9PinyinInput()) : QString();
-    };
-    seams.prewarmPredictionLexicon = [weak, journal = std::move(seams.prewarmPredictionLexicon)]() {
-        return journalThenRun(journal, weak, [](VoiceTypingHome& home) -> QCoro::Task<> {
-            if (PinyinPredictionLexicon* lexicon = home.keyboardEngines_.predictions) co_await lexicon->prewarm();
-        });
-    };
+// The configuration after consent only logs its failure.
+void VoiceTypingHome::configurePromotionSdk() {
+    base::detach([](PromotionHookup& promotion) -> QCoro::Task<> {
+        co_await promotion.configurePromotionSdk();
+    }(promotion_));
 }
-
-// The input method, permissions, microphones, cloud clipboard and the
-// keyboard extension's entries behind their seams, installed alike.
-void VoiceTypingHome::installDeviceOperations() {
-    const std::weak_ptr<VoiceTypingHome*> weak(self_);
-    const auto chained = [weak](std::function<QCoro::Task<>()> journal, HomeOperation operation) {
-        return [weak, journal = std::move(journal), operation = std::move(operation)]() {
-            return journalThenRun(journal, weak, operation);
-        };
-    };
-    ControllerSeams& seams = context_.seams;
-    seams.ensureMacosInputMethodReady =
-        chained(std::move(seams.ensureMacosInputMethodReady),
-                [](VoiceTypingHome& home) { return home.inputMethod_.ensureMacosInputMethodReady(); });
-    seams.refreshMacosAudioInputDevices =
-        chained(std::move(seams.refreshMacosAudioInputDevices),
-                [](VoiceTypingHome& home) { return home.microphoneChoice_.refreshMacosAudioInputDevices(); });
-    seams.pullRemoteClipboard =
-        chained(std::move(seams.pullRemoteClipboard),
-                [](VoiceTypingHome& home) { return home.cloudClipboard_.pullRemoteClipboardIntoCurrentDevice(); });
-    seams.openMacosMicrophoneSettings =
-        chained(std::move(seams.openMacosMicrophoneSettings),
-                [](VoiceTypingHome& home) { return home.permissions_.openMacosMicrophoneSettings(); });
-    seams.openMacosAccessibilitySettings =
-        chained(std::move(seams.openMacosAccessibilitySettings),
-                [](VoiceTypingHome& home) { return home.permissions_.openMacosAccessibilitySettings(); });
-    seams.showMacosMicrophonePicker =
-        chained(std::move(seams.showMacosMicrophonePicker),
-                [](VoiceTypingHome& home) { return home.microphoneChoice_.showMacosMicrophonePicker(); });
-    seams.openVoiceInputFromKeyboardExtension =
-        chained(std::move(seams.openVoiceInputFromKeyboardExtension),
-                [](VoiceTypingHome& home) { return home.phoneHooks_.openVoiceInputFromKeyboardExtension(); });
-    seams.openInputMethodSettings =
-        chained(std::move(seams.openInputMethodSettings),
-                [](VoiceTypingHome& home) { return home.inputMethod_.openInputMethodSettings(); });
-    seams.openSpaceVoiceInputFromKeyboardExtension =
-        chained(std::move(seams.openSpaceVoiceInputFromKeyboardExtension),
-                [](VoiceTypingHome& home) { return home.phoneHooks_.openSpaceVoiceInputFromKeyboardExtension(); });
-    // "force" asks for nothing more than a plain refresh: the host runs one at once either way.
-    seams.syncCurrentDeviceClipboard = [weak, journal = std::move(seams.syncCurrentDeviceClipboard)](bool force) {
-        return journalThenRun([journal, force] { return journal(force); }, weak,
-                              [](VoiceTypingHome& home) { return home.cloudClipboard_.syncCurrentDeviceClipboard(); });
-    };
-    seams.openVoiceToolFromKeyboardExtension = [weak, journal = std::move(seams.openVoiceToolFromKeyboardExtension)](
-                                                   ToolAction tool) {
-        return journalThenRun([journal, tool] { return journal(tool); }, weak, [tool](VoiceTypingHome& home) {
-            return home.phoneHooks_.openVoiceToolFromKeyboardExtension(tool);
-        });
-    };
-}
-
-// The version checks and the promotion configuration behind their seams, in
-// the same way: the seam journals the request, then the operation runs.
-void VoiceTypingHome::installVersionAndPromotionOperations() {
-    const std::weak_ptr<VoiceTypingHome*> weak(self_);
-    const auto chainedCall = [weak](std::function<void()> journal, std::function<void(VoiceTypingHome&)> operation) {
-        return [weak, journal = std::move(journal), operation = std::move(operation)]() {
-            if (journal) journal();
-            const auto held = weak.lock();
-            if (held && *held != nullptr) operation(**held);
-        };
-    };
-    ControllerSeams& seams = context_.seams;
-    seams.configurePromotionSdk = chainedCall(std::move(seams.configurePromotionSdk), [](VoiceTypingHome& home) {
-        base::detach([](PromotionHookup& promotion) -> QCoro::Task<> {
-            co_await promotion.configurePromotionSdk();
-        }(home.promotion_));
-    });
-    seams.startDesktopUpdateChecks = chainedCall(std::move(seams.startDesktopUpdateChecks),
-                                                 [](VoiceTypingHome& home) { home.versions_.startDesktopUpdateChecks(); });
-    seams.checkDesktopUpdateAfterResume =
-        chainedCall(std::move(seams.checkDesktopUpdateAfterResume),
-                    [](VoiceTypingHome& home) { home.versions_.checkDesktopUpdateAfterResume(); });
-    seams.checkAppVersion = [weak, journal = std::move(seams.checkAppVersion)]() {
-        return journalThenRun(journal, weak, [](VoiceTypingHome& home) {
-            return home.versions_.checkAppVersion(VersionCheckKind::automatic);
-        });
-    };
-    seams.checkAppVersionManually = [weak, journal = std::move(seams.checkAppVersionManually)]() {
-        return journalThenRun(journal, weak, [](VoiceTypingHome& home) {
-            return home.versions_.checkAppVersion(VersionCheckKind::manual);
-        });
-    };
-    seams.promotionSlot = [weak]() -> std::optional<ui::PromotionSlot> {
-        const auto held = weak.lock();
-        if (!held || *held == nullptr) return std::nullopt;
-        return (*held)->promotion_.promotionSlot();
-    };
-}
+void VoiceTypingHome::startDesktopUpdateChecks() { versions_.startDesktopUpdateChecks(); }
+void VoiceTypingHome::checkDesktopUpdateAfterResume() { versions_.checkDesktopUpdateAfterResume(); }
+QCoro::Task<> VoiceTypingHome::checkAppVersion() { return versions_.checkAppVersion(VersionCheckKind::automatic); }
+QCoro::Task<> VoiceTypingHome::checkAppVersionManually() { return versions_.checkAppVersion(VersionCheckKind::manual); }
+std::optional<ui::PromotionSlot> VoiceTypingHome::promotionSlot() const { return promotion_.promotionSlot(); }
 
 VoiceTypingHome::~VoiceTypingHome() { dispose(); }
 
@@ -275,8 +136,8 @@ void VoiceTypingHome::initState() {
         }));
     installHostHandlers();
     context_.state.cloudClipboardPollTimer = context_.scheduler.scheduleRepeating(std::chrono::seconds(3), [this] {
-        base::detach(context_.seams.syncCurrentDeviceClipboard(false));
-        base::detach(context_.seams.pullRemoteClipboard());
+        base::detach(syncCurrentDeviceClipboard(false));
+        base::detach(pullRemoteClipboard());
     });
     target_.startListening();
     context_.markDirty();
@@ -425,7 +286,7 @@ MacosSetupGuideView VoiceTypingHome::setupGuideView() {
     guide.captureLabel = s.macosShortcutCaptureLabel;
     guide.captureAwaitsConfirmation = s.capturedMacosVoiceShortcut.has_value();
     guide.openAccessibilitySettings = boundTo<>(
-        self_, [](VoiceTypingHome& home) { base::detach(home.context_.seams.openMacosAccessibilitySettings()); });
+        self_, [](VoiceTypingHome& home) { base::detach(home.permissions_.openMacosAccessibilitySettings()); });
     guide.addShortcut =
         boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.shortcutCapture_.addShortcut()); });
     guide.editShortcut = boundTo<const std::string&>(self_, [](VoiceTypingHome& home, const std::string& id) {
@@ -470,7 +331,7 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
             base::detach(home.inputMethod_.setMacosInputPreference(key.toStdString(), enabled));
         });
     actions.showMicrophonePicker = boundTo<>(
-        self_, [](VoiceTypingHome& home) { base::detach(home.context_.seams.showMacosMicrophonePicker()); });
+        self_, [](VoiceTypingHome& home) { base::detach(home.microphoneChoice_.showMacosMicrophonePicker()); });
     actions.chooseDesktopMicrophone = boundTo<>(
         self_, [](VoiceTypingHome& home) { base::detach(home.microphoneChoice_.chooseDesktopMicrophone()); });
     // The clipboard section awaits these and shows their failures itself.
@@ -511,7 +372,7 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
     actions.refreshPromotionConfig =
         boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.promotion_.refreshPromotionConfig()); });
     actions.refreshSystemPhrases = boundTo<>(
-        self_, [](VoiceTypingHome& home) { base::detach(home.context_.seams.refreshSystemPhrases()); });
+        self_, [](VoiceTypingHome& home) { base::detach(home.systemPhrases_.refreshSystemPhrases()); });
     actions.importAllSystemPhrases = [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<> {
         const auto held = weak.lock();
         if (held && *held != nullptr) co_await (*held)->systemPhrases_.importAllSystemPhrases();

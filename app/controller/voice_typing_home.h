@@ -7,6 +7,7 @@
 #include "app/controller/account_flow.h"
 #include "app/controller/cloud_clipboard_sync.h"
 #include "app/controller/controller_context.h"
+#include "app/controller/controller_operations.h"
 #include "app/controller/custom_phrases.h"
 #include "app/controller/dictation.h"
 #include "app/controller/dictation_transport.h"
@@ -43,7 +44,7 @@ namespace orvane::app::controller {
 
 // Thread use: the main thread. Destroying it disposes it first; coroutines
 // still suspended then resume without touching it.
-class VoiceTypingHome {
+class VoiceTypingHome : private ControllerOperations {
 public:
     explicit VoiceTypingHome(ControllerCollaborators collaborators);
     ~VoiceTypingHome();
@@ -100,18 +101,43 @@ private:
     void rebuild();
     void didChangeAppLifecycleState(LifecycleState state);
     void installHostHandlers();
-    void installPhraseOperations();
-    void installToolOperations();
-    void installKeyboardOperations();
-    void installDeviceOperations();
-    void installVersionAndPromotionOperations();
     static QCoro::Task<> answerShortcutCall(HostEvents& events, channels::MethodCall call,
                                             channels::MethodResponder responder, MountWatch watch);
-    void installLaunchActionOperations();
     MacosSetupGuideView setupGuideView();
     ui::AppUiActions appUiActions();
     ui::KeyboardActions keyboardActions();
     void bindKeyboardOperations(ui::KeyboardActions& actions);
+
+    // ControllerOperations: each answered by its part.
+    QCoro::Task<> syncCustomPhrasesWithAccount() override;
+    QCoro::Task<> refreshCustomPhrasesFromStore() override;
+    QCoro::Task<> refreshSystemPhrases() override;
+    QCoro::Task<> prewarmPredictionLexicon() override;
+    QStringList activePinyinCandidates() const override;
+    QStringList activeEnglishCandidates() const override;
+    QStringList activeT9PinyinInputs() const override;
+    QString activeT9PinyinInput() const override;
+    QCoro::Task<> ensureMacosInputMethodReady() override;
+    QCoro::Task<> openInputMethodSettings() override;
+    QCoro::Task<> refreshMacosAudioInputDevices() override;
+    QCoro::Task<> openMacosMicrophoneSettings() override;
+    QCoro::Task<> openMacosAccessibilitySettings() override;
+    QCoro::Task<> showMacosMicrophonePicker() override;
+    QCoro::Task<> syncCurrentDeviceClipboard(bool force) override;
+    QCoro::Task<> pullRemoteClipboard() override;
+    std::optional<ToolWorkflow> toolWorkflow(ToolAction action) const override;
+    QCoro::Task<> handleToolAction(ToolAction action) override;
+    QCoro::Task<> openVoiceInputFromKeyboardExtension() override;
+    QCoro::Task<> openSpaceVoiceInputFromKeyboardExtension() override;
+    QCoro::Task<> openVoiceToolFromKeyboardExtension(ToolAction tool) override;
+    QCoro::Task<> drainQueuedLaunchIntentAction() override;
+    QCoro::Task<> consumeLaunchIntentAction() override;
+    void configurePromotionSdk() override;
+    void startDesktopUpdateChecks() override;
+    void checkDesktopUpdateAfterResume() override;
+    QCoro::Task<> checkAppVersion() override;
+    QCoro::Task<> checkAppVersionManually() override;
+    std::optional<ui::PromotionSlot> promotionSlot() const override;
 
     // Before the context: the candidates read them until the end.
     std::unique_ptr<KeyboardEngines> ownKeyboardEngines_;

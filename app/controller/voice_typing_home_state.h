@@ -46,7 +46,7 @@
 
 namespace orvane::app::controller {
 
-// The version the library runs as; the resolver answers it (see ControllerSeams).
+// The version the library runs as; the resolver answers it.
 struct RunningVersion {
     std::string version = "1.0.12";
     std::string buildNumber = "43";

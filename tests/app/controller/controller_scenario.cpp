@@ -22,6 +22,14 @@ void ControllerScenario::SetUp() {
     host = std::make_unique<FakeHost>(link.host(), scheduler);
     recorder = std::make_unique<audio::FileBackedRecorder>(scheduler);
     views.setClock(&clock);
+    resolveAppVersion = [this]() -> QCoro::Task<controller::RunningVersion> {
+        neighbourCalls.push_back("resolveAppVersion");
+        co_return controller::RunningVersion{};
+    };
+    syncPublicLexicon = [this]() -> QCoro::Task<> {
+        neighbourCalls.push_back("syncPublicLexicon");
+        co_return;
+    };
     // The service offers the build the controller runs as, so no update
     // dialog opens unless a test publishes a newer release.
     service.settings().release["build_number"] = controller::RunningVersion{}.buildNumber;
@@ -63,13 +71,15 @@ void ControllerScenario::startController(controller::PlatformFacts facts) {
         .views = views,
         .scheduler = scheduler,
         .network = network,
-        .seams = seams,
         .facts = std::move(facts),
         .serviceBaseUrl = baseUrl,
         .recorder = recorder.get(),
         .keyboardEngines = keyboardEngines,
         .inAppUpdates = &inAppUpdates,
         .promotionClient = &promotion,
+        .clipboard = &clipboard,
+        .resolveAppVersion = [this] { return resolveAppVersion(); },
+        .syncPublicLexicon = [this] { return syncPublicLexicon(); },
     });
     home->initState();
 }

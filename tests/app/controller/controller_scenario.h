@@ -8,6 +8,7 @@
 #include "platform/software_updater/recording_software_updater.h"
 #include "tests/app/controller/fake_promotion_client.h"
 #include "platform/audio/file_backed_recorder.h"
+#include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/channels/messenger_link.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tests/app/controller/fake_host.h"
@@ -73,7 +74,14 @@ public:
     // The microphone: plays its script's PCM on the virtual scheduler.
     std::unique_ptr<audio::FileBackedRecorder> recorder;
     FakeViews views;
-    controller::ControllerSeams seams;
+    // The system clipboard.
+    pasteboard::FakePasteboard clipboard;
+    // The neighbouring services: by default each records its name in
+    // `neighbourCalls` and answers at once; a test may replace them before
+    // the start.
+    std::function<QCoro::Task<controller::RunningVersion>()> resolveAppVersion;
+    std::function<QCoro::Task<>()> syncPublicLexicon;
+    std::vector<std::string> neighbourCalls;
     orvane::testing::LogCapture logs;
     // The updater the in-app update reaches, and the promotion client.
     software_updater::RecordingSoftwareUpdater updater;

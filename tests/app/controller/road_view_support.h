@@ -5,6 +5,7 @@
 
 #include "app/controller/voice_typing_home.h"
 #include "platform/channels/messenger_link.h"
+#include "platform/pasteboard/pasteboard.h"
 #include "tests/support/view/view_harness.h"
 
 #include <QNetworkAccessManager>
@@ -19,7 +20,7 @@ struct RoadParts {
     channels::MessengerLink& link;
     controller::ControllerViews& views;
     QNetworkAccessManager& network;
-    controller::ControllerSeams& seams;
+    pasteboard::Pasteboard& clipboard;
 };
 
 inline controller::ControllerCollaborators roadCollaborators(orvane::testing::ViewHarness& view, RoadParts parts,
@@ -30,9 +31,9 @@ inline controller::ControllerCollaborators roadCollaborators(orvane::testing::Vi
         .views = parts.views,
         .scheduler = view.scheduler(),
         .network = parts.network,
-        .seams = parts.seams,
         .facts = {.platformName = "macos", .hostName = "studio-mac", .osVersionText = "23.5.0", .home = "/tmp"},
         .serviceBaseUrl = serviceBaseUrl.toString().toStdString(),
+        .clipboard = &parts.clipboard,
     };
 }
 
