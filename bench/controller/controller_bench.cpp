@@ -9,6 +9,7 @@
 #include "base/virtual_scheduler.h"
 #include "platform/channels/channel_names.h"
 #include "platform/channels/messenger_link.h"
+#include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/channels/method_channel.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tools/reference-service/reference_service.h"
@@ -104,9 +105,9 @@ struct Harness {
             .views = views,
             .scheduler = scheduler,
             .network = network,
-            .seams = seams,
             .facts = {.platformName = "macos", .hostName = "bench-mac", .osVersionText = "Darwin", .home = "/tmp"},
             .serviceBaseUrl = service.baseUrl().toString().toStdString(),
+            .clipboard = &clipboard,
         });
         home->initState();
         while (!home->state().loaded) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -119,7 +120,7 @@ struct Harness {
     channels::MessengerLink link;
     ImmediateHost host;
     BenchViews views;
-    controller::ControllerSeams seams;
+    orvane::pasteboard::FakePasteboard clipboard;
     QNetworkAccessManager network;
     tools::ReferenceService service;
 };
@@ -260,9 +261,9 @@ void cloudClipboardPollTick(benchmark::State& state) {
         .views = h->views,
         .scheduler = h->scheduler,
         .network = h->network,
-        .seams = h->seams,
         .facts = {.platformName = "macos", .hostName = "bench-mac", .osVersionText = "Darwin", .home = "/tmp"},
         .serviceBaseUrl = remote.baseUrl(),
+        .clipboard = &h->clipboard,
     });
     home->initState();
     while (!home->state().loaded || home->state().pullingRemoteClipboard)

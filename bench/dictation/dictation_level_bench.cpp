@@ -8,6 +8,7 @@
 #include "platform/audio/file_backed_recorder.h"
 #include "platform/audio/pcm_audio.h"
 #include "platform/channels/messenger_link.h"
+#include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tests/app/controller/fake_views.h"
 
@@ -67,10 +68,10 @@ struct Controller {
             .views = views,
             .scheduler = scheduler,
             .network = network,
-            .seams = seams,
             .facts = {.platformName = "macos", .hostName = "bench", .osVersionText = "Darwin", .home = "/tmp"},
             .serviceBaseUrl = std::string("http://127.0.0.1:9"),
             .recorder = &recorder,
+            .clipboard = &clipboard,
         });
     }
 
@@ -83,7 +84,7 @@ struct Controller {
     std::unique_ptr<app::LocalStore> store;
     channels::MessengerLink link;
     app::testing::FakeViews views;
-    app::controller::ControllerSeams seams;
+    orvane::pasteboard::FakePasteboard clipboard;
     audio::FileBackedRecorder recorder{scheduler};
     std::unique_ptr<app::controller::VoiceTypingHome> home;
 };

@@ -10,6 +10,7 @@
 #include "base/system_clock.h"
 #include "platform/audio/file_backed_recorder.h"
 #include "platform/channels/messenger_link.h"
+#include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tests/app/controller/fake_host.h"
 #include "tests/app/controller/fake_views.h"
@@ -66,10 +67,10 @@ struct Road {
             .views = views,
             .scheduler = scheduler,
             .network = network,
-            .seams = seams,
             .facts = {.platformName = "macos", .hostName = "bench", .osVersionText = "Darwin", .home = "/tmp"},
             .serviceBaseUrl = started.baseUrl->toString().toStdString(),
             .recorder = &recorder,
+            .clipboard = &clipboard,
         });
         home->initState();
         spinUntil([&] { return home->state().loaded && home->state().postPrivacyServicesStarted; }, views);
@@ -117,7 +118,7 @@ struct Road {
     channels::MessengerLink link;
     std::unique_ptr<app::testing::FakeHost> host;
     app::testing::FakeViews views;
-    app::controller::ControllerSeams seams;
+    orvane::pasteboard::FakePasteboard clipboard;
     audio::FileBackedRecorder recorder{scheduler};
     std::unique_ptr<app::controller::VoiceTypingHome> home;
 };

@@ -1,6 +1,8 @@
 // The fake views' answers and frames.
 #include "tests/app/controller/fake_views.h"
 
+#include <stdexcept>
+
 #include <algorithm>
 
 namespace orvane::app::testing {
@@ -11,7 +13,9 @@ FakeViews::~FakeViews() {
 }
 
 QCoro::Task<std::optional<QVariant>> FakeViews::present(controller::ViewRequest request) {
-    presented_.push_back({request.kind, request.arguments, request.callbacks});
+    presented_.push_back({request.kind, request.arguments, request.callbacks, framesDrawn_});
+    if (const auto failure = failures_.find(request.kind); failure != failures_.end())
+        throw std::runtime_error(failure->second);
     if (const auto reply = replies_.find(request.kind); reply != replies_.end()) co_return reply->second;
     auto answer = std::make_shared<Answer>();
     open_.emplace_back(request.kind, answer);

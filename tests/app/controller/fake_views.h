@@ -20,6 +20,7 @@ public:
         controller::ViewKind kind;
         QVariantMap arguments;
         std::map<QString, controller::ViewCallback> callbacks;
+        int frame = 0;  // the frames drawn before it was presented
     };
     struct Toast {
         QString text;
@@ -33,6 +34,9 @@ public:
     void answerWith(controller::ViewKind kind, QVariant value) { replies_[kind] = std::optional<QVariant>(value); }
     void answerDismissed(controller::ViewKind kind) { replies_[kind] = std::optional<QVariant>(); }
     void holdOpen(controller::ViewKind kind) { replies_.erase(kind); }
+    // Presenting `kind` fails from now on with `message`, as a view that
+    // cannot be built does.
+    void failToPresent(controller::ViewKind kind, std::string message) { failures_[kind] = std::move(message); }
     // Closes the oldest open view of `kind`; false when none is open.
     bool close(controller::ViewKind kind, std::optional<QVariant> value);
     int openCount(controller::ViewKind kind) const;
@@ -83,6 +87,7 @@ private:
     using Answer = base::SharedPromise<std::optional<QVariant>>;
 
     std::map<controller::ViewKind, std::optional<QVariant>> replies_;
+    std::map<controller::ViewKind, std::string> failures_;
     std::vector<std::pair<controller::ViewKind, std::shared_ptr<Answer>>> open_;
     std::vector<Presented> presented_;
     std::vector<Toast> toasts_;

@@ -33,34 +33,37 @@ TEST_P(ForegroundTest, RunsTheLocalRefreshesAlwaysAndTheServiceOnesOnlyWithConse
     startController();
     waitFor([&] { return state().loaded && state().session.has_value() == c.session; }, "the load");
     settle(200ms);
-    seams.clearCalls();
+    // Stored behind the controller's back: the refresh from the store shows it.
+    run(store->saveCustomPhraseEntries({{"我在路上", "wz"}}));
     service.clearRequests();
+    neighbourCalls.clear();
+    host->inputMethodInstalled = false;  // removed meanwhile: the preparation installs it again
     const std::size_t hostCallsBefore = host->records().size();
+    const auto hostMethodsSinceResume = [&] {
+        std::vector<std::string> methods;
+        for (std::size_t i = hostCallsBefore; i < host->records().size(); ++i) methods.push_back(host->records()[i].method);
+        return methods;
+    };
 
     views.sendLifecycle(controller::LifecycleState::paused);
     settle();
-    EXPECT_TRUE(seams.calls().empty()) << "only \"resumed\" counts";
+    EXPECT_TRUE(hostMethodsSinceResume().empty()) << "only \"resumed\" counts";
     views.sendLifecycle(controller::LifecycleState::resumed);
     advance(400ms, 50ms);  // past the first account re-read
     settle();
 
-    const std::vector<std::string> calls = seams.calls();
-    EXPECT_THAT(calls, IsSupersetOf({"checkDesktopUpdateAfterResume", "refreshMacosAudioInputDevices",
-                                     "ensureMacosInputMethodReady"}));
-    EXPECT_THAT(calls, Contains(c.session ? "syncCustomPhrasesWithAccount" : "refreshCustomPhrasesFromStore"));
-    for (const char* gated : {"syncPublicLexicon", "consumeLaunchIntentAction", "syncCurrentDeviceClipboard",
-                              "pullRemoteClipboard"}) {
-        if (c.consent) {
-            EXPECT_THAT(calls, Contains(gated));
-        } else {
-            EXPECT_THAT(calls, Not(Contains(gated)));
-        }
+    const std::vector<std::string> hostMethods = hostMethodsSinceResume();
+    EXPECT_THAT(hostMethods, IsSupersetOf({"getPinyinInputScheme", "getInputPreferences", "checkAccessibilityPermission",
+                                           "checkMicrophonePermission", "listAudioInputDeviceUIDs", "prepareInputMethod"}))
+        << "the pages' reads, the microphones and the input method's preparation";
+    if (!c.session) {
+        EXPECT_EQ(state().customPhraseEntries, (std::vector<CustomPhraseEntry>{{"我在路上", "wz"}}))
+            << "the phrases are read from the store again";
     }
-    std::vector<std::string> hostMethods;
-    for (std::size_t i = hostCallsBefore; i < host->records().size(); ++i)
-        hostMethods.push_back(host->records()[i].method);
-    EXPECT_THAT(hostMethods, IsSupersetOf({"getPinyinInputScheme", "getInputPreferences",
-                                           "checkAccessibilityPermission", "checkMicrophonePermission"}));
+    EXPECT_EQ(neighbourCalls == std::vector<std::string>{"syncPublicLexicon"}, c.consent);
+    EXPECT_EQ(std::count(hostMethods.begin(), hostMethods.end(), "consumeLaunchAction") > 0, c.consent);
+    EXPECT_EQ(std::count(hostMethods.begin(), hostMethods.end(), "refresh") > 0, c.consent && c.session)
+        << "the clipboard refresh of a signed-in device";
 
     const std::vector<std::string> paths = servicePaths();
     const auto reached = [&](std::string_view prefix) {

@@ -44,31 +44,27 @@ public:
         return run(host->callLibrary(host->macosShortcuts, "shortcutCaptureChanged", std::move(arguments)));
     }
 
-    // The operations the dispatcher, the status menu and the overlay hand
-    // requests to answer at once with their journal entry alone: these
-    // suites test where a request goes; each operation's own suite tests
-    // what it does.
-    void journalOnlyNeighbours() {
-        seams.checkAppVersionManually = seams.journalOnly("checkAppVersion(manual)");
-        seams.openInputMethodSettings = seams.journalOnly("openInputMethodSettings");
-        seams.openVoiceInputFromKeyboardExtension = seams.journalOnly("openVoiceInputFromKeyboardExtension");
-        seams.openSpaceVoiceInputFromKeyboardExtension = seams.journalOnly("openSpaceVoiceInputFromKeyboardExtension");
-        seams.openMacosMicrophoneSettings = seams.journalOnly("openMacosMicrophoneSettings");
-        seams.openMacosAccessibilitySettings = seams.journalOnly("openMacosAccessibilitySettings");
-        seams.showMacosMicrophonePicker = seams.journalOnly("showMacosMicrophonePicker");
-        seams.openVoiceToolFromKeyboardExtension = seams.journalOnlyForTool("openVoiceToolFromKeyboardExtension");
-        seams.handleToolAction = seams.journalOnlyForTool("handleToolAction");
-    }
-
     // Waits until the queue is empty and no drain is scheduled or running.
     void waitForTheQueue() {
         waitFor([&] { return state().pendingLaunchActions.empty() && !state().drainingLaunchActions; },
                 "the launch-action queue");
     }
 
-    bool journalled(const std::string& call) const {
-        const std::vector<std::string> calls = seams.calls();
-        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    // The host methods called after the first `mark` calls, in order.
+    std::vector<std::string> hostMethodsSince(std::size_t mark) const {
+        const std::vector<std::string> all = host->methods();
+        return {all.begin() + std::ptrdiff_t(std::min(mark, all.size())), all.end()};
+    }
+    // The kinds of the views presented after the first `mark`, in order.
+    std::vector<controller::ViewKind> presentedKindsSince(std::size_t mark) const {
+        std::vector<controller::ViewKind> kinds;
+        const auto& shown = views.presented();
+        for (std::size_t index = mark; index < shown.size(); ++index) kinds.push_back(shown[index].kind);
+        return kinds;
+    }
+    // The version checks the service has been asked for.
+    std::size_t versionChecks() const {
+        return service.requestsTo(QStringLiteral("/v1/projects/duvur-odozu-vidaru/versions/check")).size();
     }
     std::vector<QString> toastTexts() const {
         std::vector<QString> texts;

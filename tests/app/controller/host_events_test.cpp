@@ -26,8 +26,8 @@ class ReplyTest : public HostEventsTest, public ::testing::WithParamInterface<Re
 TEST_P(ReplyTest, AnswersAsTheHostExpects) {
     const ReplyCase& c = GetParam();
     startAtTheShell();
-    journalOnlyNeighbours();
     views.answerDismissed(ViewKind::authPage);  // a press while signed out asks for a login
+    views.answerDismissed(ViewKind::microphonePickerSheet);
     FakeHostChannel& channel = c.launchChannel ? host->launchIntent : host->macosShortcuts;
     const channels::MethodResponse answer = run(host->callLibrary(channel, c.method, c.arguments()));
     ASSERT_TRUE(answer.isSuccess()) << channels::debugText(answer);
@@ -75,27 +75,42 @@ INSTANTIATE_TEST_SUITE_P(
 struct StatusCase {
     const char* name;
     const char* action;
-    std::vector<std::string> calls;
+    // The host methods the item asks for besides the reads of the pages.
+    std::vector<std::string> opened;
     void (*check)(HostEventScenario&);
 };
 
 class StatusItemTest : public HostEventsTest, public ::testing::WithParamInterface<StatusCase> {};
 
+// What the items may ask the host to open.
+bool opensSomething(const std::string& method) { return method.starts_with("open"); }
+
 TEST_P(StatusItemTest, ReachesItsOperation) {
     const StatusCase& c = GetParam();
     startAtTheShell();
-    journalOnlyNeighbours();
+    waitFor([&] { return !state().checkingAppVersion; }, "the start-up's version check");
+    views.answerDismissed(ViewKind::microphonePickerSheet);
     views.home()->actions.selectTab(ui::AppTab::tools);
     views.pumpFrame();
-    seams.clearCalls();
+    const std::size_t hostCalls = host->records().size();
+    const std::size_t checks = versionChecks();
     const std::size_t accessibilityReads = host->count("checkAccessibilityPermission");
     const auto reply = statusItem(c.action);
+    settle();
+    EXPECT_EQ(host->count("checkAccessibilityPermission"), accessibilityReads) << "no item reads the permissions";
+    // A settings pane re-reads its permission 600 ms after it opened, and replies then.
+    advance(std::chrono::seconds(1), std::chrono::milliseconds(100));
     waitForReply(reply, "the item's reply");
     EXPECT_EQ(reply->response.value()->asBool(), true);
-    settle();
-    EXPECT_EQ(seams.calls(), c.calls);
+    std::vector<std::string> opened;
+    for (const std::string& method : hostMethodsSince(hostCalls))
+        if (opensSomething(method)) opened.push_back(method);
+    EXPECT_EQ(opened, c.opened);
+    const bool checksForUpdates = std::string_view(c.name) == "check_updates";
+    EXPECT_EQ(versionChecks(), checks + (checksForUpdates ? 1 : 0));
+    EXPECT_EQ(toasted(QStringLiteral("当前已是最新版本")), checksForUpdates) << "the menu's check always reports";
+    EXPECT_EQ(views.presentedCount(ViewKind::microphonePickerSheet), std::string_view(c.name) == "choose_microphone");
     c.check(*this);
-    EXPECT_EQ(host->count("checkAccessibilityPermission"), accessibilityReads) << "no item reads the permissions";
 }
 
 void onTheTools(HostEventScenario& t) { EXPECT_EQ(t.state().tab, ui::AppTab::tools); }
@@ -112,11 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(t.guideShown());
                        EXPECT_FALSE(t.state().macosSetupRefreshTimer.isActive()) << "the menu starts no refresh";
                    }},
-        StatusCase{"microphone_settings", "openMicrophoneSettings", {"openMacosMicrophoneSettings"}, onTheTools},
-        StatusCase{"accessibility_settings", "openAccessibilitySettings", {"openMacosAccessibilitySettings"},
-                   onTheTools},
-        StatusCase{"choose_microphone", "chooseMicrophone", {"showMacosMicrophonePicker"}, onTheTools},
-        StatusCase{"check_updates", "checkUpdates", {"checkAppVersion(manual)"}, onTheTools},
+        StatusCase{"microphone_settings", "openMicrophoneSettings", {"openMicrophoneSettings"}, onTheTools},
+        StatusCase{"accessibility_settings", "openAccessibilitySettings", {"openAccessibilitySettings"}, onTheTools},
+        StatusCase{"choose_microphone", "chooseMicrophone", {}, onTheTools},
+        StatusCase{"check_updates", "checkUpdates", {}, onTheTools},
         StatusCase{"finish_while_idle", "finishRecording", {}, onTheTools},
         StatusCase{"letter_case_counts", "openhome", {}, onTheTools}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -19,20 +19,21 @@ class LaunchActionsTest : public HostEventScenario {};
 
 TEST_F(LaunchActionsTest, ADrainRequestWithBlanksPullsEveryPendingActionAndBlanksQueueNothing) {
     startAtTheShell();
-    journalOnlyNeighbours();
-    host->launchActions = {"version_update", " keyboard_settings "};
-    seams.clearCalls();
+    views.answerDismissed(ViewKind::customPhraseEditor);
+    views.answerDismissed(ViewKind::authPage);
+    host->launchActions = {"phrase_add", " auth "};
     const int pullsBefore = host->count("consumeLaunchAction");
+    const std::size_t presentedBefore = views.presented().size();
 
     const channels::MethodResponse reply = launchAction(Value(std::string("  __drain_launch_actions__\n")));
     ASSERT_TRUE(reply.isSuccess());
     EXPECT_EQ(reply.value()->asBool(), true);
-    waitFor([&] { return journalled("openInputMethodSettings"); }, "both pulled actions");
+    waitFor([&] { return views.presentedCount(ViewKind::authPage) == 1; }, "both pulled actions");
     waitForTheQueue();
-    EXPECT_THAT(seams.calls(), ElementsAre("checkAppVersion(manual)", "openInputMethodSettings"));
+    EXPECT_THAT(presentedKindsSince(presentedBefore), ElementsAre(ViewKind::customPhraseEditor, ViewKind::authPage));
     EXPECT_EQ(host->count("consumeLaunchAction") - pullsBefore, 3) << "two actions, then the empty answer";
 
-    seams.clearCalls();
+    const std::size_t presentedAfterDrain = views.presented().size();
     for (const Value& blank : {Value(std::string("   ")), Value()}) {
         const channels::MethodResponse blankReply = launchAction(blank);
         EXPECT_EQ(blankReply.value()->asBool(), true);
@@ -40,7 +41,7 @@ TEST_F(LaunchActionsTest, ADrainRequestWithBlanksPullsEveryPendingActionAndBlank
     settle();
     EXPECT_TRUE(state().pendingLaunchActions.empty());
     EXPECT_FALSE(state().drainingLaunchActions);
-    EXPECT_THAT(seams.calls(), IsEmpty());
+    EXPECT_EQ(views.presented().size(), presentedAfterDrain);
     EXPECT_EQ(host->count("consumeLaunchAction") - pullsBefore, 3) << "only the drain text pulls";
 }
 
@@ -48,6 +49,8 @@ TEST_F(LaunchActionsTest, TwoDrainRequestsDuringOnePullGiveExactlyOneMorePass) {
     startAtTheShell();
     host->delay("consumeLaunchAction", 100ms);
     const int pullsBefore = host->count("consumeLaunchAction");
+    waitFor([&] { return !state().checkingAppVersion; }, "the start-up's version check");
+    const std::size_t checksBefore = versionChecks();
     launchAction(Value(std::string(controller::LaunchActions::kDrainRequest)));
     waitFor([&] { return host->count("consumeLaunchAction") == pullsBefore + 1; }, "the first pull");
     ASSERT_TRUE(state().consumingLaunchAction);
@@ -62,7 +65,7 @@ TEST_F(LaunchActionsTest, TwoDrainRequestsDuringOnePullGiveExactlyOneMorePass) {
     // The first pass: one empty answer (the action was stored after it was
     // asked). The one more pass: the action, then the empty answer.
     EXPECT_EQ(host->count("consumeLaunchAction"), pullsBefore + 3);
-    EXPECT_TRUE(journalled("checkAppVersion(manual)"));
+    EXPECT_EQ(versionChecks(), checksBefore + 1) << "the pulled action ran";
     EXPECT_FALSE(state().consumingLaunchAction);
     EXPECT_FALSE(state().launchActionConsumeRequested);
 }
@@ -79,12 +82,13 @@ TEST_F(LaunchActionsTest, AFailedPullIsLoggedAndEndsItSoTheNextRequestPullsAgain
 
     launchAction(Value(std::string(controller::LaunchActions::kDrainRequest)));
     waitFor([&] { return host->launchIntent.pending().size() == 1; }, "the next pull");
-    host->launchIntent.pending().front().success(Value(std::string(" version_update ")));
+    views.answerDismissed(ViewKind::customPhraseEditor);
+    host->launchIntent.pending().front().success(Value(std::string(" phrase_add ")));
     host->launchIntent.pending().clear();
     waitFor([&] { return host->launchIntent.pending().size() == 1; }, "the pull's second question");
     host->launchIntent.pending().front().success(Value());
     host->launchIntent.pending().clear();
-    waitFor([&] { return journalled("checkAppVersion(manual)"); }, "the pulled action");
+    waitFor([&] { return views.presentedCount(ViewKind::customPhraseEditor) == 1; }, "the pulled action");
     waitFor([&] { return !state().consumingLaunchAction; }, "the end of the pull");
 }
 
@@ -103,36 +107,36 @@ TEST_P(EarlyActionsTest, WaitForLoadAndConsentThenRunInArrivalOrder) {
     storeGuideCompleted();
     if (GetParam().storedConsent) storeConsent();
     host->delay("isInputMethodInstalled", 5s);  // holds the load
+    for (const ViewKind kind : {ViewKind::customPhraseEditor, ViewKind::authPage}) views.answerDismissed(kind);
     startController();
-    journalOnlyNeighbours();
     if (!GetParam().storedConsent) {
         advance(6s, 500ms);
         waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
     }
     ASSERT_FALSE(state().loaded && state().privacyConsentAccepted);
     host->launchActions = {"dictate"};
-    launchAction(Value(std::string("version_update")));
+    launchAction(Value(std::string("auth")));
     launchAction(Value(std::string(controller::LaunchActions::kDrainRequest)));
-    launchAction(Value(std::string("keyboard_settings")));
+    launchAction(Value(std::string("phrase_add")));
     settle();
     EXPECT_EQ(host->count("consumeLaunchAction"), 0) << "a drain request before both pulls nothing";
-    EXPECT_THAT(state().pendingLaunchActions, ElementsAre("version_update", "keyboard_settings"));
-    EXPECT_FALSE(journalled("checkAppVersion(manual)"));
+    EXPECT_THAT(state().pendingLaunchActions, ElementsAre("auth", "phrase_add"));
+    EXPECT_EQ(views.presentedCount(ViewKind::authPage), 0);
 
+    const std::size_t presentedBefore = views.presented().size();
     if (GetParam().storedConsent)
         advance(6s, 500ms);
     else
         views.close(ViewKind::privacyConsent, QVariant(true));
-    waitFor([&] { return journalled("openVoiceInputFromKeyboardExtension"); }, "the pulled action");
+    // The pulled dictation asks a signed-out user for the login.
+    waitFor([&] { return views.presentedCount(ViewKind::authPage) == 2; }, "the pulled action");
     waitForTheQueue();
-    std::vector<std::string> dispatched;
-    for (const std::string& call : seams.calls())
-        if (call == "checkAppVersion(manual)" || call == "openInputMethodSettings" ||
-            call == "openVoiceInputFromKeyboardExtension")
-            dispatched.push_back(call);
-    EXPECT_THAT(dispatched, ElementsAre("checkAppVersion(manual)", "openInputMethodSettings",
-                                        "openVoiceInputFromKeyboardExtension"))
+    std::vector<ViewKind> dispatched;
+    for (const ViewKind kind : presentedKindsSince(presentedBefore))
+        if (kind != ViewKind::privacyConsent) dispatched.push_back(kind);
+    EXPECT_THAT(dispatched, ElementsAre(ViewKind::authPage, ViewKind::customPhraseEditor, ViewKind::authPage))
         << "queued ones first, in arrival order, then the pull that follows consent";
+    EXPECT_EQ(state().tab, ui::AppTab::voice) << "the pulled dictation's page";
 
     // The input method's preparation still waits on held status reads: let
     // them answer, so nothing is left waiting on the host at the end.
@@ -146,89 +150,131 @@ INSTANTIATE_TEST_SUITE_P(Early, EarlyActionsTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One row of the dispatcher, followed by a marker action so the test knows
-// the row is done: the seam calls the row made, and what else it changed.
+// the row is done: what the row changed, seen from outside.
+struct Before {
+    std::size_t hostCalls;
+    std::size_t toasts;
+    std::size_t presented;
+    std::size_t versionChecks;
+};
+
 struct RowCase {
     const char* name;
     const char* action;
-    std::vector<std::string> calls;  // the seams the row reached, in order
     void (*prepare)(HostEventScenario&);
-    void (*check)(HostEventScenario&);
+    // None: the row changed nothing but what the marker does.
+    void (*check)(HostEventScenario&, const Before&);
 };
 
 class DispatcherRowTest : public LaunchActionsTest, public ::testing::WithParamInterface<RowCase> {};
 
+// Opens the input method's settings, which nothing else here asks the host for.
 constexpr const char* kMarker = "keyboard_settings";
 
 TEST_P(DispatcherRowTest, ReachesItsOperation) {
     const RowCase& c = GetParam();
     startAtTheShell();
-    journalOnlyNeighbours();
+    waitFor([&] { return !state().checkingAppVersion; }, "the start-up's version check");
     c.prepare(*this);
-    seams.clearCalls();
-    const std::size_t toastsBefore = views.toasts().size();
-    const std::size_t presentedBefore = views.presented().size();
+    settle();
+    const Before before{host->records().size(), views.toasts().size(), views.presented().size(), versionChecks()};
+    const int settingsOpened = host->count("openInputMethodSettings");
+    const bool rowIsTheMarker = std::string_view(c.action) == kMarker;
     launchAction(Value(std::string(c.action)));
     launchAction(Value(std::string(kMarker)));
-    waitFor([&] { return !seams.calls().empty() && seams.calls().back() == "openInputMethodSettings"; }, "the marker");
+    waitFor([&] { return host->count("openInputMethodSettings") == settingsOpened + (rowIsTheMarker ? 2 : 1); },
+            "the marker");
     waitForTheQueue();
-    std::vector<std::string> calls = seams.calls();
-    calls.pop_back();
-    EXPECT_EQ(calls, c.calls);
+    settle();
     if (c.check != nullptr) {
-        c.check(*this);
+        c.check(*this, before);
     } else {
-        EXPECT_EQ(views.toasts().size(), toastsBefore);
-        EXPECT_EQ(views.presented().size(), presentedBefore);
+        EXPECT_EQ(views.toasts().size(), before.toasts);
+        EXPECT_EQ(views.presented().size(), before.presented);
         EXPECT_EQ(state().tab, ui::AppTab::home);
+        EXPECT_EQ(state().activeVoiceTool, std::nullopt);
+        EXPECT_EQ(versionChecks(), before.versionChecks);
     }
 }
 
 void nothingToPrepare(HostEventScenario&) {}
+void dismissTheLogin(HostEventScenario& t) { t.views.answerDismissed(ViewKind::authPage); }
+
+// A dictation from the keyboard extension: the voice page, then the login a
+// signed-out user is asked for.
+void opensTheVoicePageAndAsksForTheLogin(HostEventScenario& t, const Before& before) {
+    EXPECT_EQ(t.state().tab, ui::AppTab::voice);
+    EXPECT_EQ(t.views.presentedCount(ViewKind::authPage), 1);
+    EXPECT_EQ(t.versionChecks(), before.versionChecks);
+}
+
+template <ToolAction tool>
+void capturesWith(HostEventScenario& t, const Before& before) {
+    opensTheVoicePageAndAsksForTheLogin(t, before);
+    EXPECT_EQ(t.state().activeVoiceTool, tool);
+}
+
+template <ToolAction tool>
+void switchesTheToolOn(HostEventScenario& t, const Before&) {
+    EXPECT_EQ(t.state().activeVoiceTool, tool);
+    EXPECT_EQ(t.views.presentedCount(ViewKind::authPage), 0) << "a tool's card starts no dictation";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DispatcherRowTest,
     ::testing::Values(
-        RowCase{"settings", "settings", {"ensureMacosInputMethodReady"}, nothingToPrepare,
-                [](HostEventScenario& t) {
+        RowCase{"settings", "settings", nothingToPrepare,
+                [](HostEventScenario& t, const Before& before) {
                     EXPECT_TRUE(t.guideShown());
                     EXPECT_TRUE(t.state().macosSetupRefreshTimer.isActive()) << "the launch action starts the refresh";
+                    EXPECT_THAT(t.hostMethodsSince(before.hostCalls), ::testing::Contains("isInputMethodInstalled"))
+                        << "the input method is prepared";
                 }},
-        RowCase{"version_update", "version_update", {"checkAppVersion(manual)"}, nothingToPrepare, nullptr},
-        RowCase{"dictate", "dictate", {"openVoiceInputFromKeyboardExtension"}, nothingToPrepare, nullptr},
-        RowCase{"dictate_space", "dictate_space", {"openSpaceVoiceInputFromKeyboardExtension"}, nothingToPrepare, nullptr},
-        RowCase{"dictate_space_with_text", "dictate_space:xyz", {"openSpaceVoiceInputFromKeyboardExtension"},
-                nothingToPrepare, nullptr},
-        RowCase{"dictate_stop_while_idle", "dictate_stop", {}, nothingToPrepare, nullptr},
-        RowCase{"dictate_cancel_while_idle", "dictate_cancel", {}, nothingToPrepare, nullptr},
-        RowCase{"phrase_add", "phrase_add", {}, [](HostEventScenario& t) { t.views.answerDismissed(ViewKind::customPhraseEditor); },
-                [](HostEventScenario& t) { EXPECT_EQ(t.views.presentedCount(ViewKind::customPhraseEditor), 1); }},
-        RowCase{"phrase_manage", "phrase_manage", {"syncCustomPhrasesWithAccount", "refreshSystemPhrases"},
-                nothingToPrepare,
-                [](HostEventScenario& t) {
+        RowCase{"version_update", "version_update", nothingToPrepare,
+                [](HostEventScenario& t, const Before& before) {
+                    EXPECT_EQ(t.versionChecks(), before.versionChecks + 1);
+                    EXPECT_TRUE(t.toasted(QStringLiteral("当前已是最新版本"))) << "a manual check reports";
+                }},
+        RowCase{"dictate", "dictate", dismissTheLogin, opensTheVoicePageAndAsksForTheLogin},
+        RowCase{"dictate_space", "dictate_space", dismissTheLogin, opensTheVoicePageAndAsksForTheLogin},
+        RowCase{"dictate_space_with_text", "dictate_space:xyz", dismissTheLogin, opensTheVoicePageAndAsksForTheLogin},
+        RowCase{"dictate_stop_while_idle", "dictate_stop", nothingToPrepare, nullptr},
+        RowCase{"dictate_cancel_while_idle", "dictate_cancel", nothingToPrepare, nullptr},
+        RowCase{"phrase_add", "phrase_add", [](HostEventScenario& t) { t.views.answerDismissed(ViewKind::customPhraseEditor); },
+                [](HostEventScenario& t, const Before&) {
+                    EXPECT_EQ(t.views.presentedCount(ViewKind::customPhraseEditor), 1);
+                }},
+        RowCase{"phrase_manage", "phrase_manage", nothingToPrepare,
+                [](HostEventScenario& t, const Before& before) {
                     EXPECT_EQ(t.state().tab, ui::AppTab::voice);
                     EXPECT_EQ(t.state().keyboardPage, ui::KeyboardPage::phrases);
                     EXPECT_EQ(t.state().phraseReturnTab, ui::AppTab::home);
+                    EXPECT_THAT(t.hostMethodsSince(before.hostCalls), ::testing::Contains("getSystemPhrases"))
+                        << "the system phrases are read again";
                 }},
-        RowCase{"auth", "auth", {}, [](HostEventScenario& t) { t.views.answerDismissed(ViewKind::authPage); },
-                [](HostEventScenario& t) {
+        RowCase{"auth", "auth", dismissTheLogin,
+                [](HostEventScenario& t, const Before&) {
                     EXPECT_EQ(t.state().padMode, ui::MobilePadMode::nineGrid);
                     EXPECT_TRUE(t.toasted(QStringLiteral("请先登录后继续使用语音功能")));
                     EXPECT_EQ(t.views.presentedCount(ViewKind::authPage), 1);
                 }},
-        RowCase{"keyboard_settings", "keyboard_settings", {"openInputMethodSettings"}, nothingToPrepare, nullptr},
-        RowCase{"tool_capture", "tool_capture:meetingMinutes", {"openVoiceToolFromKeyboardExtension:meetingMinutes"},
-                nothingToPrepare, nullptr},
-        RowCase{"tool_capture_rest_trimmed", "tool_capture:  roleEmail", {"openVoiceToolFromKeyboardExtension:roleEmail"},
-                nothingToPrepare, nullptr},
-        RowCase{"tool_capture_unknown_name", "tool_capture:meeting", {}, nothingToPrepare, nullptr},
-        RowCase{"tool", "tool:translate", {"handleToolAction:translate"}, nothingToPrepare, nullptr},
-        RowCase{"tool_a_role", "tool:roleCommandExpert", {"handleToolAction:roleCommandExpert"}, nothingToPrepare, nullptr},
+        RowCase{"keyboard_settings", "keyboard_settings", nothingToPrepare,
+                [](HostEventScenario& t, const Before& before) {
+                    EXPECT_EQ(t.views.toasts().size(), before.toasts) << "the host opened them";
+                    EXPECT_EQ(t.state().tab, ui::AppTab::home);
+                }},
+        RowCase{"tool_capture", "tool_capture:meetingMinutes", dismissTheLogin, capturesWith<ToolAction::meetingMinutes>},
+        RowCase{"tool_capture_rest_trimmed", "tool_capture:  roleEmail", dismissTheLogin,
+                capturesWith<ToolAction::roleEmail>},
+        RowCase{"tool_capture_unknown_name", "tool_capture:meeting", nothingToPrepare, nullptr},
+        RowCase{"tool", "tool:translate", nothingToPrepare, switchesTheToolOn<ToolAction::translate>},
+        RowCase{"tool_a_role", "tool:roleCommandExpert", nothingToPrepare, switchesTheToolOn<ToolAction::roleCommandExpert>},
         // A tool of the application that the keyboard extension does not offer.
-        RowCase{"tool_outside_the_table", "tool:voiceNote", {}, nothingToPrepare, nullptr},
-        RowCase{"tool_without_a_name", "tool:", {}, nothingToPrepare, nullptr},
-        RowCase{"letter_case_counts", "Settings", {}, nothingToPrepare,
-                [](HostEventScenario& t) { EXPECT_FALSE(t.guideShown()); }},
-        RowCase{"unknown", "open_everything", {}, nothingToPrepare, nullptr}),
+        RowCase{"tool_outside_the_table", "tool:voiceNote", nothingToPrepare, nullptr},
+        RowCase{"tool_without_a_name", "tool:", nothingToPrepare, nullptr},
+        RowCase{"letter_case_counts", "Settings", nothingToPrepare,
+                [](HostEventScenario& t, const Before&) { EXPECT_FALSE(t.guideShown()); }},
+        RowCase{"unknown", "open_everything", nothingToPrepare, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The stop and cancel rows follow the dictation: while recording they end it,
@@ -305,28 +351,24 @@ TEST_F(LaunchActionsTest, AFailingActionEndsTheDrainAndTheRestRunAfterAFrameWith
             reported.emplace_back(e.what());
         }
     });
-    // Each action notes the frame it ran in.
-    std::vector<int> frames;
-    seams.checkAppVersionManually = [&]() -> QCoro::Task<> {
-        frames.push_back(views.framesDrawn());
-        throw std::runtime_error("the check broke");
-    };
-    seams.openVoiceInputFromKeyboardExtension = [&]() -> QCoro::Task<> {
-        frames.push_back(views.framesDrawn());
-        co_return;
-    };
-    seams.openInputMethodSettings = [&]() -> QCoro::Task<> {
-        frames.push_back(views.framesDrawn());
-        co_return;
-    };
+    views.failToPresent(ViewKind::customPhraseEditor, "the editor broke");
+    views.answerDismissed(ViewKind::authPage);
+    const std::size_t presentedBefore = views.presented().size();
     // Three actions in one turn, before any frame: one drain takes them.
-    for (const char* action : {"version_update", "dictate", "keyboard_settings"}) launchAction(Value(std::string(action)));
+    for (const char* action : {"phrase_add", "auth", "auth"}) launchAction(Value(std::string(action)));
     ASSERT_EQ(state().pendingLaunchActions.size(), 3u);
-    waitFor([&] { return frames.size() == 3; }, "the actions after the failure");
+    waitFor([&] { return views.presentedCount(ViewKind::authPage) == 2; }, "the actions after the failure");
     waitForTheQueue();
-    EXPECT_THAT(reported, ElementsAre("the check broke"));
-    EXPECT_GT(frames[1], frames[0]) << "the rest wait for the next frame";
-    EXPECT_EQ(frames[2], frames[1]) << "and then run in one drain";
+    EXPECT_THAT(reported, ElementsAre("the editor broke"));
+    // Each action's view notes the frame it was presented in.
+    const auto& shown = views.presented();
+    ASSERT_EQ(shown.size(), presentedBefore + 3);
+    const FakeViews::Presented& failed = shown[presentedBefore];
+    const FakeViews::Presented& second = shown[presentedBefore + 1];
+    const FakeViews::Presented& third = shown[presentedBefore + 2];
+    EXPECT_EQ(failed.kind, ViewKind::customPhraseEditor);
+    EXPECT_GT(second.frame, failed.frame) << "the rest wait for the next frame";
+    EXPECT_EQ(third.frame, second.frame) << "and then run in one drain";
 }
 
 }  // namespace

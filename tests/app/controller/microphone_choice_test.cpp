@@ -191,7 +191,8 @@ TEST_P(SettingsPaneTest, APaneThatFailsToOpenStillReReadsItsPermission600msLater
 
     // The user grants it in the pane the host opened some other way.
     granted = true;
-    base::detach(c.accessibility ? seams.openMacosAccessibilitySettings() : seams.openMacosMicrophoneSettings());
+    base::detach(c.accessibility ? home->permissions().openMacosAccessibilitySettings()
+                                 : home->permissions().openMacosMicrophoneSettings());
     settle();
     EXPECT_TRUE(lastToastIs(c.notice));
     advance(std::chrono::milliseconds(599), std::chrono::milliseconds(599));

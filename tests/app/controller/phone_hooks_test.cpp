@@ -65,7 +65,7 @@ TEST_F(PhoneHooksTest, AnEntryWhileRecordingSwitchesToTheVoiceTabAndStartsNothin
     settle();
     const std::size_t streams = startedStreams().size();
 
-    base::detach(seams.openSpaceVoiceInputFromKeyboardExtension());
+    base::detach(home->phoneHooks().openSpaceVoiceInputFromKeyboardExtension());
     settle();
     EXPECT_EQ(state().tab, ui::AppTab::voice);
     EXPECT_EQ(state().voicePrompt, "正在聆听...");
@@ -75,17 +75,17 @@ TEST_F(PhoneHooksTest, AnEntryWhileRecordingSwitchesToTheVoiceTabAndStartsNothin
 
 TEST_F(PhoneHooksTest, AToolEntryHandsAToolWithoutWorkflowToTheToolsOwnHandling) {
     startSignedIn();
-    seams.toolWorkflow = [](ToolAction) { return std::optional<controller::ToolWorkflow>(); };
-    base::detach(seams.openVoiceToolFromKeyboardExtension(ToolAction::meetingMinutes));
+    // The history has no workflow: its card's tap opens the records tab.
+    base::detach(home->phoneHooks().openVoiceToolFromKeyboardExtension(ToolAction::history));
     settle();
     EXPECT_FALSE(state().recording);
-    const std::vector<std::string> calls = seams.calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "handleToolAction:meetingMinutes"), calls.end());
+    EXPECT_EQ(state().tab, ui::AppTab::records);
+    EXPECT_EQ(state().activeVoiceTool, std::nullopt);
 }
 
 TEST_F(PhoneHooksTest, AToolEntryRecordsWithTheToolActive) {
     startSignedIn();
-    base::detach(seams.openVoiceToolFromKeyboardExtension(ToolAction::meetingMinutes));
+    base::detach(home->phoneHooks().openVoiceToolFromKeyboardExtension(ToolAction::meetingMinutes));
     EXPECT_EQ(state().voicePrompt, "会议纪要模式，正在启动录音...");
     EXPECT_FALSE(state().recording) << "the start waits for the next frame";
     waitFor([&] { return state().recording; }, "the tool's recording");

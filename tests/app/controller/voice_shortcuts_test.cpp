@@ -387,10 +387,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, GuideCompletionTest,
 
 TEST_F(VoiceShortcutsTest, TheSettingsEntryShowsTheGuideWithItsRefreshWhichStopsOnceItIsHidden) {
     startAtTheShell();
+    settle();
+    const int preparations = host->count("prepareInputMethod");
+    host->inputMethodInstalled = false;  // removed meanwhile: the preparation installs it again
     views.home()->actions.openInputMethodSetup();
     waitFor([&] { return guideShown(); }, "the guide");
-    EXPECT_TRUE(journalled("ensureMacosInputMethodReady"));
     settle();  // the show's own reads and the input method's preparation
+    EXPECT_GT(host->count("prepareInputMethod"), preparations) << "the input method is prepared";
     const int reads = host->count("isInputMethodInstalled");
     advance(3s, 1s);
     EXPECT_EQ(host->count("isInputMethodInstalled") - reads, 3) << "one read a second";
