@@ -177,7 +177,11 @@ TEST_F(AccountPagesTest, SmsCodeLoginThroughTheLoginPageSignsInWithoutTouchingTh
               "no failure")
         << "a wrong code fails on the page";
     EXPECT_FALSE(state().session.has_value());
-    seams.clearCalls();
+    // Saved by the input method meanwhile: the phrase sync after the login
+    // reads the store again, and without consent reaches no further.
+    const std::vector<CustomPhraseEntry> savedElsewhere{{"输入法里存的", "srf"}};
+    run(store->saveCustomPhraseEntries(savedElsewhere));
+    ASSERT_TRUE(state().customPhraseEntries.empty());
     EXPECT_EQ(callPage(ViewKind::authPage, QStringLiteral("verificationLogin"),
                        {QStringLiteral("13912345678"), code.toString(), QString()}),
               QVariant(true));
@@ -185,7 +189,9 @@ TEST_F(AccountPagesTest, SmsCodeLoginThroughTheLoginPageSignsInWithoutTouchingTh
     EXPECT_EQ(state().session->user.phone, "13912345678");
     EXPECT_EQ(storedSession()->accessToken, state().session->accessToken);
     EXPECT_EQ(lastToast(), QStringLiteral("验证码登录成功"));
-    EXPECT_THAT(seams.calls(), ::testing::ElementsAre("syncCustomPhrasesWithAccount"));
+    waitFor([&] { return state().customPhraseEntries == savedElsewhere; }, "the phrases reread from the store");
+    settle();
+    EXPECT_TRUE(service.requestsTo(QStringLiteral("/v1/phrases")).empty()) << "no phrase request before consent";
     EXPECT_EQ(host->recordsOf("configure").back().arguments.at("accessToken"), state().session->accessToken);
 }
 
@@ -290,15 +296,17 @@ TEST_F(AccountPagesTest, PullToRefreshReadsStoreThenPhrasesThenAccountThenQuota)
     advance(std::chrono::seconds(5), std::chrono::milliseconds(50));  // past the start's delayed account reads
     settle();
     service.clearRequests();
-    seams.clearCalls();
     run(store->saveProfileNickname("外面改的"));
     finish(views.home()->actions.refreshAppData());
     EXPECT_EQ(state().profileNickname, "外面改的");
-    EXPECT_THAT(seams.calls(), ::testing::ElementsAre("syncCustomPhrasesWithAccount"));
     std::vector<std::string> paths = servicePaths();
     ASSERT_EQ(paths.size(), 4u);
     EXPECT_EQ(paths[0], "/v1/phrases") << "the phrase sync's read";
     EXPECT_EQ(paths[1], "/v1/phrases") << "the phrase sync's save";
+    const auto phraseRequests = service.requestsTo(QStringLiteral("/v1/phrases"));
+    ASSERT_EQ(phraseRequests.size(), 2u);
+    EXPECT_EQ(phraseRequests[0].method, "GET");
+    EXPECT_EQ(phraseRequests[1].method, "PUT") << "one whole sync: its read, then its save";
     EXPECT_EQ(paths[2], "/v1/auth/me");
     EXPECT_THAT(paths[3], HasSubstr("/v1/account/usage-quota/"));
 }

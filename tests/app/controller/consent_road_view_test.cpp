@@ -7,6 +7,7 @@
 #include "app/ui/pages/privacy_compliance_dialog.h"
 #include "app/ui/route.h"
 #include "platform/channels/messenger_link.h"
+#include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/web_view/recording_web_view.h"
 #include "tests/app/controller/fake_host.h"
@@ -39,7 +40,7 @@ protected:
         views = std::make_unique<controller::NavigatorViews>(
             view.window(), view.items(), *slot, view.navigator(),
             [this](ui::Navigator& navigator) { return ui::showPrivacyComplianceDialog(navigator, *legalPages); });
-        home = std::make_unique<controller::VoiceTypingHome>(roadCollaborators(view, {store, link, *views, network, seams}, *started.baseUrl));
+        home = std::make_unique<controller::VoiceTypingHome>(roadCollaborators(view, {store, link, *views, network, clipboard}, *started.baseUrl));
     }
 
     void TearDown() override {
@@ -70,7 +71,7 @@ protected:
     LocalStore store{{.preferences = &preferences, .memory = &memory, .clock = &view.clock()}};
     channels::MessengerLink link;
     FakeHost host{link.host(), view.scheduler()};
-    controller::ControllerSeams seams;
+    pasteboard::FakePasteboard clipboard;
     QQuickItem* app = nullptr;
     QQuickItem* slot = nullptr;
     web_view::RecordingWebViewPlatform webViews;

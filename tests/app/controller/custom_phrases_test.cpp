@@ -186,7 +186,6 @@ TEST_F(CustomPhrasesTest, AFailedSyncKeepsLocalAndRequestsDuringASyncGiveOneMore
 
     const int getsBefore = phraseRequests("GET");
     service.scriptReply(kPhrasesPath, {.headDelay = 300ms});
-    seams.clearCalls();
     base::detach(home->phrases().syncCustomPhrasesWithAccount());
     ASSERT_TRUE(state().syncingCustomPhrases);
     base::detach(home->phrases().syncCustomPhrasesWithAccount());
@@ -194,12 +193,11 @@ TEST_F(CustomPhrasesTest, AFailedSyncKeepsLocalAndRequestsDuringASyncGiveOneMore
     waitFor([&] { return phraseRequests("GET") == getsBefore + 2 && !state().syncingCustomPhrases; }, "the rerun");
     settle(400ms);
     EXPECT_EQ(phraseRequests("GET"), getsBefore + 2) << "exactly one more run";
-    EXPECT_THAT(seams.calls(), ElementsAre("syncCustomPhrasesWithAccount"));
     EXPECT_FALSE(state().customPhraseSyncQueued);
 }
 
 TEST_F(CustomPhrasesTest, ThePhraseHomeOpensOnTheVoiceTabsPhrasePageAndSyncs) {
-    start({}, std::nullopt, false);
+    start({}, std::nullopt, true);
     struct Case {
         ui::AppTab current;
         std::optional<ui::AppTab> given;
@@ -210,16 +208,20 @@ TEST_F(CustomPhrasesTest, ThePhraseHomeOpensOnTheVoiceTabsPhrasePageAndSyncs) {
                          Case{ui::AppTab::home, ui::AppTab::records, ui::AppTab::records}}) {
         views.home()->actions.selectTab(c.current);
         settle();
-        seams.clearCalls();
+        const int readsBefore = phraseRequests("GET");
+        const int systemReadsBefore = host->count("getSystemPhrases");
         home->phrases().openPhraseHome(c.given);
         settle();
         EXPECT_EQ(state().tab, ui::AppTab::voice);
         EXPECT_EQ(state().phraseReturnTab, c.expectedReturn);
         EXPECT_EQ(state().keyboardPage, ui::KeyboardPage::phrases);
         EXPECT_EQ(state().padMode, ui::MobilePadMode::full);
-        EXPECT_THAT(seams.calls(), ::testing::IsSupersetOf({"syncCustomPhrasesWithAccount", "refreshSystemPhrases"}));
+        // The account's phrases and the system's text replacements are read again.
+        waitFor([&] {
+            return phraseRequests("GET") == readsBefore + 1 && host->count("getSystemPhrases") == systemReadsBefore + 1 &&
+                   !state().syncingCustomPhrases;
+        }, "the phrase sync and the system phrases' read");
     }
-    EXPECT_GE(host->count("getSystemPhrases"), 3);
 }
 
 TEST_F(CustomPhrasesTest, TheInputMethodReadsASavedPhraseAndTerm) {

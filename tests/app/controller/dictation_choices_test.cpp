@@ -259,10 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ToggleCase{"non_role_tool_is_dropped_for_external_mode", nullptr,
                    [](DictationRoadTest& t) {
-                       t.seams.toolWorkflow = [](ToolAction action) -> std::optional<controller::ToolWorkflow> {
-                           if (action != ToolAction::translate) return std::nullopt;
-                           return controller::ToolWorkflow{"翻译", WorkMode::translate, "译成英文", ""};
-                       };
+                       // A tool with a workflow of its own, and no role.
+                       ASSERT_TRUE(t.home->tools().toolWorkflow(ToolAction::translate).has_value());
                        controller::VoiceTypingHomeTestAccess::state(*t.home).activeVoiceTool = ToolAction::translate;
                    },
                    [](DictationRoadTest& t) {

@@ -28,13 +28,6 @@ base::Json finalWith(const std::string& raw, const std::string& output) {
     return {{"type", "final"}, {"raw_transcript", raw}, {"output_text", output}};
 }
 
-std::vector<std::string> clipboardCopies(const controller::ControllerSeams& seams) {
-    std::vector<std::string> copies;
-    for (const std::string& call : seams.calls())
-        if (call.rfind("copyPlainText:", 0) == 0) copies.push_back(call.substr(std::string("copyPlainText:").size()));
-    return copies;
-}
-
 TEST_P(DictationResultTest, GoesWhereTheHostsAnswerSends) {
     const ResultCase& c = GetParam();
     prepareSignedIn();
@@ -117,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(t.lastOverlay()["copyEnabled"], true);
                        EXPECT_EQ(t.state().voicePrompt, "未检测到可上屏输入框，请点击复制");
                        EXPECT_FALSE(t.state().voicePromptIsError);
-                       EXPECT_TRUE(clipboardCopies(t.seams).empty());
+                       EXPECT_TRUE(t.clipboard.items().empty()) << "the clipboard is left alone";
+                       EXPECT_EQ(t.clipboard.changeCount(), 0);
                        EXPECT_THAT(t.logs.allMessages(),
                                    HasSubstr("macos external insert skipped: 当前没有外部输入框处于焦点"));
                        ASSERT_EQ(t.state().history.size(), 1u) << "the result is kept all the same";
@@ -141,6 +135,8 @@ TEST_F(DictationRoadTest, MissingAccessibilityCopiesTheResultAndRemindsOnlyOnce)
     };
     for (std::size_t round = 0; round < rounds.size(); ++round) {
         SCOPED_TRACE("dictation " + std::to_string(round + 1));
+        // The user copies something else between the dictations.
+        clipboard.simulateExternalCopyText("别处复制的 " + std::to_string(round));
         const auto start = pressShortcut();
         waitForReply(start, "the start");
         ASSERT_TRUE(state().recording);
@@ -153,8 +149,8 @@ TEST_F(DictationRoadTest, MissingAccessibilityCopiesTheResultAndRemindsOnlyOnce)
                 "the result");
         EXPECT_EQ(state().voicePrompt, rounds[round].prompt);
         EXPECT_EQ(lastOverlay()["title"], rounds[round].overlayTitle);
-        EXPECT_EQ(clipboardCopies(seams).size(), round + 1);
-        EXPECT_EQ(clipboardCopies(seams).back(), kTranscript);
+        EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), kTranscript);
+        EXPECT_EQ(clipboard.items().size(), 1u) << "the transcript replaced what was there";
         EXPECT_TRUE(host->insertedTexts.empty());
         advance(1500ms, 100ms);
         EXPECT_EQ(lastOverlay()["state"], rounds[round].overlayState) << "it stays until the next state";

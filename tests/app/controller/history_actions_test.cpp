@@ -32,12 +32,6 @@ protected:
     }
     std::vector<DictationHistory> stored() { return run(store->loadHistory()); }
     ui::TextEditingModel& input() const { return *views.home()->state.inputController; }
-    std::vector<std::string> copies() const {
-        std::vector<std::string> copied;
-        for (const std::string& call : seams.calls())
-            if (call.starts_with("copyPlainText:")) copied.push_back(call.substr(std::string_view("copyPlainText:").size()));
-        return copied;
-    }
 };
 
 // A record is the same only with the same id and creation time.
@@ -66,14 +60,18 @@ TEST_F(HistoryActionsTest, TheDetailSheetCopiesTrimmedTextAndReusesTheRecord) {
     EXPECT_EQ(views.presented().back().arguments.value("record").toMap().value("output_text"),
               QStringLiteral(" 会议改到周五 "));
 
+    clipboard.simulateExternalCopyText("别处复制的");
+    const std::int64_t changesBefore = clipboard.changeCount();
     const std::size_t toastsBefore = views.toasts().size();
     EXPECT_FALSE(callPage(ViewKind::historyDetailSheet, "copy", {QStringLiteral("   ")}).toBool());
     ASSERT_EQ(views.toasts().size(), toastsBefore + 1);
     EXPECT_EQ(views.toasts().back().text, QStringLiteral("这条记录没有可复制内容"));
     EXPECT_TRUE(views.toasts().back().isError);
-    EXPECT_TRUE(copies().empty()) << "the clipboard is left alone";
+    EXPECT_EQ(clipboard.changeCount(), changesBefore) << "the clipboard is left alone";
+    EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), "别处复制的");
     EXPECT_TRUE(callPage(ViewKind::historyDetailSheet, "copy", {QStringLiteral(" 会议改到周五 ")}).toBool());
-    EXPECT_THAT(copies(), ::testing::ElementsAre("会议改到周五"));
+    EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), "会议改到周五");
+    EXPECT_EQ(clipboard.items().size(), 1u) << "the copy replaced what was there";
 
     views.close(ViewKind::historyDetailSheet, QVariant(true));
     settle();

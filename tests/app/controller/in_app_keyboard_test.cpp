@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace orvane::app::testing {
 namespace {
 
@@ -343,11 +345,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InAppKeyboardTest, ThePhrasesPageStartsThePhraseSync) {
+    storeDemoSession();
     launch();
-    seams.clearCalls();
-    keys().setKeyboardPage(KeyboardPage::phrases);
+    const auto phraseReads = [&] {
+        const auto requests = service.requestsTo(QStringLiteral("/v1/phrases"));
+        return std::count_if(requests.begin(), requests.end(), [](const auto& request) { return request.method == "GET"; });
+    };
+    waitFor([&] { return phraseReads() == 1 && !state().syncingCustomPhrases; }, "the start-up's phrase sync");
     settle();
-    EXPECT_THAT(seams.calls(), ::testing::Contains("syncCustomPhrasesWithAccount"));
+    ASSERT_EQ(phraseReads(), 1);
+    keys().setKeyboardPage(KeyboardPage::phrases);
+    waitFor([&] { return phraseReads() == 2; }, "the account's phrases read again");
 }
 
 TEST_F(InAppKeyboardTest, TheHeightIsClampedAndRoundedHalfAwayFromZero) {
@@ -467,7 +475,7 @@ TEST_F(InAppKeyboardTest, PredictionsFollowEachCommitAndCanBeCommittedThemselves
     controller::KeyboardEngines engines = controller::builtInKeyboardEngines(&lexicon);
     keyboardEngines = &engines;
     launch();
-    EXPECT_THAT(seams.calls(), ::testing::Contains("prewarmPredictionLexicon")) << "the seam's entry stays";
+    // Loaded by the start-up alone: nothing has been typed yet.
     waitFor([&] { return !lexicon.candidates("你").empty(); }, "the prewarmed predictions");
 
     keys().setPadMode(MobilePadMode::full);

@@ -9,6 +9,7 @@
 #include "app/services/local_store.h"
 #include "app/ui/route.h"
 #include "platform/channels/messenger_link.h"
+#include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tests/app/controller/fake_host.h"
 #include "tests/app/controller/road_view_support.h"
@@ -481,7 +482,7 @@ protected:
         run(store.savePrivacyConsentAccepted());
         run(store.saveMacosVoiceSetupGuideCompleted());
         run(store.saveDictionary({{"张三", "人名"}}));
-        home = std::make_unique<controller::VoiceTypingHome>(roadCollaborators(view, {store, link, *views, network, seams}, *started.baseUrl));
+        home = std::make_unique<controller::VoiceTypingHome>(roadCollaborators(view, {store, link, *views, network, clipboard}, *started.baseUrl));
     }
 
     void TearDown() override {
@@ -522,7 +523,7 @@ protected:
     LocalStore store{{.preferences = &preferences, .memory = &memory, .clock = &view.clock()}};
     channels::MessengerLink link;
     FakeHost host{link.host(), view.scheduler()};
-    controller::ControllerSeams seams;
+    pasteboard::FakePasteboard clipboard;
     std::unique_ptr<controller::NavigatorViews> views;
     std::unique_ptr<controller::VoiceTypingHome> home;
 };

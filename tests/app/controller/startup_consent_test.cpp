@@ -2,9 +2,12 @@
 // and after consent, and what a failed load falls back to.
 #include "tests/app/controller/controller_scenario.h"
 
+#include "app/keyboard/pinyin_prediction_lexicon.h"
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 
@@ -17,10 +20,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using namespace std::chrono_literals;
 
-bool contains(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
 // The service paths that are not the reference service's own bookkeeping.
 std::size_t countPath(const std::vector<std::string>& paths, std::string_view prefix) {
     return std::count_if(paths.begin(), paths.end(), [&](const std::string& path) { return path.starts_with(prefix); });
@@ -29,6 +28,7 @@ std::size_t countPath(const std::vector<std::string>& paths, std::string_view pr
 class StartupConsentTest : public ControllerScenario {};
 
 TEST_F(StartupConsentTest, FirstStartShowsTheSplashThenTheDialogAfterTheFirstFrameAndAnHourBringsNoRequest) {
+    host->inputMethodInstalled = false;
     startController();
     EXPECT_EQ(views.presentedCount(ViewKind::privacyConsent), 0) << "the dialog waits for the load and a frame";
     waitFor([&] { return state().loaded; }, "the load");
@@ -36,15 +36,18 @@ TEST_F(StartupConsentTest, FirstStartShowsTheSplashThenTheDialogAfterTheFirstFra
     ASSERT_TRUE(views.home().has_value());
     EXPECT_EQ(views.home()->page, HomePage::splash) << "the splash stays while the dialog is open";
 
-    // The host still prepares the input method and learns its clipboard configuration.
-    EXPECT_TRUE(contains(seams.calls(), "ensureMacosInputMethodReady"));
+    // The host still prepares (here: installs) the input method and learns
+    // its clipboard configuration.
+    waitFor([&] { return host->count("installInputMethod") == 1; }, "the input method's installation");
+    EXPECT_EQ(host->count("prepareInputMethod"), 1);
+    EXPECT_TRUE(host->inputMethodInstalled);
     EXPECT_EQ(host->count("configure"), 1);
 
     advance(1h, 3s);
     settle();
     EXPECT_THAT(servicePaths(), IsEmpty());
     EXPECT_EQ(host->count("registerVoiceShortcuts"), 0);
-    EXPECT_FALSE(contains(seams.calls(), "syncPublicLexicon"));
+    EXPECT_THAT(neighbourCalls, ElementsAre("resolveAppVersion")) << "only the load's read, no lexicon sync";
     EXPECT_EQ(views.presentedCount(ViewKind::privacyConsent), 1) << "one dialog at a time";
     EXPECT_EQ(host->count("configure"), 1);
     EXPECT_TRUE(promotion.configurations().empty()) << "no promotion configuration before consent";
@@ -52,7 +55,8 @@ TEST_F(StartupConsentTest, FirstStartShowsTheSplashThenTheDialogAfterTheFirstFra
 }
 
 // The clipboard poll ticks from the start; without consent neither of its
-// steps reaches the service or the host, even with a stored session.
+// steps reaches the service or the host, even with a stored session. The
+// same poll reaches both within one period once the user accepts.
 TEST_F(StartupConsentTest, AnHourOfClipboardPollsBeforeConsentReachesNeitherServiceNorHost) {
     storeDemoSession();
     startController();
@@ -62,8 +66,18 @@ TEST_F(StartupConsentTest, AnHourOfClipboardPollsBeforeConsentReachesNeitherServ
     EXPECT_THAT(servicePaths(), IsEmpty());
     EXPECT_EQ(host->count("refresh"), 0);
     EXPECT_EQ(host->count("writeClipboardContent"), 0);
-    const std::vector<std::string> calls = seams.calls();
-    EXPECT_GE(std::count(calls.begin(), calls.end(), "pullRemoteClipboard"), 60) << "the poll did tick";
+    EXPECT_TRUE(state().cloudClipboardPollTimer.isActive()) << "the poll ran all along";
+
+    ASSERT_TRUE(views.close(ViewKind::privacyConsent, QVariant(true)));
+    waitFor([&] { return state().postPrivacyServicesStarted; }, "the post-consent services");
+    settle();
+    const int refreshesAtConsent = host->count("refresh");
+    const std::size_t pullsAtConsent = service.requestsTo(QStringLiteral("/v1/clipboard/items")).size();
+    advance(3s, 1s);
+    waitFor([&] {
+        return host->count("refresh") > refreshesAtConsent &&
+               service.requestsTo(QStringLiteral("/v1/clipboard/items")).size() > pullsAtConsent;
+    }, "the poll's next tick at the host and the service");
 }
 
 // User actions that reach the service wait for consent: each first shows the
@@ -124,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartupConsentTest, AcceptingRunsThePostConsentStepsOnceInOrderAndReachesTheService) {
     startController();
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
-    seams.clearCalls();
+    settle();
+    neighbourCalls.clear();
+    const std::size_t hostCallsBefore = host->records().size();
+    ASSERT_TRUE(promotion.configurations().empty());
+    ASSERT_FALSE(state().desktopUpdateTimer.isActive());
     ASSERT_TRUE(views.close(ViewKind::privacyConsent, QVariant(true)));
     waitFor([&] {
         const auto paths = servicePaths();
@@ -135,19 +153,40 @@ TEST_F(StartupConsentTest, AcceptingRunsThePostConsentStepsOnceInOrderAndReaches
     EXPECT_TRUE(state().postPrivacyServicesStarted);
     EXPECT_EQ(views.home()->page, HomePage::macosSetupGuide) << "a fresh store never completed the guide";
     EXPECT_EQ(host->count("registerVoiceShortcuts"), 1);
-    EXPECT_THAT(seams.calls(),
-                ElementsAre("syncPublicLexicon", "refreshMacosAudioInputDevices", "resolveAppVersion", "configurePromotionSdk",
-                            "startDesktopUpdateChecks", "checkAppVersion",
-                            "resolveAppVersion",  // the version check's own
-                            // the services' own drain-then-consume, then the dialog's
-                            "drainQueuedLaunchIntentAction", "consumeLaunchIntentAction",
-                            "drainQueuedLaunchIntentAction", "consumeLaunchIntentAction"));
+    waitFor([&] {
+        return countPath(servicePaths(), "/v1/projects/duvur-odozu-vidaru/versions/check") == 1 &&
+               promotion.configurations().size() == 1 && host->count("consumeLaunchAction") == 2;
+    }, "the version check, the promotion and the launch actions");
+    // The lexicon sync first, then the start-up report's version read, then
+    // the version check's own.
+    EXPECT_THAT(neighbourCalls, ElementsAre("syncPublicLexicon", "resolveAppVersion", "resolveAppVersion"));
+    EXPECT_TRUE(state().desktopUpdateTimer.isActive()) << "the hourly checks started";
+    // At the host, in the order asked: the microphones, the report's device
+    // facts, then the services' own pull of launch actions and the one the
+    // dialog asked for while it ran.
+    std::vector<std::string> steps;
+    for (auto record = host->records().begin() + std::ptrdiff_t(hostCallsBefore); record != host->records().end();
+         ++record) {
+        if (record->method == "listAudioInputDeviceUIDs" || record->method == "getDeviceInfo" ||
+            record->method == "consumeLaunchAction")
+            steps.push_back(record->method);
+    }
+    EXPECT_THAT(steps, ElementsAre("listAudioInputDeviceUIDs", "getDeviceInfo", "consumeLaunchAction",
+                                   "consumeLaunchAction"));
     EXPECT_EQ(run(store->loadPrivacyConsentAccepted()), true);
 
-    seams.clearCalls();
+    settle();
+    neighbourCalls.clear();
+    const std::vector<std::string> pathsBefore = servicePaths();
+    const int devicesBefore = host->count("listAudioInputDeviceUIDs");
+    const int consumesBefore = host->count("consumeLaunchAction");
     home->startup().startPostPrivacyServices(std::nullopt);
     settle();
-    EXPECT_THAT(seams.calls(), ElementsAre("syncPublicLexicon")) << "a second start only syncs the lexicon";
+    EXPECT_THAT(neighbourCalls, ElementsAre("syncPublicLexicon")) << "a second start only syncs the lexicon";
+    EXPECT_EQ(servicePaths(), pathsBefore);
+    EXPECT_EQ(host->count("listAudioInputDeviceUIDs"), devicesBefore);
+    EXPECT_EQ(host->count("consumeLaunchAction"), consumesBefore);
+    EXPECT_EQ(promotion.configurations().size(), 1u);
 }
 
 TEST_F(StartupConsentTest, RefusingShowsTheDeclinedPageWhoseButtonOpensTheDialogAgain) {
@@ -166,24 +205,32 @@ TEST_F(StartupConsentTest, RefusingShowsTheDeclinedPageWhoseButtonOpensTheDialog
 }
 
 TEST_F(StartupConsentTest, NothingIsAskedOfTheHostBeforeEveryStoredValueIsIn) {
-    std::size_t hostCallsAtPrewarm = 99;
-    seams.prewarmPredictionLexicon = [&]() -> QCoro::Task<> {
+    // The prediction table is read among the stored values; its reader runs
+    // on a worker thread while the load waits for it, so the host's calls are
+    // counted there without the main thread adding to them.
+    std::atomic<std::size_t> hostCallsAtPrewarm = 99;
+    PinyinPredictionLexicon lexicon([&](std::string_view) {
         hostCallsAtPrewarm = host->records().size();
-        co_return;
-    };
+        return std::optional<std::string>("你\t好\n");
+    });
+    const controller::KeyboardEngines engines = controller::builtInKeyboardEngines(&lexicon);
+    keyboardEngines = &engines;
     storeConsent();
     startController();
     waitFor([&] { return state().loaded; }, "the load");
     EXPECT_EQ(hostCallsAtPrewarm, 0u);
+    EXPECT_FALSE(lexicon.candidates("你").empty()) << "the load waited for the table";
     std::vector<std::string> reads = host->methods();
     reads.resize(std::min<std::size_t>(reads.size(), 5));
     EXPECT_THAT(reads, ElementsAre("checkAccessibilityPermission", "isInputMethodInstalled", "getPinyinInputScheme",
                                    "getInputPreferences", "checkMicrophonePermission"));
+    home.reset();
+    keyboardEngines = nullptr;
 }
 
 struct LoadFailureCase {
     const char* name;
-    void (*inject)(controller::ControllerSeams&);
+    void (*inject)(ControllerScenario&);
 };
 
 class LoadFailureTest : public ControllerScenario, public ::testing::WithParamInterface<LoadFailureCase> {};
@@ -191,7 +238,8 @@ class LoadFailureTest : public ControllerScenario, public ::testing::WithParamIn
 TEST_P(LoadFailureTest, FallsBackToDefaultsWithTheNoticeAndAsksForConsentAgain) {
     storeConsent();
     storeGuideCompleted();
-    GetParam().inject(seams);
+    host->inputMethodInstalled = false;  // a preparation would install it
+    GetParam().inject(*this);
     startController();
     waitFor([&] { return views.presentedCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
     EXPECT_TRUE(state().loaded);
@@ -204,7 +252,8 @@ TEST_P(LoadFailureTest, FallsBackToDefaultsWithTheNoticeAndAsksForConsentAgain) 
     EXPECT_EQ(state().selectedProfile->id, "general");
     EXPECT_EQ(state().profiles.size(), 4u);
     settle();
-    EXPECT_FALSE(contains(seams.calls(), "ensureMacosInputMethodReady"));
+    EXPECT_EQ(host->count("prepareInputMethod"), 0) << "the input method is not prepared";
+    EXPECT_EQ(host->count("installInputMethod"), 0);
     EXPECT_EQ(host->count("configure"), 0);
     EXPECT_EQ(host->count("registerVoiceShortcuts"), 0);
     EXPECT_THAT(servicePaths(), IsEmpty());
@@ -214,19 +263,57 @@ INSTANTIATE_TEST_SUITE_P(
     EachStep, LoadFailureTest,
     ::testing::Values(
         LoadFailureCase{"version",
-                        [](controller::ControllerSeams& seams) {
-                            seams.resolveAppVersion = []() -> QCoro::Task<controller::RunningVersion> {
+                        [](ControllerScenario& s) {
+                            s.resolveAppVersion = []() -> QCoro::Task<controller::RunningVersion> {
                                 throw std::runtime_error("no bundle");
                                 co_return controller::RunningVersion{};
                             };
-                        }},
-        LoadFailureCase{"prediction_prewarm",
-                        [](controller::ControllerSeams& seams) {
-                            seams.prewarmPredictionLexicon = []() -> QCoro::Task<> {
-                                throw std::runtime_error("table unreadable");
-                                co_return;
-                            };
                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The prediction table's load never fails towards the start-up: a missing or
+// unreadable table leaves the keyboard without predictions and the stored
+// values, consent included, load as usual.
+struct PredictionTableCase {
+    const char* name;
+    PinyinPredictionLexicon::AssetReader reader;
+};
+
+class UnreadablePredictionTableTest : public ControllerScenario,
+                                      public ::testing::WithParamInterface<PredictionTableCase> {};
+
+TEST_P(UnreadablePredictionTableTest, IsNoLoadFailure) {
+    PinyinPredictionLexicon lexicon(GetParam().reader);
+    const controller::KeyboardEngines engines = controller::builtInKeyboardEngines(&lexicon);
+    keyboardEngines = &engines;
+    storeConsent();
+    storeGuideCompleted();
+    host->accessibilityGranted = true;
+    startController();
+    waitFor([&] { return state().loaded; }, "the load");
+    EXPECT_TRUE(state().privacyConsentAccepted) << "the stored consent was read";
+    EXPECT_EQ(views.home()->page, HomePage::shell);
+    settle();
+    EXPECT_NE(state().appError.value_or(""), "本地配置加载失败，已使用默认配置");
+    EXPECT_TRUE(std::none_of(views.toasts().begin(), views.toasts().end(), [](const auto& toast) {
+        return toast.text == QStringLiteral("本地配置加载失败，已使用默认配置");
+    }));
+    EXPECT_EQ(views.presentedCount(ViewKind::privacyConsent), 0);
+    EXPECT_TRUE(lexicon.candidates("你").empty());
+    waitFor([&] { return host->count("registerVoiceShortcuts") == 1; }, "the post-consent start");
+    home.reset();
+    keyboardEngines = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, UnreadablePredictionTableTest,
+    ::testing::Values(
+        PredictionTableCase{"missing", [](std::string_view) { return std::optional<std::string>(); }},
+        PredictionTableCase{"reader_throws",
+                            [](std::string_view) -> std::optional<std::string> {
+                                throw std::runtime_error("table unreadable");
+                            }},
+        PredictionTableCase{"not_utf8", [](std::string_view) { return std::optional<std::string>("\xff\t\xfe\n"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupConsentTest, AHostFailingEveryCallIsNotALoadFailure) {

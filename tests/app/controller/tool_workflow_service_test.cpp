@@ -154,12 +154,11 @@ TEST_F(DictationRoadTest, ThePracticeCommandTakesTheTypedTextAsItsReference) {
     clock.setWallTime(base::Instant::fromMillisecondsSinceEpoch(1772323203000));
     views.home()->actions.openTool(ToolAction::readingPractice);
     settle();
-    const auto command = [&] { return seams.toolWorkflow(ToolAction::readingPractice)->command; };
+    const auto command = [&] { return home->tools().toolWorkflow(ToolAction::readingPractice)->command; };
     EXPECT_EQ(command(), kReadingBase + "\n\n参考原文：" + kFirstReadingExample);
     views.home()->state.inputController->setText(QStringLiteral("  我自己的句子 "));
     EXPECT_EQ(command(), kReadingBase + "\n\n参考原文：我自己的句子");
-    EXPECT_EQ(seams.toolWorkflow(ToolAction::voiceNote), std::nullopt);
-    EXPECT_THAT(seams.calls(), ::testing::Contains("toolWorkflow:readingPractice")) << "the seam still journals";
+    EXPECT_EQ(home->tools().toolWorkflow(ToolAction::voiceNote), std::nullopt);
 }
 
 // A changed role prompt: the next dictation opens its own connection with

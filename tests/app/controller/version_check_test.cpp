@@ -250,18 +250,20 @@ TEST_P(DownloadAddressTest, OnlyWebAddressesReachTheHostsOpener) {
     publish({{"macos_ed_signature", ""}, {"download_url", c.downloadUrl}});
     startConsented();
     waitForDialog();
-    seams.clearCalls();
+    clipboard.simulateExternalCopyText("别处复制的");
     press("primary");
     const std::string address = c.address[0] == '/' ? baseUrl + c.address : std::string(c.address);
     if (c.reachesOpener) {
         waitFor([&] { return !host->openedUrls.empty(); }, "the opened address");
         EXPECT_THAT(host->openedUrls, ElementsAre(address));
         EXPECT_FALSE(toastShown(QStringLiteral("下载地址已复制"), false));
+        EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), "别处复制的") << "nothing copied";
         return;
     }
     waitFor([&] { return toastShown(QStringLiteral("下载地址已复制"), false); }, "the copied notice");
     EXPECT_EQ(host->count("openUrl"), 0);
-    EXPECT_THAT(seams.calls(), ::testing::Contains("copyPlainText:" + address));
+    EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), address);
+    EXPECT_EQ(clipboard.items().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,11 +282,12 @@ TEST_F(VersionCheckTest, ARefusedOpenCopiesTheFullAddress) {
     host->launchIntent.script("openUrl", channels::MethodResponse::success(channels::Value(false)));
     startConsented();
     waitForDialog();
-    seams.clearCalls();
+    clipboard.simulateExternalCopyText("别处复制的");
     press("primary");
     waitFor([&] { return toastShown(QStringLiteral("下载地址已复制"), false); }, "the copied notice");
     EXPECT_EQ(host->count("openUrl"), 1);
-    EXPECT_THAT(seams.calls(), ::testing::Contains("copyPlainText:" + baseUrl + "/downloads/x.dmg"));
+    EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), baseUrl + "/downloads/x.dmg");
+    EXPECT_EQ(clipboard.items().size(), 1u);
 }
 
 struct ResumeAfterCheckCase {
