@@ -128,7 +128,9 @@ TEST_F(BuiltInCandidatesTest, EnglishCompletionsFollowTheTypedCase) {
         ASSERT_FALSE(offered.empty()) << c.buffer;
         EXPECT_LE(offered.size(), 8u) << c.buffer;
         EXPECT_EQ(offered[0], c.first) << c.buffer;
-        if (!c.second.empty()) EXPECT_EQ(offered[1], c.second) << c.buffer;
+        if (!c.second.empty()) {
+            EXPECT_EQ(offered[1], c.second) << c.buffer;
+        }
     }
     state.englishBuffer = "Zqxj";
     EXPECT_THAT(candidates.activeEnglishCandidates(), ElementsAre("Zqxj")) << "no row: the letters as typed";

@@ -279,8 +279,12 @@ TEST_F(SheetViewsTest, DictionaryRowsCallBackWithTheirTermAfterTheSheetClosed) {
         EXPECT_EQ(harness().navigator().topRoute(), nullptr);
         const QList<QVariantList> calls = c.row == 0 ? remove.calls : c.row == 1 ? edit.calls : add.calls;
         ASSERT_EQ(calls.size(), 1);
-        if (c.row >= 0) EXPECT_EQ(calls[0].value(0).toMap(), terms[c.row].toMap());
-        if (c.row == 0) EXPECT_FALSE(openWhenCalled) << "the sheet closes before the deletion";
+        if (c.row >= 0) {
+            EXPECT_EQ(calls[0].value(0).toMap(), terms[c.row].toMap());
+        }
+        if (c.row == 0) {
+            EXPECT_FALSE(openWhenCalled) << "the sheet closes before the deletion";
+        }
         EXPECT_EQ(add.calls.size() + edit.calls.size() + remove.calls.size(), 1);
     }
 
@@ -379,7 +383,9 @@ TEST_F(SheetViewsTest, RoleEnableSavesAChangedPromptFirstAndStartsOnlyWhenSaved)
         harness().click(inTop("roleEnable"));
         harness().processEvents();
         ASSERT_EQ(save.calls.size(), c.saves);
-        if (c.saves > 0) EXPECT_EQ(save.calls[0].value(0).toString(), QString::fromUtf8(c.typed).trimmed());
+        if (c.saves > 0) {
+            EXPECT_EQ(save.calls[0].value(0).toString(), QString::fromUtf8(c.typed).trimmed());
+        }
         EXPECT_EQ(answer->finished(), c.closesWithTrue);
         if (c.closesWithTrue) {
             EXPECT_EQ(answer->value->value(), QVariant(true));

@@ -101,7 +101,9 @@ std::function<void(VoiceToolsTest&)> searchPage(const char* title, std::optional
         const QVariantMap& arguments = t.views.presented().back().arguments;
         EXPECT_EQ(arguments.value("title").toString(), QString::fromUtf8(title));
         EXPECT_EQ(arguments.contains("mode"), mode.has_value());
-        if (mode) EXPECT_EQ(arguments.value("mode").toString(), QString::fromUtf8(*mode));
+        if (mode) {
+            EXPECT_EQ(arguments.value("mode").toString(), QString::fromUtf8(*mode));
+        }
     };
 }
 std::function<void(VoiceToolsTest&)> textToolOn(ToolAction action) {
@@ -450,7 +452,9 @@ TEST(ToolWorkflowRule, ExternalModeTakesTheCleanUpWorkflowEvenOverAPracticeTool)
     EXPECT_FALSE(controller::activeVoiceToolWorkflow(state).has_value());
     for (std::size_t i = 0; i < kToolActionCount; ++i) {
         const auto action = static_cast<ToolAction>(i);
-        if (isRoleToolAction(action)) EXPECT_EQ(controller::toolWorkflow(action, state)->mode, WorkMode::edit);
+        if (isRoleToolAction(action)) {
+            EXPECT_EQ(controller::toolWorkflow(action, state)->mode, WorkMode::edit);
+        }
     }
 }
 
