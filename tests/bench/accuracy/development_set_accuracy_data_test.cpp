@@ -63,8 +63,9 @@ TEST(DevelopmentSetAccuracy, TypedItemSetsStayAboveTheirFloors) {
 // Read news: long sentences of written Chinese, with numbers spelt in characters, decoded
 // as the input method decodes them. The first 500 in the set's sample order keep the run
 // short; the whole set measured 0.405 top-1 before the corpus's numbers were spelt in
-// characters and 0.427 after (the best open engine: 0.460). These 500 measured 0.382 and
-// 0.486 before.
+// characters and 0.427 after, 0.440 with context models that lean less on character
+// pairs and the news counted twice in the lexicon (the best open engine: 0.460). These
+// 500 measured 0.382 and 0.486 before, then 0.410 and 0.510.
 TEST(DevelopmentSetAccuracy, ReadNewsStaysAboveItsFloor) {
     if (!ORVANE_RESOURCES_COUNTED_FROM_CORPUS) GTEST_SKIP() << "the resources were built without a corpus";
     std::ifstream file(ORVANE_READ_NEWS_SET, std::ios::binary);
@@ -75,9 +76,9 @@ TEST(DevelopmentSetAccuracy, ReadNewsStaysAboveItsFloor) {
     EngineSession session(ORVANE_BUILT_RESOURCES_DIR, EngineSession::TolerantStages::on);
     ASSERT_EQ(session.prepare(), std::nullopt);
     const AccuracyFigures f = runAccuracy(sample, session.decodeFunction(), {}).tally.figures();
-    // Measured when written: 0.410 and 0.510.
-    EXPECT_GE(AccuracyFigures::rate(f.top1, f.segments), 0.40);
-    EXPECT_GE(AccuracyFigures::rate(f.top5, f.segments), 0.50);
+    // Measured when written: 0.418 and 0.514.
+    EXPECT_GE(AccuracyFigures::rate(f.top1, f.segments), 0.41);
+    EXPECT_GE(AccuracyFigures::rate(f.top5, f.segments), 0.51);
 }
 
 }  // namespace
