@@ -49,18 +49,27 @@ function(orvane_add_subfolders)
   endforeach()
 endfunction()
 
-# orvane_unity_build(<target>): compiles the target's sources a few at a time
+# orvane_unity_build(<target> [<batch size>]): compiles the target's sources a few at a time
 # as one file each. The libraries and test programs gain most: their files
 # parse the same Qt, JSON and GoogleTest headers and instantiate the same
 # templates, which a batch does once. Sources in a batch share one translation
 # unit, so names in their unnamed namespaces must differ. GCC takes an included
 # source for a header and warns of its unnamed-namespace members; those
 # warnings are about headers only.
+# The test programs take twice as many sources per batch: their files share
+# far more (GoogleTest's and the fixtures' templates, compiled without
+# optimisation, so parsing and instantiating is most of their cost); 16 took a
+# cold build of every test program from 301 s to 236 s on two cores.
 option(ORVANE_UNITY_BUILD "Compile the libraries and test programs in batches of sources" ON)
 set(ORVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch in a unity build")
+set(ORVANE_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in a unity build of a test program")
 function(orvane_unity_build target)
+  set(batch_size ${ARGN})
+  if(NOT batch_size)
+    set(batch_size ${ORVANE_UNITY_BATCH_SIZE})
+  endif()
   if(ORVANE_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH_SIZE})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
@@ -243,7 +252,7 @@ function(orvane_add_gtest_programs)
     endif()
     orvane_use_pch(${program} gtest)
     orvane_unoptimised_test_code(${program})
-    orvane_unity_build(${program})
+    orvane_unity_build(${program} ${ORVANE_TEST_UNITY_BATCH_SIZE})
     if(ORVANE_LINKER_PACKS_RELOCATIONS AND NOT ORVANE_LINKER_IS_MOLD)
       target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
     endif()
