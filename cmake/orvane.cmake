@@ -76,15 +76,16 @@ function(orvane_unity_build target)
   endif()
 endfunction()
 
-# Every test case starts its own process, and under the sanitizers a test
-# program holds about two million address fix-ups (the checks' source
-# locations) that the loader reads before main. Packed, the table shrinks from
-# about 50 MB to 1 MB and a start takes about a third less time.
-# mold 1.10 packs them without the glibc version tag the loader requires, so the
-# programs would not start: packing is asked of the default linker only.
+# Every test case starts its own process, and under the sanitizers a
+# position-independent test program holds about five million address fix-ups
+# (the checks' source locations, 117 MB) that the loader applies before main:
+# half a second of every start. The test programs are linked at a fixed address
+# instead, where the linker resolves them: a start under the sanitizers takes
+# 0.38 s instead of 0.54 s. Their code stays position-independent, as Qt asks.
+# ThreadSanitizer keeps position-independent programs, the layout it expects.
 include(CheckLinkerFlag)
-if(NOT ORVANE_LINKER_IS_MOLD)
-  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ORVANE_LINKER_PACKS_RELOCATIONS)
+if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=thread")
+  check_linker_flag(CXX "-no-pie" ORVANE_LINKER_TAKES_NO_PIE)
 endif()
 
 # orvane_add_gtest(<name> SOURCES ... LIBS ... LABELS <label> [GUI]
@@ -253,8 +254,8 @@ function(orvane_add_gtest_programs)
     orvane_use_pch(${program} gtest)
     orvane_unoptimised_test_code(${program})
     orvane_unity_build(${program} ${ORVANE_TEST_UNITY_BATCH_SIZE})
-    if(ORVANE_LINKER_PACKS_RELOCATIONS AND NOT ORVANE_LINKER_IS_MOLD)
-      target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
+    if(ORVANE_LINKER_TAKES_NO_PIE)
+      target_link_options(${program} PRIVATE -no-pie)
     endif()
 
     set(properties LABELS ${label})
