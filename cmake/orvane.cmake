@@ -49,33 +49,43 @@ function(orvane_add_subfolders)
   endforeach()
 endfunction()
 
-# orvane_unity_build(<target>): compiles the target's sources a few at a time
+# orvane_unity_build(<target> [<batch size>]): compiles the target's sources a few at a time
 # as one file each. The libraries and test programs gain most: their files
 # parse the same Qt, JSON and GoogleTest headers and instantiate the same
 # templates, which a batch does once. Sources in a batch share one translation
 # unit, so names in their unnamed namespaces must differ. GCC takes an included
 # source for a header and warns of its unnamed-namespace members; those
 # warnings are about headers only.
+# The test programs take twice as many sources per batch: their files share
+# far more (GoogleTest's and the fixtures' templates, compiled without
+# optimisation, so parsing and instantiating is most of their cost); 16 took a
+# cold build of every test program from 301 s to 236 s on two cores.
 option(ORVANE_UNITY_BUILD "Compile the libraries and test programs in batches of sources" ON)
 set(ORVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch in a unity build")
+set(ORVANE_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in a unity build of a test program")
 function(orvane_unity_build target)
+  set(batch_size ${ARGN})
+  if(NOT batch_size)
+    set(batch_size ${ORVANE_UNITY_BATCH_SIZE})
+  endif()
   if(ORVANE_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH_SIZE})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
   endif()
 endfunction()
 
-# Every test case starts its own process, and under the sanitizers a test
-# program holds about two million address fix-ups (the checks' source
-# locations) that the loader reads before main. Packed, the table shrinks from
-# about 50 MB to 1 MB and a start takes about a third less time.
-# mold 1.10 packs them without the glibc version tag the loader requires, so the
-# programs would not start: packing is asked of the default linker only.
+# Every test case starts its own process, and under the sanitizers a
+# position-independent test program holds about five million address fix-ups
+# (the checks' source locations, 117 MB) that the loader applies before main:
+# half a second of every start. The test programs are linked at a fixed address
+# instead, where the linker resolves them: a start under the sanitizers takes
+# 0.38 s instead of 0.54 s. Their code stays position-independent, as Qt asks.
+# ThreadSanitizer keeps position-independent programs, the layout it expects.
 include(CheckLinkerFlag)
-if(NOT ORVANE_LINKER_IS_MOLD)
-  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ORVANE_LINKER_PACKS_RELOCATIONS)
+if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=thread")
+  check_linker_flag(CXX "-no-pie" ORVANE_LINKER_TAKES_NO_PIE)
 endif()
 
 # orvane_add_gtest(<name> SOURCES ... LIBS ... LABELS <label> [GUI]
@@ -243,9 +253,9 @@ function(orvane_add_gtest_programs)
     endif()
     orvane_use_pch(${program} gtest)
     orvane_unoptimised_test_code(${program})
-    orvane_unity_build(${program})
-    if(ORVANE_LINKER_PACKS_RELOCATIONS AND NOT ORVANE_LINKER_IS_MOLD)
-      target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
+    orvane_unity_build(${program} ${ORVANE_TEST_UNITY_BATCH_SIZE})
+    if(ORVANE_LINKER_TAKES_NO_PIE)
+      target_link_options(${program} PRIVATE -no-pie)
     endif()
 
     set(properties LABELS ${label})

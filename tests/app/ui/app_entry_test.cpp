@@ -14,7 +14,7 @@ namespace orvane::app {
 namespace {
 
 TEST(AppEntryTest, StartsCrashCaptureBeforeAnyViewAndThenShowsTheShell) {
-    testing::QmlWarningRecorder warnings;
+    orvane::testing::QmlWarningRecorder warnings;
     base::VirtualClock clock;
     base::VirtualScheduler scheduler(clock);
     QQmlEngine engine;
@@ -28,7 +28,7 @@ TEST(AppEntryTest, StartsCrashCaptureBeforeAnyViewAndThenShowsTheShell) {
         .scheduler = &scheduler,
         .initializeCrashReporter = [&](base::Scheduler& crashScheduler) {
             viewsWhenCrashCaptureStarted = static_cast<int>(window.contentItem()->childItems().size());
-            CrashCaptureSettings settings{.folder = testing::testHome() / "crash", .baseUrl = "https://api.orvane.example"};
+            CrashCaptureSettings settings{.folder = orvane::testing::testHome() / "crash", .baseUrl = "https://api.orvane.example"};
             return CrashReporter::initialize(crashScheduler, std::move(settings));
         },
     };
@@ -44,7 +44,7 @@ TEST(AppEntryTest, StartsCrashCaptureBeforeAnyViewAndThenShowsTheShell) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
-    testing::saveScreenshot(window.grabWindow(), "AppEntryTest.running-product-shell");
+    orvane::testing::saveScreenshot(window.grabWindow(), "AppEntryTest.running-product-shell");
     application.reset();
     EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join(u'\n').toStdString();
 }

@@ -1,6 +1,7 @@
 // Sessions, keys and the settle loop of the typing harness.
 #include "tests/support/typing/fake_input_system.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -118,10 +119,22 @@ void FakeInputSystem::advance(base::Microseconds step) {
 }
 
 bool FakeInputSystem::settleUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    // Work the engine thread finishes without posting back (learning a
+    // choice, for instance) wakes no one, so `done()` is asked again every
+    // slice instead of only when a task arrives.
+    constexpr std::chrono::milliseconds slice{5};
+    std::chrono::milliseconds quiet{0};
     for (;;) {
         settle();
         if (done()) return true;
-        if (!loop_.waitForMainThreadTask || !loop_.waitForMainThreadTask(limit)) return done();
+        if (!loop_.waitForMainThreadTask) return false;
+        if (loop_.waitForMainThreadTask(std::min(slice, limit))) {
+            quiet = std::chrono::milliseconds{0};
+            continue;
+        }
+        if (done()) return true;
+        quiet += slice;
+        if (quiet >= limit) return false;
     }
 }
 

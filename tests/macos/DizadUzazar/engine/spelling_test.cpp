@@ -8,7 +8,7 @@ namespace {
 
 using Syllables = std::vector<std::string>;
 
-const PinyinSpellingModel::Weights kSyllables{
+const PinyinSpellingModel::Weights kSyllableWeights{
     {"ni", 500}, {"hao", 600},  {"zhong", 800}, {"guo", 700}, {"ren", 900}, {"xi", 90000}, {"an", 90000},
     {"xian", 1}, {"fan", 100},  {"gan", 100},   {"fang", 10}, {"a", 50},    {"zi", 3},     {"e", 5},
     {"ng", 8},   {"m", 5},      {"n", 10},
@@ -16,7 +16,7 @@ const PinyinSpellingModel::Weights kSyllables{
 
 class SpellingTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(model.prepare(kSyllables)); }
+    void SetUp() override { ASSERT_TRUE(model.prepare(kSyllableWeights)); }
     PinyinSpellingModel model;
     PinyinLexicon lexicon{model};
 };

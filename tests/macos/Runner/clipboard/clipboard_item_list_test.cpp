@@ -13,7 +13,7 @@ namespace orvane::host {
 namespace {
 
 using Item = MacosCloudClipboardItem;
-using Kind = Item::Kind;
+using ItemKind = Item::Kind;
 
 using testing::imageItem;
 using testing::kComposedE;
@@ -44,7 +44,7 @@ TEST(MacosCloudClipboardItem, EqualityComparesStringsCanonicallyAndBytesExactly)
         {"platform", text, [](Item& item) { item.platform = "windows"; }, false},
         {"letter case", text, [](Item& item) { item.text = "CAF" + kComposedE; }, false},
         {"id", text, [](Item& item) { item.id = 9; }, false},
-        {"kind", text, [](Item& item) { item.kind = Kind::image; }, false},
+        {"kind", text, [](Item& item) { item.kind = ItemKind::image; }, false},
         {"content size", text, [](Item& item) { item.contentSize = 6; }, false},
         {"creation time", text, [](Item& item) { item.createdAtMs = 1001; }, false},
         {"mime type", text, [](Item& item) { item.mimeType = "text/plain"; }, false},
