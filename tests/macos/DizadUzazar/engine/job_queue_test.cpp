@@ -57,12 +57,17 @@ TEST_P(JobQueueTest, AddedJobsAndPostedTasksRunInTheOrderQueuedWithLiveProbes) {
 }
 
 TEST_P(JobQueueTest, WorkQueuedFromARunningTaskRunsAfterWhatWasAlreadyWaiting) {
+    // The threaded form's worker waits at the gate until both tasks are
+    // queued; otherwise it could run the first before the second is posted.
+    std::promise<void> gate;
+    queue().post([opened = gate.get_future().share()] { opened.wait(); });
     queue().post([&] {
         trail.add("outer");
         queue().add(std::make_unique<NotingJob>("added-inside", trail, queue()));
         queue().post([&] { trail.add("posted-inside"); });
     });
     queue().post([&] { trail.add("waiting"); });
+    gate.set_value();
     drain();
     drain();  // the threaded form: the inner work may queue behind the first drain's marker
     EXPECT_EQ(trail.lines(), (std::vector<std::string>{"outer", "waiting", "added-inside", "posted-inside"}));
