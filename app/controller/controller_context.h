@@ -150,7 +150,7 @@ public:
     QCoro::Task<> syncPublicLexicon() const;
     // Replaces the clipboard's contents with `text` as plain text; false when
     // the clipboard refused it.
-    bool copyPlainText(const std::string& text);
+    [[nodiscard]] bool copyPlainText(const std::string& text);
 
     // The two notices every part uses.
     void showAppSnack(const std::string& text, bool isError);

@@ -1,8 +1,10 @@
-// The operations the controller's parts ask of one another where a part
-// built earlier needs one built later: start-up reaches the phrases, the
-// cloud clipboard, the version checks and the launch actions; the dictation
-// reaches the permission settings; the view assembly reads the keyboard's
-// candidates. The controller answers each with its own part.
+// The operations the controller's parts ask of one another across the order
+// they are built in, and the entries the host's calls share: start-up
+// reaches the phrases, the cloud clipboard, the version checks and the launch
+// actions; the dictation reaches the permission settings; the view assembly
+// reads the keyboard's candidates. The controller answers each with its own
+// part. Like any call into the controller, a caller that has waited tests
+// its MountWatch first.
 #pragma once
 
 #include "app/controller/tool_workflow.h"
@@ -41,9 +43,9 @@ public:
     virtual QCoro::Task<> openMacosAccessibilitySettings() = 0;
     virtual QCoro::Task<> showMacosMicrophonePicker() = 0;
 
-    // The cloud clipboard. `force` asks for nothing more than a plain
-    // refresh: the host runs one at once either way.
-    virtual QCoro::Task<> syncCurrentDeviceClipboard(bool force) = 0;
+    // The cloud clipboard. A "forced" refresh asks for nothing more than a
+    // plain one: the host runs one at once either way.
+    virtual QCoro::Task<> syncCurrentDeviceClipboard() = 0;
     virtual QCoro::Task<> pullRemoteClipboard() = 0;
 
     // Tools and roles: a tool's workflow, and the card's tap for a tool
@@ -57,7 +59,7 @@ public:
     virtual QCoro::Task<> openVoiceToolFromKeyboardExtension(ToolAction tool) = 0;
 
     // Launch actions.
-    virtual QCoro::Task<> drainQueuedLaunchIntentAction() = 0;
+    virtual void drainQueuedLaunchIntentAction() = 0;
     virtual QCoro::Task<> consumeLaunchIntentAction() = 0;
 
     // Version checks and the promotion. The manual check reports even when

@@ -268,7 +268,7 @@ QCoro::Task<> CustomPhrases::syncCustomPhrasesWithAccount() {
     if (!watch.ownerAlive()) co_return;
     s.syncingCustomPhrases = false;
     if (std::exchange(s.customPhraseSyncQueued, false) && watch)
-        base::detach(context_.operations.syncCustomPhrasesWithAccount());
+        base::detach(syncCustomPhrasesWithAccount());
 }
 
 QCoro::Task<> CustomPhrases::runSync(Account account) {

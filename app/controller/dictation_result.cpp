@@ -97,7 +97,7 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
         if (insert.requiresAccessibility) {
             message = s.accessibilityReminderShown ? "未开启辅助功能，请点击复制"
                                                    : "首次使用快捷键自动上屏需要开启辅助功能，请点击复制";
-            context_.copyPlainText(text);
+            (void)context_.copyPlainText(text);  // a refusal still offers the text on the overlay
         }
         setVoicePrompt(message, false);
         if (insert.requiresAccessibility && !s.accessibilityReminderShown) {

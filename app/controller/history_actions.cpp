@@ -49,8 +49,7 @@ QCoro::Task<bool> HistoryActions::copyRecordText(std::string text) {
         context_.showAppSnack("这条记录没有可复制内容", true);
         co_return false;
     }
-    context_.copyPlainText(trimmed);
-    co_return true;
+    co_return context_.copyPlainText(trimmed);
 }
 
 QCoro::Task<> HistoryActions::openRecordSearchPage(std::optional<WorkMode> mode, std::string title) {

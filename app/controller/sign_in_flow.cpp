@@ -150,7 +150,7 @@ QCoro::Task<> SignInFlow::adoptLogin(AuthSession session, LoginKind kind) {
     account_.refreshUsageQuotaSoon();
     base::detach(context_.operations.syncCustomPhrasesWithAccount());
     if (kind == LoginKind::password) {
-        base::detach(context_.operations.syncCurrentDeviceClipboard(true));
+        base::detach(context_.operations.syncCurrentDeviceClipboard());
         base::detach(context_.operations.pullRemoteClipboard());
     }
     context_.showAppSnack(kind == LoginKind::password ? "登录成功" : "验证码登录成功", false);

@@ -219,7 +219,7 @@ QCoro::Task<> StartupFlow::loadState() {
         if (needsGuide) setup_.startMacosSetupRefreshTimer();
         startPostPrivacyServices(session);
         if (session) {
-            base::detach(context_.operations.syncCurrentDeviceClipboard(true));
+            base::detach(context_.operations.syncCurrentDeviceClipboard());
             base::detach(context_.operations.pullRemoteClipboard());
         }
         co_return;
@@ -254,7 +254,7 @@ QCoro::Task<> StartupFlow::showStartupPrivacyComplianceDialog() {
     base::detach(setup_.registerMacosVoiceShortcuts(context_.state.macosVoiceShortcuts, Notify::silently));
     if (showGuide) setup_.startMacosSetupRefreshTimer();
     startPostPrivacyServices(context_.state.session);
-    base::detach(context_.operations.drainQueuedLaunchIntentAction());
+    context_.operations.drainQueuedLaunchIntentAction();
     base::detach(context_.operations.consumeLaunchIntentAction());
 }
 
@@ -293,10 +293,8 @@ void StartupFlow::startPostPrivacyServices(std::optional<AuthSession> session) {
             if (fresh && watch) co_await flow.context_.operations.syncCustomPhrasesWithAccount();
         }(*this, *session, context_.watch()));
     }
-    base::detach([](ControllerOperations& operations) -> QCoro::Task<> {
-        co_await operations.drainQueuedLaunchIntentAction();
-        co_await operations.consumeLaunchIntentAction();
-    }(context_.operations));
+    context_.operations.drainQueuedLaunchIntentAction();
+    base::detach(context_.operations.consumeLaunchIntentAction());
 }
 
 bool StartupFlow::isPlaceholderDeviceValue(std::string_view value) {
@@ -390,7 +388,7 @@ void StartupFlow::didResume() {
     if (s.privacyConsentAccepted) {
         syncPublicLexiconIgnoringFailure();
         base::detach(context_.operations.consumeLaunchIntentAction());
-        base::detach(context_.operations.syncCurrentDeviceClipboard(false));
+        base::detach(context_.operations.syncCurrentDeviceClipboard());
         base::detach(context_.operations.pullRemoteClipboard());
         account_.refreshAuthStatsSoon();
     }

@@ -108,9 +108,9 @@ QCoro::Task<> VersionCheck::openVersionDownload(AppVersionInfo info) {
     if (!address) co_return;
     bool opened = false;
     if (address->openable) opened = co_await startup_.openExternalUrl(address->text.toStdString());
-    if (opened || !watch) co_return;
-    context_.copyPlainText(address->text.toStdString());
-    context_.showAppSnack("下载地址已复制", false);
+    // A controller disposed meanwhile still copies; only the notice needs it mounted.
+    if (opened || !watch.ownerAlive()) co_return;
+    if (context_.copyPlainText(address->text.toStdString()) && watch) context_.showAppSnack("下载地址已复制", false);
 }
 
 void VersionCheck::startDesktopUpdateChecks() {

@@ -91,9 +91,7 @@ QCoro::Task<> VoiceTypingHome::openMacosMicrophoneSettings() { return permission
 QCoro::Task<> VoiceTypingHome::openMacosAccessibilitySettings() { return permissions_.openMacosAccessibilitySettings(); }
 QCoro::Task<> VoiceTypingHome::showMacosMicrophonePicker() { return microphoneChoice_.showMacosMicrophonePicker(); }
 
-QCoro::Task<> VoiceTypingHome::syncCurrentDeviceClipboard(bool /*force*/) {
-    return cloudClipboard_.syncCurrentDeviceClipboard();
-}
+QCoro::Task<> VoiceTypingHome::syncCurrentDeviceClipboard() { return cloudClipboard_.syncCurrentDeviceClipboard(); }
 QCoro::Task<> VoiceTypingHome::pullRemoteClipboard() { return cloudClipboard_.pullRemoteClipboardIntoCurrentDevice(); }
 
 std::optional<ToolWorkflow> VoiceTypingHome::toolWorkflow(ToolAction action) const { return tools_.toolWorkflow(action); }
@@ -109,10 +107,7 @@ QCoro::Task<> VoiceTypingHome::openVoiceToolFromKeyboardExtension(ToolAction too
     return phoneHooks_.openVoiceToolFromKeyboardExtension(tool);
 }
 
-QCoro::Task<> VoiceTypingHome::drainQueuedLaunchIntentAction() {
-    launchActions_.drainQueuedLaunchIntentAction();
-    co_return;
-}
+void VoiceTypingHome::drainQueuedLaunchIntentAction() { launchActions_.drainQueuedLaunchIntentAction(); }
 QCoro::Task<> VoiceTypingHome::consumeLaunchIntentAction() { return launchActions_.consumeLaunchIntentAction(); }
 
 // The configuration after consent only logs its failure.
@@ -136,7 +131,7 @@ void VoiceTypingHome::initState() {
         }));
     installHostHandlers();
     context_.state.cloudClipboardPollTimer = context_.scheduler.scheduleRepeating(std::chrono::seconds(3), [this] {
-        base::detach(syncCurrentDeviceClipboard(false));
+        base::detach(syncCurrentDeviceClipboard());
         base::detach(pullRemoteClipboard());
     });
     target_.startListening();

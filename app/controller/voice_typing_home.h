@@ -123,14 +123,14 @@ private:
     QCoro::Task<> openMacosMicrophoneSettings() override;
     QCoro::Task<> openMacosAccessibilitySettings() override;
     QCoro::Task<> showMacosMicrophonePicker() override;
-    QCoro::Task<> syncCurrentDeviceClipboard(bool force) override;
+    QCoro::Task<> syncCurrentDeviceClipboard() override;
     QCoro::Task<> pullRemoteClipboard() override;
     std::optional<ToolWorkflow> toolWorkflow(ToolAction action) const override;
     QCoro::Task<> handleToolAction(ToolAction action) override;
     QCoro::Task<> openVoiceInputFromKeyboardExtension() override;
     QCoro::Task<> openSpaceVoiceInputFromKeyboardExtension() override;
     QCoro::Task<> openVoiceToolFromKeyboardExtension(ToolAction tool) override;
-    QCoro::Task<> drainQueuedLaunchIntentAction() override;
+    void drainQueuedLaunchIntentAction() override;
     QCoro::Task<> consumeLaunchIntentAction() override;
     void configurePromotionSdk() override;
     void startDesktopUpdateChecks() override;

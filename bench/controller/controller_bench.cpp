@@ -9,8 +9,8 @@
 #include "base/virtual_scheduler.h"
 #include "platform/channels/channel_names.h"
 #include "platform/channels/messenger_link.h"
-#include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/channels/method_channel.h"
+#include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tools/reference-service/reference_service.h"
 

@@ -121,4 +121,20 @@ std::vector<std::string> ControllerScenario::servicePaths() const {
     return paths;
 }
 
+std::vector<std::string> ControllerScenario::hostMethodsSince(std::size_t mark) const {
+    const std::vector<std::string> all = host->methods();
+    return {all.begin() + std::ptrdiff_t(std::min(mark, all.size())), all.end()};
+}
+
+std::vector<base::Json> ControllerScenario::overlays() const {
+    std::vector<base::Json> maps;
+    for (const auto& record : host->recordsOf("updateVoiceStatusOverlay")) maps.push_back(record.arguments);
+    return maps;
+}
+
+base::Json ControllerScenario::lastOverlay() const {
+    const auto all = overlays();
+    return all.empty() ? base::Json() : all.back();
+}
+
 }  // namespace orvane::app::testing

@@ -64,6 +64,14 @@ public:
 
     const controller::VoiceTypingHomeState& state() const { return home->state(); }
     std::vector<std::string> servicePaths() const;
+    // The host methods called after the first `mark` calls, in order.
+    std::vector<std::string> hostMethodsSince(std::size_t mark) const;
+    // The status overlay's maps the host was sent, oldest first, and the newest.
+    std::vector<base::Json> overlays() const;
+    base::Json lastOverlay() const;
+    bool lastToastIs(const char* text) const {
+        return !views.toasts().empty() && views.toasts().back().text == QString::fromUtf8(text);
+    }
 
     std::filesystem::path preferencesRoot;  // this scenario's, for a second process
     std::unique_ptr<prefs::FilePreferenceStore> preferences;

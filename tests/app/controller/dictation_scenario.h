@@ -102,15 +102,6 @@ public:
         waitFor([&] { return reply->done; }, what);
     }
 
-    std::vector<base::Json> overlays() const {
-        std::vector<base::Json> maps;
-        for (const auto& record : host->recordsOf("updateVoiceStatusOverlay")) maps.push_back(record.arguments);
-        return maps;
-    }
-    base::Json lastOverlay() const {
-        const auto all = overlays();
-        return all.empty() ? base::Json() : all.back();
-    }
 
     // Streams whose start message reached the service.
     std::vector<tools::StreamRecord> startedStreams() const {

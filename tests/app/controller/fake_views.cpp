@@ -1,9 +1,8 @@
 // The fake views' answers and frames.
 #include "tests/app/controller/fake_views.h"
 
-#include <stdexcept>
-
 #include <algorithm>
+#include <stdexcept>
 
 namespace orvane::app::testing {
 

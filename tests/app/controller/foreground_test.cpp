@@ -39,20 +39,15 @@ TEST_P(ForegroundTest, RunsTheLocalRefreshesAlwaysAndTheServiceOnesOnlyWithConse
     neighbourCalls.clear();
     host->inputMethodInstalled = false;  // removed meanwhile: the preparation installs it again
     const std::size_t hostCallsBefore = host->records().size();
-    const auto hostMethodsSinceResume = [&] {
-        std::vector<std::string> methods;
-        for (std::size_t i = hostCallsBefore; i < host->records().size(); ++i) methods.push_back(host->records()[i].method);
-        return methods;
-    };
 
     views.sendLifecycle(controller::LifecycleState::paused);
     settle();
-    EXPECT_TRUE(hostMethodsSinceResume().empty()) << "only \"resumed\" counts";
+    EXPECT_TRUE(hostMethodsSince(hostCallsBefore).empty()) << "only \"resumed\" counts";
     views.sendLifecycle(controller::LifecycleState::resumed);
     advance(400ms, 50ms);  // past the first account re-read
     settle();
 
-    const std::vector<std::string> hostMethods = hostMethodsSinceResume();
+    const std::vector<std::string> hostMethods = hostMethodsSince(hostCallsBefore);
     EXPECT_THAT(hostMethods, IsSupersetOf({"getPinyinInputScheme", "getInputPreferences", "checkAccessibilityPermission",
                                            "checkMicrophonePermission", "listAudioInputDeviceUIDs", "prepareInputMethod"}))
         << "the pages' reads, the microphones and the input method's preparation";
@@ -71,6 +66,8 @@ TEST_P(ForegroundTest, RunsTheLocalRefreshesAlwaysAndTheServiceOnesOnlyWithConse
     };
     EXPECT_EQ(reached("/v1/account/usage-quota/"), c.consent);
     EXPECT_EQ(reached("/v1/auth/me"), c.consent && c.session) << "the account re-read needs both";
+    EXPECT_EQ(reached("/v1/clipboard/items"), c.consent && c.session) << "the remote clipboard's pull";
+    EXPECT_EQ(reached("/v1/phrases"), c.consent && c.session) << "the phrases' sync with the account";
     if (!c.consent) {
         EXPECT_TRUE(paths.empty()) << "nothing reaches the service before consent";
     }

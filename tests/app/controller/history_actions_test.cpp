@@ -72,6 +72,10 @@ TEST_F(HistoryActionsTest, TheDetailSheetCopiesTrimmedTextAndReusesTheRecord) {
     EXPECT_TRUE(callPage(ViewKind::historyDetailSheet, "copy", {QStringLiteral(" 会议改到周五 ")}).toBool());
     EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), "会议改到周五");
     EXPECT_EQ(clipboard.items().size(), 1u) << "the copy replaced what was there";
+    clipboard.setRefuseWrites(true);
+    EXPECT_FALSE(callPage(ViewKind::historyDetailSheet, "copy", {QStringLiteral("再复制一次")}).toBool())
+        << "a refused copy is not reported as copied";
+    clipboard.setRefuseWrites(false);
 
     views.close(ViewKind::historyDetailSheet, QVariant(true));
     settle();

@@ -50,11 +50,6 @@ public:
                 "the launch-action queue");
     }
 
-    // The host methods called after the first `mark` calls, in order.
-    std::vector<std::string> hostMethodsSince(std::size_t mark) const {
-        const std::vector<std::string> all = host->methods();
-        return {all.begin() + std::ptrdiff_t(std::min(mark, all.size())), all.end()};
-    }
     // The kinds of the views presented after the first `mark`, in order.
     std::vector<controller::ViewKind> presentedKindsSince(std::size_t mark) const {
         std::vector<controller::ViewKind> kinds;

@@ -43,9 +43,6 @@ protected:
         for (const FakeHost::Record& record : preparationCalls()) names.push_back(record.method);
         return names;
     }
-    bool lastToastIs(const char* text) const {
-        return !views.toasts().empty() && views.toasts().back().text == QString::fromUtf8(text);
-    }
 
     std::size_t from = 0;
 };

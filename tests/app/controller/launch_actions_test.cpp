@@ -223,11 +223,13 @@ void switchesTheToolOn(HostEventScenario& t, const Before&) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, DispatcherRowTest,
     ::testing::Values(
-        RowCase{"settings", "settings", nothingToPrepare,
+        RowCase{"settings", "settings",
+                // Removed meanwhile: the preparation installs it again.
+                [](HostEventScenario& t) { t.host->inputMethodInstalled = false; },
                 [](HostEventScenario& t, const Before& before) {
                     EXPECT_TRUE(t.guideShown());
                     EXPECT_TRUE(t.state().macosSetupRefreshTimer.isActive()) << "the launch action starts the refresh";
-                    EXPECT_THAT(t.hostMethodsSince(before.hostCalls), ::testing::Contains("isInputMethodInstalled"))
+                    EXPECT_THAT(t.hostMethodsSince(before.hostCalls), ::testing::Contains("prepareInputMethod"))
                         << "the input method is prepared";
                 }},
         RowCase{"version_update", "version_update", nothingToPrepare,
@@ -235,6 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(t.versionChecks(), before.versionChecks + 1);
                     EXPECT_TRUE(t.toasted(QStringLiteral("当前已是最新版本"))) << "a manual check reports";
                 }},
+        // The two entries differ only in the prompt the login then replaces;
+        // the keyboard-extension suite tells them apart.
         RowCase{"dictate", "dictate", dismissTheLogin, opensTheVoicePageAndAsksForTheLogin},
         RowCase{"dictate_space", "dictate_space", dismissTheLogin, opensTheVoicePageAndAsksForTheLogin},
         RowCase{"dictate_space_with_text", "dictate_space:xyz", dismissTheLogin, opensTheVoicePageAndAsksForTheLogin},

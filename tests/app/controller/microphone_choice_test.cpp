@@ -35,9 +35,6 @@ protected:
         return MethodResponse::success(channels::Value(std::move(list)));
     }
     AppSettings storedSettings() { return run(store->loadSettings()); }
-    bool lastToastIs(const char* text) const {
-        return !views.toasts().empty() && views.toasts().back().text == QString::fromUtf8(text);
-    }
 };
 
 struct DeviceListCase {

@@ -83,9 +83,6 @@ void addPhrases(const ui::KeyboardActions& k, ControllerScenario& s, const std::
 void addTwoPhrases(const ui::KeyboardActions& k, ControllerScenario& s) {
     addPhrases(k, s, {{"甲", "jia"}, {"乙", "yi"}});
 }
-bool lastToastIs(ControllerScenario& s, const char* text) {
-    return !s.views.toasts().empty() && s.views.toasts().back().text == QString::fromUtf8(text);
-}
 using PhraseEntries = std::vector<CustomPhraseEntry>;
 
 // The page's own call: it skips a callback the controller left empty.
@@ -108,7 +105,7 @@ bool captureNeverOffered(ControllerScenario& s) {
     return !page.phraseCaptureActive && !s.views.home()->actions.savePhraseCapture &&
            !s.views.home()->actions.cancelPhraseCapture && page.tab == ui::AppTab::home &&
            inputTextOf(s) == QStringLiteral("新常用语") &&
-           s.state().customPhraseEntries == PhraseEntries{{"甲", ""}} && lastToastIs(s, "已添加常用语");
+           s.state().customPhraseEntries == PhraseEntries{{"甲", ""}} && s.lastToastIs("已添加常用语");
 }
 
 const ActionCase kAppUiActionCases[] = {
@@ -339,11 +336,6 @@ void recordFromTheKeyboard(const ui::KeyboardActions& k, ControllerScenario& s) 
     s.waitFor([&] { return s.state().recording && s.state().streamSession; }, "the recording");
     s.advance(1300ms, 100ms);
 }
-// The status overlay the host shows last.
-base::Json lastOverlay(ControllerScenario& s) {
-    const auto overlays = s.host->recordsOf("updateVoiceStatusOverlay");
-    return overlays.empty() ? base::Json() : overlays.back().arguments;
-}
 
 const KeyboardActionCase kKeyboardActionCases[] = {
     KeyboardActionCase{"setPadMode", noPreparation,
@@ -435,14 +427,14 @@ const KeyboardActionCase kKeyboardActionCases[] = {
     KeyboardActionCase{"startRecording", prepareDictation, [](const ui::KeyboardActions& k) { k.startRecording(); },
                        [](ControllerScenario& s) {
                            return s.views.home()->state.keyboard.isRecording && s.recorder->isRecording() &&
-                                  lastOverlay(s)["visible"] == true;
+                                  s.lastOverlay()["visible"] == true;
                        }},
     KeyboardActionCase{"finishRecording", recordFromTheKeyboard,
                        [](const ui::KeyboardActions& k) { k.finishRecording(); },
                        [](ControllerScenario& s) {
                            const ui::KeyboardUiState& keyboard = s.views.home()->state.keyboard;
                            return !keyboard.isRecording && !keyboard.isProcessing && !s.recorder->isRecording() &&
-                                  lastOverlay(s)["text"] == kTranscript;
+                                  s.lastOverlay()["text"] == kTranscript;
                        }},
     KeyboardActionCase{"cancelRecording", recordFromTheKeyboard,
                        [](const ui::KeyboardActions& k) { k.cancelRecording(); },
@@ -450,7 +442,7 @@ const KeyboardActionCase kKeyboardActionCases[] = {
                            const ui::KeyboardUiState& keyboard = s.views.home()->state.keyboard;
                            return !keyboard.isRecording && !s.recorder->isRecording() &&
                                   keyboard.voicePreviewText == QStringLiteral("已取消录音") &&
-                                  lastOverlay(s)["visible"] == false;
+                                  s.lastOverlay()["visible"] == false;
                        }},
     KeyboardActionCase{"openTool", noPreparation,
                        [](const ui::KeyboardActions& k) { k.openTool(ToolAction::history); },
@@ -469,13 +461,13 @@ const KeyboardActionCase kKeyboardActionCases[] = {
                        [](ControllerScenario& s) {
                            return s.state().customPhraseEntries == PhraseEntries{{"丙", "bing"}} &&
                                   s.views.home()->state.keyboard.phraseTexts == QStringList{QStringLiteral("丙")} &&
-                                  lastToastIs(s, "已添加常用语");
+                                  s.lastToastIs("已添加常用语");
                        }},
     KeyboardActionCase{"toggleSuggestedPhrase", addTwoPhrases,
                        [](const ui::KeyboardActions& k) { k.toggleSuggestedPhrase(QStringLiteral("好的")); },
                        [](ControllerScenario& s) {
                            const PhraseEntries expected{{"好的", ""}, {"乙", "yi"}, {"甲", "jia"}};
-                           return s.state().customPhraseEntries == expected && lastToastIs(s, "已添加到常用语");
+                           return s.state().customPhraseEntries == expected && s.lastToastIs("已添加到常用语");
                        }},
     KeyboardActionCase{"editPhrase",
                        [](const ui::KeyboardActions& k, ControllerScenario& s) {
@@ -492,7 +484,7 @@ const KeyboardActionCase kKeyboardActionCases[] = {
                            return shown.back().kind == ViewKind::customPhraseEditor &&
                                   editing.value("code") == QStringLiteral("jia") &&
                                   s.state().customPhraseEntries == PhraseEntries{{"甲甲", "jj"}, {"乙", "yi"}} &&
-                                  lastToastIs(s, "已更新常用语");
+                                  s.lastToastIs("已更新常用语");
                        }},
     KeyboardActionCase{"deletePhrase", addTwoPhrases,
                        [](const ui::KeyboardActions& k) { k.deletePhrase(QStringLiteral("乙")); },
@@ -504,7 +496,7 @@ const KeyboardActionCase kKeyboardActionCases[] = {
                        [](const ui::KeyboardActions& k) { k.movePhraseToTop(QStringLiteral("甲")); },
                        [](ControllerScenario& s) {
                            return s.state().customPhraseEntries == PhraseEntries{{"甲", "jia"}, {"乙", "yi"}} &&
-                                  lastToastIs(s, "已置顶常用语");
+                                  s.lastToastIs("已置顶常用语");
                        }},
 };
 

@@ -290,6 +290,19 @@ TEST_F(VersionCheckTest, ARefusedOpenCopiesTheFullAddress) {
     EXPECT_EQ(clipboard.items().size(), 1u);
 }
 
+TEST_F(VersionCheckTest, AClipboardThatRefusesTheAddressGetsNoCopiedNotice) {
+    publish({{"macos_ed_signature", ""}, {"download_url", "/downloads/x.dmg"}});
+    host->launchIntent.script("openUrl", channels::MethodResponse::success(channels::Value(false)));
+    startConsented();
+    waitForDialog();
+    clipboard.setRefuseWrites(true);
+    press("primary");
+    waitFor([&] { return host->count("openUrl") == 1; }, "the refused open");
+    settle();
+    EXPECT_FALSE(toastShown(QStringLiteral("下载地址已复制"), false)) << "nothing was copied";
+    EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), std::nullopt);
+}
+
 struct ResumeAfterCheckCase {
     const char* name;
     std::chrono::minutes sinceLastCheck;
