@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <stdexcept>
 
 namespace orvane::app::testing {
@@ -205,20 +206,26 @@ TEST_F(StartupConsentTest, RefusingShowsTheDeclinedPageWhoseButtonOpensTheDialog
 }
 
 TEST_F(StartupConsentTest, NothingIsAskedOfTheHostBeforeEveryStoredValueIsIn) {
-    // The prediction table is read among the stored values; its reader runs
-    // on a worker thread while the load waits for it, so the host's calls are
-    // counted there without the main thread adding to them.
-    std::atomic<std::size_t> hostCallsAtPrewarm = 99;
-    PinyinPredictionLexicon lexicon([&](std::string_view) {
-        hostCallsAtPrewarm = host->records().size();
+    // The prediction table is read among the stored values: its reader, on a
+    // worker thread, holds the load until the test has looked at the host.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> reading = false;
+    PinyinPredictionLexicon lexicon([&reading, released](std::string_view) {
+        reading = true;
+        released.wait();
         return std::optional<std::string>("你\t好\n");
     });
     const controller::KeyboardEngines engines = controller::builtInKeyboardEngines(&lexicon);
     keyboardEngines = &engines;
     storeConsent();
     startController();
+    waitFor([&] { return reading.load(); }, "the table's read");
+    settle();
+    EXPECT_FALSE(state().loaded) << "the load waits for the table";
+    EXPECT_TRUE(host->records().empty()) << "nothing is asked of the host while a stored value is still out";
+    release.set_value();
     waitFor([&] { return state().loaded; }, "the load");
-    EXPECT_EQ(hostCallsAtPrewarm, 0u);
     EXPECT_FALSE(lexicon.candidates("你").empty()) << "the load waited for the table";
     std::vector<std::string> reads = host->methods();
     reads.resize(std::min<std::size_t>(reads.size(), 5));
