@@ -3,6 +3,7 @@
 
 #include "app/ui/theme/theme_palette.h"
 #include "base/qt/detach.h"
+#include "base/qt/utf8_text.h"
 #include "base/unicode_text.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 
 namespace orvane::app::controller {
 namespace {
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr std::array<std::string_view, 4> kHintExamples = {
     "那个，明天下午三点，不对，是后天下午三点，咱们开个会，我稍后把地址发给你。",
@@ -29,7 +28,7 @@ QStringList recentHistoryTextsOf(const std::vector<DictationHistory>& history) {
         std::string_view text = base::trimWhitespace(record.outputText);
         if (text.empty()) text = base::trimWhitespace(record.rawText);
         if (text.empty()) continue;
-        texts.push_back(qText(text));
+        texts.push_back(base::qStringFromUtf8(text));
         if (static_cast<std::size_t>(texts.size()) == kRecentHistoryTexts) break;
     }
     return texts;
@@ -37,7 +36,7 @@ QStringList recentHistoryTextsOf(const std::vector<DictationHistory>& history) {
 
 QStringList qTextsOf(const std::vector<std::string>& texts) {
     QStringList list;
-    for (const std::string& text : texts) list.push_back(qText(text));
+    for (const std::string& text : texts) list.push_back(base::qStringFromUtf8(text));
     return list;
 }
 
@@ -64,11 +63,11 @@ ui::AppUiState ViewAssembly::appUiState() const {
     ui.tab = s.tab;
     ui.keyboard = keyboardUiState();
     ui.settings = s.settings;
-    ui.appVersion = qText(s.appVersion.version);
-    ui.appBuildNumber = qText(s.appVersion.buildNumber);
+    ui.appVersion = base::qStringFromUtf8(s.appVersion.version);
+    ui.appBuildNumber = base::qStringFromUtf8(s.appVersion.buildNumber);
     ui.microphoneOptions = s.macosAudioInputDevices;
     ui.microphonesLoading = s.loadingMacosAudioInputDevices;
-    ui.pinyinInputScheme = qText(s.macosPinyinInputScheme);
+    ui.pinyinInputScheme = base::qStringFromUtf8(s.macosPinyinInputScheme);
     ui.inputPreferences = s.macosInputPreferences;
     ui.voiceShortcutLabels = ui::voiceShortcutLabelsFrom(s.macosVoiceShortcuts);
     ui.voiceShortcutsRegistered = s.macosVoiceShortcutsRegistered;
@@ -80,7 +79,7 @@ ui::AppUiState ViewAssembly::appUiState() const {
                                  : UsageQuotaStatus::localDefault(s.session ? SignInState::signedIn
                                                                             : SignInState::signedOut);
     ui.monthlyUsage = context_.store.monthlyUsageFor(s.session);
-    ui.profileNickname = qText(s.profileNickname);
+    ui.profileNickname = base::qStringFromUtf8(s.profileNickname);
     ui.inputController = &s.inputController;
     ui.inputFocusNode = &s.inputFocusNode;
     ui.inputHintText = targetInputHintText();
@@ -89,7 +88,8 @@ ui::AppUiState ViewAssembly::appUiState() const {
     ui.customPhraseEntries = s.customPhraseEntries;
     ui.systemPhrasesLoading = s.systemPhrasesLoading;
     ui.promotionSlot = context_.operations.promotionSlot();
-    for (const auto& [role, prompt] : s.rolePromptOverrides) ui.rolePromptOverrides.insert(qText(role), qText(prompt));
+    for (const auto& [role, prompt] : s.rolePromptOverrides)
+        ui.rolePromptOverrides.insert(base::qStringFromUtf8(role), base::qStringFromUtf8(prompt));
     return ui;
 }
 
@@ -103,8 +103,8 @@ ui::KeyboardUiState ViewAssembly::keyboardUiState() const {
     keyboard.page = s.keyboardPage;
     keyboard.language = s.keyboardLanguage;
     keyboard.shiftEnabled = s.shiftEnabled;
-    keyboard.composingText = qText(s.pinyinBuffer);
-    keyboard.englishComposingText = qText(s.englishBuffer);
+    keyboard.composingText = base::qStringFromUtf8(s.pinyinBuffer);
+    keyboard.englishComposingText = base::qStringFromUtf8(s.englishBuffer);
     keyboard.pinyinCandidates = operations.activePinyinCandidates();
     keyboard.predictionCandidates = qTextsOf(s.predictionCandidates);
     keyboard.englishCandidates = operations.activeEnglishCandidates();
@@ -119,7 +119,7 @@ ui::KeyboardUiState ViewAssembly::keyboardUiState() const {
     keyboard.voicePreviewText = voicePreviewText();
     keyboard.voiceStatusIsError = s.voicePromptIsError;
     if (const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(s))
-        keyboard.activeToolTitle = qText(workflow->title);
+        keyboard.activeToolTitle = base::qStringFromUtf8(workflow->title);
     keyboard.activeTool = s.activeVoiceTool;
     keyboard.hasIdleInputText = !s.inputController.text().isEmpty() && !s.recording && !s.processing;
     keyboard.phraseTexts = qTextsOf(s.customPhrases);
@@ -130,21 +130,21 @@ ui::KeyboardUiState ViewAssembly::keyboardUiState() const {
 QString ViewAssembly::voicePreviewText() const {
     const VoiceTypingHomeState& s = context_.state;
     const std::string_view prompt = base::trimWhitespace(s.voicePrompt);
-    if ((s.recording || s.processing || s.voicePromptIsError) && !prompt.empty()) return qText(prompt);
+    if ((s.recording || s.processing || s.voicePromptIsError) && !prompt.empty()) return base::qStringFromUtf8(prompt);
     const std::string_view result = base::trimWhitespace(s.voiceResultText);
-    if (!result.empty()) return qText(result);
+    if (!result.empty()) return base::qStringFromUtf8(result);
     if (s.externalTargetMode || prompt.empty()) return {};
-    return qText(prompt);
+    return base::qStringFromUtf8(prompt);
 }
 
 QString ViewAssembly::targetInputHintText() const {
     const VoiceTypingHomeState& s = context_.state;
     if (s.voiceToolHint) {
         const std::string_view hint = base::trimWhitespace(*s.voiceToolHint);
-        if (!hint.empty()) return qText(hint);
+        if (!hint.empty()) return base::qStringFromUtf8(hint);
     }
     const auto index = static_cast<std::size_t>(std::clamp(s.hintExampleIndex, 0, 3));
-    return QStringLiteral("示例：") + qText(kHintExamples[index]);
+    return QStringLiteral("示例：") + base::qStringFromUtf8(kHintExamples[index]);
 }
 
 void ViewAssembly::handleTabSelectionFromUi(ui::AppTab tab) {
@@ -193,7 +193,7 @@ QCoro::Task<> ViewAssembly::setDesktopAppearanceMode(std::string mode) {
     if (mode != "system" && mode != "light" && mode != "dark") mode = "system";
     AppSettings settings = context_.state.settings;
     settings.desktopAppearanceMode = mode;
-    context_.views.setThemeMode(ui::themeModeFromSetting(qText(mode)));
+    context_.views.setThemeMode(ui::themeModeFromSetting(base::qStringFromUtf8(mode)));
     co_await saveAndAdoptSettings(std::move(settings));
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/translate_target.h"
 #include "base/qt/detach.h"
+#include "base/qt/utf8_text.h"
 #include "base/unicode_text.h"
 
 #include <algorithm>
@@ -11,10 +12,7 @@
 namespace orvane::app::controller {
 namespace {
 
-QString qName(ToolAction action) {
-    const std::string_view name = toolActionName(action);
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
+QString qName(ToolAction action) { return base::qStringFromUtf8(toolActionName(action)); }
 
 // The action a picker closed with; none when dismissed or unknown.
 std::optional<ToolAction> pickedAction(const std::optional<QVariant>& answer) {

@@ -2,13 +2,9 @@
 #include "app/ui/sheets/role_detail_model.h"
 
 #include "base/qt/detach.h"
+#include "base/qt/utf8_text.h"
 
 namespace orvane::app::ui {
-namespace {
-
-QString roleText(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size())); }
-
-}  // namespace
 
 RoleDetailModel::RoleDetailModel(const RoleToolSpec& spec, QString prompt, bool hasOverride, Callbacks callbacks,
                                  QObject* parent)
@@ -19,12 +15,12 @@ RoleDetailModel::RoleDetailModel(const RoleToolSpec& spec, QString prompt, bool 
       savedCommand_(std::move(prompt)),
       hasCustomPrompt_(hasOverride) {}
 
-QString RoleDetailModel::icon() const { return roleText(spec_.icon); }
-QString RoleDetailModel::title() const { return roleText(spec_.title); }
-QString RoleDetailModel::subtitle() const { return roleText(spec_.subtitle); }
-QString RoleDetailModel::description() const { return roleText(spec_.description); }
-QString RoleDetailModel::example() const { return roleText(spec_.example); }
-QString RoleDetailModel::defaultPrompt() const { return roleText(spec_.prompt); }
+QString RoleDetailModel::icon() const { return base::qStringFromUtf8(spec_.icon); }
+QString RoleDetailModel::title() const { return base::qStringFromUtf8(spec_.title); }
+QString RoleDetailModel::subtitle() const { return base::qStringFromUtf8(spec_.subtitle); }
+QString RoleDetailModel::description() const { return base::qStringFromUtf8(spec_.description); }
+QString RoleDetailModel::example() const { return base::qStringFromUtf8(spec_.example); }
+QString RoleDetailModel::defaultPrompt() const { return base::qStringFromUtf8(spec_.prompt); }
 
 void RoleDetailModel::setPromptText(const QString& text) {
     if (text == promptText_) return;

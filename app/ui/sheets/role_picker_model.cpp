@@ -2,21 +2,17 @@
 #include "app/ui/sheets/role_picker_model.h"
 
 #include "app/role_tool_spec.h"
+#include "base/qt/utf8_text.h"
 
 namespace orvane::app::ui {
-namespace {
-
-QString fromView(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size())); }
-
-}  // namespace
 
 QVariantList RolePickerModel::roles() const {
     QVariantList roles;
     for (const RoleToolSpec& spec : roleToolSpecs()) {
-        roles.append(QVariantMap{{QStringLiteral("icon"), fromView(spec.icon)},
-                                 {QStringLiteral("title"), fromView(spec.title)},
-                                 {QStringLiteral("subtitle"), fromView(spec.subtitle)},
-                                 {QStringLiteral("action"), fromView(toolActionName(spec.action))}});
+        roles.append(QVariantMap{{QStringLiteral("icon"), base::qStringFromUtf8(spec.icon)},
+                                 {QStringLiteral("title"), base::qStringFromUtf8(spec.title)},
+                                 {QStringLiteral("subtitle"), base::qStringFromUtf8(spec.subtitle)},
+                                 {QStringLiteral("action"), base::qStringFromUtf8(toolActionName(spec.action))}});
     }
     return roles;
 }

@@ -1,6 +1,8 @@
 // The tool picker's table.
 #include "app/ui/sheets/tool_picker_model.h"
 
+#include "base/qt/utf8_text.h"
+
 #include <array>
 
 namespace orvane::app::ui {
@@ -41,8 +43,6 @@ constexpr std::array kGroups{
     ToolSheetGroup{"学习工具", kLearning},
 };
 
-QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size())); }
-
 }  // namespace
 
 std::span<const ToolSheetGroup> toolSheetGroups() { return kGroups; }
@@ -52,11 +52,12 @@ QVariantList ToolPickerModel::groups() const {
     for (const ToolSheetGroup& group : kGroups) {
         QVariantList items;
         for (const ToolSheetItem& item : group.items) {
-            items.append(QVariantMap{{QStringLiteral("icon"), text(item.icon)},
-                                     {QStringLiteral("title"), text(item.title)},
-                                     {QStringLiteral("action"), text(toolActionName(item.action))}});
+            items.append(QVariantMap{{QStringLiteral("icon"), base::qStringFromUtf8(item.icon)},
+                                     {QStringLiteral("title"), base::qStringFromUtf8(item.title)},
+                                     {QStringLiteral("action"), base::qStringFromUtf8(toolActionName(item.action))}});
         }
-        groups.append(QVariantMap{{QStringLiteral("title"), text(group.title)}, {QStringLiteral("items"), items}});
+        groups.append(QVariantMap{{QStringLiteral("title"), base::qStringFromUtf8(group.title)},
+                                  {QStringLiteral("items"), items}});
     }
     return groups;
 }
@@ -64,7 +65,7 @@ QVariantList ToolPickerModel::groups() const {
 void ToolPickerModel::choose(const QString& action) {
     for (const ToolSheetGroup& group : kGroups) {
         for (const ToolSheetItem& item : group.items) {
-            if (text(toolActionName(item.action)) == action) {
+            if (base::qStringFromUtf8(toolActionName(item.action)) == action) {
                 emit closeRequested(action);
                 return;
             }

@@ -1,14 +1,12 @@
 // Converting the UI state's records for QML.
 #include "app/ui/state/state_rows.h"
 
+#include "base/qt/utf8_text.h"
+
 #include <QHash>
 
 namespace orvane::app::ui {
 namespace {
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 QVariant optionalNumber(const std::optional<std::int64_t>& value) {
     return value ? QVariant::fromValue(*value) : QVariant();
@@ -41,15 +39,15 @@ QList<KeyedRow> historyRows(const std::vector<DictationHistory>& history) {
     QList<KeyedRow> rows;
     rows.reserve(static_cast<qsizetype>(history.size()));
     for (const DictationHistory& record : history) {
-        rows.append({text(record.id),
-                     {{QStringLiteral("recordId"), text(record.id)},
+        rows.append({base::qStringFromUtf8(record.id),
+                     {{QStringLiteral("recordId"), base::qStringFromUtf8(record.id)},
                       {QStringLiteral("createdAtMs"), QVariant::fromValue(record.createdAt.millisecondsSinceEpoch())},
-                      {QStringLiteral("mode"), text(workModeName(record.mode))},
-                      {QStringLiteral("profileName"), text(record.profileName)},
-                      {QStringLiteral("rawText"), text(record.rawText)},
-                      {QStringLiteral("outputText"), text(record.outputText)},
-                      {QStringLiteral("provider"), text(record.provider)},
-                      {QStringLiteral("language"), text(record.language)},
+                      {QStringLiteral("mode"), base::qStringFromUtf8(workModeName(record.mode))},
+                      {QStringLiteral("profileName"), base::qStringFromUtf8(record.profileName)},
+                      {QStringLiteral("rawText"), base::qStringFromUtf8(record.rawText)},
+                      {QStringLiteral("outputText"), base::qStringFromUtf8(record.outputText)},
+                      {QStringLiteral("provider"), base::qStringFromUtf8(record.provider)},
+                      {QStringLiteral("language"), base::qStringFromUtf8(record.language)},
                       {QStringLiteral("sourceTextChars"), QVariant::fromValue(record.sourceTextChars)},
                       {QStringLiteral("audioDurationMs"), optionalNumber(record.audioDurationMs)}}});
     }
@@ -59,8 +57,9 @@ QList<KeyedRow> historyRows(const std::vector<DictationHistory>& history) {
 QList<KeyedRow> dictionaryTermRows(const std::vector<DictionaryTerm>& terms) {
     QList<KeyedRow> rows;
     for (const DictionaryTerm& term : terms) {
-        rows.append(
-            {text(term.term), {{QStringLiteral("term"), text(term.term)}, {QStringLiteral("hint"), text(term.hint)}}});
+        rows.append({base::qStringFromUtf8(term.term),
+                     {{QStringLiteral("term"), base::qStringFromUtf8(term.term)},
+                      {QStringLiteral("hint"), base::qStringFromUtf8(term.hint)}}});
     }
     return withUniqueKeys(std::move(rows));
 }
@@ -68,8 +67,9 @@ QList<KeyedRow> dictionaryTermRows(const std::vector<DictionaryTerm>& terms) {
 QList<KeyedRow> customPhraseRows(const std::vector<CustomPhraseEntry>& phrases) {
     QList<KeyedRow> rows;
     for (const CustomPhraseEntry& phrase : phrases) {
-        rows.append({text(phrase.text),
-                     {{QStringLiteral("text"), text(phrase.text)}, {QStringLiteral("code"), text(phrase.code)}}});
+        rows.append({base::qStringFromUtf8(phrase.text),
+                     {{QStringLiteral("text"), base::qStringFromUtf8(phrase.text)},
+                      {QStringLiteral("code"), base::qStringFromUtf8(phrase.code)}}});
     }
     return withUniqueKeys(std::move(rows));
 }
@@ -77,36 +77,36 @@ QList<KeyedRow> customPhraseRows(const std::vector<CustomPhraseEntry>& phrases) 
 QList<KeyedRow> microphoneRows(const std::vector<AudioInputDeviceOption>& options) {
     QList<KeyedRow> rows;
     for (const AudioInputDeviceOption& option : options) {
-        rows.append({text(option.id),
-                     {{QStringLiteral("deviceId"), text(option.id)},
-                      {QStringLiteral("name"), text(option.name)},
+        rows.append({base::qStringFromUtf8(option.id),
+                     {{QStringLiteral("deviceId"), base::qStringFromUtf8(option.id)},
+                      {QStringLiteral("name"), base::qStringFromUtf8(option.name)},
                       {QStringLiteral("isAutomatic"), option.isAutomatic()}}});
     }
     return withUniqueKeys(std::move(rows));
 }
 
 QVariantMap settingsMap(const AppSettings& settings) {
-    return {{QStringLiteral("language"), text(settings.language)},
-            {QStringLiteral("translateTo"), text(settings.translateTo)},
+    return {{QStringLiteral("language"), base::qStringFromUtf8(settings.language)},
+            {QStringLiteral("translateTo"), base::qStringFromUtf8(settings.translateTo)},
             {QStringLiteral("cloudClipboardSync"), settings.cloudClipboardSync},
-            {QStringLiteral("microphoneDeviceId"), text(settings.microphoneDeviceId)},
-            {QStringLiteral("microphoneDeviceLabel"), text(settings.microphoneDeviceLabel)},
-            {QStringLiteral("microphoneDeviceName"), text(settings.microphoneDeviceName)},
+            {QStringLiteral("microphoneDeviceId"), base::qStringFromUtf8(settings.microphoneDeviceId)},
+            {QStringLiteral("microphoneDeviceLabel"), base::qStringFromUtf8(settings.microphoneDeviceLabel)},
+            {QStringLiteral("microphoneDeviceName"), base::qStringFromUtf8(settings.microphoneDeviceName)},
             {QStringLiteral("desktopInputMethodEnabled"), settings.desktopInputMethodEnabled},
-            {QStringLiteral("desktopPinyinScheme"), text(settings.desktopPinyinScheme)},
-            {QStringLiteral("desktopAppearanceMode"), text(settings.desktopAppearanceMode)}};
+            {QStringLiteral("desktopPinyinScheme"), base::qStringFromUtf8(settings.desktopPinyinScheme)},
+            {QStringLiteral("desktopAppearanceMode"), base::qStringFromUtf8(settings.desktopAppearanceMode)}};
 }
 
 QVariantMap sessionMap(const std::optional<AuthSession>& session) {
     if (!session) return {};
     const AppUser& user = session->user;
     return {{QStringLiteral("userId"), QVariant::fromValue(user.id)},
-            {QStringLiteral("username"), text(user.username)},
-            {QStringLiteral("email"), text(user.email)},
-            {QStringLiteral("phone"), text(user.phone)},
-            {QStringLiteral("displayName"), text(user.displayName)},
-            {QStringLiteral("status"), text(user.status)},
-            {QStringLiteral("title"), text(user.title())}};
+            {QStringLiteral("username"), base::qStringFromUtf8(user.username)},
+            {QStringLiteral("email"), base::qStringFromUtf8(user.email)},
+            {QStringLiteral("phone"), base::qStringFromUtf8(user.phone)},
+            {QStringLiteral("displayName"), base::qStringFromUtf8(user.displayName)},
+            {QStringLiteral("status"), base::qStringFromUtf8(user.status)},
+            {QStringLiteral("title"), base::qStringFromUtf8(user.title())}};
 }
 
 QVariantMap usageQuotaMap(const UsageQuotaStatus& quota) {
@@ -119,7 +119,7 @@ QVariantMap usageQuotaMap(const UsageQuotaStatus& quota) {
 }
 
 QVariantMap monthlyUsageMap(const MonthlyUsageSnapshot& usage) {
-    return {{QStringLiteral("month"), text(usage.month)},
+    return {{QStringLiteral("month"), base::qStringFromUtf8(usage.month)},
             {QStringLiteral("loaded"), usage.loaded},
             {QStringLiteral("recordCount"), QVariant::fromValue(usage.recordCount)},
             {QStringLiteral("totalChars"), QVariant::fromValue(usage.totalChars)},
