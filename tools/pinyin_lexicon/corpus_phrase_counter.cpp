@@ -49,31 +49,6 @@ void forEachRun(const std::vector<BalancedSource>& sources, std::size_t length, 
     }
 }
 
-// The weight rows give to a phrase's words decides which reading is clear.
-ReadingInference::KnownReadings knownReadings(const std::vector<LexiconRow>& rows) {
-    std::map<std::string, std::vector<std::pair<std::vector<std::string>, double>>> weights;
-    for (const LexiconRow& row : rows) {
-        std::vector<std::string> syllables;
-        std::size_t at = 0;
-        for (const char length : row.syllableLengths) {
-            syllables.push_back(row.pinyin.substr(at, static_cast<unsigned char>(length)));
-            at += static_cast<unsigned char>(length);
-        }
-        weights[row.word].emplace_back(std::move(syllables), static_cast<double>(std::max<std::int64_t>(row.weight, 0)));
-    }
-    ReadingInference::KnownReadings known;
-    for (auto& [word, readings] : weights) {
-        double total = 0;
-        for (const auto& reading : readings) total += reading.second;
-        auto& target = known[word];
-        for (auto& [syllables, weight] : readings) {
-            const double share = total > 0 ? weight / total : 1.0 / static_cast<double>(readings.size());
-            target.push_back({std::move(syllables), share});
-        }
-    }
-    return known;
-}
-
 }  // namespace
 
 std::vector<CountedPhrase> CorpusPhraseCounter::count(const std::vector<BalancedSource>& sources,
@@ -119,34 +94,20 @@ std::vector<CountedPhrase> CorpusPhraseCounter::count(const std::vector<Balanced
 std::size_t addCorpusPhrases(std::vector<LexiconRow>& rows, const std::vector<CountedPhrase>& phrases,
                              double weightedCharacters, const PhraseOptions& options, double weightDivisor) {
     if (weightedCharacters <= 0) return 0;
-    const ReadingInference::KnownReadings known = knownReadings(rows);
+    const ReadingInference::KnownReadings known = knownReadingsOf(rows);
     const ReadingInference inference(known);
     std::vector<LexiconRow> added;
     for (const CountedPhrase& phrase : phrases) {
         if (known.contains(phrase.text)) continue;  // spelt already, under some reading
         const auto syllables = inference.infer(phrase.text);
         if (!syllables) continue;
-        LexiconRow row;
-        for (const std::string& syllable : *syllables) {
-            row.pinyin += syllable;
-            row.syllableLengths += static_cast<char>(syllable.size());
-        }
-        row.word = phrase.text;
         const double perBillion = phrase.count * 1e9 / weightedCharacters;
-        row.weight = std::max<std::int64_t>(1, std::llround(options.weightShare * perBillion / weightDivisor));
-        added.push_back(std::move(row));
+        added.push_back(spelledRow(*syllables, phrase.text,
+                                   std::max<std::int64_t>(1, std::llround(options.weightShare * perBillion / weightDivisor))));
     }
-    const auto byKey = [](const LexiconRow& a, const LexiconRow& b) {
-        return std::tie(a.pinyin, a.word) < std::tie(b.pinyin, b.word);
-    };
-    std::sort(added.begin(), added.end(), byKey);
-    std::vector<LexiconRow> merged;
-    merged.reserve(rows.size() + added.size());
-    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
-               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(merged),
-               byKey);
-    rows = std::move(merged);
-    return added.size();
+    const std::size_t count = added.size();
+    mergeAddedRows(rows, std::move(added));
+    return count;
 }
 
 }  // namespace orvane::tools

@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "tools/pinyin_lexicon/model_pair.h"
 
 namespace orvane::tools {
 
@@ -22,6 +25,9 @@ public:
     // Log10 unigram probability; empty when the model does not know the word (its score
     // would then be the unknown-word penalty, not evidence about the word).
     std::optional<double> log10Unigram(std::string_view word) const;
+
+    // The word pairs the model keeps for prediction, in the model's order.
+    std::vector<ModelPair> pairs() const;
 
 private:
     struct Model;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "tools/pinyin_lexicon/han_text.h"
 #include "tools/pinyin_lexicon/pinyin_syllables.h"
@@ -202,6 +203,47 @@ AssemblyResult assembleLexicon(const LexiconSources& sources, const SimplifiedFo
     assembly.addJiebaCounts(sources.jieba);
     assembly.inferMissingReadings();
     return assembly.finish();
+}
+
+ReadingInference::KnownReadings knownReadingsOf(const std::vector<LexiconRow>& rows) {
+    std::map<std::string, std::vector<std::pair<std::vector<std::string>, double>>> weights;
+    for (const LexiconRow& row : rows) {
+        std::vector<std::string> syllables;
+        std::size_t at = 0;
+        for (const char length : row.syllableLengths) {
+            syllables.push_back(row.pinyin.substr(at, static_cast<unsigned char>(length)));
+            at += static_cast<unsigned char>(length);
+        }
+        weights[row.word].emplace_back(std::move(syllables), static_cast<double>(std::max<std::int64_t>(row.weight, 0)));
+    }
+    ReadingInference::KnownReadings known;
+    for (auto& [word, readings] : weights) {
+        double total = 0;
+        for (const auto& reading : readings) total += reading.second;
+        auto& target = known[word];
+        for (auto& [syllables, weight] : readings) {
+            const double share = total > 0 ? weight / total : 1.0 / static_cast<double>(readings.size());
+            target.push_back({std::move(syllables), share});
+        }
+    }
+    return known;
+}
+
+LexiconRow spelledRow(const std::vector<std::string>& syllables, std::string word, std::int64_t weight) {
+    return {joinedLetters(syllables), syllableLengths(syllables), std::move(word), weight};
+}
+
+void mergeAddedRows(std::vector<LexiconRow>& rows, std::vector<LexiconRow> added) {
+    const auto byKey = [](const LexiconRow& a, const LexiconRow& b) {
+        return std::tie(a.pinyin, a.word) < std::tie(b.pinyin, b.word);
+    };
+    std::sort(added.begin(), added.end(), byKey);
+    std::vector<LexiconRow> merged;
+    merged.reserve(rows.size() + added.size());
+    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(merged),
+               byKey);
+    rows = std::move(merged);
 }
 
 }  // namespace orvane::tools

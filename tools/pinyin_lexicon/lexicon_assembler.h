@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/pinyin_lexicon/reading_inference.h"
 #include "tools/pinyin_lexicon/source_rows.h"
 #include "tools/pinyin_lexicon/weight_scale.h"
 
@@ -77,5 +78,15 @@ using ModelScore = std::function<std::optional<double>(const std::string&)>;
 // WeightScale.
 AssemblyResult assembleLexicon(const LexiconSources& sources, const SimplifiedForms& forms,
                                const ModelScore& modelScore, const AssemblyOptions& options);
+
+// The readings the rows give each word, each with its share of the word's weight: what
+// decides which reading of a phrase's pieces is clear.
+ReadingInference::KnownReadings knownReadingsOf(const std::vector<LexiconRow>& rows);
+
+// A row for a word spelt by these syllables.
+LexiconRow spelledRow(const std::vector<std::string>& syllables, std::string word, std::int64_t weight);
+
+// Merges rows for words the rows lacked into them, keeping them sorted by reading and word.
+void mergeAddedRows(std::vector<LexiconRow>& rows, std::vector<LexiconRow> added);
 
 }  // namespace orvane::tools

@@ -7,10 +7,12 @@
 //          [--unsupported-ceiling <factor>] [--corpus <dir> [--corpus-weight <factor>]
 //          [--source-weight <name>=<factor>]... [--max-source-share <share>]
 //          [--phrase-rule <characters>:<smallest count>:<weight share>]...]
+//          [--model-pair-share <share>]
 // Writes wanxiang_full_lexicon.db and wanxiang_full_lexicon.version into the output folder.
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "base/text_fields.h"
@@ -25,6 +27,7 @@
 #include "tools/pinyin_lexicon/lexicon_assembler.h"
 #include "tools/pinyin_lexicon/lexicon_writer.h"
 #include "tools/pinyin_lexicon/libime_dictionary_reader.h"
+#include "tools/pinyin_lexicon/model_pair.h"
 #include "tools/pinyin_lexicon/rime_reader.h"
 #include "tools/pinyin_lexicon/simplified_converter.h"
 
@@ -54,6 +57,9 @@ struct BuilderOptions {
     // Which corpus phrases become rows, applied in order (a later rule adds only what the
     // rows still lack); none given: PhraseOptions' defaults.
     std::vector<PhraseOptions> phraseRules;
+    // What share of their expected occurrences the language model's word pairs weigh as
+    // phrase rows; empty: no pair rows.
+    std::optional<double> modelPairShare;
 };
 
 double parsePositive(const std::string& name, const std::string& text) {
@@ -113,6 +119,10 @@ BuilderOptions parseOptions(int argc, char** argv) {
                                  {"--phrase-rule",
                                   [&options](const std::string& value) {
                                       options.phraseRules.push_back(parsePhraseRule(value));
+                                  }},
+                                 {"--model-pair-share",
+                                  [&options](const std::string& value) {
+                                      options.modelPairShare = parsePositive("--model-pair-share", value);
                                   }},
                                  {"--max-source-share", [&options](const std::string& value) {
                                       const double share = parsePositive("--max-source-share", value);
@@ -209,6 +219,11 @@ void build(const BuilderOptions& options) {
     assemblyOptions.unsupportedCeiling = options.unsupportedCeiling;
     auto assembled = assembleLexicon(sources, forms, score, assemblyOptions);
     if (!options.corpus.empty()) addCorpusEvidence(assembled.rows, options);
+    if (options.modelPairShare) {
+        const auto pairs = model.pairs();
+        const std::size_t added = addModelPairs(assembled.rows, pairs, *options.modelPairShare, options.weightDivisor);
+        std::cerr << "language model pairs: " << pairs.size() << ", " << added << " added as rows\n";
+    }
     const auto& report = assembled.report;
     std::cerr << "lexicon: " << report.rows << " rows; " << report.inferredWords << " words spelt from their parts, "
               << report.uninferableWords << " left out as ambiguous or unspellable, " << report.rareWords

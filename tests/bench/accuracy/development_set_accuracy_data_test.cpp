@@ -64,7 +64,8 @@ TEST(DevelopmentSetAccuracy, TypedItemSetsStayAboveTheirFloors) {
 // as the input method decodes them. The first 500 in the set's sample order keep the run
 // short; the whole set measured 0.405 top-1 before the corpus's numbers were spelt in
 // characters and 0.427 after, 0.440 with context models that lean less on character
-// pairs and the news counted twice in the lexicon (the best open engine: 0.460). These
+// pairs and the news counted twice in the lexicon, 0.4465 with the language model's word
+// pairs as phrase rows (the best open engine: 0.460). These
 // 500 measured 0.382 and 0.486 before, then 0.410 and 0.510.
 TEST(DevelopmentSetAccuracy, ReadNewsStaysAboveItsFloor) {
     if (!ORVANE_RESOURCES_COUNTED_FROM_CORPUS) GTEST_SKIP() << "the resources were built without a corpus";

@@ -82,6 +82,8 @@ TEST_F(BuiltLexicon, HoldsCommonWordsUnderTheirRightReadings) {
         {"nihao", "你好", 1}, {"zhongguo", "中国", 1}, {"yinhang", "银行", 1}, {"lvse", "绿色", 1},
         {"xian", "西安", 10}, {"xian", "先", 1},      {"zhangda", "长大", 1}, {"liaojie", "了解", 1},
         {"weixin", "微信", 1}, {"n", "嗯", 3},        {"ng", "嗯", 3},       {"m", "呣", 3},
+        // A pair from the language model's prediction table, not a dictionary word.
+        {"shanghaipudong", "上海浦东", 1},
     };
     for (const auto& c : cases) {
         const auto position = rank(c.pinyin, c.word);
