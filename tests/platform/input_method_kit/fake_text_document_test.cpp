@@ -78,6 +78,14 @@ std::vector<EditCase> editCases() {
          [](auto& d) { d.applyUnconsumedKey(keyDown(Key::deleteKey)); }, u"ab", {0, 0}, kNoMark},
         {"PassedOnLeftArrowMovesCaret", u"ab", {2, 0}, {},
          [](auto& d) { d.applyUnconsumedKey(keyDown(Key::left)); }, u"ab", {1, 0}, kNoMark},
+        // An application deletes and steps over a character outside the basic
+        // plane whole, never half of its surrogate pair.
+        {"PassedOnDeleteRemovesAWholeSurrogatePair", u"a𠮷", {3, 0}, {},
+         [](auto& d) { d.applyUnconsumedKey(keyDown(Key::deleteKey)); }, u"a", {1, 0}, kNoMark},
+        {"PassedOnLeftArrowStepsOverASurrogatePair", u"a𠮷", {3, 0}, {},
+         [](auto& d) { d.applyUnconsumedKey(keyDown(Key::left)); }, u"a𠮷", {1, 0}, kNoMark},
+        {"PassedOnRightArrowStepsOverASurrogatePair", u"𠮷a", {0, 0}, {},
+         [](auto& d) { d.applyUnconsumedKey(keyDown(Key::right)); }, u"𠮷a", {2, 0}, kNoMark},
         {"PassedOnCommandKeyChangesNothing", u"ab", {2, 0}, {},
          [](auto& d) { d.applyUnconsumedKey(*keyDownTyping('v', events::Modifier::command)); }, u"ab", {2, 0},
          kNoMark},

@@ -23,6 +23,21 @@ bool isPrintable(char16_t unit) {
     return unit >= 0x20 && unit != kDeleteCharacter && !(unit >= 0xF700 && unit <= 0xF8FF);
 }
 
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Units of the character that ends (starts) at `index`: an application never
+// splits a surrogate pair.
+std::int64_t unitsBefore(std::u16string_view text, std::int64_t index) {
+    const auto at = static_cast<std::size_t>(index);
+    return at >= 2 && isLowSurrogate(text[at - 1]) && isHighSurrogate(text[at - 2]) ? 2 : 1;
+}
+
+std::int64_t unitsAfter(std::u16string_view text, std::int64_t index) {
+    const auto at = static_cast<std::size_t>(index);
+    return at + 1 < text.size() && isHighSurrogate(text[at]) && isLowSurrogate(text[at + 1]) ? 2 : 1;
+}
+
 std::string describeAttributes(const imk::TextAttributes& attributes) {
     std::string text = "{";
     for (const auto& [name, value] : attributes) {
@@ -254,7 +269,8 @@ void FakeTextDocument::deleteBackward() {
     Range removed = target(Range{kNotFound, 0});
     if (marked_.location == kNotFound && removed.length == 0) {
         if (removed.location == 0) return;
-        removed = Range{removed.location - 1, 1};
+        const std::int64_t units = unitsBefore(text_, removed.location);
+        removed = Range{removed.location - units, units};
     }
     replace(removed, u"");
     marked_ = Range{kNotFound, 0};
@@ -267,10 +283,10 @@ void FakeTextDocument::moveCaret(char16_t arrow) {
     markedAttributes_.clear();
     const auto size = static_cast<std::int64_t>(text_.size());
     std::int64_t caret = selection_.location;
-    if (arrow == kLeftArrow) caret = selection_.length > 0 ? selection_.location : std::max<std::int64_t>(0, caret - 1);
-    if (arrow == kRightArrow) {
-        caret = selection_.length > 0 ? selection_.location + selection_.length : std::min(size, caret + 1);
-    }
+    if (arrow == kLeftArrow && selection_.length > 0) caret = selection_.location;
+    if (arrow == kLeftArrow && selection_.length == 0 && caret > 0) caret -= unitsBefore(text_, caret);
+    if (arrow == kRightArrow && selection_.length > 0) caret = selection_.location + selection_.length;
+    if (arrow == kRightArrow && selection_.length == 0 && caret < size) caret += unitsAfter(text_, caret);
     if (arrow == kUpArrow) caret = 0;
     if (arrow == kDownArrow) caret = size;
     selection_ = Range{caret, 0};

@@ -80,8 +80,9 @@ public:
     // The application's handling of a key the input method did not consume:
     // printable characters → insertText(chars, NotFound) replacing the marked
     // text; Return and keypad Enter → "\n"; Tab → "\t"; Delete → deletes the
-    // selection, else the unit before the caret; left/right arrows move the
-    // caret (collapsing a selection); up/down move to the start/end; keys
+    // selection, else the character (one unit or a surrogate pair) before the
+    // caret; left/right arrows move the caret by one character (collapsing a
+    // selection); up/down move to the start/end; keys
     // with Command or Control are only logged ("app.command"); Escape and
     // other function keys do nothing but are logged.
     void applyUnconsumedKey(const imk::KeyEvent& event);

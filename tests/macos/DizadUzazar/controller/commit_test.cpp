@@ -183,6 +183,17 @@ TEST_F(Undo, BackspaceAfterACommitWithdrawsItOnceAndLetsTheClientDelete) {
     EXPECT_THAT(learning(), ElementsAre("select choose 你好 nihao", "select undo 你好 nihao"));
 }
 
+TEST_F(Undo, BackspaceAfterACharacterOutsideTheBasicPlaneDeletesItWhole) {
+    engine_.setCandidates("ji", {fakeCandidate("𠮷", {"ji"}, 2, Kind::exact, 9)});
+    typeSettled("ji");
+    press(Key::space);
+    EXPECT_EQ(document().selection(), (imk::Range{2, 0}));  // after both units of the pair
+    EXPECT_FALSE(press(Key::deleteKey));
+    settle();
+    EXPECT_EQ(document().text(), u"");
+    EXPECT_THAT(learning(), ElementsAre("select choose 𠮷 ji", "select undo 𠮷 ji"));
+}
+
 TEST_F(Undo, BackspaceStillWithdrawsAfterTheCaretMoved) {
     typeSettled("nihao");
     press(Key::space);
