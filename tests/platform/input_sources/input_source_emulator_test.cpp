@@ -43,10 +43,12 @@ prefs::Value modeEntry(std::string_view mode) {
     return prefs::Dictionary{{"Bundle ID", std::string(kBundleId)}, {"Input Mode", std::string(mode)}};
 }
 
+// Each case has a folder of its own for the bundle and the preference domains,
+// so cases run in one process never find another's enabled list or history.
 class InputSourceEmulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(sources.registerBundle(writeInputMethodBundle(testing::testHome() / "Vernio.app")), kStatusOk);
+        ASSERT_EQ(sources.registerBundle(writeInputMethodBundle(home / "Vernio.app")), kStatusOk);
     }
     prefs::Array enabledList() {
         const auto value = store.value(FileInputSources::kInputSourcesDomain, FileInputSources::kEnabledSourcesKey);
@@ -65,13 +67,14 @@ protected:
         return calls;
     }
 
-    prefs::FilePreferenceStore store{testing::testHome() / "Library" / "Preferences"};
+    std::filesystem::path home = testing::newTestFolder("input-source-emulator-");
+    prefs::FilePreferenceStore store{home / "Library" / "Preferences"};
     base::VirtualClock clock;
     FileInputSources sources{store, clock};
 };
 
 TEST_F(InputSourceEmulatorTest, RegisteringListsLayoutsFirstThenTheDeclaredSourcesOnce) {
-    ASSERT_EQ(sources.registerBundle(testing::testHome() / "Vernio.app"), kStatusOk);  // again: nothing doubles
+    ASSERT_EQ(sources.registerBundle(home / "Vernio.app"), kStatusOk);  // again: nothing doubles
     const auto all = *sources.list();
     ASSERT_EQ(all.size(), 6u);
     EXPECT_EQ(all[0].id(), "com.apple.keylayout.ABC");
@@ -79,7 +82,7 @@ TEST_F(InputSourceEmulatorTest, RegisteringListsLayoutsFirstThenTheDeclaredSourc
     EXPECT_EQ(all[3], (InputSource{std::string(kBundleId), std::nullopt, true, false, false}));
     EXPECT_EQ(all[4], (InputSource{std::string(kShuangpinMode), std::string(kShuangpinMode), true, true, false}));
     EXPECT_EQ(all[5].id(), kPinyinMode);
-    EXPECT_EQ(sources.registerBundle(testing::testHome() / "Missing.app"), kStatusBadParameter);
+    EXPECT_EQ(sources.registerBundle(home / "Missing.app"), kStatusBadParameter);
 }
 
 TEST_F(InputSourceEmulatorTest, EnablingWritesEntriesInOrderAndKeepsTheOrderAnotherProgramWrote) {

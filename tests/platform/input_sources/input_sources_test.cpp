@@ -17,9 +17,11 @@ const InputSource kMode{"com.plaxon.inputmethod.vernio.pinyin", "com.plaxon.inpu
                         false};
 const InputSource kLayout{"com.apple.keylayout.US", std::nullopt, true, true, true};
 
+// Each case's domains live in a folder of its own, so cases run in one process
+// never find the sources another installed.
 class FileInputSourcesTest : public ::testing::Test {
 protected:
-    std::filesystem::path root = testing::testHome() / "Library" / "Preferences";
+    std::filesystem::path root = testing::newTestFolder("file-input-sources-") / "Library" / "Preferences";
     prefs::FilePreferenceStore store{root};
     base::VirtualClock clock;
     FileInputSources sources{store, clock};

@@ -34,7 +34,15 @@ constexpr std::string_view imeDomain = "com.plaxon.inputmethod.vernio";
 // The same folder the tool finds through ORVANE_PREFERENCES_DIR.
 fs::path sharedRoot() { return *preferencesRootOfThisProcess(); }
 
-TEST(CrossProcessTest, AValueSetByTheToolIsReadHereAndTheOtherWayRound) {
+// Points ORVANE_PREFERENCES_DIR, which the tool and helpers inherit, at an
+// empty folder of each case's own, so cases run in one process start from
+// nothing.
+class CrossProcessTest : public ::testing::Test {
+protected:
+    orvane::testing::FreshPreferencesRoot preferencesRoot;
+};
+
+TEST_F(CrossProcessTest, AValueSetByTheToolIsReadHereAndTheOtherWayRound) {
     FilePreferenceStore store(sharedRoot());
     EXPECT_EQ(store.value(imeDomain, "pinyin.input_scheme.v1"), std::nullopt);
 
@@ -59,7 +67,7 @@ TEST(CrossProcessTest, AValueSetByTheToolIsReadHereAndTheOtherWayRound) {
     EXPECT_EQ(runProgram({tool, "get", std::string(imeDomain), "pinyin.input_scheme.v1"}).exitCode, 1);
 }
 
-TEST(CrossProcessTest, AnotherProcessesChangeIsSeenOnTheNextReadWithOneParse) {
+TEST_F(CrossProcessTest, AnotherProcessesChangeIsSeenOnTheNextReadWithOneParse) {
     FilePreferenceStore store(sharedRoot());
     ASSERT_TRUE(store.setValue(imeDomain, "input.shift_toggles_language.v1", true));
     ASSERT_TRUE(store.synchronize(imeDomain));
@@ -93,13 +101,12 @@ bool thisProcessWaitsForLock(const fs::path& lockFile) {
     return false;
 }
 
-TEST(CrossProcessTest, WritesAnswerAtOnceWhileAnotherProcessHoldsTheLockAndReachTheFileAfter) {
+TEST_F(CrossProcessTest, WritesAnswerAtOnceWhileAnotherProcessHoldsTheLockAndReachTheFileAfter) {
     const fs::path root = sharedRoot();
     const std::string domain(imeDomain);
-    const fs::path scratch = orvane::testing::testHome() / "hold";
+    const fs::path scratch = orvane::testing::newTestFolder("hold-");
     const fs::path ready = scratch / "ready";
     const fs::path release = scratch / "release";
-    fs::create_directories(scratch);
     const pid_t holder = orvane::testing::startProgram({writerHelper, "hold-lock", root, domain, ready, release});
     // Lets the holder go however the test ends.
     const std::unique_ptr<const fs::path, void (*)(const fs::path*)> letGo(
@@ -126,7 +133,7 @@ TEST(CrossProcessTest, WritesAnswerAtOnceWhileAnotherProcessHoldsTheLockAndReach
                                           {"pinyin.input_scheme.v1", "full_pinyin"}}));
 }
 
-TEST(CrossProcessTest, TwoProcessesWritingFiveHundredKeysEachLoseNone) {
+TEST_F(CrossProcessTest, TwoProcessesWritingFiveHundredKeysEachLoseNone) {
     const fs::path root = sharedRoot();
     const std::string domain = "com.plaxon.inputmethod.vernio.learning";
     const pid_t first = orvane::testing::startProgram({writerHelper, "keys", root, domain, "first.", "500"});
@@ -170,7 +177,7 @@ bool hasTemporaryOf(const fs::path& root, const std::string& fileName) {
     return false;
 }
 
-TEST(CrossProcessTest, AWriterKilledMidWriteNeverLeavesADamagedFile) {
+TEST_F(CrossProcessTest, AWriterKilledMidWriteNeverLeavesADamagedFile) {
     const fs::path root = sharedRoot();
     const std::string domain = "com.plaxon.revazodozidir";
     const fs::path file = root / (domain + ".json");

@@ -52,7 +52,7 @@ const RoundTripCase roundTripCases[] = {
 };
 
 TEST(DomainFileTest, EveryTypeSurvivesTheFileAndAnotherStore) {
-    const auto root = orvane::testing::testHome() / "round-trip";
+    const auto root = orvane::testing::newTestFolder("round-trip-");
     FilePreferenceStore writer(root);
     for (const auto& testCase : roundTripCases) {
         ASSERT_TRUE(writer.setValue("com.example.types", testCase.name, testCase.value)) << testCase.name;
@@ -181,7 +181,7 @@ TEST(DomainFileTest, WriterAndReaderShareTheDepthLimit) {
 }
 
 TEST(DomainFileTest, TextsThatAreNotUtf8AreRefusedBeforeTheyReachTheFile) {
-    FilePreferenceStore store(orvane::testing::testHome() / "utf8");
+    FilePreferenceStore store(orvane::testing::newTestFolder("utf8-"));
     const std::string broken = "caf\xc3";  // a cut two-byte sequence
     EXPECT_FALSE(store.setValue("com.example.utf8", "k", broken));
     EXPECT_FALSE(store.setValue("com.example.utf8", "k", Array{Dictionary{{broken, 1}}}));

@@ -34,9 +34,12 @@ void writeText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Each case starts from a folder of its own, with nothing beneath it yet, so
+// cases run in one process never find what another left.
 class FilePreferenceStoreTest : public ::testing::Test {
 protected:
-    fs::path root = orvane::testing::testHome() / "Library" / "Preferences";
+    fs::path home = orvane::testing::newTestFolder("file-store-");
+    fs::path root = home / "Library" / "Preferences";
     fs::path file = root / "com.plaxon.revazodozidir.json";
 };
 
@@ -46,7 +49,7 @@ TEST_F(FilePreferenceStoreTest, FilesAreOwnerOnlyInAnOwnerOnlyFolder) {
     ASSERT_TRUE(store.setValue(domain, "flutter.auth_session", "{\"access_token\":\"secret\"}"));
     ASSERT_TRUE(store.synchronize(domain));
     EXPECT_EQ(modeOf(root), 0700u);
-    EXPECT_EQ(modeOf(orvane::testing::testHome() / "Library"), 0700u);
+    EXPECT_EQ(modeOf(home / "Library"), 0700u);
     EXPECT_EQ(modeOf(file), 0600u);
     EXPECT_EQ(modeOf(root / "com.plaxon.revazodozidir.json.lock"), 0600u);
 
@@ -118,7 +121,7 @@ std::vector<std::string> warningsOf(const orvane::testing::LogCapture& log) {
 TEST_F(FilePreferenceStoreTest, AnUnwritableRootKeepsTheChangesLogsOnceAndWritesThemWhenItWorksAgain) {
     for (const auto& testCase : unwritableCases) {
         SCOPED_TRACE(testCase.name);
-        const fs::path caseRoot = orvane::testing::testHome() / testCase.name / "Preferences";
+        const fs::path caseRoot = home / testCase.name / "Preferences";
         testCase.breakRoot(caseRoot);
         const orvane::testing::LogCapture log;
         FilePreferenceStore store(caseRoot);
@@ -169,7 +172,7 @@ TEST_F(FilePreferenceStoreTest, AnUnwritableRootKeepsTheChangesLogsOnceAndWrites
 }
 
 TEST_F(FilePreferenceStoreTest, AStoreClosedWhileItCannotWriteSaysWhatIsLost) {
-    const fs::path caseRoot = orvane::testing::testHome() / "closing" / "Preferences";
+    const fs::path caseRoot = home / "closing" / "Preferences";
     unwritableCases[0].breakRoot(caseRoot);
     const orvane::testing::LogCapture log;
     {

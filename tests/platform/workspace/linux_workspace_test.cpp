@@ -74,8 +74,10 @@ TEST_F(LinuxWorkspaceTest, AnApplicationIsItsDesktopEntryAndStartsFromItsExecLin
 }
 
 TEST_F(LinuxWorkspaceTest, OpeningABundleStartsItsNamedProgramInTheBackground) {
-    const fs::path bundle = orvane::testing::testHome() / "Fixture Tool.app";
-    const fs::path marker = orvane::testing::testHome() / "bundle started";
+    // A folder of its own: a marker an earlier run left would pass the test unstarted.
+    const fs::path folder = orvane::testing::newTestFolder("open-bundle-");
+    const fs::path bundle = folder / "Fixture Tool.app";
+    const fs::path marker = folder / "bundle started";
     fs::create_directories(bundle / "Contents" / "MacOS");
     std::ofstream(bundle / "Contents" / "Info.plist")
         << "<plist version=\"1.0\"><dict><key>CFBundleExecutable</key><string>starter</string></dict></plist>";

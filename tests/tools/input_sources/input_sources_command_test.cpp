@@ -13,6 +13,8 @@ namespace {
 
 using input_sources::FileInputSources;
 
+// Each case's domains live in a folder of its own, so cases run in one process
+// never find the sources another reset.
 class InputSourcesCommandTest : public ::testing::Test {
 protected:
     InputSourcesExit run(std::vector<std::string> arguments) {
@@ -20,7 +22,7 @@ protected:
         err.str("");
         return runInputSourcesCommand(arguments, sources, out, err);
     }
-    prefs::FilePreferenceStore store{orvane::testing::testHome() / "Library" / "Preferences"};
+    prefs::FilePreferenceStore store{orvane::testing::newTestFolder("input-sources-command-") / "Library" / "Preferences"};
     base::VirtualClock clock;
     FileInputSources sources{store, clock};
     std::ostringstream out;
