@@ -96,18 +96,16 @@ std::size_t addCorpusPhrases(std::vector<LexiconRow>& rows, const std::vector<Co
     if (weightedCharacters <= 0) return 0;
     const ReadingInference::KnownReadings known = knownReadingsOf(rows);
     const ReadingInference inference(known);
+    const WeightScale scale{.divisor = weightDivisor};
     std::vector<LexiconRow> added;
     for (const CountedPhrase& phrase : phrases) {
         if (known.contains(phrase.text)) continue;  // spelt already, under some reading
         const auto syllables = inference.infer(phrase.text);
         if (!syllables) continue;
         const double perBillion = phrase.count * 1e9 / weightedCharacters;
-        added.push_back(spelledRow(*syllables, phrase.text,
-                                   std::max<std::int64_t>(1, std::llround(options.weightShare * perBillion / weightDivisor))));
+        added.push_back(spelledRow(*syllables, phrase.text, scale.storedWeight(options.weightShare * perBillion)));
     }
-    const std::size_t count = added.size();
-    mergeAddedRows(rows, std::move(added));
-    return count;
+    return mergeAddedRows(rows, std::move(added));
 }
 
 }  // namespace orvane::tools

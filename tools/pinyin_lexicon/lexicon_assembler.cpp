@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 
+#include "macos/DizadUzazar/engine/algo/read_entry.h"
 #include "tools/pinyin_lexicon/han_text.h"
 #include "tools/pinyin_lexicon/pinyin_syllables.h"
 #include "tools/pinyin_lexicon/reading_inference.h"
@@ -208,13 +209,9 @@ AssemblyResult assembleLexicon(const LexiconSources& sources, const SimplifiedFo
 ReadingInference::KnownReadings knownReadingsOf(const std::vector<LexiconRow>& rows) {
     std::map<std::string, std::vector<std::pair<std::vector<std::string>, double>>> weights;
     for (const LexiconRow& row : rows) {
-        std::vector<std::string> syllables;
-        std::size_t at = 0;
-        for (const char length : row.syllableLengths) {
-            syllables.push_back(row.pinyin.substr(at, static_cast<unsigned char>(length)));
-            at += static_cast<unsigned char>(length);
-        }
-        weights[row.word].emplace_back(std::move(syllables), static_cast<double>(std::max<std::int64_t>(row.weight, 0)));
+        auto syllables = engine::splitSyllables(row.pinyin, row.syllableLengths);
+        if (!syllables) continue;
+        weights[row.word].emplace_back(std::move(*syllables), static_cast<double>(std::max<std::int64_t>(row.weight, 0)));
     }
     ReadingInference::KnownReadings known;
     for (auto& [word, readings] : weights) {
@@ -233,17 +230,19 @@ LexiconRow spelledRow(const std::vector<std::string>& syllables, std::string wor
     return {joinedLetters(syllables), syllableLengths(syllables), std::move(word), weight};
 }
 
-void mergeAddedRows(std::vector<LexiconRow>& rows, std::vector<LexiconRow> added) {
+std::size_t mergeAddedRows(std::vector<LexiconRow>& rows, std::vector<LexiconRow> added) {
     const auto byKey = [](const LexiconRow& a, const LexiconRow& b) {
         return std::tie(a.pinyin, a.word) < std::tie(b.pinyin, b.word);
     };
     std::sort(added.begin(), added.end(), byKey);
+    const std::size_t count = added.size();
     std::vector<LexiconRow> merged;
     merged.reserve(rows.size() + added.size());
     std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
                std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(merged),
                byKey);
     rows = std::move(merged);
+    return count;
 }
 
 }  // namespace orvane::tools

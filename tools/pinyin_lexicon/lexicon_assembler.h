@@ -86,7 +86,8 @@ ReadingInference::KnownReadings knownReadingsOf(const std::vector<LexiconRow>& r
 // A row for a word spelt by these syllables.
 LexiconRow spelledRow(const std::vector<std::string>& syllables, std::string word, std::int64_t weight);
 
-// Merges rows for words the rows lacked into them, keeping them sorted by reading and word.
-void mergeAddedRows(std::vector<LexiconRow>& rows, std::vector<LexiconRow> added);
+// Merges rows for words the rows lacked into them, keeping them sorted by reading and word;
+// answers how many it merged.
+std::size_t mergeAddedRows(std::vector<LexiconRow>& rows, std::vector<LexiconRow> added);
 
 }  // namespace orvane::tools

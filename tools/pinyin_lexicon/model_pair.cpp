@@ -26,6 +26,7 @@ std::size_t addModelPairs(std::vector<LexiconRow>& rows, const std::vector<Model
                           double weightDivisor) {
     const ReadingInference::KnownReadings known = knownReadingsOf(rows);
     const ReadingInference inference(known);
+    const WeightScale scale{.divisor = weightDivisor};
     std::vector<LexiconRow> added;
     for (const ModelPair& pair : pairs) {
         if (!isHanWord(pair.first) || !isHanWord(pair.second) || !endsInWord(pair)) continue;
@@ -34,8 +35,7 @@ std::size_t addModelPairs(std::vector<LexiconRow>& rows, const std::vector<Model
         const auto syllables = inference.infer(text);
         if (!syllables) continue;
         const double perBillion = std::pow(10.0, pair.log10Probability) * 1e9;
-        added.push_back(spelledRow(*syllables, std::move(text),
-                                   std::max<std::int64_t>(1, std::llround(weightShare * perBillion / weightDivisor))));
+        added.push_back(spelledRow(*syllables, std::move(text), scale.storedWeight(weightShare * perBillion)));
     }
     // Two pairs may spell the same text (一|个人 and 一个|人): the heavier stays.
     std::sort(added.begin(), added.end(), [](const LexiconRow& a, const LexiconRow& b) {
@@ -45,9 +45,7 @@ std::size_t addModelPairs(std::vector<LexiconRow>& rows, const std::vector<Model
         return a.pinyin == b.pinyin && a.word == b.word;
     };
     added.erase(std::unique(added.begin(), added.end(), sameKey), added.end());
-    const std::size_t count = added.size();
-    mergeAddedRows(rows, std::move(added));
-    return count;
+    return mergeAddedRows(rows, std::move(added));
 }
 
 }  // namespace orvane::tools
