@@ -1,6 +1,7 @@
 // Pages in the home slot, dialogs through the navigator.
 #include "app/controller/navigator_views.h"
 
+#include "app/controller/controller_log.h"
 #include "app/ui/app_root.h"
 #include "app/ui/next_frame.h"
 #include "app/ui/pages/version_update_dialog_model.h"
@@ -68,12 +69,54 @@ QCoro::Task<std::optional<QVariant>> presentVersionUpdateDialog(ui::Navigator& n
     co_return co_await result;
 }
 
+// The names of the "on screen" log lines, which tools and process tests read.
+std::string_view nameOf(HomePage page) {
+    switch (page) {
+        case HomePage::splash: return "splash";
+        case HomePage::consentDeclined: return "consent declined page";
+        case HomePage::macosSetupGuide: return "setup guide";
+        case HomePage::shell: return "shell";
+    }
+    return "home";
+}
+
+std::string_view nameOf(ViewKind kind) {
+    switch (kind) {
+        case ViewKind::privacyConsent: return "privacy consent dialog";
+        case ViewKind::dangerConfirm: return "logout confirmation";
+        case ViewKind::authPage: return "login page";
+        case ViewKind::profileInfoPage: return "profile page";
+        case ViewKind::dictionarySheet: return "dictionary sheet";
+        case ViewKind::dictionaryTermEditor: return "dictionary term editor";
+        case ViewKind::customPhraseEditor: return "custom phrase editor";
+        case ViewKind::toolPickerSheet: return "tool picker";
+        case ViewKind::rolePickerSheet: return "role picker";
+        case ViewKind::roleDetailSheet: return "role detail";
+        case ViewKind::translationTargetDialog: return "translation target dialog";
+        case ViewKind::historyDetailSheet: return "history detail";
+        case ViewKind::recordSearchPage: return "record search page";
+        case ViewKind::microphonePickerSheet: return "microphone picker";
+        case ViewKind::desktopMicrophoneDialog: return "microphone dialog";
+        case ViewKind::versionUpdateDialog: return "update dialog";
+    }
+    return "view";
+}
+
 }  // namespace
+
+// One line once the view has been drawn, not when it was asked for: what a
+// user (or a process test reading the log) can see.
+void NavigatorViews::announceOnScreen(std::string_view name) {
+    afterNextFrame([name] { kControllerLog.info() << "on screen: " << name; });
+}
 
 // Views whose pages have not landed yet (the login pages, the profile page
 // and the record search page) answer as dismissed.
 QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request) {
     if (navigator_.isNull()) co_return std::nullopt;
+    const bool shown = isSheetViewKind(request.kind) || request.kind == ViewKind::privacyConsent ||
+                       request.kind == ViewKind::versionUpdateDialog;
+    if (shown) announceOnScreen(nameOf(request.kind));
     if (isSheetViewKind(request.kind)) co_return co_await sheets_.present(std::move(request));
     switch (request.kind) {
         case ViewKind::privacyConsent: co_return QVariant(co_await consentDialog_(*navigator_));
@@ -157,6 +200,7 @@ void NavigatorViews::replaceHome(HomePage page, const HomeView& view) {
     ui::fillWith(*item, slot);
     homeItem_ = item;
     shownPage_ = page;
+    announceOnScreen(nameOf(page));
 }
 
 void NavigatorViews::showHome(const HomeView& view) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace orvane::app::ui {
 class AppUiBridge;
@@ -51,6 +52,7 @@ public:
 
 private:
     void replaceHome(HomePage page, const HomeView& view);
+    void announceOnScreen(std::string_view name);
     QVariant callbackFor(const char* method);
 
     QQuickWindow& window_;

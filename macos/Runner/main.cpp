@@ -3,49 +3,12 @@
 // its bridge and the library, and the event loop.
 #include "app/app_build_info.h"
 #include "app/services/crash_capturing_application.h"
-#include "base/qt/qt_main_thread_poster.h"
-#include "base/qt/qt_scheduler.h"
-#include "base/system_clock.h"
-#include "macos/Runner/app_delegate.h"
-#include "macos/Runner/bundled_input_method_installer.h"
-#include "macos/Runner/insertion/macos_external_text_inserter.h"
+#include "macos/Runner/host_process.h"
 #include "macos/Runner/launch_url_forwarder.h"
-#include "macos/Runner/main_flutter_window.h"
-#include "app/app_config.h"
-#include "macos/Runner/cloud_clipboard_component.h"
-#include "macos/Runner/neutral_components.h"
-#include "macos/Runner/overlay/macos_voice_status_overlay.h"
-#include "macos/Runner/overlay/qt_overlay_panels.h"
-#include "macos/Runner/phrases/macos_system_phrase_store.h"
-#include "macos/Runner/shortcuts/event_source_shortcut_capture.h"
-#include "macos/Runner/shortcuts/event_source_shortcut_monitors.h"
-#include "macos/Runner/status_menu/macos_status_menu_controller.h"
-#include "macos/Runner/status_menu/menu_thumbnail.h"
 #include "macos/Runner/termination_signals.h"
-#include "macos/Runner/translation/macos_local_translator.h"
-#include "platform/accessibility/accessibility.h"
-#include "platform/accessibility/focused_element_probe.h"
-#include "platform/audio/linux_audio_hardware.h"
-#include "platform/events/linux_system_input_state.h"
-#include "platform/events/qt_event_source.h"
-#include "platform/events/synthetic_keyboard.h"
-#include "platform/input_sources/file_input_sources.h"
-#include "platform/pasteboard/linux_pasteboard.h"
-#include "platform/pasteboard/linux_pasteboard_capture_reader.h"
-#include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
-#include "platform/processes/posix_process_runner.h"
-#include "platform/screens/qt_screens.h"
-#include "platform/status_item/linux_status_item.h"
-#include "platform/system_info/linux_system_info.h"
-#include "platform/text_replacements/linux_text_replacements.h"
-#include "platform/translation/linux_translation_service.h"
-#include "platform/workspace/linux_running_applications.h"
-#include "platform/workspace/linux_workspace.h"
 
 #include <QApplication>
-#include <QNetworkAccessManager>
-#include <QPointer>
 
 #include <iostream>
 
@@ -78,14 +41,6 @@ host::LibraryStarter libraryStarter(app::CrashCapturingApplication<QApplication>
     };
 }
 
-// The platform's services behind the status menu, translation and phrases.
-struct PeripheryServices {
-    status_item::LinuxSymbolImages symbols;
-    translation::LinuxTranslationService translation;
-    text_replacements::LinuxTextReplacements replacements;
-    text_replacements::LinuxFileSaving fileSaving;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,114 +52,20 @@ int main(int argc, char** argv) {
     const std::filesystem::path socket = host::launchSocketPath();
     if (host::forwardToRunningInstance(socket, urls)) return 0;
 
-    QPointer<host::MainFlutterWindow> frontWindow;
-    workspace::LinuxWorkspace workspace([&frontWindow] {
-        if (frontWindow) frontWindow->activateWindow();
-    });
-    base::QtMainThreadPoster mainThread;
-    host::AppDelegate delegate({.startNativeReporter = host::threadedNativeReporter(),
-                                .mainThread = mainThread,
-                                .workspace = workspace});
     std::cout << "Orvane " << app::libraryVersion() << " started" << std::endl;
-
-    base::SystemClock clock;
-    base::QtScheduler scheduler(clock);
     const auto preferencesRoot = prefs::preferencesRootOfThisProcess();
     if (!preferencesRoot) {
         std::cerr << "Orvane: no home folder for the preferences" << std::endl;
         return 1;
     }
-    prefs::FilePreferenceStore preferences(*preferencesRoot);
-    const system_info::LinuxSystemInfo systemInfo;
-    const audio::LinuxAudioHardware audioHardware;
-    audio::LinuxMicrophoneAuthorization microphone;
-    accessibility::LinuxAccessibility accessibility;
-    pasteboard::LinuxPasteboard pasteboard;
-    pasteboard::LinuxPasteboardCaptureReader pasteboardContents;
-    // The host's one network manager: the cloud clipboard's exchanges.
-    QNetworkAccessManager hostNetwork;
-    input_sources::FileInputSources inputSources(preferences, clock);
-    processes::PosixProcessRunner processRunner;
-    const host::InstallerPlatform installerPlatform{.preferences = preferences,
-                                                    .inputSources = inputSources,
-                                                    .processes = processRunner,
-                                                    .workspace = workspace,
-                                                    .scheduler = scheduler,
-                                                    .systemInfo = systemInfo,
-                                                    .home = qEnvironmentVariable("HOME").toStdString(),
-                                                    .temporaryRoot = std::filesystem::temp_directory_path()};
+    host::HostProcess host({.preferencesRoot = *preferencesRoot,
+                            .home = qEnvironmentVariable("HOME").toStdString(),
+                            .startLibrary = libraryStarter(application),
+                            .startNativeReporter = host::threadedNativeReporter()});
+    host.showMainWindow();
+    host::AppDelegate& delegate = host.delegate();
 
-    // The system facts already read the host's Info.plist; an empty identifier means it could not be read.
-    const std::string bundleIdentifier = systemInfo.bundle().identifier;
-    workspace::LinuxRunningApplications applications(
-        bundleIdentifier.empty() ? std::nullopt : std::optional<std::string>(bundleIdentifier));
-    events::QtEventSource eventSource([&accessibility] {
-        return accessibility.isProcessTrusted(accessibility::TrustPrompt::never);
-    });
-    const screens::QtScreens screens;
-    const events::LinuxSystemInputState systemInput;
-    accessibility::UnavailableFocusedElementProbe focusedElements;
-    events::UnavailableSyntheticKeyboard keyboard;
-    // The components built so far are real; the rest keep their neutral answers.
-    PeripheryServices periphery;
-    const host::HostPlatform platform{.scheduler = scheduler,
-                                      .mainThread = mainThread,
-                                      .preferences = preferences,
-                                      .workspace = workspace,
-                                      .applications = applications,
-                                      .systemInfo = systemInfo,
-                                      .audioHardware = audioHardware,
-                                      .microphone = microphone,
-                                      .accessibility = accessibility,
-                                      .pasteboard = pasteboard,
-                                      .launchActions = delegate.launchActions()};
-    auto makeComponents = [&] {
-        host::HostComponents components = host::neutralHostComponents();
-        components.inputMethodInstaller = host::makeBundledInputMethodInstaller(installerPlatform);
-        components.statusMenuController = std::make_unique<host::MacosStatusMenuController>(
-            host::MacosStatusMenuController::Services{.statusItem = std::make_unique<status_item::LinuxStatusItem>(),
-                                                      .symbols = periphery.symbols,
-                                                      .systemInfo = systemInfo,
-                                                      .workspace = workspace,
-                                                      .terminate = [] { QCoreApplication::quit(); },
-                                                      .decodeThumbnail = [](const auto& data, QSize square) {
-                                                          return host::decodeMenuThumbnail(data, square);
-                                                      }});
-        components.localTranslator =
-            std::make_unique<host::MacosLocalTranslator>(systemInfo, periphery.translation, mainThread);
-        components.systemPhraseStore = std::make_unique<host::MacosSystemPhraseStore>(
-            host::MacosSystemPhraseStore::Services{.preferences = preferences,
-                                                   .replacements = periphery.replacements,
-                                                   .fileSaving = periphery.fileSaving},
-            host::MacosSystemPhraseStore::defaultDatabaseLocation());
-        components.voiceStatusOverlay = std::make_unique<host::MacosVoiceStatusOverlay>(
-            host::MacosVoiceStatusOverlay::Services{scheduler, pasteboard, screens, systemInput},
-            std::make_unique<host::QtOverlayPanels>());
-        components.externalTextInserter = std::make_unique<host::MacosExternalTextInserter>(
-            host::MacosExternalTextInserter::Services{applications, accessibility, focusedElements, pasteboard, keyboard,
-                                                      scheduler});
-        components.shortcutMonitors = std::make_unique<host::EventSourceShortcutMonitors>(eventSource);
-        components.shortcutCapture = std::make_unique<host::EventSourceShortcutCapture>(eventSource);
-        components.cloudClipboardCoordinator = std::make_unique<host::CloudClipboardComponent>(
-            host::CloudClipboardComponent::Services{.scheduler = scheduler,
-                                                    .network = hostNetwork,
-                                                    .pasteboard = pasteboard,
-                                                    .contents = pasteboardContents,
-                                                    .mainThread = mainThread,
-                                                    .preferences = preferences,
-                                                    .builtInBaseUrl = std::string(app::AppConfig::builtInBaseUrl())});
-        return components;
-    };
-
-    host::MainFlutterWindow window({.platform = platform,
-                                    .makeComponents = makeComponents,
-                                    .startLibrary = libraryStarter(application)});
-    window.awakeFromNib();
-    frontWindow = &window;
-    delegate.setMainWindow(&window);
-    window.show();
-
-    host::LaunchUrlListener listener(scheduler, [&delegate](std::vector<std::string> received) {
+    host::LaunchUrlListener listener(host.scheduler(), [&delegate](std::vector<std::string> received) {
         if (received.empty()) {
             (void)delegate.applicationShouldHandleReopen();
         } else {

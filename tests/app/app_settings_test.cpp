@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <string_view>
 
 namespace orvane::app {
 namespace {
@@ -157,6 +159,33 @@ TEST(AppSettings, BaseUrlIsAlwaysTheBuiltInOne) {
         const AppSettings normalised = settings.withBuiltInBaseUrl();
         EXPECT_EQ(normalised.apiBaseUrl, c.expected) << c.stored;
         EXPECT_EQ(normalised.language, "zh");
+    }
+}
+
+// Only a development build takes another origin, and only one on this
+// machine: the environment must never send a user's tokens elsewhere.
+TEST(ServiceOrigin, TheEnvironmentMovesOnlyALoopbackBuildToAnotherLoopbackOrigin) {
+    struct Case {
+        const char* compiledIn;
+        std::optional<std::string_view> requested;
+        const char* expected;
+    };
+    const std::array cases = {
+        Case{"http://127.0.0.1:47831", std::nullopt, "http://127.0.0.1:47831"},
+        Case{"http://127.0.0.1:47831", "http://127.0.0.1:50123", "http://127.0.0.1:50123"},
+        Case{"http://127.0.0.1:47831", "http://localhost:8080/", "http://localhost:8080/"},
+        Case{"http://127.0.0.1:47831", "http://[::1]:9000", "http://[::1]:9000"},
+        Case{"http://127.0.0.1:47831", "http://api.evil.example", "http://127.0.0.1:47831"},
+        Case{"http://127.0.0.1:47831", "https://api.orvane.example", "http://127.0.0.1:47831"},
+        Case{"http://127.0.0.1:47831", "http://127.0.0.1.evil.example:80", "http://127.0.0.1:47831"},
+        Case{"http://127.0.0.1:47831", "http://user@127.0.0.1:9000", "http://127.0.0.1:47831"},
+        Case{"http://127.0.0.1:47831", "http://127.0.0.1:9000/v1", "http://127.0.0.1:47831"},
+        Case{"http://127.0.0.1:47831", "not a url", "http://127.0.0.1:47831"},
+        Case{"https://api.orvane.example", "http://127.0.0.1:50123", "https://api.orvane.example"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(serviceOriginFor(c.compiledIn, c.requested), c.expected)
+            << c.compiledIn << " with " << c.requested.value_or("(none)");
     }
 }
 

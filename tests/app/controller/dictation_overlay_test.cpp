@@ -187,9 +187,9 @@ TEST_F(DictationRoadTest, ATranscriptEndsTheSilenceReminder) {
     EXPECT_TRUE(state().macosSilenceReminderActive);
     EXPECT_EQ(lastOverlay()["subtitle"], "5 秒内没听到明显声音，请检查麦克风");
     EXPECT_EQ(lastOverlay()["actionLabel"], "选择麦克风");
-    waitFor([&] { return state().voiceResultText == "好的👍"; }, "the transcript");
+    // The panel follows the state on a later turn: wait for the panel, not only the state.
+    waitFor([&] { return state().voiceResultText == "好的👍" && lastOverlay()["text"] == "好的👍"; }, "the transcript");
     EXPECT_EQ(lastOverlay()["subtitle"], "正在实时识别");
-    EXPECT_EQ(lastOverlay()["text"], "好的👍");
     advance(1000ms, 100ms);
     EXPECT_FALSE(state().macosSilenceReminderActive);
     EXPECT_EQ(lastOverlay()["state"], "recording");

@@ -1,0 +1,43 @@
+// The host as this system runs it: the platform's stand-ins, the native
+// components, the delegate and the main window with its library. The
+// program and the road tests build the same object, so a road tested here is
+// the road a user takes.
+#pragma once
+
+#include "macos/Runner/app_delegate.h"
+#include "macos/Runner/main_flutter_window.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace orvane::host {
+
+// Threads: main thread only. Needs a QApplication.
+class HostProcess {
+public:
+    struct Options {
+        std::filesystem::path preferencesRoot;  // where the preference domains live
+        std::string home;                       // the user's home (installed input methods, caches)
+        LibraryStarter startLibrary;
+        NativeReporterStarter startNativeReporter;
+    };
+
+    explicit HostProcess(Options options);
+    ~HostProcess();
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+
+    // Builds the window with its bridge and library, and shows it.
+    void showMainWindow();
+
+    AppDelegate& delegate();
+    MainFlutterWindow& window();
+    base::Scheduler& scheduler();
+
+private:
+    struct Services;
+    std::unique_ptr<Services> services_;
+};
+
+}  // namespace orvane::host
