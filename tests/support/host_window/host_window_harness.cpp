@@ -1,0 +1,176 @@
+// The host in a test, as the program builds it.
+#include "tests/support/host_window/host_window_harness.h"
+
+#include "app/app_entry.h"
+#include "app/services/local_store.h"
+#include "base/system_clock.h"
+#include "platform/prefs/file_preference_store.h"
+#include "platform/prefs/preferences_root.h"
+
+#include <QApplication>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+namespace orvane::testing {
+namespace {
+
+constexpr std::string_view kOnScreen = "on screen: ";
+
+bool isShown(const QQuickItem& item) {
+    for (const QQuickItem* step = &item; step != nullptr; step = step->parentItem()) {
+        if (!step->isVisible() || step->opacity() <= 0.0) return false;
+    }
+    return true;
+}
+
+QQuickItem* findShownIn(QQuickItem& item, const QString& objectName) {
+    if (item.objectName() == objectName && isShown(item)) return &item;
+    for (QQuickItem* child : item.childItems()) {
+        if (QQuickItem* found = findShownIn(*child, objectName)) return found;
+    }
+    return nullptr;
+}
+
+// The name of the running test, for screenshot files.
+std::string currentTestName() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info == nullptr ? std::string("unknown") : std::string(info->test_suite_name()) + "-" + info->name();
+}
+
+}  // namespace
+
+HostWindowHarness::HostWindowHarness() {
+    const auto started = service_.start();
+    if (!started.baseUrl) throw std::runtime_error("the reference service did not start: " + started.error.toStdString());
+    baseUrl_ = started.baseUrl->toString().toStdString();
+}
+
+HostWindowHarness::~HostWindowHarness() { stop(); }
+
+namespace {
+
+// Runs one of the store's writes to its end with a store of its own, which
+// puts the change on disk when it goes.
+void writeStored(const std::function<QCoro::Task<>(app::LocalStore&)>& write) {
+    const auto root = prefs::preferencesRootOfThisProcess();
+    ASSERT_TRUE(root.has_value());
+    prefs::FilePreferenceStore preferences(*root);
+    app::LocalStoreMemory memory;
+    const base::SystemClock clock;
+    app::LocalStore store({.preferences = &preferences, .memory = &memory, .clock = &clock});
+    bool finished = false;
+    [](QCoro::Task<> task, bool& finished) -> QCoro::Task<> {
+        co_await std::move(task);
+        finished = true;
+    }(write(store), finished);
+    while (!finished) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+void HostWindowHarness::storeConsent() {
+    writeStored([](app::LocalStore& store) { return store.savePrivacyConsentAccepted(); });
+}
+
+void HostWindowHarness::storeGuideCompleted() {
+    writeStored([](app::LocalStore& store) { return store.saveMacosVoiceSetupGuideCompleted(); });
+}
+
+void HostWindowHarness::storeDemoSession() {
+    const base::SystemClock clock;
+    const app::AuthSession session = app::AuthSession::fromJson(service_.demoSession(), clock.now());
+    writeStored([&session](app::LocalStore& store) { return store.saveAuthSession(session); });
+}
+
+void HostWindowHarness::start() {
+    const auto root = prefs::preferencesRootOfThisProcess();
+    ASSERT_TRUE(root.has_value());
+    const std::string serviceBaseUrl = baseUrl_;
+    const std::filesystem::path crashFolder = newTestFolder("crash-events");
+    host_ = std::make_unique<host::HostProcess>(host::HostProcess::Options{
+        .preferencesRoot = *root,
+        .home = testHome().string(),
+        .startLibrary =
+            [serviceBaseUrl, crashFolder](app::HostServices services) {
+                app::EntryOptions options;
+                options.startedHome = app::StartedHome::voiceTypingHome;
+                options.serviceBaseUrl = serviceBaseUrl;
+                options.initializeCrashReporter = [serviceBaseUrl, crashFolder](base::Scheduler& scheduler) {
+                    return app::CrashReporter::initialize(
+                        scheduler, {.folder = crashFolder.string(), .baseUrl = serviceBaseUrl});
+                };
+                return app::runMain(services, std::move(options));
+            },
+        // The native reporter watches the system's crash folders; no road goes there.
+        .startNativeReporter = [](const crash::CrashReporterStart&) { return std::make_unique<host::NativeReporter>(); },
+    });
+    host_->showMainWindow();
+}
+
+void HostWindowHarness::restart() {
+    stop();
+    start();
+}
+
+void HostWindowHarness::stop() {
+    host_.reset();
+    for (int turn = 0; turn < 5; ++turn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+QWidget& HostWindowHarness::libraryView() { return *window().libraryView(); }
+
+bool HostWindowHarness::waitUntilOnScreen(std::string_view view) {
+    const std::string wanted = std::string(kOnScreen) + std::string(view);
+    return waitFor(
+        [&] {
+            const auto lines = log_.lines();
+            for (std::size_t index = shownLinesSeen_; index < lines.size(); ++index) {
+                if (lines[index].message != wanted) continue;
+                shownLinesSeen_ = index + 1;
+                return true;
+            }
+            return false;
+        },
+        wanted);
+}
+
+QQuickItem* HostWindowHarness::findShown(const QString& objectName) const {
+    QQuickItem* content = host_->window().libraryView()->quickWindow()->contentItem();
+    return content == nullptr ? nullptr : findShownIn(*content, objectName);
+}
+
+QQuickItem* HostWindowHarness::waitForShown(const QString& objectName) {
+    QQuickItem* found = nullptr;
+    waitFor([&] { return (found = findShown(objectName)) != nullptr; }, objectName.toStdString());
+    return found;
+}
+
+void HostWindowHarness::waitUntilNoToast() {
+    waitFor([&] { return findShown(QStringLiteral("toastBox")) == nullptr; }, "the toast to go");
+}
+
+void HostWindowHarness::click(QQuickItem& item) {
+    const QPointF centre = item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
+    QTest::mouseClick(&libraryView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void HostWindowHarness::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target != nullptr ? target : &window(), key, modifiers);
+}
+
+QImage HostWindowHarness::grab() { return window().grab().toImage(); }
+
+std::filesystem::path HostWindowHarness::saveScreenshot(std::string_view step) {
+    return testing::saveScreenshot(grab(), "host_window-" + currentTestName() + "-" + std::string(step));
+}
+
+}  // namespace orvane::testing
