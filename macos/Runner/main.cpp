@@ -8,6 +8,7 @@
 #include "base/system_clock.h"
 #include "macos/Runner/app_delegate.h"
 #include "macos/Runner/bundled_input_method_installer.h"
+#include "macos/Runner/host_microphone.h"
 #include "macos/Runner/insertion/macos_external_text_inserter.h"
 #include "macos/Runner/launch_url_forwarder.h"
 #include "macos/Runner/main_flutter_window.h"
@@ -64,9 +65,12 @@ std::vector<std::string> urlArguments(int argc, char** argv) {
     return urls;
 }
 
-// The library's crash capture also catches what escapes an event handler.
-host::LibraryStarter libraryStarter(app::CrashCapturingApplication<QApplication>& application) {
-    return [&application](app::HostServices services) {
+// The library's crash capture also catches what escapes an event handler; it
+// records from the host's microphone when the host has one of its own.
+host::LibraryStarter libraryStarter(app::CrashCapturingApplication<QApplication>& application,
+                                    audio::AudioRecorder* recorder) {
+    return [&application, recorder](app::HostServices services) {
+        services.plugins.audioRecorder = recorder;
         app::EntryOptions options;
         options.startedHome = app::StartedHome::voiceTypingHome;
         options.initializeCrashReporter = [&application](base::Scheduler& scheduler) {
@@ -116,7 +120,8 @@ int main(int argc, char** argv) {
     }
     prefs::FilePreferenceStore preferences(*preferencesRoot);
     const system_info::LinuxSystemInfo systemInfo;
-    const audio::LinuxAudioHardware audioHardware;
+    const host::HostMicrophone microphoneSource(qEnvironmentVariable(host::kAudioInputFileVariable).toStdString(),
+                                                scheduler);
     audio::LinuxMicrophoneAuthorization microphone;
     accessibility::LinuxAccessibility accessibility;
     pasteboard::LinuxPasteboard pasteboard;
@@ -153,7 +158,7 @@ int main(int argc, char** argv) {
                                       .workspace = workspace,
                                       .applications = applications,
                                       .systemInfo = systemInfo,
-                                      .audioHardware = audioHardware,
+                                      .audioHardware = microphoneSource.hardware(),
                                       .microphone = microphone,
                                       .accessibility = accessibility,
                                       .pasteboard = pasteboard,
@@ -198,7 +203,7 @@ int main(int argc, char** argv) {
 
     host::MainFlutterWindow window({.platform = platform,
                                     .makeComponents = makeComponents,
-                                    .startLibrary = libraryStarter(application)});
+                                    .startLibrary = libraryStarter(application, microphoneSource.recorder())});
     window.awakeFromNib();
     frontWindow = &window;
     delegate.setMainWindow(&window);
