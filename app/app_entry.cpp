@@ -13,7 +13,6 @@
 #include "app/services/in_app_update_service.h"
 #include "app/services/local_store.h"
 #include "app/services/public_lexicon_service.h"
-#include "platform/audio/file_backed_recorder.h"
 #include "platform/audio/qt_audio_recorder.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
@@ -61,21 +60,6 @@ QCoro::Task<controller::RunningVersion> runningVersionOf(AppVersionResolver& res
 // Portrait only, on phones; a desktop window has no orientation to restrict.
 void restrictOrientationToPortrait() {}
 
-// ORVANE_AUDIO_INPUT_FILE (a WAV or raw 16 kHz mono PCM file) makes the
-// microphone play that file: demos and manual runs against the service.
-std::unique_ptr<audio::AudioRecorder> makeRecorder(base::Scheduler& scheduler) {
-    const QByteArray file = qgetenv("ORVANE_AUDIO_INPUT_FILE");
-    if (!file.isEmpty()) {
-        if (auto source = audio::PcmSource::fromFile(file.toStdString())) {
-            audio::FileBackedRecorder::Script script;
-            script.source = std::move(*source);
-            return std::make_unique<audio::FileBackedRecorder>(scheduler, std::move(script));
-        }
-        qWarning("ORVANE_AUDIO_INPUT_FILE is not a readable WAV or PCM file; using the system microphone");
-    }
-    return std::make_unique<audio::QtAudioRecorder>(scheduler);
-}
-
 }  // namespace
 
 Application::Application(HostServices host, EntryOptions options) {
@@ -119,7 +103,11 @@ void Application::startController(const HostServices& host, const std::optional<
     auto* slot = root_->item()->findChild<QQuickItem*>(QStringLiteral("homeSlot"));
     views_ = std::make_unique<controller::NavigatorViews>(host.window, *items_, *slot, *root_->navigator(),
                                                           [this](ui::Navigator& navigator) { return ui::showPrivacyComplianceDialog(navigator, *legalPages_); });
-    recorder_ = makeRecorder(*scheduler_);
+    audio::AudioRecorder* recorder = host.plugins.audioRecorder;
+    if (recorder == nullptr) {
+        ownRecorder_ = std::make_unique<audio::QtAudioRecorder>(*scheduler_);
+        recorder = ownRecorder_.get();
+    }
     controller_ = std::make_unique<controller::VoiceTypingHome>(controller::ControllerCollaborators{
         .store = *store_,
         .messenger = host.messenger,
@@ -128,7 +116,7 @@ void Application::startController(const HostServices& host, const std::optional<
         .network = *network_,
         .facts = platformFacts(),
         .serviceBaseUrl = serviceBaseUrl,
-        .recorder = recorder_.get(),
+        .recorder = recorder,
         .keyboardEngines = keyboardEngines_.get(),
         .inAppUpdates = updates_.get(),
         .resolveAppVersion = [resolver = versionResolver_.get()] { return runningVersionOf(*resolver); },

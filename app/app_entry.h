@@ -31,6 +31,9 @@ namespace orvane::app {
 struct PluginRegistry {
     web_view::WebViewPlatform* webViews = nullptr;  // the embedded web view
     software_updater::SoftwareUpdater* softwareUpdater = nullptr;  // the appcast-fed updater
+    // The microphone, recording from the devices the host lists (a file the
+    // host plays as its only microphone, say).
+    audio::AudioRecorder* audioRecorder = nullptr;
 };
 
 // What the host hands over: its view's engine and window, the library's end
@@ -113,7 +116,7 @@ private:
     std::unique_ptr<PinyinPredictionLexicon> predictionLexicon_;
     std::unique_ptr<controller::KeyboardEngines> keyboardEngines_;
     std::unique_ptr<controller::NavigatorViews> views_;
-    std::unique_ptr<audio::AudioRecorder> recorder_;  // before the controller, which uses it
+    std::unique_ptr<audio::AudioRecorder> ownRecorder_;  // before the controller, which uses it
     std::unique_ptr<controller::VoiceTypingHome> controller_;
 };
 

@@ -90,6 +90,7 @@ ViewRequest VersionCheck::updateDialogRequest(const VersionCheckResult& result, 
 
 QCoro::Task<> VersionCheck::openVersionDownload(AppVersionInfo info) {
     const MountWatch watch = context_.watch();
+    const std::optional<DownloadAddress> address = DownloadAddress::resolve(info.downloadUrl, context_.serviceBaseUrl());
     if (VersionUpdatePrompt::isInAppUpdate(info)) {
         const QString feed = appcastFeedUrl(context_.serviceBaseUrl());
         std::optional<std::string> failure;
@@ -101,10 +102,14 @@ QCoro::Task<> VersionCheck::openVersionDownload(AppVersionInfo info) {
         }
         if (!failure) co_return;
         kControllerLog.debug("macOS in-app update failed: " + *failure);
-        if (watch) context_.showAppSnack("无法启动应用内更新，请稍后重试", true);
-        co_return;
+        if (!watch.ownerAlive()) co_return;
+        // An updater that cannot install (Linux's never can) still leaves the
+        // release's own address; the notice is for a release without one.
+        if (!address) {
+            if (watch) context_.showAppSnack("无法启动应用内更新，请稍后重试", true);
+            co_return;
+        }
     }
-    const std::optional<DownloadAddress> address = DownloadAddress::resolve(info.downloadUrl, context_.serviceBaseUrl());
     if (!address) co_return;
     bool opened = false;
     if (address->openable) opened = co_await startup_.openExternalUrl(address->text.toStdString());

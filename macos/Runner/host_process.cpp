@@ -19,7 +19,6 @@
 #include "macos/Runner/translation/macos_local_translator.h"
 #include "platform/accessibility/accessibility.h"
 #include "platform/accessibility/focused_element_probe.h"
-#include "platform/audio/linux_audio_hardware.h"
 #include "platform/events/linux_system_input_state.h"
 #include "platform/events/qt_event_source.h"
 #include "platform/events/synthetic_keyboard.h"
@@ -54,6 +53,7 @@ struct HostProcess::Services {
                     .workspace = workspace}),
           scheduler(clock),
           preferences(this->options.preferencesRoot),
+          microphoneSource(this->options.audioInputFile, scheduler),
           inputSources(preferences, clock),
           installerPlatform{.preferences = preferences,
                             .inputSources = inputSources,
@@ -79,7 +79,7 @@ struct HostProcess::Services {
                 .workspace = workspace,
                 .applications = applications,
                 .systemInfo = systemInfo,
-                .audioHardware = audioHardware,
+                .audioHardware = microphoneSource.hardware(),
                 .microphone = microphone,
                 .accessibility = accessibility,
                 .pasteboard = pasteboard,
@@ -131,7 +131,7 @@ struct HostProcess::Services {
     base::QtScheduler scheduler;
     prefs::FilePreferenceStore preferences;
     const system_info::LinuxSystemInfo systemInfo;
-    const audio::LinuxAudioHardware audioHardware;
+    const HostMicrophone microphoneSource;
     audio::LinuxMicrophoneAuthorization microphone;
     accessibility::LinuxAccessibility accessibility;
     pasteboard::LinuxPasteboard pasteboard;
@@ -167,7 +167,11 @@ void HostProcess::showMainWindow() {
     services.mainWindow = std::make_unique<MainFlutterWindow>(
         WindowEnvironment{.platform = services.platform(),
                           .makeComponents = [&services] { return services.makeComponents(); },
-                          .startLibrary = services.options.startLibrary});
+                          .startLibrary = [&services](app::HostServices host) {
+                              // The library records from the microphone the host lists.
+                              host.plugins.audioRecorder = services.microphoneSource.recorder();
+                              return services.options.startLibrary(host);
+                          }});
     services.mainWindow->awakeFromNib();
     services.window = services.mainWindow.get();
     services.delegate.setMainWindow(services.mainWindow.get());
@@ -179,5 +183,7 @@ AppDelegate& HostProcess::delegate() { return services_->delegate; }
 MainFlutterWindow& HostProcess::window() { return *services_->mainWindow; }
 
 base::Scheduler& HostProcess::scheduler() { return services_->scheduler; }
+
+const HostMicrophone& HostProcess::microphone() const { return services_->microphoneSource; }
 
 }  // namespace orvane::host

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "macos/Runner/app_delegate.h"
+#include "macos/Runner/host_microphone.h"
 #include "macos/Runner/main_flutter_window.h"
 
 #include <filesystem>
@@ -19,6 +20,7 @@ public:
     struct Options {
         std::filesystem::path preferencesRoot;  // where the preference domains live
         std::string home;                       // the user's home (installed input methods, caches)
+        std::string audioInputFile;             // a speech file played as the only microphone; empty: the system's
         LibraryStarter startLibrary;
         NativeReporterStarter startNativeReporter;
     };
@@ -34,6 +36,7 @@ public:
     AppDelegate& delegate();
     MainFlutterWindow& window();
     base::Scheduler& scheduler();
+    const HostMicrophone& microphone() const;
 
 private:
     struct Services;

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     }
     host::HostProcess host({.preferencesRoot = *preferencesRoot,
                             .home = qEnvironmentVariable("HOME").toStdString(),
+                            .audioInputFile = qEnvironmentVariable(host::kAudioInputFileVariable).toStdString(),
                             .startLibrary = libraryStarter(application),
                             .startNativeReporter = host::threadedNativeReporter()});
     host.showMainWindow();

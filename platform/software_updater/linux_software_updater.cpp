@@ -27,6 +27,14 @@ UpdateCheckResult judged(const AppcastRelease& newest, const QVersionNumber& run
     };
 }
 
+// A foreground check is where the platform's updater would download and
+// install; here that step is missing, and the caller must hear so.
+SoftwareUpdaterError cannotInstall(const UpdateCheckResult& result) {
+    std::string release = "build " + result.version.toStdString();
+    if (!result.shortVersion.isEmpty()) release += " (" + result.shortVersion.toStdString() + ")";
+    return SoftwareUpdaterError(release + " is offered, but this system cannot install updates in place");
+}
+
 }  // namespace
 
 LinuxSoftwareUpdater::LinuxSoftwareUpdater(Collaborators collaborators, QObject* parent)
@@ -56,6 +64,7 @@ QCoro::Task<> LinuxSoftwareUpdater::checkForUpdatesInForeground() {
     if (!alive) co_return;
     lastResult_ = result;
     emit checkFinished(result);
+    if (result.outcome == UpdateCheckResult::Outcome::updateAvailable) throw cannotInstall(result);
 }
 
 QCoro::Task<QByteArray> LinuxSoftwareUpdater::fetchFeed(QUrl feedUrl) {

@@ -1,5 +1,6 @@
 // The software updater on Linux: it reads the appcast and says whether a
-// newer build is offered. It never downloads, installs or runs anything.
+// newer build is offered. It never downloads, installs or runs anything, so a
+// foreground check that finds a newer build fails: it cannot update in place.
 #pragma once
 
 #include <chrono>
@@ -53,6 +54,9 @@ public:
 
     void setFeedUrl(const QString& feedUrl) override;
     void setScheduledCheckInterval(std::chrono::seconds interval) override;
+    // Reports the result (lastResult(), checkFinished) first; then, when a
+    // newer build is offered, fails with SoftwareUpdaterError saying it
+    // cannot be installed in place. Up to date is a success.
     QCoro::Task<> checkForUpdatesInForeground() override;
 
     std::chrono::seconds scheduledCheckInterval() const { return interval_; }

@@ -5,6 +5,7 @@
 #include "tools/reference-service/dictation_stream.h"
 #include "tools/reference-service/http_connection.h"
 #include "tools/reference-service/multipart_form.h"
+#include "tools/reference-service/release_feed.h"
 #include "tools/reference-service/service_api.h"
 #include "tools/reference-service/service_script.h"
 
@@ -86,6 +87,9 @@ public:
     void refuseNextStreamUpgrade(int status = 401);
 
     ServiceSettings& settings() { return api_.settings(); }
+    // The release the version check and the appcast offer from now on; until
+    // then the product's own version, so the product finds no update.
+    void offerVersion(const OfferedVersion& offered) { settings().release = releaseOf(offered); }
     ServiceApi& api() { return api_; }
     Json demoSession() { return api_.demoSession(); }
 

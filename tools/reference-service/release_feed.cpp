@@ -2,6 +2,7 @@
 #include "tools/reference-service/release_feed.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 
 namespace orvane::tools {
 namespace {
@@ -16,6 +17,27 @@ QString textOf(const Json& release, const char* key) {
 QByteArray xmlEscaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
 
 }  // namespace
+
+OfferedVersion OfferedVersion::product() { return {ORVANE_PRODUCT_VERSION, ORVANE_PRODUCT_BUILD_NUMBER}; }
+
+std::optional<OfferedVersion> OfferedVersion::parse(std::string_view text) {
+    static const QRegularExpression kShape(QStringLiteral(R"(\A(\d+(?:\.\d+)*)(?:\+(\d+))?\z)"));
+    const QRegularExpressionMatch match = kShape.match(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    if (!match.hasMatch()) return std::nullopt;
+    OfferedVersion offered{match.captured(1).toStdString(), match.captured(2).toStdString()};
+    if (offered.buildNumber.empty())
+        offered.buildNumber = std::to_string(std::stoll(product().buildNumber) + 1);
+    return offered;
+}
+
+Json releaseOf(const OfferedVersion& offered) {
+    Json release = sampleRelease();
+    release["name"] = "Orvane " + offered.version;
+    release["version"] = offered.version;
+    release["build_number"] = offered.buildNumber;
+    release["download_url"] = "https://downloads.invalid/orvane-" + offered.version + ".zip";
+    return release;
+}
 
 Json sampleRelease() {
     return Json{{"name", "Orvane 1.0.13"},

@@ -67,7 +67,7 @@ Json normalisedPhrases(const Json& body) {
 
 ServiceApi::ServiceApi(ClockMs clockMs, AccountRegistry::RandomText randomText, AccountRegistry::RandomCode randomCode)
     : clockMs_(std::move(clockMs)), accounts_(std::move(randomText), std::move(randomCode)) {
-    settings_.release = sampleRelease();
+    settings_.release = releaseOf(OfferedVersion::product());
 }
 
 HttpReply ServiceApi::answer(const HttpRequest& request, const std::vector<MultipartPart>& parts) {

@@ -26,7 +26,7 @@ inline constexpr const char* kProjectKey = "duvur-odozu-vidaru";
 struct ServiceSettings {
     QString transcript = QStringLiteral("今天下午三点开会，请准时参加。");
     Json runtimeConfig = Json{{"asr_input_mode", "stream"}, {"asr_stream_enabled", true}};
-    Json release;  // an AppVersionInfo object; see release_feed.h
+    Json release;  // an AppVersionInfo object; see release_feed.h. The product's own by default.
     PublicLexicon lexicon = PublicLexicon::sample();
     std::int64_t accountDailyChars = 5000;
     std::int64_t anonymousDailyChars = 1000;

@@ -30,9 +30,6 @@ void ControllerScenario::SetUp() {
         neighbourCalls.push_back("syncPublicLexicon");
         co_return;
     };
-    // The service offers the build the controller runs as, so no update
-    // dialog opens unless a test publishes a newer release.
-    service.settings().release["build_number"] = controller::RunningVersion{}.buildNumber;
     // The host-call lines are debug lines.
     base::Logger::instance().setMinimumLevel(base::LogLevel::Debug);
 }
@@ -75,7 +72,7 @@ void ControllerScenario::startController(controller::PlatformFacts facts) {
         .serviceBaseUrl = baseUrl,
         .recorder = recorder.get(),
         .keyboardEngines = keyboardEngines,
-        .inAppUpdates = &inAppUpdates,
+        .inAppUpdates = updates,
         .promotionClient = &promotion,
         .clipboard = &clipboard,
         .resolveAppVersion = [this] { return resolveAppVersion(); },

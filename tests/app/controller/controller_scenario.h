@@ -94,6 +94,7 @@ public:
     // The updater the in-app update reaches, and the promotion client.
     software_updater::RecordingSoftwareUpdater updater;
     InAppUpdateService inAppUpdates{updater};
+    InAppUpdateService* updates = &inAppUpdates;  // what the next start uses
     FakePromotionClient promotion;
     std::unique_ptr<controller::VoiceTypingHome> home;
     // The keyboard's tables and engines for the next start; none: the built-in ones.

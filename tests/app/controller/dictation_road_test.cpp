@@ -81,6 +81,42 @@ TEST_F(DictationRoadTest, AShortcutDictationStreamsTheMicrophoneAndInsertsTheTra
     EXPECT_THAT(log, Not(HasSubstr("Authorization")));
 }
 
+// The host's speech file as the only microphone: the library records from
+// the recorder the file made, the host lists that file's device alone (as its
+// bridge answers over the same FileMicrophone), and the capsule names it.
+TEST_F(DictationRoadTest, ASpeechFileAsTheMicrophoneIsNamedInTheCapsuleAndHeardExactly) {
+    const QByteArray speech = audio::PcmSource::sine(523, 0.25, 1100ms).samples;
+    const std::filesystem::path path = std::filesystem::path(temporary->path().toStdString()) / "standup.wav";
+    {
+        QFile file(QString::fromStdString(path.string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(audio::wavHeader(std::size_t(speech.size()), 16000, 1) + speech);
+    }
+    const audio::FileMicrophone microphone(path);
+    recorder = microphone.makeRecorder(scheduler);
+    host->deviceUids = {microphone.device().id};
+    host->defaultDeviceUid = microphone.device().id;
+    startSignedIn();
+
+    const auto start = pressShortcut();
+    waitForReply(start, "the start's reply");
+    ASSERT_TRUE(state().recording) << state().voicePrompt;
+    advance(1500ms, 100ms);
+    EXPECT_EQ(state().recordingMicrophoneLabel, "standup.wav");
+    EXPECT_EQ(lastOverlay()["state"], "recording");
+    EXPECT_EQ(lastOverlay()["microphoneLabel"], "standup.wav");
+    const auto finish = pressShortcut();
+    waitForReply(finish, "the finish's reply");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    EXPECT_THAT(host->insertedTexts, ::testing::ElementsAre(kTranscript));
+
+    std::vector<tools::StreamRecord> streams;
+    for (const tools::StreamRecord& record : startedStreams())
+        if (!record.audio.isEmpty()) streams.push_back(record);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams.front().audio, QByteArray(9600, '\0') + speech) << "the lead-in, then exactly the file";
+}
+
 TEST_F(DictationRoadTest, TheStandbySessionIsTakenByTheNextDictation) {
     startSignedIn();
     waitFor([&] { return startedStreams().size() == 1; }, "the standby's start message");

@@ -5,6 +5,7 @@
 
 #include "app/controller/voice_error_message.h"
 #include "app/services/api_exception.h"
+#include "platform/audio/file_microphone.h"
 #include "platform/audio/pcm_audio.h"
 #include "platform/channels/channel_names.h"
 #include "tests/app/controller/controller_scenario.h"

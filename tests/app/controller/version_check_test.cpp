@@ -4,6 +4,7 @@
 #include "tests/app/controller/controller_scenario.h"
 
 #include "base/qt/detach.h"
+#include "app/services/app_version_resolver.h"
 #include "platform/software_updater/linux_software_updater.h"
 #include "tools/reference-service/release_feed.h"
 
@@ -215,24 +216,98 @@ TEST_F(VersionCheckTest, TheInAppUpdateHandsTheUpdaterTheServicesAppcast) {
     EXPECT_FALSE(toastShown(QStringLiteral("无法启动应用内更新，请稍后重试"), true));
     EXPECT_EQ(views.openCount(ViewKind::versionUpdateDialog), 0) << "a dismissible dialog closes first";
 
-    // The Linux updater given that feed reads the release from the service.
+    // The Linux updater given that feed reads the release from the service,
+    // and cannot install it.
     software_updater::LinuxSoftwareUpdater linuxUpdater({.network = network, .scheduler = scheduler, .runningVersion = "43"});
     linuxUpdater.setFeedUrl(QString::fromStdString(feed));
-    run(linuxUpdater.checkForUpdatesInForeground());
+    EXPECT_TRUE(orvane::testing::failureOf<software_updater::SoftwareUpdaterError>(
+        *this, linuxUpdater.checkForUpdatesInForeground()));
     ASSERT_TRUE(linuxUpdater.lastResult().has_value());
     EXPECT_EQ(linuxUpdater.lastResult()->outcome, software_updater::UpdateCheckResult::Outcome::updateAvailable);
     EXPECT_EQ(linuxUpdater.lastResult()->version, QStringLiteral("44"));
 }
 
-TEST_F(VersionCheckTest, AFailingUpdaterShowsItsNotice) {
-    publish();
+TEST_F(VersionCheckTest, AFailingUpdaterShowsItsNoticeWhenTheReleaseHasNoDownloadAddress) {
+    publish({{"download_url", ""}});
     updater.failNext(RecordingSoftwareUpdater::Call::checkForUpdatesInForeground, "feed unreadable");
     startConsented();
     waitForDialog();
     press("primary");
     waitFor([&] { return toastShown(QStringLiteral("无法启动应用内更新，请稍后重试"), true); }, "the updater notice");
     EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("macOS in-app update failed: feed unreadable"));
+    EXPECT_EQ(host->count("openUrl"), 0);
 }
+
+// The product's own version, as its resolver finds it, against the service
+// as it starts: no update, so no dialog on a start.
+TEST_F(VersionCheckTest, TheDefaultServiceOffersTheProductItselfSoAStartShowsNoDialog) {
+    AppVersionResolver resolver(AppVersionResolver::productSources());
+    resolveAppVersion = [&resolver]() -> QCoro::Task<controller::RunningVersion> {
+        const AppRuntimeVersion version = co_await resolver.resolve();
+        co_return controller::RunningVersion{.version = version.version, .buildNumber = version.buildNumber};
+    };
+    startConsented();
+    waitFor([&] { return checks() == 1 && !state().checkingAppVersion; }, "the check after consent");
+    const std::string query = service.requestsTo(QString::fromLatin1(kCheckPath))[0].query.toStdString();
+    EXPECT_THAT(query, ::testing::HasSubstr("current_version=1.0.12&build_number=43"));
+    settle();
+    EXPECT_EQ(views.presentedCount(ViewKind::versionUpdateDialog), 0);
+    EXPECT_TRUE(views.toasts().empty());
+    // Asked again by hand, the answer shows: the product is the newest.
+    views.home()->actions.checkAppVersion();
+    waitFor([&] { return toastShown(QStringLiteral("当前已是最新版本"), false); }, "the up-to-date notice");
+    EXPECT_EQ(views.presentedCount(ViewKind::versionUpdateDialog), 0);
+}
+
+struct LinuxUpdateCase {
+    const char* name;
+    bool hostOpens;
+};
+
+void PrintTo(const LinuxUpdateCase& c, std::ostream* out) { *out << c.name; }
+
+class LinuxUpdateTest : public VersionCheckTest, public ::testing::WithParamInterface<LinuxUpdateCase> {
+protected:
+    // The product's updater on this system, at the product's build.
+    software_updater::LinuxSoftwareUpdater linuxUpdater{{.network = network, .scheduler = scheduler, .runningVersion = "43"}};
+    InAppUpdateService linuxUpdates{linuxUpdater};
+};
+
+// The updater of this system cannot install in place: the in-app update fails
+// loudly and the release's download address takes over, opened by the host or
+// else copied.
+TEST_P(LinuxUpdateTest, TheInAppUpdateFallsBackToTheDownloadAddress) {
+    updates = &linuxUpdates;
+    service.offerVersion({"1.0.13", "44"});
+    if (!GetParam().hostOpens)
+        host->launchIntent.script("openUrl", channels::MethodResponse::success(channels::Value(false)));
+    startConsented();
+    waitForDialog();
+    EXPECT_EQ(dialog().value("primaryLabel"), QStringLiteral("应用内更新"));
+    clipboard.simulateExternalCopyText("别处复制的");
+    press("primary");
+
+    const std::string address = "https://downloads.invalid/orvane-1.0.13.zip";
+    if (GetParam().hostOpens) {
+        waitFor([&] { return !host->openedUrls.empty(); }, "the opened address");
+        EXPECT_THAT(host->openedUrls, ElementsAre(address));
+        EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), "别处复制的") << "nothing copied";
+    } else {
+        waitFor([&] { return toastShown(QStringLiteral("下载地址已复制"), false); }, "the copied notice");
+        EXPECT_EQ(host->count("openUrl"), 1);
+        EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), address);
+    }
+    EXPECT_THAT(logs.allMessages(),
+                ::testing::HasSubstr("macOS in-app update failed: build 44 (1.0.13) is offered, but this system "
+                                     "cannot install updates in place"));
+    EXPECT_FALSE(toastShown(QStringLiteral("无法启动应用内更新，请稍后重试"), true));
+    EXPECT_EQ(service.requestsTo(QStringLiteral("/v1/projects/duvur-odozu-vidaru/versions/macos/appcast.xml")).size(), 1u)
+        << "the updater read the appcast first";
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, LinuxUpdateTest,
+                         ::testing::Values(LinuxUpdateCase{"opens", true}, LinuxUpdateCase{"refuses", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct AddressCase {
     const char* name;

@@ -234,6 +234,7 @@ TEST_F(ServiceClientFixture, HealthSummary) {
 }
 
 TEST_F(ServiceClientFixture, VersionCheckReadsTheReleaseRecord) {
+    service.offerVersion({"1.0.13", "44"});
     const VersionCheckResult older = run(client().checkVersion("43", "1.0.12", "macos"));
     EXPECT_TRUE(older.updateAvailable);
     EXPECT_FALSE(older.forceUpdate);

@@ -25,7 +25,7 @@ struct FakeHostPlatform {
                 .workspace = workspace,
                 .applications = applications,
                 .systemInfo = systemInfo,
-                .audioHardware = audio,
+                .audioHardware = *audioHardware,
                 .microphone = microphone,
                 .accessibility = accessibility,
                 .pasteboard = *hostPasteboard,
@@ -43,6 +43,7 @@ struct FakeHostPlatform {
     events::VirtualInputSession input{[this] { return accessibility.trusted; }};
     system_info::FixedSystemInfo systemInfo;
     audio::FakeAudioHardware audio;
+    const audio::AudioHardware* audioHardware = &audio;  // what the bridge lists
     audio::FakeMicrophoneAuthorization microphone;
     accessibility::RecordingAccessibility accessibility;
     pasteboard::FakePasteboard pasteboard;

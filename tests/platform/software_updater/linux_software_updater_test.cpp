@@ -1,5 +1,6 @@
 // The Linux software updater reads the reference service's appcast, judges
-// its newest release against the running build and never fetches the archive.
+// its newest release against the running build, never fetches the archive
+// and fails a check that finds a build it cannot install.
 #include <gtest/gtest.h>
 
 #include "platform/software_updater/linux_software_updater.h"
@@ -32,10 +33,7 @@ public:
     }
 
     // The service's feed offering the build `build` of version `version`.
-    void offerRelease(const char* version, const char* build) {
-        service.settings().release["version"] = version;
-        service.settings().release["build_number"] = build;
-    }
+    void offerRelease(const char* version, const char* build) { service.offerVersion({version, build}); }
 
     std::string failureMessage() {
         const auto error = orvane::testing::failureOf<SoftwareUpdaterError>(*this, updater.checkForUpdatesInForeground(),
@@ -63,7 +61,13 @@ TEST_F(LinuxSoftwareUpdaterTest, JudgesTheNewestReleaseAgainstTheRunningBuild) {
         SCOPED_TRACE(c.build);
         offerRelease("1.0.13", c.build);
         QSignalSpy finished(&updater, &LinuxSoftwareUpdater::checkFinished);
-        run(updater.checkForUpdatesInForeground());
+        if (c.outcome == Outcome::updateAvailable) {
+            // It cannot install what it found, and says so instead of succeeding.
+            EXPECT_EQ(failureMessage(), "build " + std::string(c.build) +
+                                            " (1.0.13) is offered, but this system cannot install updates in place");
+        } else {
+            run(updater.checkForUpdatesInForeground());
+        }
         ASSERT_TRUE(updater.lastResult());
         EXPECT_EQ(updater.lastResult()->outcome, c.outcome);
         EXPECT_EQ(updater.lastResult()->shortVersion, QStringLiteral("1.0.13"));
@@ -85,7 +89,7 @@ TEST_F(LinuxSoftwareUpdaterTest, PicksTheHighestVersionWhateverTheItemOrder) {
   <item><enclosure url="https://downloads.invalid/b.zip" u:version="47" u:shortVersionString="1.1.0" length="20"/></item>
   <item><enclosure url="https://downloads.invalid/c.zip" u:version="46" length="30" u:edSignature="c2ln"/></item>
 </channel></rss>)");
-    run(updater.checkForUpdatesInForeground());
+    EXPECT_NE(failureMessage().find("build 47 (1.1.0) is offered"), std::string::npos);
     ASSERT_TRUE(updater.lastResult());
     EXPECT_EQ(*updater.lastResult(), (UpdateCheckResult{.outcome = Outcome::updateAvailable,
                                                         .version = QStringLiteral("47"),
@@ -96,7 +100,7 @@ TEST_F(LinuxSoftwareUpdaterTest, PicksTheHighestVersionWhateverTheItemOrder) {
 
 TEST_F(LinuxSoftwareUpdaterTest, AFeedThatCannotBeReadFailsTheCheckAndKeepsTheLastResult) {
     offerRelease("1.0.13", "44");
-    run(updater.checkForUpdatesInForeground());
+    EXPECT_NE(failureMessage().find("cannot install updates in place"), std::string::npos);
     ASSERT_TRUE(updater.lastResult());
     const UpdateCheckResult before = *updater.lastResult();
 

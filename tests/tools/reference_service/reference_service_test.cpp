@@ -92,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         EndpointCase{"ContributionsWithoutConsent", "POST", "/v1/lexicon/contributions",
                      Json{{"privacy_accepted", false}, {"items", Json::array()}}, false, 403, "", nullptr},
         EndpointCase{"VersionCheckOld", "GET",
-                     "/v1/projects/duvur-odozu-vidaru/versions/check?platform=macos&channel=stable&current_version=1.0.12&build_number=43",
-                     std::nullopt, false, 200, "/version/build_number", "44"},
+                     "/v1/projects/duvur-odozu-vidaru/versions/check?platform=macos&channel=stable&current_version=1.0.11&build_number=42",
+                     std::nullopt, false, 200, "/version/build_number", "43"},
         EndpointCase{"VersionCheckCurrent", "GET",
-                     "/v1/projects/duvur-odozu-vidaru/versions/check?platform=macos&channel=stable&current_version=1.0.13&build_number=44",
+                     "/v1/projects/duvur-odozu-vidaru/versions/check?platform=macos&channel=stable&current_version=1.0.12&build_number=43",
                      std::nullopt, false, 200, "/update_available", false},
         EndpointCase{"Unknown", "GET", "/v1/nothing", std::nullopt, false, 404, "/detail", "Not Found"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -110,8 +110,52 @@ TEST_F(ServiceFixture, StaticPagesAndAppcastAreServedWithTheirTypes) {
     const Exchange feed = client->send("GET", "/v1/projects/duvur-odozu-vidaru/versions/macos/appcast.xml");
     EXPECT_EQ(feed.status, 200);
     EXPECT_TRUE(feed.contentType.startsWith("application/rss+xml"));
-    EXPECT_TRUE(feed.body.contains("<sparkle:version>44</sparkle:version>"));
+    EXPECT_TRUE(feed.body.contains("<sparkle:version>43</sparkle:version>"));
     EXPECT_TRUE(feed.body.contains("sparkle:edSignature=\"c2lnbmF0dXJl\""));
+}
+
+// The product asks with its own version; the service offers that version
+// unless told to offer another.
+TEST_F(ServiceFixture, TheProductFindsNoUpdateUntilANewerVersionIsOffered) {
+    const OfferedVersion product = OfferedVersion::product();
+    EXPECT_EQ(product, (OfferedVersion{"1.0.12", "43"})) << "the bundle's CFBundleShortVersionString and CFBundleVersion";
+    const std::string check = "/v1/projects/duvur-odozu-vidaru/versions/check?platform=macos&channel=stable&current_version=" +
+                              product.version + "&build_number=" + product.buildNumber;
+    const Json current = client->send("GET", QString::fromStdString(check)).json();
+    EXPECT_EQ(current.at("update_available"), false);
+    EXPECT_TRUE(current.at("version").is_null());
+
+    service->offerVersion({"1.0.13", "44"});
+    const Json newer = client->send("GET", QString::fromStdString(check)).json();
+    EXPECT_EQ(newer.at("update_available"), true);
+    EXPECT_EQ(newer.at("version").at("version"), "1.0.13");
+    EXPECT_EQ(newer.at("version").at("build_number"), "44");
+    EXPECT_EQ(newer.at("version").at("download_url"), "https://downloads.invalid/orvane-1.0.13.zip");
+    const Exchange feed = client->send("GET", "/v1/projects/duvur-odozu-vidaru/versions/macos/appcast.xml");
+    EXPECT_TRUE(feed.body.contains("<sparkle:version>44</sparkle:version>"));
+    EXPECT_TRUE(feed.body.contains("<sparkle:shortVersionString>1.0.13</sparkle:shortVersionString>"));
+}
+
+TEST(OfferedVersion, ParsesAVersionAndAnOptionalBuild) {
+    struct Case {
+        const char* text;
+        std::optional<OfferedVersion> parsed;
+    };
+    const Case cases[] = {
+        {"1.0.13+44", OfferedVersion{"1.0.13", "44"}},
+        {"2", OfferedVersion{"2", "44"}},         // without a build: the one after the product's
+        {"1.0.13", OfferedVersion{"1.0.13", "44"}},
+        {"", std::nullopt},
+        {"1.0.13+", std::nullopt},
+        {"+44", std::nullopt},
+        {" 1.0.13", std::nullopt},
+        {"1.x", std::nullopt},
+        {"1..3", std::nullopt},
+        {"1.0.13+44+1", std::nullopt},
+        {"1.0.13+4a", std::nullopt},
+        {"1.0.13+44\n", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OfferedVersion::parse(c.text), c.parsed) << '"' << c.text << '"';
 }
 
 TEST_F(ServiceFixture, SmsCodeSignsUpThenTheNewAccountReadsItselfAndRefreshRotatesTokens) {
