@@ -321,6 +321,24 @@ void DictationRecording::handleStreamingTranscript(const std::string& text, bool
     overlay_.showTranscript(trimmed, isFinal);
 }
 
+namespace {
+
+// The opening may end after the controller and its scheduler went (a quit
+// while the standby connects): the time is read only while the owner lives.
+QCoro::Task<std::shared_ptr<DictationStreamSession>> openStandbySession(DictationApiClient api, DictationRequest request,
+                                                                        base::Scheduler& scheduler, MountWatch watch,
+                                                                        TranscriptCallback onTranscript) {
+    const base::SteadyTime started = scheduler.clock().steadyNow();
+    auto session = co_await api.startDictationStream(nullptr, std::move(request), std::move(onTranscript));
+    if (watch.ownerAlive()) {
+        kControllerLog.info("dictation standby ready: " +
+                            std::to_string((scheduler.clock().steadyNow() - started).count() / 1000) + "ms");
+    }
+    co_return session;
+}
+
+}  // namespace
+
 void DictationRecording::maintainStreamStandby() {
     if (!context_.mounted()) return;
     VoiceTypingHomeState& s = context_.state;
@@ -335,16 +353,10 @@ void DictationRecording::maintainStreamStandby() {
     }
     if (s.voiceStartPending || (s.recording && base::trimWhitespace(s.voiceResultText).empty())) return;
     StreamConnectionSpec spec = streamConnectionSpec(voiceCleanupWorkflow());
-    DictationApiClient api = context_.api();
-    base::Scheduler& scheduler = context_.scheduler;
     base::detach(s.streamPrewarmer->ensure(
-        spec.key, [api, request = std::move(spec.request), &scheduler](TranscriptCallback onTranscript)
-                      -> QCoro::Task<std::shared_ptr<DictationStreamSession>> {
-            const base::SteadyTime started = scheduler.clock().steadyNow();
-            auto session = co_await api.startDictationStream(nullptr, request, std::move(onTranscript));
-            kControllerLog.info("dictation standby ready: " +
-                                std::to_string((scheduler.clock().steadyNow() - started).count() / 1000) + "ms");
-            co_return session;
+        spec.key, [api = context_.api(), request = std::move(spec.request), &scheduler = context_.scheduler,
+                   watch = context_.watch()](TranscriptCallback onTranscript) {
+            return openStandbySession(api, request, scheduler, watch, std::move(onTranscript));
         }));
 }
 

@@ -95,6 +95,7 @@ void HostWindowHarness::start() {
     host_ = std::make_unique<host::HostProcess>(host::HostProcess::Options{
         .preferencesRoot = *root,
         .home = testHome().string(),
+        .audioInputFile = audioInputFile_.string(),
         .startLibrary =
             [serviceBaseUrl, crashFolder](app::HostServices services) {
                 app::EntryOptions options;
@@ -157,14 +158,32 @@ void HostWindowHarness::waitUntilNoToast() {
     waitFor([&] { return findShown(QStringLiteral("toastBox")) == nullptr; }, "the toast to go");
 }
 
+// Input goes to the top-level window, as the windowing system delivers it,
+// so it takes the same way through the host's filters and widgets.
 void HostWindowHarness::click(QQuickItem& item) {
     const QPointF centre = item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
-    QTest::mouseClick(&libraryView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    const QPoint inWindow = libraryView().mapTo(&window(), centre.toPoint());
+    QTest::mouseClick(window().windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
 }
 
 void HostWindowHarness::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target != nullptr ? target : &window(), key, modifiers);
+    QTest::keyClick(window().windowHandle(), key, modifiers);
+}
+
+app::controller::VoiceTypingHome* HostWindowHarness::controller() {
+    app::Application* library = host_ ? host_->window().library() : nullptr;
+    return library == nullptr ? nullptr : library->controller();
+}
+
+QWidget* HostWindowHarness::shownNativeWindow(const QString& objectName) const {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == objectName && widget->isVisible()) return widget;
+    }
+    return nullptr;
+}
+
+std::filesystem::path HostWindowHarness::saveScreenshot(QWidget& widget, std::string_view step) {
+    return testing::saveScreenshot(widget.grab().toImage(), "host_window-" + currentTestName() + "-" + std::string(step));
 }
 
 QImage HostWindowHarness::grab() { return window().grab().toImage(); }

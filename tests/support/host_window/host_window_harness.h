@@ -5,6 +5,7 @@
 // can be saved as a screenshot of the window.
 #pragma once
 
+#include "app/controller/voice_typing_home.h"
 #include "macos/Runner/host_process.h"
 #include "tests/support/recording_log_sink.h"
 #include "tests/support/test_environment.h"
@@ -42,6 +43,10 @@ public:
     void storeGuideCompleted();
     void storeDemoSession();
 
+    // The speech file played as the microphone (ORVANE_AUDIO_INPUT_FILE in
+    // the program); call before start().
+    void setAudioInputFile(std::filesystem::path file) { audioInputFile_ = std::move(file); }
+
     // Builds the host and shows its window, as the program does.
     void start();
     // Ends the run (the window, library and bridge go) and starts again over
@@ -50,6 +55,11 @@ public:
     void stop();
 
     host::MainFlutterWindow& window() { return host_->window(); }
+    // The library's controller; null before start() or without one.
+    app::controller::VoiceTypingHome* controller();
+    // A shown native window of the host other than the main one (the
+    // capsule, "voiceOverlayPanel"), by object name; null when none shows.
+    QWidget* shownNativeWindow(const QString& objectName) const;
     QWidget& libraryView();
 
     // Turns the event loop, in real time, until `done` holds; fails the test
@@ -89,6 +99,7 @@ public:
     // The window as the user sees it, saved as "host_window-<suite>-<step>.png".
     QImage grab();
     std::filesystem::path saveScreenshot(std::string_view step);
+    std::filesystem::path saveScreenshot(QWidget& widget, std::string_view step);
 
 private:
     tools::ReferenceService service_;
@@ -96,6 +107,7 @@ private:
     FreshPreferencesRoot preferences_;
     LogCapture log_;
     std::size_t shownLinesSeen_ = 0;
+    std::filesystem::path audioInputFile_;
     std::unique_ptr<host::HostProcess> host_;
 };
 
