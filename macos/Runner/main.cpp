@@ -9,6 +9,7 @@
 #include "macos/Runner/app_delegate.h"
 #include "macos/Runner/bundled_input_method_installer.h"
 #include "macos/Runner/insertion/macos_external_text_inserter.h"
+#include "macos/Runner/installer/process_stopper.h"
 #include "macos/Runner/launch_url_forwarder.h"
 #include "macos/Runner/main_flutter_window.h"
 #include "app/app_config.h"
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
                                                     .scheduler = scheduler,
                                                     .systemInfo = systemInfo,
                                                     .home = qEnvironmentVariable("HOME").toStdString(),
-                                                    .temporaryRoot = std::filesystem::temp_directory_path()};
+                                                    .temporaryRoot = std::filesystem::temp_directory_path(),
+                                                    .user = runner::currentUserName()};
 
     // The system facts already read the host's Info.plist; an empty identifier means it could not be read.
     const std::string bundleIdentifier = systemInfo.bundle().identifier;
