@@ -94,8 +94,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setQuitOnLastWindowClosed(host::AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
+    const auto preferencesRoot = prefs::preferencesRootOfThisProcess();
+    if (!preferencesRoot) {
+        std::cerr << "Orvane: no home folder for the preferences" << std::endl;
+        return 1;
+    }
     const std::vector<std::string> urls = urlArguments(argc, argv);
-    const std::filesystem::path socket = host::launchSocketPath();
+    const std::filesystem::path socket = host::launchSocketPath(*preferencesRoot);
     if (host::forwardToRunningInstance(socket, urls)) return 0;
 
     QPointer<host::MainFlutterWindow> frontWindow;
@@ -110,11 +115,6 @@ int main(int argc, char** argv) {
 
     base::SystemClock clock;
     base::QtScheduler scheduler(clock);
-    const auto preferencesRoot = prefs::preferencesRootOfThisProcess();
-    if (!preferencesRoot) {
-        std::cerr << "Orvane: no home folder for the preferences" << std::endl;
-        return 1;
-    }
     prefs::FilePreferenceStore preferences(*preferencesRoot);
     const system_info::LinuxSystemInfo systemInfo;
     const audio::LinuxAudioHardware audioHardware;
