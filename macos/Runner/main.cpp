@@ -1,7 +1,6 @@
 // The host program: hands a second start's URLs to the running instance, or
 // starts the delegate (native crash reporter first), the main window with
 // its bridge and the library, and the event loop.
-#include "app/app_build_info.h"
 #include "app/services/crash_capturing_application.h"
 #include "base/qt/qt_main_thread_poster.h"
 #include "base/qt/qt_scheduler.h"
@@ -20,6 +19,7 @@
 #include "macos/Runner/phrases/macos_system_phrase_store.h"
 #include "macos/Runner/shortcuts/event_source_shortcut_capture.h"
 #include "macos/Runner/shortcuts/event_source_shortcut_monitors.h"
+#include "macos/Runner/started_line.h"
 #include "macos/Runner/status_menu/macos_status_menu_controller.h"
 #include "macos/Runner/status_menu/menu_thumbnail.h"
 #include "macos/Runner/termination_signals.h"
@@ -111,12 +111,12 @@ int main(int argc, char** argv) {
     host::AppDelegate delegate({.startNativeReporter = host::threadedNativeReporter(),
                                 .mainThread = mainThread,
                                 .workspace = workspace});
-    std::cout << "Orvane " << app::libraryVersion() << " started" << std::endl;
 
     base::SystemClock clock;
     base::QtScheduler scheduler(clock);
     prefs::FilePreferenceStore preferences(*preferencesRoot);
     const system_info::LinuxSystemInfo systemInfo;
+    std::cout << host::startedLine(systemInfo.bundle()) << std::endl;
     const audio::LinuxAudioHardware audioHardware;
     audio::LinuxMicrophoneAuthorization microphone;
     accessibility::LinuxAccessibility accessibility;
