@@ -22,7 +22,7 @@ std::unique_ptr<runner::MacosInputMethodInstaller> makeBundledInputMethodInstall
         .workspace = platform.workspace,
         .scheduler = platform.scheduler,
         .host = hostBundleOfThisProcess(platform.systemInfo),
-        .places = {.home = platform.home, .temporaryRoot = platform.temporaryRoot},
+        .places = {.home = platform.home, .temporaryRoot = platform.temporaryRoot, .user = platform.user},
     });
 }
 

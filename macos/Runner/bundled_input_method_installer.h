@@ -25,6 +25,7 @@ struct InstallerPlatform {
     const system_info::SystemInfo& systemInfo;
     std::filesystem::path home;           // the user's home folder
     std::filesystem::path temporaryRoot;  // where the payload is unpacked
+    std::string user;                     // the user's login name
 };
 
 // The host bundle the installer reads: the resources of this process's

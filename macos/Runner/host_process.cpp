@@ -8,6 +8,7 @@
 #include "macos/Runner/bundled_input_method_installer.h"
 #include "macos/Runner/cloud_clipboard_component.h"
 #include "macos/Runner/insertion/macos_external_text_inserter.h"
+#include "macos/Runner/installer/process_stopper.h"
 #include "macos/Runner/neutral_components.h"
 #include "macos/Runner/overlay/macos_voice_status_overlay.h"
 #include "macos/Runner/overlay/qt_overlay_panels.h"
@@ -62,7 +63,8 @@ struct HostProcess::Services {
                             .scheduler = scheduler,
                             .systemInfo = systemInfo,
                             .home = this->options.home,
-                            .temporaryRoot = std::filesystem::temp_directory_path()},
+                            .temporaryRoot = std::filesystem::temp_directory_path(),
+                            .user = runner::currentUserName()},
           applications(ownBundleIdentifier(systemInfo)),
           eventSource([this] { return accessibility.isProcessTrusted(accessibility::TrustPrompt::never); }) {}
 
@@ -185,5 +187,7 @@ MainFlutterWindow& HostProcess::window() { return *services_->mainWindow; }
 base::Scheduler& HostProcess::scheduler() { return services_->scheduler; }
 
 const HostMicrophone& HostProcess::microphone() const { return services_->microphoneSource; }
+
+const system_info::SystemInfo& HostProcess::systemInfo() const { return services_->systemInfo; }
 
 }  // namespace orvane::host

@@ -37,6 +37,7 @@ public:
     MainFlutterWindow& window();
     base::Scheduler& scheduler();
     const HostMicrophone& microphone() const;
+    const system_info::SystemInfo& systemInfo() const;
 
 private:
     struct Services;

@@ -2,6 +2,7 @@
 #include "macos/Runner/launch_url_forwarder.h"
 
 #include "base/private_folders.h"
+#include "base/sha256.h"
 
 #include <QLocalSocket>
 
@@ -16,6 +17,20 @@ constexpr int kForwardTimeoutMs = 2000;
 
 bool isPrintableAscii(std::string_view line) {
     return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+// The same folder reached through a link or a relative path is the same
+// profile; a root that does not exist yet is canonical as far as it exists.
+// Sixteen hex digits keep the socket's path well inside the 108 bytes a
+// socket address holds.
+std::string profileDigest(const std::filesystem::path& preferencesRoot) {
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(preferencesRoot, error);
+    if (error) canonical = std::filesystem::absolute(preferencesRoot, error).lexically_normal();
+    // "/a/b/" and "/a/b" are one folder.
+    std::string text = canonical.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return base::sha256Hex(text).substr(0, 16);
 }
 
 }  // namespace
@@ -46,13 +61,13 @@ std::optional<std::vector<std::string>> LaunchMessage::decode(std::string_view b
     return urls;
 }
 
-std::filesystem::path launchSocketPath() {
+std::filesystem::path launchSocketPath(const std::filesystem::path& preferencesRoot) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::filesystem::path folder = runtime != nullptr && *runtime != '\0'
                                              ? std::filesystem::path(runtime) / "orvane"
                                              : std::filesystem::temp_directory_path() /
                                                    ("orvane-" + std::to_string(::getuid()));
-    return folder / "launch.socket";
+    return folder / ("launch-" + profileDigest(preferencesRoot) + ".socket");
 }
 
 bool forwardToRunningInstance(const std::filesystem::path& socket, const std::vector<std::string>& urls) {

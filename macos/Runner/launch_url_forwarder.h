@@ -29,8 +29,10 @@ struct LaunchMessage {
 
 // The socket lives in a folder only this user may enter ($XDG_RUNTIME_DIR,
 // else a private folder under the temporary folder named by the user id),
-// and the server accepts only this user's connections.
-std::filesystem::path launchSocketPath();
+// and the server accepts only this user's connections. Its name carries a
+// short digest of the canonical `preferencesRoot`: a start with another
+// preferences root is another profile, and must not hand its URLs to this one.
+std::filesystem::path launchSocketPath(const std::filesystem::path& preferencesRoot);
 
 // Hands `urls` to the instance listening at `socket`; true when one took them.
 bool forwardToRunningInstance(const std::filesystem::path& socket, const std::vector<std::string>& urls);

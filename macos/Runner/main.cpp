@@ -1,10 +1,10 @@
 // The host program: hands a second start's URLs to the running instance, or
 // starts the delegate (native crash reporter first), the main window with
 // its bridge and the library, and the event loop.
-#include "app/app_build_info.h"
 #include "app/services/crash_capturing_application.h"
 #include "macos/Runner/host_process.h"
 #include "macos/Runner/launch_url_forwarder.h"
+#include "macos/Runner/started_line.h"
 #include "macos/Runner/termination_signals.h"
 #include "platform/prefs/preferences_root.h"
 
@@ -48,21 +48,21 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setQuitOnLastWindowClosed(host::AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
-    const std::vector<std::string> urls = urlArguments(argc, argv);
-    const std::filesystem::path socket = host::launchSocketPath();
-    if (host::forwardToRunningInstance(socket, urls)) return 0;
-
-    std::cout << "Orvane " << app::libraryVersion() << " started" << std::endl;
     const auto preferencesRoot = prefs::preferencesRootOfThisProcess();
     if (!preferencesRoot) {
         std::cerr << "Orvane: no home folder for the preferences" << std::endl;
         return 1;
     }
+    const std::vector<std::string> urls = urlArguments(argc, argv);
+    const std::filesystem::path socket = host::launchSocketPath(*preferencesRoot);
+    if (host::forwardToRunningInstance(socket, urls)) return 0;
+
     host::HostProcess host({.preferencesRoot = *preferencesRoot,
                             .home = qEnvironmentVariable("HOME").toStdString(),
                             .audioInputFile = qEnvironmentVariable(host::kAudioInputFileVariable).toStdString(),
                             .startLibrary = libraryStarter(application),
                             .startNativeReporter = host::threadedNativeReporter()});
+    std::cout << host::startedLine(host.systemInfo().bundle()) << std::endl;
     host.showMainWindow();
     host::AppDelegate& delegate = host.delegate();
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QQuickWindow>
 #include <QVBoxLayout>
 
@@ -56,6 +57,14 @@ bool MainFlutterWindow::performKeyEquivalent(const events::EventRecord& event) {
     if (!commandW) return false;
     close();
     return true;
+}
+
+// Each show, the first one and a reopen after a close, hands the keyboard to
+// the library's view: the scene's focused item takes keys at once (Escape
+// closes a dialog) instead of after a click into the view.
+void MainFlutterWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (libraryView_ != nullptr) libraryView_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool MainFlutterWindow::eventFilter(QObject* watched, QEvent* event) {

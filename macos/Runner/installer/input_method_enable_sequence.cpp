@@ -83,8 +83,7 @@ void InputMethodEnableSequence::refreshInputSourceMenuAfterEnable(std::int64_t g
 
 void InputMethodEnableSequence::restartInputSourceMenuProcess(std::string_view name) {
     // The system starts the stopped agent again by itself.
-    if (!c_.processes.fileExists(c_.processStopper)) return;
-    (void)c_.processes.runAndWait(c_.processStopper, {std::string(name)});
+    (void)c_.processStopper.stop(c_.processes, name);
 }
 
 }  // namespace orvane::runner

@@ -10,6 +10,7 @@
 
 #include "base/scheduler.h"
 #include "macos/Runner/installer/input_method_source_state.h"
+#include "macos/Runner/installer/process_stopper.h"
 #include "platform/processes/process_runner.h"
 
 namespace orvane::runner {
@@ -45,7 +46,7 @@ public:
         InputMethodSourceState& state;
         base::Scheduler& scheduler;
         processes::ProcessRunner& processes;
-        std::filesystem::path processStopper;  // killall
+        ProcessStopper processStopper;
         InstallerSteps steps;
     };
 

@@ -65,7 +65,7 @@ MacosInputMethodInstaller::MacosInputMethodInstaller(Collaborators collaborators
           .state = state_,
           .scheduler = c_.scheduler,
           .processes = c_.processes,
-          .processStopper = c_.tools.processStopper,
+          .processStopper = processStopper(),
           .steps = {.requestConfirmationOnce = [this] { return requestSystemInputSourceEnableConfirmationOnce(); },
                     .selectInputMethod = [this] { return selectInputMethod(); }},
       }) {}
@@ -110,9 +110,7 @@ void MacosInputMethodInstaller::registerCurrentInstalledInputMethod() {
 }
 
 void MacosInputMethodInstaller::restartInstalledInputMethod(const fs::path& bundle) {
-    if (c_.processes.fileExists(c_.tools.processStopper)) {
-        (void)c_.processes.runAndWait(c_.tools.processStopper, {std::string(kInputMethodProcessName)});
-    }
+    (void)processStopper().stop(c_.processes, kInputMethodProcessName);
     // Read and cleared by the input method when it starts; it then selects its own source.
     (void)c_.preferences.setValue(kInputMethodPreferencesDomain, kInputMethodActivationRequestedKey, true);
     (void)c_.preferences.synchronize(kInputMethodPreferencesDomain);

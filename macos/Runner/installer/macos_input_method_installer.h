@@ -69,6 +69,7 @@ public:
     struct Places {
         std::filesystem::path home;            // the current user's home folder
         std::filesystem::path temporaryRoot;   // where temporary folders go
+        std::string user;                      // the current user's login name: whose programs are stopped
     };
 
     struct Collaborators {
@@ -119,6 +120,8 @@ private:
     std::optional<std::string> installPayload(const std::filesystem::path& archive,
                                               const std::filesystem::path& temporary);
     std::optional<std::string> storedText(std::string_view key);
+
+    ProcessStopper processStopper() const { return {.tool = c_.tools.processStopper, .user = c_.places.user}; }
 
     Collaborators c_;
     InputMethodSourceState state_;

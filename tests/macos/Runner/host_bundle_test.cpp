@@ -1,6 +1,9 @@
-// The built host bundle: its layout, and what the one bundle reader finds in it.
+// The built host bundle: its layout, what the one bundle reader finds in it,
+// and the start line the host prints from it.
+#include "macos/Runner/started_line.h"
 #include "platform/bundle_info/bundle_info.h"
 #include "platform/bundle_info/bundle_layout.h"
+#include "platform/system_info/linux_system_info.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,27 @@ TEST(HostBundle, TheDesktopEntryDeclaresTheSchemeAndStartsTheBundledProgram) {
     text << file.rdbuf();
     EXPECT_NE(text.str().find("MimeType=x-scheme-handler/orvane;"), std::string::npos);
     EXPECT_NE(text.str().find("Exec=\"" + (kBundle / "Contents" / "MacOS" / "Orvane").string() + "\" %U"), std::string::npos);
+}
+
+// Scripts match the line's first words, "Orvane <version> started".
+TEST(HostStartedLine, NamesTheProductsVersionAndBuild) {
+    struct Case {
+        system_info::BundleIdentity bundle;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{.shortVersion = "1.0.12", .buildVersion = "43"}, "Orvane 1.0.12 (43) started"},
+        {{.shortVersion = " 2.1 ", .buildVersion = ""}, "Orvane 2.1 started"},
+    };
+    for (const Case& row : cases) EXPECT_EQ(startedLine(row.bundle), row.line) << row.bundle.shortVersion;
+
+    // The built bundle's own, not the application library's version.
+    const system_info::LinuxSystemInfo built({.infoPlist = kBundle / "Contents" / "Info.plist"});
+    const std::string fromBundle = startedLine(built.bundle());
+    EXPECT_TRUE(fromBundle.starts_with("Orvane " ORVANE_PRODUCT_VERSION " (")) << fromBundle;
+    EXPECT_TRUE(fromBundle.ends_with(") started")) << fromBundle;
+    // Run outside its bundle: the product version built into the library.
+    EXPECT_EQ(startedLine({}), fromBundle);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
 #include "macos/Runner/launch_url_forwarder.h"
+#include "tests/support/test_environment.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <thread>
 
@@ -105,6 +107,31 @@ TEST_F(LaunchUrlForwarding, ASenderThatNeverClosesIsDroppedAfterTheTimeLimit) {
     scheduler.advanceBy(LaunchUrlListener::kReadTimeLimit);
     turnLoop();
     EXPECT_TRUE(delivered.empty());
+}
+
+// A start with another preferences root is another profile: it starts on its
+// own instead of handing its URLs to the running one.
+TEST(LaunchSocketPath, IsOnePerPreferencesRootHoweverTheRootIsWritten) {
+    namespace fs = std::filesystem;
+    const fs::path home = orvane::testing::newTestFolder("socket-roots-");
+    const fs::path root = home / "first" / "Library" / "Preferences";
+    fs::create_directories(root);
+    fs::create_directory_symlink(home / "first", home / "link");
+    const fs::path socket = launchSocketPath(root);
+
+    for (const fs::path& same : {root, fs::path(root.string() + "/"), home / "first" / "." / "Library" / "Preferences",
+                                 home / "link" / "Library" / "Preferences",
+                                 home / "first" / "Library" / ".." / "Library" / "Preferences"}) {
+        EXPECT_EQ(launchSocketPath(same), socket) << same;
+    }
+    const fs::path notYetMade = home / "second" / "Library" / "Preferences";
+    for (const fs::path& other : {notYetMade, home / "first" / "Library", home / "first"}) {
+        EXPECT_NE(launchSocketPath(other), socket) << other;
+        EXPECT_EQ(launchSocketPath(other).parent_path(), socket.parent_path()) << other;
+    }
+    EXPECT_EQ(launchSocketPath(fs::path(notYetMade.string() + "/")), launchSocketPath(notYetMade));
+    // What a socket's address holds, with the terminating zero.
+    EXPECT_LT(socket.string().size(), sizeof(sockaddr_un::sun_path));
 }
 
 TEST(LaunchUrlForwarder, NobodyListeningMeansNotForwarded) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -136,6 +137,34 @@ TEST_F(WindowFixture, CommandWClosesAndOtherKeyEquivalentsGoToTheDefault) {
     main.show();
     QTest::keyClick(main.libraryView(), Qt::Key_W, Qt::MetaModifier);
     EXPECT_FALSE(main.isVisible());
+}
+
+// An item of the scene that keeps the keys it is given.
+class KeyRecordingItem final : public QQuickItem {
+public:
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        keys.push_back(event->key());
+        event->accept();
+    }
+};
+
+// The first key after the window shows reaches the scene's focused item
+// through the window, with no click to focus the view first.
+TEST_F(WindowFixture, KeysToTheWindowReachTheScenesFocusedItemWithoutAClick) {
+    MainFlutterWindow& main = makeWindow();
+    main.awakeFromNib();
+    KeyRecordingItem item;
+    item.setParentItem(main.libraryView()->quickWindow()->contentItem());
+    item.setFocus(true);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(QApplication::focusWidget(), main.libraryView());
+    QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(item.keys, std::vector<int>{Qt::Key_Escape});
+    EXPECT_TRUE(item.hasActiveFocus());
 }
 
 TEST_F(WindowFixture, ClosingKeepsTheProgramAndReopeningShowsTheSameWindow) {

@@ -61,12 +61,12 @@ TEST_F(EnableSequenceTest, AConfirmationThreeSecondsLaterLeadsToSelectionAndOneM
     advanceTo(4500ms);  // enabled: the first select attempt selects
     EXPECT_TRUE(installer->isInputMethodEnabled());
     EXPECT_TRUE(installer->isInputMethodSelected());
-    EXPECT_EQ(runCount("/usr/bin/killall TextInputMenuAgent"), 0u);
+    EXPECT_EQ(runCount("/usr/bin/killall -u tester TextInputMenuAgent"), 0u);
     advanceTo(5000ms);  // the selection holds: the menu refresh starts
-    EXPECT_EQ(runCount("/usr/bin/killall TextInputMenuAgent"), 1u);
-    EXPECT_EQ(runCount("/usr/bin/killall ControlCenter"), 0u);
+    EXPECT_EQ(runCount("/usr/bin/killall -u tester TextInputMenuAgent"), 1u);
+    EXPECT_EQ(runCount("/usr/bin/killall -u tester ControlCenter"), 0u);
     advanceTo(5750ms);
-    EXPECT_EQ(runCount("/usr/bin/killall ControlCenter"), 1u);
+    EXPECT_EQ(runCount("/usr/bin/killall -u tester ControlCenter"), 1u);
     ASSERT_TRUE(emulator.setCurrent("com.apple.keylayout.ABC"));  // the system switches back
     advanceTo(6499ms);
     EXPECT_EQ(logCount(selectMode), 1u);
@@ -77,8 +77,8 @@ TEST_F(EnableSequenceTest, AConfirmationThreeSecondsLaterLeadsToSelectionAndOneM
     EXPECT_EQ(logCount(selectMode), 3u);
     advanceTo(60s);
     EXPECT_TRUE(installer->isInputMethodSelected());
-    EXPECT_EQ(runCount("/usr/bin/killall TextInputMenuAgent"), 1u);
-    EXPECT_EQ(runCount("/usr/bin/killall ControlCenter"), 1u);
+    EXPECT_EQ(runCount("/usr/bin/killall -u tester TextInputMenuAgent"), 1u);
+    EXPECT_EQ(runCount("/usr/bin/killall -u tester ControlCenter"), 1u);
     EXPECT_FALSE(installer->sequence().hasPendingStep());
     EXPECT_EQ(onDisk("com.apple.inputsources", "AppleEnabledThirdPartyInputSources"),
               prefs::Value(prefs::Array{prefs::Dictionary{{"Bundle ID", std::string(kParentId)}},
@@ -103,11 +103,23 @@ TEST_F(EnableSequenceTest, ARefusedConfirmationIsAskedOncePerProcessAndPayloadUn
     installer->refreshInstalledInputMethodIfNeeded();
     advanceTo(400s);
     EXPECT_EQ(logCount(askParent), 1u);
-    EXPECT_EQ(runCount("/usr/bin/killall VernioInputMethod"), 1u);  // not reinstalled
+    EXPECT_EQ(runCount("/usr/bin/killall -u tester VernioInputMethod"), 1u);  // not reinstalled
 
     (void)installer->install();  // an install clears both guards
     advanceTo(402s);
     EXPECT_EQ(logCount(askParent), 2u);
+}
+
+// killall without a user would stop every user's programs of that name.
+TEST_F(EnableSequenceTest, WithoutTheUsersNameNothingIsStoppedAndTheSequenceStillSelects) {
+    user.clear();
+    restartHost();
+    installWith({Policy::Kind::confirmAfterDelay, 3s});
+    advanceTo(60s);
+    EXPECT_TRUE(installer->isInputMethodSelected());
+    EXPECT_FALSE(installer->sequence().hasPendingStep());
+    for (const std::string& line : runner.runLines()) EXPECT_FALSE(line.starts_with("/usr/bin/killall")) << line;
+    EXPECT_EQ(runner.runLines().size(), 1u);  // the unpacker alone
 }
 
 TEST_F(EnableSequenceTest, SelectFailuresAreRetriedHalfASecondApart) {

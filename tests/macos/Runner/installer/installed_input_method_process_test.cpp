@@ -73,7 +73,7 @@ TEST(InstalledInputMethodProcess, InstallsStartsTheProgramAndEndsWithItsModeSele
                                          .workspace = workspace,
                                          .scheduler = scheduler,
                                          .host = {.resources = resources, .shortVersion = "1.4", .buildVersion = "7"},
-                                         .places = {.home = home, .temporaryRoot = home / "tmp"},
+                                         .places = {.home = home, .temporaryRoot = home / "tmp", .user = currentUserName()},
                                          .tools = {.processStopper = stopper}});
     installer.refreshInstalledInputMethodIfNeeded();
 
@@ -113,7 +113,7 @@ TEST(InstalledInputMethodProcess, InstallsStartsTheProgramAndEndsWithItsModeSele
     EXPECT_EQ(status.get("installed").asBool(), true);
     std::ostringstream stopped;
     stopped << std::ifstream(home / "stopper.log").rdbuf();
-    EXPECT_EQ(stopped.str().substr(0, stopped.str().find('\n')), "VernioInputMethod");
+    EXPECT_EQ(stopped.str().substr(0, stopped.str().find('\n')), "-u " + currentUserName() + " VernioInputMethod");
     stop();
     EXPECT_FALSE(processRunning(program).has_value());
 }

@@ -57,7 +57,7 @@ MacosInputMethodInstaller::Collaborators InstallerHost::collaborators() {
         .workspace = workspace,
         .scheduler = scheduler,
         .host = {.resources = resources(), .shortVersion = "1.4", .buildVersion = buildVersion},
-        .places = {.home = home, .temporaryRoot = temporaryRoot()},
+        .places = {.home = home, .temporaryRoot = temporaryRoot(), .user = user},
         .tools = {},
         .archiveAttributes = archiveAttributes,
         .makeUuid = makeUuid,

@@ -64,6 +64,7 @@ struct InstallerHost {
     processes::RecordingProcessRunner runner;
     workspace::RecordingWorkspace workspace;
     std::string buildVersion = "7";
+    std::string user = "tester";
     std::function<std::optional<ArchiveAttributes>(const fs::path&)> archiveAttributes = readArchiveAttributes;
     std::function<std::string()> makeUuid = MacosInputMethodInstaller::newUuid;
     std::unique_ptr<MacosInputMethodInstaller> installer;

@@ -36,7 +36,7 @@ TEST_F(InstallerTest, FirstStartInstallsRestartsAndStartsTheEnableSequence) {
     EXPECT_EQ(runner.runs()[0].arguments[1], archive.string());
     EXPECT_EQ(runner.runs()[0].arguments[2], "-d");
     EXPECT_TRUE(runner.runs()[0].arguments[3].starts_with((temporaryRoot() / "orvane-input-method-").string()));
-    EXPECT_EQ(runner.runLines()[1], "/usr/bin/killall VernioInputMethod");
+    EXPECT_EQ(runner.runLines()[1], "/usr/bin/killall -u tester VernioInputMethod");
 
     // The bundle under its Chinese name, links kept as links.
     EXPECT_TRUE(fs::is_regular_file(installedBundle() / "Contents" / "MacOS" / "VernioInputMethod"));
@@ -121,7 +121,7 @@ TEST_F(InstallerTest, WithoutAnArchiveTheInstalledCopyIsRestartedAndOnlyAMissing
     answer = installer->install();
     EXPECT_EQ(text(answer, "message"), "<absent>");
     EXPECT_EQ(text(answer, "source"), "<absent>");
-    EXPECT_EQ(runner.runLines(), std::vector<std::string>{"/usr/bin/killall VernioInputMethod"});
+    EXPECT_EQ(runner.runLines(), std::vector<std::string>{"/usr/bin/killall -u tester VernioInputMethod"});
     EXPECT_EQ(emulatorLog().front(), "register " + installedBundle().string() + " -> 0");
     EXPECT_EQ(workspace.calls().back(), "openApplicationWithoutActivation " + installedBundle().string());
 }
