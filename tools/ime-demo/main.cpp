@@ -149,7 +149,13 @@ int main(int argc, char** argv) {
     ime::SmartEditingProbe probe(clock, probeQueue, ime::SmartEditingProbe::Paths::standard());
     tools::ResourceEnvironment environment(options->resources);
     tools::KeptErrorsLog engineLog;
-    engine::MacOSPinyinDecoder decoder(environment, engineLog, engine::MacOSPinyinDecoder::Options());
+    // The engine learns in memory: a choice kept in the user's preferences
+    // would reorder the candidates of every later run (and of the user's own
+    // input method), so a run would no longer show what the script alone gives.
+    prefs::RecordingPreferenceStore learning;
+    engine::MacOSPinyinDecoder::Options engineOptions;
+    engineOptions.preferences.emplace(engine::MacOSPinyinDecoder::PreferenceAccess{learning, learning});
+    engine::MacOSPinyinDecoder decoder(environment, engineLog, std::move(engineOptions));
     // Prepared before the window opens, so the script types into a ready
     // engine (the controller's own preparation then finds it done).
     if (!decoder.prepare()) {
