@@ -41,6 +41,8 @@
 #include "platform/workspace/linux_workspace.h"
 #include "tools/ime-demo/demo_script.h"
 #include "tools/ime-demo/editor_text_client.h"
+#include "tools/ime-demo/script_keyboard.h"
+#include "tools/ime-demo/scripted_system_input_state.h"
 #include "tools/pinyin_decode/engine_session.h"
 
 namespace {
@@ -106,24 +108,6 @@ private:
     }
 };
 
-void sendScriptKey(QWidget& editor, const tools::ScriptKey& step) {
-    if (const char* c = std::get_if<char>(&step.key)) {
-        const bool upper = *c >= 'A' && *c <= 'Z';
-        QKeyEvent press(QEvent::KeyPress, 0, upper ? Qt::ShiftModifier : Qt::NoModifier, QString(QChar(*c)));
-        QApplication::sendEvent(&editor, &press);
-        return;
-    }
-    const Qt::Key key = std::get<Qt::Key>(step.key);
-    const bool modifier = key == Qt::Key_Shift;
-    QKeyEvent press(QEvent::KeyPress, key, modifier ? Qt::ShiftModifier : Qt::NoModifier,
-                    key == Qt::Key_Space ? QStringLiteral(" ") : QString());
-    QApplication::sendEvent(&editor, &press);
-    if (modifier) {
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(&editor, &release);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,7 +133,13 @@ int main(int argc, char** argv) {
     ime::SmartEditingProbe probe(clock, probeQueue, ime::SmartEditingProbe::Paths::standard());
     tools::ResourceEnvironment environment(options->resources);
     tools::KeptErrorsLog engineLog;
-    engine::MacOSPinyinDecoder decoder(environment, engineLog, engine::MacOSPinyinDecoder::Options());
+    // The engine learns in memory: a choice kept in the user's preferences
+    // would reorder the candidates of every later run (and of the user's own
+    // input method), so a run would no longer show what the script alone gives.
+    prefs::RecordingPreferenceStore learning;
+    engine::MacOSPinyinDecoder::Options engineOptions;
+    engineOptions.preferences.emplace(engine::MacOSPinyinDecoder::PreferenceAccess{learning, learning});
+    engine::MacOSPinyinDecoder decoder(environment, engineLog, std::move(engineOptions));
     // Prepared before the window opens, so the script types into a ready
     // engine (the controller's own preparation then finds it done).
     if (!decoder.prepare()) {
@@ -159,7 +149,9 @@ int main(int argc, char** argv) {
     engine::PinyinSpellingModel spelling;
     ime::ForwardingPinyinEngine engine(decoder, spelling);
     auto engineQueue = std::make_unique<engine::SerialQueue>("com.plaxon.inputmethod.pinyin.decode");
-    events::LinuxSystemInputState systemInput;
+    // The script's Shift shows as held to the controller's reads of the hardware, as a real one does.
+    events::LinuxSystemInputState linuxInput;
+    tools::ScriptedSystemInputState systemInput(linuxInput);
     // The default scheme and options, in memory: the demo draws the same each
     // run and never writes the user's own preferences.
     prefs::RecordingPreferenceStore preferences;
@@ -192,16 +184,13 @@ int main(int argc, char** argv) {
     session.activateServer(sender);
     editor.inputMethod = [&session, &sender](const imk::KeyEvent& event) { return session.handleEvent(event, sender); };
 
-    // The script is typed a key at a time once the window is up.
-    std::size_t next = 0;
+    // The script is typed an event at a time once the window is up.
+    tools::ScriptKeyboard keyboard(editor, systemInput, *script);
     QTimer typing;
     QObject::connect(&typing, &QTimer::timeout, &editor, [&] {
-        if (next < script->size()) {
-            sendScriptKey(editor, (*script)[next++]);
-            return;
-        }
+        if (keyboard.step()) return;
         typing.stop();
-        for (int page = 0; page < options->pages; ++page) sendScriptKey(editor, {Qt::Key_Down});
+        for (int page = 0; page < options->pages; ++page) keyboard.press({Qt::Key_Down});
         if (options->badge) {
             auto* controller = dynamic_cast<ime::VernioInputController*>(session.controller());
             const bool english = *options->badge == "english";
@@ -213,6 +202,7 @@ int main(int argc, char** argv) {
         }
         if (options->screenshot) {
             QTimer::singleShot(300, &editor, [&] {
+                std::printf("text: %s\n", editor.toPlainText().toStdString().c_str());
                 const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
                 const bool saved = shot.save(QString::fromStdString(*options->screenshot));
                 std::printf("%s %s\n", saved ? "saved" : "could not save", options->screenshot->c_str());

@@ -1,13 +1,16 @@
 // The demo program on a virtual X display, typing through the real input
-// method: its screenshots show the panel at the caret, the grid and the badge.
+// method: its screenshots show the panel at the caret, the grid and the badge,
+// and the text it prints is what its script typed.
 #include <QColor>
 #include <QImage>
 #include <QtGlobal>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/test_environment.h"
@@ -30,7 +33,12 @@ int highlightPixels(const QImage& image) {
     return count;
 }
 
-QImage runDemo(const std::vector<std::string>& arguments, const std::string& name) {
+struct DemoRun {
+    QImage screen;
+    std::string out;  // "text: " and the editor's text, then "saved " and the screenshot's path
+};
+
+DemoRun runDemo(const std::vector<std::string>& arguments, const std::string& name) {
     const std::filesystem::path scratch = testHome() / ("ime-demo-" + name);
     std::filesystem::create_directories(scratch);
     const std::filesystem::path shot = scratch / "screen.png";
@@ -45,7 +53,7 @@ QImage runDemo(const std::vector<std::string>& arguments, const std::string& nam
     EXPECT_EQ(run.exitCode, 0) << run.err;
     QImage image(QString::fromStdString(shot.string()));
     if (!image.isNull()) saveScreenshot(image, "ime-demo-" + name);
-    return image;
+    return {image, run.out};
 }
 
 class ImeDemo : public ::testing::Test {
@@ -56,22 +64,46 @@ protected:
 };
 
 TEST_F(ImeDemo, ShowsThePanelAtTheCaretAfterNihao) {
-    const QImage image = runDemo({"--type", "nihao"}, "nihao");
+    const QImage image = runDemo({"--type", "nihao"}, "nihao").screen;
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(highlightPixels(image), 200) << "the highlighted first candidate";
 }
 
 TEST_F(ImeDemo, ShowsTheExpandedGridAfterPaging) {
-    const QImage image = runDemo({"--type", "nihao", "--page", "2"}, "grid");
+    const QImage image = runDemo({"--type", "nihao", "--page", "2"}, "grid").screen;
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(highlightPixels(image), 200);
 }
 
 TEST_F(ImeDemo, ShowsTheBadgeAfterTheCommit) {
-    const QImage image = runDemo({"--type", "nihao{space}", "--badge", "english"}, "badge");
+    const QImage image = runDemo({"--type", "nihao{space}", "--badge", "english"}, "badge").screen;
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(highlightPixels(image), 0) << "the panel is gone once 你好 is committed";
 }
+
+// What the script leaves in the editor: a {shift} tap switches the language
+// as a real one does, and Space right after the keys commits their decode.
+struct TypedScript {
+    std::string name;
+    std::string script;
+    std::string text;
+    friend void PrintTo(const TypedScript& typed, std::ostream* out) { *out << typed.script; }
+};
+
+class ImeDemoTyping : public ImeDemo, public ::testing::WithParamInterface<TypedScript> {};
+
+TEST_P(ImeDemoTyping, LeavesTheTextInTheEditor) {
+    const DemoRun run = runDemo({"--type", GetParam().script}, GetParam().name);
+    EXPECT_THAT(run.out, ::testing::HasSubstr("text: " + GetParam().text + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ImeDemoTyping,
+                         ::testing::Values(TypedScript{"ShiftTapTypesEnglish", "{shift}nihao", "nihao"},
+                                           TypedScript{"SecondShiftTapSwitchesBack", "{shift}{shift}nihao", "ni′hao"},
+                                           TypedScript{"ShiftTapCommitsTheKeysAsTyped", "ni{shift}hao", "nihao"},
+                                           TypedScript{"SpaceCommitsTheDecodeOfAllTheKeys", "zhongguoren{space}",
+                                                       "中国人"}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace orvane::testing

@@ -2,8 +2,6 @@
 // closed and clients destroyed while engine work and main-thread tasks are
 // still under way. Run under AddressSanitizer by the sanitizer build.
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/macos/DizadUzazar/controller/controller_test_fixture.h"
+#include "tests/macos/DizadUzazar/controller/support/decode_gate.h"
 #include "tests/support/typing/us_key_map.h"
 
 namespace orvane::ime::testing {
@@ -95,38 +94,6 @@ TEST_F(Anchor, OtherClientsAreAskedOnEveryChange) {
     typeSettled("nih");
     EXPECT_EQ(anchor_->calls, 3);
 }
-
-// A gate the engine thread waits at inside a decode, until the test opens it.
-class DecodeGate {
-public:
-    void closeFor(std::string input) {
-        const std::lock_guard lock(mutex_);
-        input_ = std::move(input);
-    }
-    void atDecode(std::string_view input) {
-        std::unique_lock lock(mutex_);
-        if (input != input_) return;
-        entered_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return open_; });
-    }
-    void waitUntilEntered() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return entered_; });
-    }
-    void open() {
-        const std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::string input_;  // guarded by mutex_
-    bool entered_ = false;
-    bool open_ = false;
-};
 
 TEST(Lifetimes, ASessionClosedWhileItsDecodeRunsLeavesNothingBehind) {
     FakePinyinEngine engine;
