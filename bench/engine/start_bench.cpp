@@ -6,6 +6,8 @@
 // very first preparation (no initials index, no derived cache yet).
 //
 //   engine_start_bench [--resources=DIR] [--samples=N]
+#include "bench/support/sample_summary.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -94,20 +96,8 @@ std::optional<Sample> sampleInNewProcess(const std::string& self, const std::fil
     return sample;
 }
 
-// The machine's 1-minute load average: other work on the machine shows in
-// every figure here, so the report says how busy it was.
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string oneMinute;
-    if (!(in >> oneMinute)) return "unknown";
-    return oneMinute;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
-    return values[std::min(rank, values.size() - 1)];
-}
+using orvane::bench::loadAverage;
+using orvane::bench::percentile;
 
 void report(const char* what, const std::vector<double>& values, const char* unit, double target) {
     const double median = percentile(values, 0.5);

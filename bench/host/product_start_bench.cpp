@@ -11,6 +11,7 @@
 //
 // --log prints each sample's log with every line's time since the start, to
 // see where the time goes.
+#include "bench/support/sample_summary.h"
 #include "tests/support/product/product_program.h"
 #include "tests/support/product/reference_service_program.h"
 #include "tests/support/product/virtual_display.h"
@@ -46,20 +47,8 @@ double millisecondsBetween(ProcessClock::time_point from, ProcessClock::time_poi
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// The machine's 1-minute load average: other work on the machine shows in
-// every figure here, so the report says how busy it was.
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string oneMinute;
-    if (!(in >> oneMinute)) return "unknown";
-    return oneMinute;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
-    return values[std::min(rank, values.size() - 1)];
-}
+using orvane::bench::loadAverage;
+using orvane::bench::percentile;
 
 void report(const char* what, const std::vector<double>& values, const double* target) {
     std::printf("%-42s median %7.1f ms  p99 %7.1f ms", what, percentile(values, 0.5), percentile(values, 0.99));
