@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/controller/macos_setup_guide_view.h"
+#include "app/controller/view_requests.h"
 #include "app/ui/state/app_ui_actions.h"
 #include "app/ui/state/app_ui_state.h"
 #include "app/ui/state/keyboard_actions.h"
@@ -10,58 +11,14 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QVariant>
-#include <QVariantMap>
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <optional>
+#include <utility>
+#include <variant>
 
 namespace orvane::app::controller {
-
-// The views the controller opens and awaits.
-enum class ViewKind {
-    privacyConsent,   // answers true ("同意") or false
-    dangerConfirm,    // the logout confirmation; true for "退出"
-    authPage,         // the login pages; closes with none
-    profileInfoPage,  // the profile page; closes with none
-    // The dictionary: "terms" (maps of "term", "hint"); callbacks "add",
-    // "edit" and "delete" (a term map), called after the sheet closed itself.
-    dictionarySheet,
-    // Term and phrase editors: "editing" (absent when adding); close with the
-    // trimmed, non-empty map ("term", "hint" / "text", "code") or none.
-    dictionaryTermEditor,
-    customPhraseEditor,
-    // Tools and roles. The pickers close with the chosen action's name
-    // ("roleEmail"). The role detail: "role" (the action's name), "prompt",
-    // "hasOverride"; callbacks "save" (a prompt; answers whether it was
-    // accepted) and "reset"; closes with true when the user enables the role.
-    toolPickerSheet,
-    rolePickerSheet,
-    roleDetailSheet,
-    // "translateTo"; closes with the chosen target ("auto", "zh", "en").
-    translationTargetDialog,
-    // "record" (the record's stored fields); callback "copy" (a text;
-    // answers whether it was copied); closes with true when the user reuses it.
-    historyDetailSheet,
-    // "title", "records" (as "record" above), "mode" (absent for all modes);
-    // closes with the index in "records" of the record the user tapped.
-    recordSearchPage,
-    // The microphone sheet: "devices" (maps of "id", "name"),
-    // "selectedDeviceId", "microphoneGranted"; callback
-    // "openMicrophoneSettings", called after the sheet closed itself; closes
-    // with the chosen device's map ("id" blank for automatic) or none.
-    microphonePickerSheet,
-    // The workbench's microphone dialog: "devices", "selectedDeviceId";
-    // closes with a device id, "__default__" for automatic, or none.
-    desktopMicrophoneDialog,
-    // The update dialog (the shared action dialog): see
-    // VersionUpdatePrompt::dialogArguments. Callbacks "primary" and
-    // "secondary" answer true when the dialog is to close now; the barrier
-    // and back close it only when "dismissible" is true.
-    versionUpdateDialog,
-};
 
 // A snack bar with one action, e.g. an undo offer.
 struct SnackBar {
@@ -69,16 +26,6 @@ struct SnackBar {
     QString actionLabel;
     std::chrono::milliseconds duration{0};
     std::function<void()> onAction;
-};
-
-// A callback handed to a view: the view calls it with its arguments and may
-// await the answer.
-using ViewCallback = std::function<QCoro::Task<QVariant>(QVariantList arguments)>;
-
-struct ViewRequest {
-    ViewKind kind;
-    QVariantMap arguments;
-    std::map<QString, ViewCallback> callbacks;
 };
 
 // What fills the window, chosen on every rebuild.
@@ -101,9 +48,10 @@ class ControllerViews {
 public:
     virtual ~ControllerViews() = default;
 
-    // Opens `request` and completes with the value it closed with (none when
-    // dismissed). The controller guards itself across the wait.
-    virtual QCoro::Task<std::optional<QVariant>> present(ViewRequest request) = 0;
+    // Opens `request` (one of ViewRequest's) and completes with its view's
+    // answer, none when dismissed. The controller guards itself across the wait.
+    template <typename Request>
+    QCoro::Task<std::optional<typename Request::Answer>> present(Request request);
     virtual void showCenterToast(const QString& text, bool isError) = 0;
     virtual void hideCurrentSnackBar() = 0;
     virtual void showSnackBar(SnackBar snackBar) = 0;
@@ -116,6 +64,21 @@ public:
     virtual void setThemeMode(ui::ThemeMode mode) = 0;
     // Lifecycle changes of the application; an empty listener unregisters.
     virtual void setLifecycleListener(std::function<void(LifecycleState)> listener) = 0;
+
+private:
+    // What present() asks of an implementation: open `request` and complete
+    // with an answer of its kind, none when dismissed.
+    virtual QCoro::Task<std::optional<ViewAnswer>> presentView(ViewRequest request) = 0;
 };
+
+// An answer of another kind than the request's is a fault of the views and
+// throws std::bad_variant_access.
+template <typename Request>
+QCoro::Task<std::optional<typename Request::Answer>> ControllerViews::present(Request request) {
+    ViewRequest shown(std::move(request));
+    std::optional<ViewAnswer> answer = co_await presentView(std::move(shown));
+    if (!answer) co_return std::nullopt;
+    co_return std::get<typename Request::Answer>(std::move(*answer));
+}
 
 }  // namespace orvane::app::controller

@@ -31,17 +31,6 @@ constexpr std::chrono::seconds kUndoOfferDuration{5};
 
 }  // namespace
 
-QVariantMap CustomPhrases::entryToVariant(const CustomPhraseEntry& entry) {
-    return {{QStringLiteral("text"), QString::fromStdString(entry.text)},
-            {QStringLiteral("code"), QString::fromStdString(entry.code)}};
-}
-
-CustomPhraseEntry CustomPhrases::entryFromVariant(const QVariant& value) {
-    const QVariantMap map = value.toMap();
-    return {map.value(QStringLiteral("text")).toString().toStdString(),
-            map.value(QStringLiteral("code")).toString().toStdString()};
-}
-
 void CustomPhrases::setEntries(const std::vector<CustomPhraseEntry>& entries) {
     context_.update([&](VoiceTypingHomeState& s) {
         s.customPhraseEntries = entries;
@@ -76,11 +65,10 @@ QCoro::Task<> CustomPhrases::showAddPhraseDialog() {
 QCoro::Task<> CustomPhrases::showMacosPhraseEditor(std::optional<CustomPhraseEntry> editing) {
     if (!context_.mounted()) co_return;
     const MountWatch watch = context_.watch();
-    ViewRequest request{ViewKind::customPhraseEditor, {}, {}};
-    if (editing) request.arguments[QStringLiteral("editing")] = entryToVariant(*editing);
-    const std::optional<QVariant> answer = co_await context_.views.present(std::move(request));
-    if (!watch || !answer || !answer->isValid()) co_return;
-    const CustomPhraseEntry added = entryFromVariant(*answer);
+    CustomPhraseEditorRequest request{.editing = editing};
+    const std::optional<CustomPhraseEditorAnswer> answer = co_await context_.views.present(std::move(request));
+    if (!watch || !answer) co_return;
+    const CustomPhraseEntry added = answer->entry;
     const std::string newText = trimmedPhrase(added.text);
     const std::string oldText = editing ? trimmedPhrase(editing->text) : std::string();
     std::vector<CustomPhraseEntry> entries{added};

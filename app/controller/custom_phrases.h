@@ -50,10 +50,6 @@ public:
                                                                            const std::vector<CustomPhraseEntry>& local);
     static std::string customPhraseEntriesSignature(const std::vector<CustomPhraseEntry>& entries);
 
-    // The forms an entry takes in view arguments and editor answers: "text", "code".
-    static QVariantMap entryToVariant(const CustomPhraseEntry& entry);
-    static CustomPhraseEntry entryFromVariant(const QVariant& value);
-
 private:
     void setEntries(const std::vector<CustomPhraseEntry>& entries);
     // The session's trimmed token and user id; none when signed out.

@@ -14,37 +14,26 @@ std::string trimmedTermText(const DictionaryTerm& term) { return std::string(bas
 
 }  // namespace
 
-QVariantMap DictionaryTerms::termToVariant(const DictionaryTerm& term) {
-    return {{QStringLiteral("term"), QString::fromStdString(term.term)},
-            {QStringLiteral("hint"), QString::fromStdString(term.hint)}};
-}
-
-DictionaryTerm DictionaryTerms::termFromVariant(const QVariant& value) {
-    const QVariantMap map = value.toMap();
-    return {map.value(QStringLiteral("term")).toString().toStdString(),
-            map.value(QStringLiteral("hint")).toString().toStdString()};
-}
-
 QCoro::Task<> DictionaryTerms::showDictionarySheet() {
     if (!context_.mounted()) co_return;
-    const MountWatch watch = context_.watch();
-    ViewRequest request{ViewKind::dictionarySheet, {}, {}};
-    QVariantList terms;
-    for (const DictionaryTerm& term : context_.state.dictionaryTerms) terms.push_back(termToVariant(term));
-    request.arguments[QStringLiteral("terms")] = terms;
-    request.callbacks[QStringLiteral("add")] = [this, watch](QVariantList) -> QCoro::Task<QVariant> {
-        if (watch) base::detach(showDictionaryTermEditor(std::nullopt));
-        co_return QVariant();
-    };
-    request.callbacks[QStringLiteral("edit")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (watch && !arguments.isEmpty()) base::detach(showDictionaryTermEditor(termFromVariant(arguments.front())));
-        co_return QVariant();
-    };
-    request.callbacks[QStringLiteral("delete")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (watch && !arguments.isEmpty()) base::detach(deleteDictionaryTerm(termFromVariant(arguments.front())));
-        co_return QVariant();
-    };
+    DictionarySheetRequest request = dictionarySheetRequest();
     co_await context_.views.present(std::move(request));
+}
+
+// The sheet calls back after it closed itself.
+DictionarySheetRequest DictionaryTerms::dictionarySheetRequest() {
+    DictionarySheetRequest request{.terms = context_.state.dictionaryTerms};
+    const MountWatch watch = context_.watch();
+    request.add = [this, watch] {
+        if (watch) base::detach(showDictionaryTermEditor(std::nullopt));
+    };
+    request.edit = [this, watch](DictionaryTerm term) {
+        if (watch) base::detach(showDictionaryTermEditor(std::move(term)));
+    };
+    request.remove = [this, watch](DictionaryTerm term) {
+        if (watch) base::detach(deleteDictionaryTerm(std::move(term)));
+    };
+    return request;
 }
 
 QCoro::Task<> DictionaryTerms::showDictionaryTermEditor(std::optional<DictionaryTerm> editing) {
@@ -53,11 +42,10 @@ QCoro::Task<> DictionaryTerms::showDictionaryTermEditor(std::optional<Dictionary
         co_return;
     }
     const MountWatch watch = context_.watch();
-    ViewRequest request{ViewKind::dictionaryTermEditor, {}, {}};
-    if (editing) request.arguments[QStringLiteral("editing")] = termToVariant(*editing);
-    const std::optional<QVariant> answer = co_await context_.views.present(std::move(request));
-    if (!watch || !answer || !answer->isValid()) co_return;
-    const DictionaryTerm added = termFromVariant(*answer);
+    DictionaryTermEditorRequest request{.editing = editing};
+    const std::optional<DictionaryTermEditorAnswer> answer = co_await context_.views.present(std::move(request));
+    if (!watch || !answer) co_return;
+    const DictionaryTerm added = answer->term;
     const std::string newText = trimmedTermText(added);
     const std::string oldText = editing ? trimmedTermText(*editing) : std::string();
     std::vector<DictionaryTerm> terms{added};

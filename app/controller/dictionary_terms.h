@@ -28,11 +28,9 @@ public:
     // counts), at most 80 kept in order.
     static std::vector<DictionaryTerm> normalizeDictionaryTermList(const std::vector<DictionaryTerm>& terms);
 
-    // The form a term takes in view arguments and editor answers: "term", "hint".
-    static QVariantMap termToVariant(const DictionaryTerm& term);
-    static DictionaryTerm termFromVariant(const QVariant& value);
-
 private:
+    DictionarySheetRequest dictionarySheetRequest();
+
     ControllerContext& context_;
 };
 

@@ -6,15 +6,9 @@
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
 
-#include <QJsonDocument>
-
 #include <algorithm>
 
 namespace orvane::app::controller {
-
-QVariantMap HistoryActions::recordToVariant(const DictationHistory& record) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(record.toJson().dump())).toVariant().toMap();
-}
 
 QCoro::Task<> HistoryActions::deleteHistoryItem(DictationHistory record) {
     const MountWatch watch = context_.watch();
@@ -32,15 +26,13 @@ QCoro::Task<> HistoryActions::deleteHistoryItem(DictationHistory record) {
 QCoro::Task<> HistoryActions::showHistoryDetailSheet(DictationHistory record) {
     if (!context_.mounted()) co_return;
     const MountWatch watch = context_.watch();
-    ViewRequest request{ViewKind::historyDetailSheet, {{QStringLiteral("record"), recordToVariant(record)}}, {}};
-    request.callbacks[QStringLiteral("copy")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (!watch) co_return QVariant(false);
-        std::string text = arguments.isEmpty() ? std::string() : arguments.front().toString().toStdString();
-        const bool copied = co_await copyRecordText(std::move(text));
-        co_return QVariant(copied);
+    HistoryDetailSheetRequest request{.record = record};
+    request.copy = [this, watch](std::string text) -> QCoro::Task<bool> {
+        if (!watch) co_return false;
+        co_return co_await copyRecordText(std::move(text));
     };
-    const std::optional<QVariant> answer = co_await context_.views.present(std::move(request));
-    if (watch && answer && answer->toBool()) useHistoryItem(record);
+    const std::optional<HistoryDetailSheetAnswer> answer = co_await context_.views.present(std::move(request));
+    if (watch && answer && answer->reuseRecord) useHistoryItem(record);
 }
 
 QCoro::Task<bool> HistoryActions::copyRecordText(std::string text) {
@@ -65,20 +57,9 @@ QCoro::Task<> HistoryActions::openRecordSearchPage(std::optional<WorkMode> mode,
         kControllerLog.debug("record page history refresh failed: " + errorMessage(std::current_exception()));
     }
     if (!watch) co_return;
-    ViewRequest request{ViewKind::recordSearchPage, {{QStringLiteral("title"), QString::fromStdString(title)}}, {}};
-    QVariantList shown;
-    for (const DictationHistory& record : records) shown.push_back(recordToVariant(record));
-    request.arguments[QStringLiteral("records")] = shown;
-    if (mode) {
-        const std::string_view name = workModeName(*mode);
-        request.arguments[QStringLiteral("mode")] = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    }
-    const std::optional<QVariant> answer = co_await context_.views.present(std::move(request));
-    if (!watch || !answer || !answer->isValid()) co_return;
-    bool isIndex = false;
-    const int index = answer->toInt(&isIndex);
-    if (isIndex && index >= 0 && static_cast<std::size_t>(index) < records.size())
-        useHistoryItem(records[static_cast<std::size_t>(index)]);
+    RecordSearchPageRequest request{.title = std::move(title), .records = records, .mode = mode};
+    const std::optional<RecordSearchPageAnswer> answer = co_await context_.views.present(std::move(request));
+    if (watch && answer && answer->index < records.size()) useHistoryItem(records[answer->index]);
 }
 
 void HistoryActions::useHistoryItem(const DictationHistory& record) {

@@ -27,9 +27,6 @@ public:
     // The record's text into the in-app input, counted as already recorded.
     void useHistoryItem(const DictationHistory& record);
 
-    // The form a record takes in view arguments: its stored fields.
-    static QVariantMap recordToVariant(const DictationHistory& record);
-
 private:
     QCoro::Task<bool> copyRecordText(std::string text);
 

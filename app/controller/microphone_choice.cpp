@@ -2,6 +2,7 @@
 #include "app/controller/microphone_choice.h"
 
 #include "app/controller/controller_log.h"
+#include "base/qt/detach.h"
 #include "base/unicode_text.h"
 
 namespace orvane::app::controller {
@@ -10,13 +11,6 @@ namespace {
 std::string trimmedCopy(std::string_view text) { return std::string(base::trimWhitespace(text)); }
 
 constexpr const char* kSystemDefaultMicrophone = "系统默认麦克风";
-
-QVariantList deviceListArgument(const std::vector<AudioInputDeviceOption>& devices) {
-    QVariantList list;
-    for (const AudioInputDeviceOption& device : devices)
-        list.push_back(QVariantMap{{"id", QString::fromStdString(device.id)}, {"name", QString::fromStdString(device.name)}});
-    return list;
-}
 
 // The chosen device with a blank id, or none at all, is the automatic choice.
 AudioInputDeviceOption chosenOption(const AudioInputDeviceOption& option) {
@@ -35,14 +29,6 @@ void announceSelection(ControllerContext& context, VoiceStatusOverlay& overlay, 
     if (restart) overlay.showNotice(automatic ? "已切回系统默认麦克风" : "麦克风已切换到 " + device.name);
     const std::string choice = automatic ? "自动检测麦克风" : "麦克风：" + device.name;
     context.showAppSnack("已选择" + choice + (restart ? "，正在重新开始录音" : ""), false);
-}
-
-ViewRequest desktopMicrophoneDialogRequest(const std::vector<AudioInputDeviceOption>& devices,
-                                           const AppSettings& settings) {
-    return {ViewKind::desktopMicrophoneDialog,
-            {{"devices", deviceListArgument(devices)},
-             {"selectedDeviceId", QString::fromStdString(settings.microphoneDeviceId)}},
-            {}};
 }
 
 }  // namespace
@@ -106,26 +92,21 @@ QCoro::Task<> MicrophoneChoice::runMicrophonePicker(MountWatch watch) {
     stopIfGone(watch);
     co_await refreshMacosAudioInputDevices();
     stopIfGone(watch);
-    const std::optional<QVariant> answer = co_await context_.views.present(microphonePickerRequest());
-    if (!watch || !answer || !answer->canConvert<QVariantMap>()) co_return;
-    const QVariantMap chosen = answer->toMap();
-    const AudioInputDeviceOption option{chosen.value("id").toString().toStdString(),
-                                        chosen.value("name").toString().toStdString()};
+    MicrophonePickerSheetRequest request = microphonePickerRequest();
+    const std::optional<MicrophonePickerSheetAnswer> answer = co_await context_.views.present(std::move(request));
+    if (!watch || !answer) co_return;
     co_await saveMacosMicrophoneSelection(
-        option, context_.state.recording ? RestartRecording::ifStillRecording : RestartRecording::no);
+        answer->device, context_.state.recording ? RestartRecording::ifStillRecording : RestartRecording::no);
 }
 
-// The sheet closes itself before it calls "openMicrophoneSettings".
-ViewRequest MicrophoneChoice::microphonePickerRequest() {
+// The sheet closes itself before it opens the settings.
+MicrophonePickerSheetRequest MicrophoneChoice::microphonePickerRequest() {
     const VoiceTypingHomeState& s = context_.state;
-    ViewRequest request{ViewKind::microphonePickerSheet,
-                        {{"devices", deviceListArgument(s.macosAudioInputDevices)},
-                         {"selectedDeviceId", QString::fromStdString(s.settings.microphoneDeviceId)},
-                         {"microphoneGranted", s.macosMicrophoneGranted}},
-                        {}};
-    request.callbacks["openMicrophoneSettings"] = [this, watch = context_.watch()](QVariantList) -> QCoro::Task<QVariant> {
-        if (watch) co_await permissions_.openMacosMicrophoneSettings();
-        co_return QVariant();
+    MicrophonePickerSheetRequest request{.devices = s.macosAudioInputDevices,
+                                         .selectedDeviceId = s.settings.microphoneDeviceId,
+                                         .microphoneGranted = s.macosMicrophoneGranted};
+    request.openMicrophoneSettings = [this, watch = context_.watch()] {
+        if (watch) base::detach(permissions_.openMacosMicrophoneSettings());
     };
     return request;
 }
@@ -171,14 +152,15 @@ QCoro::Task<> MicrophoneChoice::runDesktopMicrophoneDialog(MountWatch watch) {
         co_return;
     }
     stopIfGone(watch);
-    const std::optional<QVariant> answer =
-        co_await context_.views.present(desktopMicrophoneDialogRequest(devices, context_.state.settings));
-    if (!watch || !answer || !answer->isValid()) co_return;
+    DesktopMicrophoneDialogRequest request{.devices = devices,
+                                           .selectedDeviceId = context_.state.settings.microphoneDeviceId};
+    const std::optional<DesktopMicrophoneDialogAnswer> answer = co_await context_.views.present(std::move(request));
+    if (!watch || !answer) co_return;
     // An exact id of the list; the automatic row, or an id no longer listed, is automatic.
-    const std::string id = answer->toString().toStdString();
+    const std::string& id = answer->deviceId;
     AudioInputDeviceOption chosen = AudioInputDeviceOption::automatic();
     for (const AudioInputDeviceOption& device : devices)
-        if (id != kDefaultDeviceChoice && device.id == id) chosen = {device.id, trimmedCopy(device.name)};
+        if (!id.empty() && device.id == id) chosen = {device.id, trimmedCopy(device.name)};
     const std::string name = chosen.isAutomatic() ? std::string() : chosen.name;
     const AppSettings settings = withMicrophone(context_.state.settings, chosen.isAutomatic() ? std::string() : chosen.id, name);
     co_await context_.store.saveSettings(settings);

@@ -27,13 +27,10 @@ public:
     QCoro::Task<> chooseDesktopMicrophone();
     QCoro::Task<> saveMacosMicrophoneSelection(AudioInputDeviceOption option, RestartRecording restart);
 
-    // What the dialog answers for its automatic row.
-    static constexpr const char* kDefaultDeviceChoice = "__default__";
-
 private:
     QCoro::Task<> runMicrophonePicker(MountWatch watch);
     QCoro::Task<> runDesktopMicrophoneDialog(MountWatch watch);
-    ViewRequest microphonePickerRequest();
+    MicrophonePickerSheetRequest microphonePickerRequest();
 
     ControllerContext& context_;
     Dictation& dictation_;

@@ -37,36 +37,65 @@ NavigatorViews::~NavigatorViews() = default;
 namespace {
 
 // Runs the button's callback and closes the dialog when it answers true.
-QCoro::Task<> pressUpdateDialogButton(ViewCallback callback, QPointer<ui::Route> route) {
-    const QVariant closeNow = co_await callback({});
-    if (closeNow.toBool() && route) route->closeWithNone();
+QCoro::Task<> pressUpdateDialogButton(std::function<QCoro::Task<bool>()> callback, QPointer<ui::Route> route) {
+    const bool closeNow = co_await callback();
+    if (closeNow && route) route->closeWithNone();
+}
+
+ui::VersionUpdateDialogModel::Texts updateDialogTexts(const VersionUpdateDialogRequest& request) {
+    const auto qt = [](const std::string& text) { return QString::fromStdString(text); };
+    return {.icon = qt(request.icon),
+            .title = qt(request.title),
+            .heading = qt(request.heading),
+            .releaseNotes = qt(request.releaseNotes),
+            .inAppNote = qt(request.inAppNote),
+            .missingDownload = qt(request.missingDownload),
+            .primaryLabel = qt(request.primaryLabel),
+            .primaryEnabled = request.primaryEnabled,
+            .secondaryLabel = qt(request.secondaryLabel)};
 }
 
 // The update dialog: the barrier and Escape close it only when the request
 // says it is dismissible; each button asks the controller whether to close.
 // Built outside a coroutine (gcc destroys a braced list in a coroutine frame twice).
-ui::Route& openVersionUpdateRoute(ui::Navigator& navigator, const ViewRequest& request) {
-    const bool dismissible = request.arguments.value(QStringLiteral("dismissible")).toBool();
+ui::Route& openVersionUpdateRoute(ui::Navigator& navigator, const VersionUpdateDialogRequest& request) {
     auto routeHolder = std::make_shared<QPointer<ui::Route>>();
     auto model = std::make_unique<ui::VersionUpdateDialogModel>(
-        request.arguments, [routeHolder, callbacks = request.callbacks](ui::VersionUpdateDialogModel::Button button) {
-            const auto found = callbacks.find(button == ui::VersionUpdateDialogModel::Button::primary
-                                                  ? QStringLiteral("primary")
-                                                  : QStringLiteral("secondary"));
-            if (found != callbacks.end()) base::detach(pressUpdateDialogButton(found->second, *routeHolder));
+        updateDialogTexts(request), [routeHolder, primary = request.primary,
+                                     secondary = request.secondary](ui::VersionUpdateDialogModel::Button button) {
+            const auto& pressed = button == ui::VersionUpdateDialogModel::Button::primary ? primary : secondary;
+            if (pressed) base::detach(pressUpdateDialogButton(pressed, *routeHolder));
         });
     ui::RouteContent content{.type = QStringLiteral("VersionUpdateDialog"), .properties = {}, .source = {},
                              .viewModel = std::move(model)};
     ui::Route& route = navigator.showDialogRoute(
-        std::move(content), dismissible ? ui::BarrierDismiss::dismissible : ui::BarrierDismiss::notDismissible);
+        std::move(content), request.dismissible ? ui::BarrierDismiss::dismissible : ui::BarrierDismiss::notDismissible);
     *routeHolder = &route;
     return route;
 }
 
 // The route may be gone when this resumes: only the awaited copy is read.
-QCoro::Task<std::optional<QVariant>> presentVersionUpdateDialog(ui::Navigator& navigator, ViewRequest request) {
+QCoro::Task<std::optional<ViewAnswer>> presentVersionUpdateDialog(ui::Navigator& navigator,
+                                                                  VersionUpdateDialogRequest request) {
     auto result = openVersionUpdateRoute(navigator, request).result();
-    co_return co_await result;
+    const std::optional<QVariant> closed = co_await result;
+    if (!closed) co_return std::nullopt;
+    co_return VersionUpdateDialogAnswer{};
+}
+
+QCoro::Task<std::optional<ViewAnswer>> presentPrivacyConsent(const PrivacyConsentDialog& dialog,
+                                                             ui::Navigator& navigator) {
+    const bool agreed = co_await dialog(navigator);
+    co_return PrivacyConsentAnswer{.agreed = agreed};
+}
+
+QCoro::Task<std::optional<ViewAnswer>> dismissedAtOnce() { co_return std::nullopt; }
+
+template <typename Answer>
+QCoro::Task<std::optional<ViewAnswer>> asViewAnswer(QCoro::Task<std::optional<Answer>> answering) {
+    std::optional<Answer> answer = co_await std::move(answering);
+    if (!answer) co_return std::nullopt;
+    co_return ViewAnswer(std::move(*answer));
 }
 
 // The names of the "on screen" log lines, which tools and process tests read.
@@ -110,24 +139,31 @@ void NavigatorViews::announceOnScreen(std::string_view name) {
     afterNextFrame([name] { kControllerLog.info() << "on screen: " << name; });
 }
 
-// Views whose pages have not landed yet (the login pages, the profile page
-// and the record search page) answer as dismissed.
-QCoro::Task<std::optional<QVariant>> NavigatorViews::present(ViewRequest request) {
+// Views whose pages have not landed yet (the logout confirmation, the login
+// pages, the profile page and the record search page) answer as dismissed.
+QCoro::Task<std::optional<ViewAnswer>> NavigatorViews::open(ViewRequest& request) {
+    return std::visit(
+        [this]<typename Request>(Request& shown) -> QCoro::Task<std::optional<ViewAnswer>> {
+            if constexpr (SheetRequest<Request>) {
+                announceOnScreen(nameOf(Request::kind));
+                return asViewAnswer(sheets_.present(std::move(shown)));
+            } else if constexpr (std::is_same_v<Request, PrivacyConsentRequest>) {
+                announceOnScreen(nameOf(Request::kind));
+                return presentPrivacyConsent(consentDialog_, *navigator_);
+            } else if constexpr (std::is_same_v<Request, VersionUpdateDialogRequest>) {
+                announceOnScreen(nameOf(Request::kind));
+                return presentVersionUpdateDialog(*navigator_, std::move(shown));
+            } else {
+                return dismissedAtOnce();
+            }
+        },
+        request);
+}
+
+QCoro::Task<std::optional<ViewAnswer>> NavigatorViews::presentView(ViewRequest request) {
     if (navigator_.isNull()) co_return std::nullopt;
-    const bool shown = isSheetViewKind(request.kind) || request.kind == ViewKind::privacyConsent ||
-                       request.kind == ViewKind::versionUpdateDialog;
-    if (shown) announceOnScreen(nameOf(request.kind));
-    if (isSheetViewKind(request.kind)) co_return co_await sheets_.present(std::move(request));
-    switch (request.kind) {
-        case ViewKind::privacyConsent: co_return QVariant(co_await consentDialog_(*navigator_));
-        case ViewKind::dangerConfirm:
-        case ViewKind::authPage:
-        case ViewKind::profileInfoPage:
-        case ViewKind::recordSearchPage: co_return std::nullopt;
-        case ViewKind::versionUpdateDialog: co_return co_await presentVersionUpdateDialog(*navigator_, std::move(request));
-        default: break;  // the sheets, opened above
-    }
-    co_return std::nullopt;
+    QCoro::Task<std::optional<ViewAnswer>> opened = open(request);
+    co_return co_await std::move(opened);
 }
 
 void NavigatorViews::showCenterToast(const QString& text, bool isError) {

@@ -35,7 +35,6 @@ public:
                    ui::Navigator& navigator, PrivacyConsentDialog consentDialog);
     ~NavigatorViews() override;
 
-    QCoro::Task<std::optional<QVariant>> present(ViewRequest request) override;
     void showCenterToast(const QString& text, bool isError) override;
     void hideCurrentSnackBar() override {}
     // Until the shell has a snack bar, its text shows as a toast without the action.
@@ -51,6 +50,8 @@ public:
     Q_INVOKABLE void dismissSetupGuide();
 
 private:
+    QCoro::Task<std::optional<ViewAnswer>> presentView(ViewRequest request) override;
+    QCoro::Task<std::optional<ViewAnswer>> open(ViewRequest& request);
     void replaceHome(HomePage page, const HomeView& view);
     void announceOnScreen(std::string_view name);
     QVariant callbackFor(const char* method);

@@ -19,25 +19,26 @@ QCoro::Task<> ProfileFlow::openProfilePage() {
         context_.showAppSnack("请先登录", true);
         co_return;
     }
-    const MountWatch watch = context_.watch();
-    const VoiceTypingHomeState& s = context_.state;
-    ViewRequest request{ViewKind::profileInfoPage, {}, {}};
-    request.arguments.insert(QStringLiteral("accountTitle"), QString::fromStdString(s.session->user.title()));
-    request.arguments.insert(QStringLiteral("phone"), QString::fromStdString(s.session->user.phone));
-    request.arguments.insert(QStringLiteral("nickname"), QString::fromStdString(s.profileNickname));
-    request.arguments.insert(QStringLiteral("gender"), QString::fromStdString(s.profileGender));
-    request.arguments.insert(QStringLiteral("birthday"), QString::fromStdString(s.profileBirthday));
-    request.callbacks[QStringLiteral("save")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (!watch || arguments.size() != 3) co_return QVariant(false);
-        co_await saveProfileBasics(arguments[0].toString().toStdString(), arguments[1].toString().toStdString(),
-                                   arguments[2].toString().toStdString());
-        co_return QVariant(true);
-    };
-    request.callbacks[QStringLiteral("logout")] = [this, watch](QVariantList) -> QCoro::Task<QVariant> {
-        if (!watch) co_return QVariant(false);
-        co_return QVariant(co_await signIn_.logout());
-    };
+    ProfileInfoPageRequest request = profilePageRequest();
     co_await context_.views.present(std::move(request));
+}
+
+ProfileInfoPageRequest ProfileFlow::profilePageRequest() {
+    const VoiceTypingHomeState& s = context_.state;
+    ProfileInfoPageRequest request{
+        .accountTitle = s.session->user.title(),
+        .phone = s.session->user.phone,
+        .basics = {.nickname = s.profileNickname, .gender = s.profileGender, .birthday = s.profileBirthday}};
+    const MountWatch watch = context_.watch();
+    request.save = [this, watch](ProfileBasics basics) -> QCoro::Task<> {
+        if (!watch) co_return;
+        co_await saveProfileBasics(std::move(basics.nickname), std::move(basics.gender), std::move(basics.birthday));
+    };
+    request.logout = [this, watch]() -> QCoro::Task<bool> {
+        if (!watch) co_return false;
+        co_return co_await signIn_.logout();
+    };
+    return request;
 }
 
 QCoro::Task<> ProfileFlow::saveProfileBasics(std::string nickname, std::string gender, std::string birthday) {

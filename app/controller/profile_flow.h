@@ -27,6 +27,8 @@ public:
     QCoro::Task<> refreshAppData();
 
 private:
+    ProfileInfoPageRequest profilePageRequest();
+
     ControllerContext& context_;
     AccountFlow& account_;
     SignInFlow& signIn_;

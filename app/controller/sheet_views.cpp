@@ -1,4 +1,4 @@
-// Which view each request opens, in which frame.
+// Each request as its view-model and frame, each route's value as its answer.
 #include "app/controller/sheet_views.h"
 
 #include "app/role_tool_spec.h"
@@ -12,118 +12,235 @@
 #include "app/ui/sheets/tool_picker_model.h"
 #include "app/ui/sheets/translation_target_model.h"
 
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <stdexcept>
+
 namespace orvane::app::controller {
 namespace {
 
-enum class Frame { dialog, sheet, tallSheet };
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+std::string text(const QVariant& value) { return value.toString().toStdString(); }
 
-Frame frameOf(ViewKind kind) {
-    switch (kind) {
-        case ViewKind::dictionaryTermEditor:
-        case ViewKind::customPhraseEditor:
-        case ViewKind::translationTargetDialog:
-        case ViewKind::desktopMicrophoneDialog: return Frame::dialog;
-        case ViewKind::dictionarySheet:
-        case ViewKind::microphonePickerSheet: return Frame::sheet;
-        default: return Frame::tallSheet;
-    }
+// Built outside the coroutines: gcc mishandles some braced temporaries in their frames.
+ui::RouteContent contentOf(const char* type, std::unique_ptr<ui::ClosingViewModel> model) {
+    ui::RouteContent content;
+    content.type = QString::fromLatin1(type);
+    content.viewModel = std::move(model);
+    return content;
 }
 
-std::optional<QVariantMap> editedRecord(const QVariantMap& arguments) {
-    const QVariant editing = arguments.value(QStringLiteral("editing"));
-    if (!editing.isValid()) return std::nullopt;
-    return editing.toMap();
+// The fields the sheets' models read and answer with.
+QVariantMap termFields(const DictionaryTerm& term) {
+    return {{QStringLiteral("term"), qt(term.term)}, {QStringLiteral("hint"), qt(term.hint)}};
 }
 
-ViewCallback callbackOf(ViewRequest& request, const char* name) {
-    const auto found = request.callbacks.find(QString::fromLatin1(name));
-    return found == request.callbacks.end() ? ViewCallback() : found->second;
+DictionaryTerm termFrom(const QVariant& fields) {
+    const QVariantMap map = fields.toMap();
+    return {text(map.value(QStringLiteral("term"))), text(map.value(QStringLiteral("hint")))};
+}
+
+QVariantMap phraseFields(const CustomPhraseEntry& entry) {
+    return {{QStringLiteral("text"), qt(entry.text)}, {QStringLiteral("code"), qt(entry.code)}};
+}
+
+CustomPhraseEntry phraseFrom(const QVariant& fields) {
+    const QVariantMap map = fields.toMap();
+    return {text(map.value(QStringLiteral("text"))), text(map.value(QStringLiteral("code")))};
+}
+
+QVariantList deviceFields(const std::vector<AudioInputDeviceOption>& devices) {
+    QVariantList list;
+    for (const AudioInputDeviceOption& device : devices)
+        list.push_back(QVariantMap{{QStringLiteral("id"), qt(device.id)}, {QStringLiteral("name"), qt(device.name)}});
+    return list;
+}
+
+AudioInputDeviceOption deviceFrom(const QVariant& fields) {
+    const QVariantMap map = fields.toMap();
+    return {text(map.value(QStringLiteral("id"))), text(map.value(QStringLiteral("name")))};
+}
+
+// The models' callbacks, none for none. The models keep a copy in the
+// calling frame, so the captured function outlives the call.
+ui::ViewModelCallback modelCallback(std::function<void()> callback) {
+    if (!callback) return {};
+    return [callback = std::move(callback)](QVariantList) -> QCoro::Task<QVariant> {
+        callback();
+        co_return QVariant();
+    };
+}
+
+template <typename Record>
+ui::ViewModelCallback modelCallback(std::function<void(Record)> callback, Record (*recordFrom)(const QVariant&)) {
+    if (!callback) return {};
+    return [callback = std::move(callback), recordFrom](QVariantList arguments) -> QCoro::Task<QVariant> {
+        if (!arguments.isEmpty()) callback(recordFrom(arguments.front()));
+        co_return QVariant();
+    };
+}
+
+ui::ViewModelCallback modelCallback(std::function<QCoro::Task<bool>(std::string)> callback) {
+    if (!callback) return {};
+    return [callback = std::move(callback)](QVariantList arguments) -> QCoro::Task<QVariant> {
+        std::string argument = arguments.isEmpty() ? std::string() : text(arguments.front());
+        const bool answer = co_await callback(std::move(argument));
+        co_return QVariant(answer);
+    };
+}
+
+ui::ViewModelCallback modelCallback(std::function<QCoro::Task<>()> callback) {
+    if (!callback) return {};
+    return [callback = std::move(callback)](QVariantList) -> QCoro::Task<QVariant> {
+        co_await callback();
+        co_return QVariant();
+    };
+}
+
+ui::RouteContent dictionarySheetContent(DictionarySheetRequest& request) {
+    QVariantList terms;
+    for (const DictionaryTerm& term : request.terms) terms.push_back(termFields(term));
+    return contentOf("DictionarySheet", std::make_unique<ui::DictionarySheetModel>(
+                                            terms, ui::DictionarySheetModel::Callbacks{
+                                                       .add = modelCallback(std::move(request.add)),
+                                                       .edit = modelCallback(std::move(request.edit), &termFrom),
+                                                       .remove = modelCallback(std::move(request.remove), &termFrom)}));
+}
+
+ui::RouteContent termEditorContent(const DictionaryTermEditorRequest& request) {
+    std::optional<QVariantMap> editing;
+    if (request.editing) editing = termFields(*request.editing);
+    return contentOf("TermEditorDialog", std::make_unique<ui::TermEditorModel>(std::move(editing)));
+}
+
+ui::RouteContent phraseEditorContent(const CustomPhraseEditorRequest& request) {
+    std::optional<QVariantMap> editing;
+    if (request.editing) editing = phraseFields(*request.editing);
+    return contentOf("PhraseEditorDialog", std::make_unique<ui::PhraseEditorModel>(std::move(editing)));
+}
+
+ui::RouteContent roleDetailContent(RoleDetailSheetRequest& request) {
+    const RoleToolSpec* spec = roleToolSpecFor(request.role);
+    if (spec == nullptr) throw std::invalid_argument("role detail for an action that is no role");
+    ui::RoleDetailModel::Callbacks callbacks{.save = modelCallback(std::move(request.save)),
+                                             .reset = modelCallback(std::move(request.reset))};
+    return contentOf("RoleDetailSheet", std::make_unique<ui::RoleDetailModel>(
+                                            *spec, qt(request.prompt), request.hasOverride, std::move(callbacks)));
+}
+
+ui::RouteContent historyDetailContent(HistoryDetailSheetRequest& request, const QTimeZone& zone,
+                                      base::Scheduler& scheduler) {
+    return contentOf("HistoryDetailSheet",
+                     std::make_unique<ui::HistoryDetailModel>(std::move(request.record), zone, scheduler,
+                                                              modelCallback(std::move(request.copy))));
+}
+
+ui::RouteContent microphoneContent(ui::MicrophoneChoiceModel::Surface surface,
+                                   const std::vector<AudioInputDeviceOption>& devices,
+                                   const std::string& selectedDeviceId, bool granted,
+                                   std::function<void()> openSettings) {
+    const bool dialog = surface == ui::MicrophoneChoiceModel::Surface::dialog;
+    return contentOf(dialog ? "MicrophoneDialog" : "MicrophonePickerSheet",
+                     std::make_unique<ui::MicrophoneChoiceModel>(surface, deviceFields(devices), qt(selectedDeviceId),
+                                                                 granted, modelCallback(std::move(openSettings))));
 }
 
 }  // namespace
 
-bool isSheetViewKind(ViewKind kind) {
-    switch (kind) {
-        case ViewKind::dictionarySheet:
-        case ViewKind::dictionaryTermEditor:
-        case ViewKind::customPhraseEditor:
-        case ViewKind::toolPickerSheet:
-        case ViewKind::rolePickerSheet:
-        case ViewKind::roleDetailSheet:
-        case ViewKind::translationTargetDialog:
-        case ViewKind::historyDetailSheet:
-        case ViewKind::desktopMicrophoneDialog:
-        case ViewKind::microphonePickerSheet: return true;
-        default: return false;
-    }
-}
-
 SheetViews::SheetViews(ui::Navigator& navigator, QTimeZone zone) : navigator_(navigator), zone_(std::move(zone)) {}
 
-ui::RouteContent SheetViews::contentFor(ViewRequest& request) const {
-    const QVariantMap& arguments = request.arguments;
-    switch (request.kind) {
-        case ViewKind::dictionaryTermEditor:
-            return {.type = QStringLiteral("TermEditorDialog"),
-                    .viewModel = std::make_unique<ui::TermEditorModel>(editedRecord(arguments))};
-        case ViewKind::customPhraseEditor:
-            return {.type = QStringLiteral("PhraseEditorDialog"),
-                    .viewModel = std::make_unique<ui::PhraseEditorModel>(editedRecord(arguments))};
-        case ViewKind::translationTargetDialog:
-            return {.type = QStringLiteral("TranslationTargetDialog"),
-                    .viewModel = std::make_unique<ui::TranslationTargetModel>(
-                        arguments.value(QStringLiteral("translateTo")).toString())};
-        case ViewKind::dictionarySheet:
-            return {.type = QStringLiteral("DictionarySheet"),
-                    .viewModel = std::make_unique<ui::DictionarySheetModel>(
-                        arguments.value(QStringLiteral("terms")).toList(),
-                        ui::DictionarySheetModel::Callbacks{.add = callbackOf(request, "add"),
-                                                            .edit = callbackOf(request, "edit"),
-                                                            .remove = callbackOf(request, "delete")})};
-        case ViewKind::toolPickerSheet:
-            return {.type = QStringLiteral("ToolPickerSheet"), .viewModel = std::make_unique<ui::ToolPickerModel>()};
-        case ViewKind::rolePickerSheet:
-            return {.type = QStringLiteral("RolePickerSheet"), .viewModel = std::make_unique<ui::RolePickerModel>()};
-        case ViewKind::roleDetailSheet: {
-            const std::optional<ToolAction> action =
-                toolActionFromName(arguments.value(QStringLiteral("role")).toString().toStdString());
-            const RoleToolSpec* spec = action ? roleToolSpecFor(*action) : nullptr;
-            if (spec == nullptr) throw std::invalid_argument("role detail for a name that is no role");
-            return {.type = QStringLiteral("RoleDetailSheet"),
-                    .viewModel = std::make_unique<ui::RoleDetailModel>(
-                        *spec, arguments.value(QStringLiteral("prompt")).toString(),
-                        arguments.value(QStringLiteral("hasOverride")).toBool(),
-                        ui::RoleDetailModel::Callbacks{.save = callbackOf(request, "save"),
-                                                       .reset = callbackOf(request, "reset")})};
-        }
-        case ViewKind::historyDetailSheet:
-            return {.type = QStringLiteral("HistoryDetailSheet"),
-                    .viewModel = std::make_unique<ui::HistoryDetailModel>(
-                        ui::HistoryDetailModel::recordFromVariant(arguments.value(QStringLiteral("record")).toMap(),
-                                                                  navigator_.scheduler().clock().now()),
-                        zone_, navigator_.scheduler(), callbackOf(request, "copy"))};
-        case ViewKind::desktopMicrophoneDialog:
-        case ViewKind::microphonePickerSheet: {
-            const bool dialog = request.kind == ViewKind::desktopMicrophoneDialog;
-            return {.type = dialog ? QStringLiteral("MicrophoneDialog") : QStringLiteral("MicrophonePickerSheet"),
-                    .viewModel = std::make_unique<ui::MicrophoneChoiceModel>(
-                        dialog ? ui::MicrophoneChoiceModel::Surface::dialog
-                               : ui::MicrophoneChoiceModel::Surface::pickerSheet,
-                        arguments.value(QStringLiteral("devices")).toList(),
-                        arguments.value(QStringLiteral("selectedDeviceId")).toString(),
-                        arguments.value(QStringLiteral("microphoneGranted"), true).toBool(),
-                        callbackOf(request, "openMicrophoneSettings"))};
-        }
-        default: throw std::invalid_argument("not a sheet view");
-    }
+// The sheet closes itself, with none, before it calls back.
+QCoro::Task<std::optional<DictionarySheetAnswer>> SheetViews::present(DictionarySheetRequest request) {
+    ui::RouteContent content = dictionarySheetContent(request);
+    const std::optional<QVariant> closed = co_await show(std::move(content), Frame::sheet);
+    if (!closed) co_return std::nullopt;
+    co_return DictionarySheetAnswer{};
 }
 
-QCoro::Task<std::optional<QVariant>> SheetViews::present(ViewRequest request) {
-    if (!isSheetViewKind(request.kind)) co_return std::nullopt;
-    ui::RouteContent content = contentFor(request);
+// The editors open on the edited record and close with its trimmed fields.
+QCoro::Task<std::optional<DictionaryTermEditorAnswer>> SheetViews::present(DictionaryTermEditorRequest request) {
+    ui::RouteContent content = termEditorContent(request);
+    const std::optional<QVariant> closed = co_await show(std::move(content), Frame::dialog);
+    if (!closed) co_return std::nullopt;
+    co_return DictionaryTermEditorAnswer{.term = termFrom(*closed)};
+}
+
+QCoro::Task<std::optional<CustomPhraseEditorAnswer>> SheetViews::present(CustomPhraseEditorRequest request) {
+    ui::RouteContent content = phraseEditorContent(request);
+    const std::optional<QVariant> closed = co_await show(std::move(content), Frame::dialog);
+    if (!closed) co_return std::nullopt;
+    co_return CustomPhraseEditorAnswer{.entry = phraseFrom(*closed)};
+}
+
+// The pickers close with an action's name.
+QCoro::Task<std::optional<ToolPickerSheetAnswer>> SheetViews::present(ToolPickerSheetRequest) {
+    ui::RouteContent content = contentOf("ToolPickerSheet", std::make_unique<ui::ToolPickerModel>());
+    const std::optional<QVariant> closed = co_await show(std::move(content), Frame::tallSheet);
+    const std::optional<ToolAction> action = closed ? toolActionFromName(text(*closed)) : std::nullopt;
+    if (!action) co_return std::nullopt;
+    co_return ToolPickerSheetAnswer{.action = *action};
+}
+
+QCoro::Task<std::optional<RolePickerSheetAnswer>> SheetViews::present(RolePickerSheetRequest) {
+    ui::RouteContent content = contentOf("RolePickerSheet", std::make_unique<ui::RolePickerModel>());
+    const std::optional<QVariant> closed = co_await show(std::move(content), Frame::tallSheet);
+    const std::optional<ToolAction> role = closed ? toolActionFromName(text(*closed)) : std::nullopt;
+    if (!role) co_return std::nullopt;
+    co_return RolePickerSheetAnswer{.role = *role};
+}
+
+// Closes with true when the user enables the role.
+QCoro::Task<std::optional<RoleDetailSheetAnswer>> SheetViews::present(RoleDetailSheetRequest request) {
+    ui::RouteContent content = roleDetailContent(request);
+    const std::optional<QVariant> closed = co_await show(std::move(content), Frame::tallSheet);
+    if (!closed) co_return std::nullopt;
+    co_return RoleDetailSheetAnswer{.enableRole = closed->toBool()};
+}
+
+QCoro::Task<std::optional<TranslationTargetDialogAnswer>> SheetViews::present(TranslationTargetDialogRequest request) {
+    ui::RouteContent content =
+        contentOf("TranslationTargetDialog", std::make_unique<ui::TranslationTargetModel>(qt(request.translateTo)));
+    const std::optional<QVariant> closed = co_await show(std::move(content), Frame::dialog);
+    if (!closed) co_return std::nullopt;
+    co_return TranslationTargetDialogAnswer{.target = text(*closed)};
+}
+
+// Closes with true when the user reuses the record.
+QCoro::Task<std::optional<HistoryDetailSheetAnswer>> SheetViews::present(HistoryDetailSheetRequest request) {
+    ui::RouteContent content = historyDetailContent(request, zone_, navigator_.scheduler());
+    const std::optional<QVariant> closed = co_await show(std::move(content), Frame::tallSheet);
+    if (!closed) co_return std::nullopt;
+    co_return HistoryDetailSheetAnswer{.reuseRecord = closed->toBool()};
+}
+
+// Closes with the chosen device's fields, a blank id for the automatic row.
+QCoro::Task<std::optional<MicrophonePickerSheetAnswer>> SheetViews::present(MicrophonePickerSheetRequest request) {
+    ui::RouteContent content =
+        microphoneContent(ui::MicrophoneChoiceModel::Surface::pickerSheet, request.devices, request.selectedDeviceId,
+                          request.microphoneGranted, std::move(request.openMicrophoneSettings));
+    const std::optional<QVariant> closed = co_await show(std::move(content), Frame::sheet);
+    if (!closed || !closed->canConvert<QVariantMap>()) co_return std::nullopt;
+    co_return MicrophonePickerSheetAnswer{.device = deviceFrom(*closed)};
+}
+
+// Closes with the chosen id, kDefaultDeviceAnswer for the automatic row.
+QCoro::Task<std::optional<DesktopMicrophoneDialogAnswer>> SheetViews::present(DesktopMicrophoneDialogRequest request) {
+    ui::RouteContent content = microphoneContent(ui::MicrophoneChoiceModel::Surface::dialog, request.devices,
+                                                 request.selectedDeviceId, true, {});
+    const std::optional<QVariant> closed = co_await show(std::move(content), Frame::dialog);
+    if (!closed) co_return std::nullopt;
+    const std::string id = text(*closed);
+    co_return DesktopMicrophoneDialogAnswer{
+        .deviceId = id == ui::MicrophoneChoiceModel::kDefaultDeviceAnswer ? std::string() : id};
+}
+
+QCoro::Task<std::optional<QVariant>> SheetViews::show(ui::RouteContent content, Frame frame) {
     ui::Route* route = nullptr;
-    switch (frameOf(request.kind)) {
-        case Frame::dialog: route = &navigator_.showDialogRoute(std::move(content), ui::BarrierDismiss::dismissible); break;
+    switch (frame) {
+        case Frame::dialog:
+            route = &navigator_.showDialogRoute(std::move(content), ui::BarrierDismiss::dismissible);
+            break;
         case Frame::sheet:
             route = &navigator_.showBottomSheetRoute(std::move(content), ui::SheetHeight::content);
             break;
@@ -139,7 +256,9 @@ QCoro::Task<std::optional<QVariant>> SheetViews::present(ViewRequest request) {
     }
     // The route may be gone when this resumes: only the awaited copy is read.
     auto result = route->result();
-    co_return co_await result;
+    std::optional<QVariant> closed = co_await result;
+    if (closed && !closed->isValid()) co_return std::nullopt;
+    co_return closed;
 }
 
 }  // namespace orvane::app::controller

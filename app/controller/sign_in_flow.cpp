@@ -10,91 +10,63 @@
 namespace orvane::app::controller {
 namespace {
 
-// Built outside the coroutine: gcc destroys a braced list in a coroutine frame twice.
-ViewRequest logoutConfirmation() {
-    ViewRequest request{ViewKind::dangerConfirm, {}, {}};
-    request.arguments = {{QStringLiteral("icon"), QStringLiteral("logout")},
-                         {QStringLiteral("title"), QStringLiteral("退出登录")},
-                         {QStringLiteral("message"), QStringLiteral("退出后本机将清除当前登录态，未同步的数据仍保留在本地。")},
-                         {QStringLiteral("secondaryLabel"), QStringLiteral("取消")},
-                         {QStringLiteral("primaryLabel"), QStringLiteral("退出")},
-                         {QStringLiteral("danger"), true}};
-    return request;
-}
-
-std::string textArgument(const QVariantList& arguments, int index) {
-    return index < arguments.size() ? arguments[index].toString().toStdString() : std::string();
+DangerConfirmRequest logoutConfirmation() {
+    return {.icon = "logout",
+            .title = "退出登录",
+            .message = "退出后本机将清除当前登录态，未同步的数据仍保留在本地。",
+            .secondaryLabel = "取消",
+            .primaryLabel = "退出",
+            .danger = true};
 }
 
 }  // namespace
 
-// The pages call these with the arguments the page order gives; a failure of
-// the service reaches the page, which shows its message.
-ViewCallback SignInFlow::sendAuthCodeCallback() {
-    return [this, watch = context_.watch()](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (!watch) co_return QVariant();
-        const std::optional<std::string> code =
-            co_await codes_.sendAuthCode(textArgument(arguments, 0), textArgument(arguments, 1));
-        co_return code ? QVariant(QString::fromStdString(*code)) : QVariant();
-    };
-}
-
-ViewCallback SignInFlow::resetPasswordCallback() {
-    return [this, watch = context_.watch()](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (!watch) co_return QVariant();
-        co_await codes_.resetPassword(textArgument(arguments, 0), textArgument(arguments, 1),
-                                      textArgument(arguments, 2));
-        co_return QVariant(true);
-    };
-}
-
-ViewCallback SignInFlow::logoutCallback() {
-    return [this, watch = context_.watch()](QVariantList) -> QCoro::Task<QVariant> {
-        if (!watch) co_return QVariant(false);
-        co_return QVariant(co_await logout());
-    };
-}
-
-ViewRequest SignInFlow::loginPageRequest() {
-    ViewRequest request{ViewKind::authPage, {}, {}};
-    request.arguments.insert(QStringLiteral("page"), QStringLiteral("login"));
+// The page's callbacks; a failure of the service reaches the page, which
+// shows its message.
+void SignInFlow::addSharedCallbacks(AuthPageRequest& request) {
     const MountWatch watch = context_.watch();
-    request.callbacks[QStringLiteral("login")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (!watch) co_return QVariant();
-        co_await login(textArgument(arguments, 0), textArgument(arguments, 1));
-        co_return QVariant(true);
+    request.sendAuthCode = [this, watch](std::string phone,
+                                         std::string purpose) -> QCoro::Task<std::optional<std::string>> {
+        if (!watch) co_return std::nullopt;
+        co_return co_await codes_.sendAuthCode(std::move(phone), std::move(purpose));
     };
-    request.callbacks[QStringLiteral("huaweiQuickLogin")] = [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (!watch) co_return QVariant();
-        co_await codes_.huaweiQuickLogin(textArgument(arguments, 0));
-        co_return QVariant(true);
+    request.resetPassword = [this, watch](std::string phone, std::string code, std::string password) -> QCoro::Task<> {
+        if (watch) co_await codes_.resetPassword(std::move(phone), std::move(code), std::move(password));
     };
-    request.callbacks[QStringLiteral("loadLastHuaweiLoginPhone")] = [this, watch](QVariantList) -> QCoro::Task<QVariant> {
-        if (!watch) co_return QVariant();
-        co_return QVariant(QString::fromStdString(co_await context_.store.loadLastHuaweiLoginPhone()));
+}
+
+AuthPageRequest SignInFlow::loginPageRequest() {
+    AuthPageRequest request{.page = AuthPageRequest::Page::login};
+    addSharedCallbacks(request);
+    const MountWatch watch = context_.watch();
+    request.login = [this, watch](std::string username, std::string password) -> QCoro::Task<> {
+        if (watch) co_await login(std::move(username), std::move(password));
     };
-    request.callbacks[QStringLiteral("verificationLogin")] =
-        [this, watch](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (!watch) co_return QVariant();
-        co_await verificationLogin(textArgument(arguments, 0), textArgument(arguments, 1), textArgument(arguments, 2));
-        co_return QVariant(true);
+    request.verificationLogin = [this, watch](std::string phone, std::string code,
+                                              std::string password) -> QCoro::Task<> {
+        if (watch) co_await verificationLogin(std::move(phone), std::move(code), std::move(password));
     };
-    request.callbacks[QStringLiteral("sendAuthCode")] = sendAuthCodeCallback();
-    request.callbacks[QStringLiteral("resetPassword")] = resetPasswordCallback();
+    request.huaweiQuickLogin = [this, watch](std::string credential) -> QCoro::Task<> {
+        if (watch) co_await codes_.huaweiQuickLogin(std::move(credential));
+    };
+    request.loadLastHuaweiLoginPhone = [this, watch]() -> QCoro::Task<std::string> {
+        if (!watch) co_return std::string();
+        co_return co_await context_.store.loadLastHuaweiLoginPhone();
+    };
     return request;
 }
 
-ViewRequest SignInFlow::accountPageRequest(const AuthSession& session) {
-    ViewRequest request{ViewKind::authPage, {}, {}};
-    request.arguments.insert(QStringLiteral("page"), QStringLiteral("account"));
-    request.arguments.insert(QStringLiteral("phone"), QString::fromStdString(session.user.phone));
-    request.callbacks[QStringLiteral("sendAuthCode")] = sendAuthCodeCallback();
-    request.callbacks[QStringLiteral("resetPassword")] = resetPasswordCallback();
-    request.callbacks[QStringLiteral("logout")] = logoutCallback();
-    request.callbacks[QStringLiteral("deactivateAccount")] =
-        [this, watch = context_.watch()](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (!watch) co_return QVariant(false);
-        co_return QVariant(co_await codes_.deactivateAccount(textArgument(arguments, 0)));
+AuthPageRequest SignInFlow::accountPageRequest(const AuthSession& session) {
+    AuthPageRequest request{.page = AuthPageRequest::Page::account, .phone = session.user.phone};
+    addSharedCallbacks(request);
+    const MountWatch watch = context_.watch();
+    request.logout = [this, watch]() -> QCoro::Task<bool> {
+        if (!watch) co_return false;
+        co_return co_await logout();
+    };
+    request.deactivateAccount = [this, watch](std::string code) -> QCoro::Task<bool> {
+        if (!watch) co_return false;
+        co_return co_await codes_.deactivateAccount(std::move(code));
     };
     return request;
 }
@@ -102,7 +74,7 @@ ViewRequest SignInFlow::accountPageRequest(const AuthSession& session) {
 // The page is chosen by the session at the moment of the call.
 QCoro::Task<> SignInFlow::runAuthPage(std::shared_ptr<base::SharedPromise<>> closed) {
     const MountWatch watch = context_.watch();
-    ViewRequest request =
+    AuthPageRequest request =
         context_.state.session ? accountPageRequest(*context_.state.session) : loginPageRequest();
     co_await context_.views.present(std::move(request));
     if (watch.ownerAlive() && context_.state.authPageFuture == closed) context_.state.authPageFuture.reset();
@@ -158,8 +130,9 @@ QCoro::Task<> SignInFlow::adoptLogin(AuthSession session, LoginKind kind) {
 
 QCoro::Task<bool> SignInFlow::confirmDangerAction() {
     if (!context_.mounted()) co_return false;
-    const std::optional<QVariant> answer = co_await context_.views.present(logoutConfirmation());
-    co_return answer && answer->typeId() == QMetaType::Bool && answer->toBool();
+    DangerConfirmRequest request = logoutConfirmation();
+    const std::optional<DangerConfirmAnswer> answer = co_await context_.views.present(std::move(request));
+    co_return answer && answer->confirmed;
 }
 
 QCoro::Task<bool> SignInFlow::logout() {

@@ -42,11 +42,9 @@ private:
     enum class LoginKind { password, smsCode };
     QCoro::Task<> adoptLogin(AuthSession session, LoginKind kind);
     QCoro::Task<> runAuthPage(std::shared_ptr<base::SharedPromise<>> closed);
-    ViewRequest loginPageRequest();
-    ViewRequest accountPageRequest(const AuthSession& session);
-    ViewCallback sendAuthCodeCallback();
-    ViewCallback resetPasswordCallback();
-    ViewCallback logoutCallback();
+    AuthPageRequest loginPageRequest();
+    AuthPageRequest accountPageRequest(const AuthSession& session);
+    void addSharedCallbacks(AuthPageRequest& request);
 
     ControllerContext& context_;
     AccountFlow& account_;

@@ -234,11 +234,11 @@ QCoro::Task<> StartupFlow::showStartupPrivacyComplianceDialog() {
     if (!context_.mounted() || s.privacyConsentAccepted || s.privacyDialogVisible) co_return;
     const MountWatch watch = context_.watch();
     s.privacyDialogVisible = true;
-    const std::optional<QVariant> answer = co_await context_.views.present(ViewRequest{ViewKind::privacyConsent, {}, {}});
+    const std::optional<PrivacyConsentAnswer> answer = co_await context_.views.present(PrivacyConsentRequest());
     if (!watch.ownerAlive()) co_return;
     context_.state.privacyDialogVisible = false;
     if (!watch) co_return;
-    if (!answer || !answer->toBool()) {
+    if (!answer || !answer->agreed) {
         context_.update([](VoiceTypingHomeState& state) { state.privacyConsentDeclined = true; });
         co_return;
     }

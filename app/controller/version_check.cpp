@@ -63,7 +63,8 @@ QCoro::Task<> VersionCheck::showVersionUpdateDialog(VersionCheckResult result) {
     if (s.versionDialogVisible || !watch || !result.version) co_return;
     s.versionDialogVisible = true;
     try {
-        co_await context_.views.present(updateDialogRequest(result, *result.version));
+        VersionUpdateDialogRequest request = updateDialogRequest(result, *result.version);
+        co_await context_.views.present(std::move(request));
     } catch (const std::exception& error) {
         kControllerLog.debug(std::string("version dialog failed: ") + error.what());
     }
@@ -72,18 +73,15 @@ QCoro::Task<> VersionCheck::showVersionUpdateDialog(VersionCheckResult result) {
 
 // The buttons answer whether the dialog closes now; the primary starts the
 // download without waiting for it, so a forced dialog stays open meanwhile.
-ViewRequest VersionCheck::updateDialogRequest(const VersionCheckResult& result, const AppVersionInfo& info) {
+VersionUpdateDialogRequest VersionCheck::updateDialogRequest(const VersionCheckResult& result,
+                                                             const AppVersionInfo& info) {
     const VersionUpdatePrompt prompt = VersionUpdatePrompt::from(result, info);
-    ViewRequest request{ViewKind::versionUpdateDialog, prompt.dialogArguments(), {}};
+    VersionUpdateDialogRequest request = prompt.dialogRequest();
     const bool dismissible = prompt.dismissible;
-    if (dismissible)
-        request.callbacks[QStringLiteral("secondary")] = [](QVariantList) -> QCoro::Task<QVariant> {
-            co_return QVariant(true);
-        };
-    request.callbacks[QStringLiteral("primary")] = [this, watch = context_.watch(), info,
-                                                    dismissible](QVariantList) -> QCoro::Task<QVariant> {
+    if (dismissible) request.secondary = []() -> QCoro::Task<bool> { co_return true; };
+    request.primary = [this, watch = context_.watch(), info, dismissible]() -> QCoro::Task<bool> {
         if (watch) base::detach(openVersionDownload(info));
-        co_return QVariant(dismissible);
+        co_return dismissible;
     };
     return request;
 }

@@ -27,7 +27,7 @@ public:
     void checkDesktopUpdateAfterResume();
 
 private:
-    ViewRequest updateDialogRequest(const VersionCheckResult& result, const AppVersionInfo& info);
+    VersionUpdateDialogRequest updateDialogRequest(const VersionCheckResult& result, const AppVersionInfo& info);
 
     ControllerContext& context_;
     StartupFlow& startup_;

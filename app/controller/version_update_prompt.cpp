@@ -39,22 +39,18 @@ std::string VersionUpdatePrompt::title() const { return forceUpdate ? "需要更
 
 std::string VersionUpdatePrompt::primaryLabel() const { return inAppUpdate ? "应用内更新" : "立即更新"; }
 
-QVariantMap VersionUpdatePrompt::dialogArguments() const {
-    QVariantMap arguments;
-    arguments.insert(QStringLiteral("icon"), QStringLiteral("system_update"));
-    arguments.insert(QStringLiteral("title"), qt(title()));
-    arguments.insert(QStringLiteral("heading"), qt(heading));
-    if (!releaseNotes.empty()) arguments.insert(QStringLiteral("releaseNotes"), qt(releaseNotes));
-    if (inAppUpdate)
-        arguments.insert(QStringLiteral("inAppNote"),
-                         QStringLiteral("更新会在应用内下载并校验；准备完成后，点击“安装并重启应用”即可完成升级。"));
-    if (!hasDownload) arguments.insert(QStringLiteral("missingDownload"), QStringLiteral("后台还没有填写下载地址。"));
-    arguments.insert(QStringLiteral("primaryLabel"), qt(primaryLabel()));
-    arguments.insert(QStringLiteral("primaryEnabled"), hasDownload);
-    if (dismissible) arguments.insert(QStringLiteral("secondaryLabel"), QStringLiteral("稍后"));
-    arguments.insert(QStringLiteral("danger"), false);
-    arguments.insert(QStringLiteral("dismissible"), dismissible);
-    return arguments;
+VersionUpdateDialogRequest VersionUpdatePrompt::dialogRequest() const {
+    VersionUpdateDialogRequest request{.icon = "system_update",
+                                       .title = title(),
+                                       .heading = heading,
+                                       .releaseNotes = releaseNotes,
+                                       .primaryLabel = primaryLabel(),
+                                       .primaryEnabled = hasDownload,
+                                       .dismissible = dismissible};
+    if (inAppUpdate) request.inAppNote = "更新会在应用内下载并校验；准备完成后，点击“安装并重启应用”即可完成升级。";
+    if (!hasDownload) request.missingDownload = "后台还没有填写下载地址。";
+    if (dismissible) request.secondaryLabel = "稍后";
+    return request;
 }
 
 QString appcastFeedUrl(const std::string& baseUrl) {

@@ -2,10 +2,10 @@
 // check's answer, and the address rules of its download.
 #pragma once
 
+#include "app/controller/view_requests.h"
 #include "app/version_check_result.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 #include <string>
@@ -26,11 +26,10 @@ struct VersionUpdatePrompt {
 
     std::string title() const;
     std::string primaryLabel() const;
-    // The dialog's fields: "icon", "title", "heading", "releaseNotes",
-    // "inAppNote", "missingDownload" (each only when shown), "primaryLabel",
-    // "primaryEnabled", "secondaryLabel" (only when dismissible), "danger",
-    // and "dismissible" (whether the barrier and back close it).
-    QVariantMap dialogArguments() const;
+    // The dialog's texts and switches, without its buttons' callbacks: the
+    // notes, the in-app line and the missing-download line only when shown,
+    // the secondary "稍后" only when dismissible.
+    VersionUpdateDialogRequest dialogRequest() const;
 };
 
 // The appcast the updater reads, on the service at `baseUrl`.

@@ -4,21 +4,12 @@
 
 #include "app/translate_target.h"
 #include "base/qt/detach.h"
-#include "base/qt/utf8_text.h"
 #include "base/unicode_text.h"
 
 #include <algorithm>
 
 namespace orvane::app::controller {
 namespace {
-
-QString qName(ToolAction action) { return base::qStringFromUtf8(toolActionName(action)); }
-
-// The action a picker closed with; none when dismissed or unknown.
-std::optional<ToolAction> pickedAction(const std::optional<QVariant>& answer) {
-    if (!answer || !answer->isValid()) return std::nullopt;
-    return toolActionFromName(answer->toString().toStdString());
-}
 
 bool isTextTool(ToolAction action) {
     switch (action) {
@@ -87,22 +78,20 @@ QCoro::Task<> VoiceTools::handleToolAction(ToolAction action) {
 QCoro::Task<> VoiceTools::showToolPickerSheet() {
     if (!context_.mounted()) co_return;
     const MountWatch watch = context_.watch();
-    const std::optional<QVariant> answer = co_await context_.views.present({ViewKind::toolPickerSheet, {}, {}});
-    const std::optional<ToolAction> action = pickedAction(answer);
-    if (!watch || !action) co_return;
+    const std::optional<ToolPickerSheetAnswer> answer = co_await context_.views.present(ToolPickerSheetRequest());
+    if (!watch || !answer) co_return;
     // A role opens its detail sheet, not the role itself.
-    if (isRoleToolAction(*action))
-        showRoleDetailAfterNextFrame(*action);
+    if (isRoleToolAction(answer->action))
+        showRoleDetailAfterNextFrame(answer->action);
     else
-        openTool(*action);
+        openTool(answer->action);
 }
 
 QCoro::Task<> VoiceTools::showRolePickerSheet() {
     if (!context_.mounted()) co_return;
     const MountWatch watch = context_.watch();
-    const std::optional<QVariant> answer = co_await context_.views.present({ViewKind::rolePickerSheet, {}, {}});
-    const std::optional<ToolAction> action = pickedAction(answer);
-    if (watch && action && isRoleToolAction(*action)) showRoleDetailAfterNextFrame(*action);
+    const std::optional<RolePickerSheetAnswer> answer = co_await context_.views.present(RolePickerSheetRequest());
+    if (watch && answer && isRoleToolAction(answer->role)) showRoleDetailAfterNextFrame(answer->role);
 }
 
 void VoiceTools::showRoleDetailAfterNextFrame(ToolAction roleAction) {
@@ -115,24 +104,25 @@ void VoiceTools::showRoleDetailAfterNextFrame(ToolAction roleAction) {
 QCoro::Task<> VoiceTools::showRoleDetailSheet(RoleToolSpec role) {
     if (!context_.mounted()) co_return;
     const MountWatch watch = context_.watch();
-    ViewRequest request{ViewKind::roleDetailSheet,
-                        {{QStringLiteral("role"), qName(role.action)},
-                         {QStringLiteral("prompt"), QString::fromStdString(parts_.prompts.roleCommandFor(role))},
-                         {QStringLiteral("hasOverride"), parts_.prompts.hasRolePromptOverride(role)}},
-                        {}};
+    RoleDetailSheetRequest request = roleDetailRequest(role);
+    const std::optional<RoleDetailSheetAnswer> answer = co_await context_.views.present(std::move(request));
+    if (watch && answer && answer->enableRole) openTool(role.action);
+}
+
+RoleDetailSheetRequest VoiceTools::roleDetailRequest(const RoleToolSpec& role) {
     RolePrompts& prompts = parts_.prompts;
-    request.callbacks[QStringLiteral("save")] = [&prompts, watch, role](QVariantList arguments) -> QCoro::Task<QVariant> {
-        if (!watch) co_return QVariant(false);
-        std::string text = arguments.isEmpty() ? std::string() : arguments.front().toString().toStdString();
-        const bool accepted = co_await prompts.saveRolePrompt(role, std::move(text));
-        co_return QVariant(accepted);
+    RoleDetailSheetRequest request{.role = role.action,
+                                   .prompt = prompts.roleCommandFor(role),
+                                   .hasOverride = prompts.hasRolePromptOverride(role)};
+    const MountWatch watch = context_.watch();
+    request.save = [&prompts, watch, role](std::string prompt) -> QCoro::Task<bool> {
+        if (!watch) co_return false;
+        co_return co_await prompts.saveRolePrompt(role, std::move(prompt));
     };
-    request.callbacks[QStringLiteral("reset")] = [&prompts, watch, role](QVariantList) -> QCoro::Task<QVariant> {
+    request.reset = [&prompts, watch, role]() -> QCoro::Task<> {
         if (watch) co_await prompts.resetRolePrompt(role);
-        co_return QVariant();
     };
-    const std::optional<QVariant> answer = co_await context_.views.present(std::move(request));
-    if (watch && answer && answer->toBool()) openTool(role.action);
+    return request;
 }
 
 void VoiceTools::runRoleTextTool(ToolAction action) {
@@ -235,11 +225,9 @@ void VoiceTools::runTextTool(ToolAction action) {
 QCoro::Task<> VoiceTools::showTranslationTargetSheet() {
     if (!context_.mounted()) co_return;
     const MountWatch watch = context_.watch();
-    ViewRequest request{ViewKind::translationTargetDialog,
-                        {{QStringLiteral("translateTo"), QString::fromStdString(context_.state.settings.translateTo)}},
-                        {}};
-    const std::optional<QVariant> answer = co_await context_.views.present(std::move(request));
-    if (watch && answer && answer->isValid()) co_await saveTranslationTarget(answer->toString().toStdString());
+    TranslationTargetDialogRequest request{.translateTo = context_.state.settings.translateTo};
+    const std::optional<TranslationTargetDialogAnswer> answer = co_await context_.views.present(std::move(request));
+    if (watch && answer) co_await saveTranslationTarget(answer->target);
 }
 
 QCoro::Task<> VoiceTools::saveTranslationTarget(std::string target) {

@@ -65,6 +65,7 @@ private:
     void prepareVoiceTool(const std::string& message);
     void preparePracticeTool(ToolAction action, std::string_view label);
     void showRoleDetailAfterNextFrame(ToolAction roleAction);
+    RoleDetailSheetRequest roleDetailRequest(const RoleToolSpec& role);
 
     ControllerContext& context_;
     VoiceToolParts parts_;

@@ -38,7 +38,6 @@ using namespace orvane::app;
 // Views that hold the pending rebuild, so the benchmark runs it itself.
 class BenchViews final : public controller::ControllerViews {
 public:
-    QCoro::Task<std::optional<QVariant>> present(controller::ViewRequest) override { co_return std::nullopt; }
     void showCenterToast(const QString&, bool) override {}
     void hideCurrentSnackBar() override {}
     void showSnackBar(controller::SnackBar) override {}
@@ -50,6 +49,11 @@ public:
 
     std::function<void()> pending;
     std::size_t shownHistory = 0;
+
+private:
+    QCoro::Task<std::optional<controller::ViewAnswer>> presentView(controller::ViewRequest) override {
+        co_return std::nullopt;
+    }
 };
 
 // The host's end answering every call at once with nothing (each read then

@@ -3,8 +3,8 @@
 
 namespace orvane::app::ui {
 
-VersionUpdateDialogModel::VersionUpdateDialogModel(QVariantMap fields, Press press, QObject* parent)
-    : QObject(parent), fields_(std::move(fields)), press_(std::move(press)) {}
+VersionUpdateDialogModel::VersionUpdateDialogModel(Texts texts, Press press, QObject* parent)
+    : QObject(parent), texts_(std::move(texts)), press_(std::move(press)) {}
 
 // A disabled primary does nothing even when reached some other way.
 void VersionUpdateDialogModel::pressPrimary() {

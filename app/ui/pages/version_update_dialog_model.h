@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -29,26 +28,36 @@ public:
     enum class Button { primary, secondary };
     using Press = std::function<void(Button)>;
 
-    // `fields`: the controller's dialog arguments ("title", "heading", ...).
-    VersionUpdateDialogModel(QVariantMap fields, Press press, QObject* parent = nullptr);
+    // What the opener chose to show; an empty text is not shown.
+    struct Texts {
+        QString icon;
+        QString title;
+        QString heading;
+        QString releaseNotes;
+        QString inAppNote;
+        QString missingDownload;
+        QString primaryLabel;
+        bool primaryEnabled = false;
+        QString secondaryLabel;  // empty: no secondary button
+    };
 
-    QString icon() const { return text("icon"); }
-    QString title() const { return text("title"); }
-    QString heading() const { return text("heading"); }
-    QString releaseNotes() const { return text("releaseNotes"); }
-    QString inAppNote() const { return text("inAppNote"); }
-    QString missingDownload() const { return text("missingDownload"); }
-    QString primaryLabel() const { return text("primaryLabel"); }
-    bool primaryEnabled() const { return fields_.value(QStringLiteral("primaryEnabled")).toBool(); }
-    QString secondaryLabel() const { return text("secondaryLabel"); }
+    VersionUpdateDialogModel(Texts texts, Press press, QObject* parent = nullptr);
+
+    QString icon() const { return texts_.icon; }
+    QString title() const { return texts_.title; }
+    QString heading() const { return texts_.heading; }
+    QString releaseNotes() const { return texts_.releaseNotes; }
+    QString inAppNote() const { return texts_.inAppNote; }
+    QString missingDownload() const { return texts_.missingDownload; }
+    QString primaryLabel() const { return texts_.primaryLabel; }
+    bool primaryEnabled() const { return texts_.primaryEnabled; }
+    QString secondaryLabel() const { return texts_.secondaryLabel; }
 
     Q_INVOKABLE void pressPrimary();
     Q_INVOKABLE void pressSecondary();
 
 private:
-    QString text(const char* key) const { return fields_.value(QString::fromLatin1(key)).toString(); }
-
-    QVariantMap fields_;
+    Texts texts_;
     Press press_;
 };
 

@@ -52,10 +52,14 @@ protected:
     std::optional<AuthSession> storedSession() { return run(store->loadAuthSession()); }
     QString lastToast() const { return views.toasts().empty() ? QString() : views.toasts().back().text; }
 
-    // The service's failure of a page callback, as the page shows it.
-    std::string pageFailure(ViewKind kind, const QString& name, QVariantList arguments) {
+    // The newest login page, whose callbacks a test calls as the page does.
+    controller::AuthPageRequest authPage() const { return views.newest<controller::AuthPageRequest>(); }
+
+    // The service's failure of a page's call, as the page shows it.
+    template <typename T>
+    std::string pageFailure(QCoro::Task<T> call) {
         try {
-            callPage(kind, name, std::move(arguments));
+            finish(std::move(call));
         } catch (const ApiException& error) {
             return error.message();
         }
@@ -160,7 +164,7 @@ TEST_F(AccountPagesTest, TwoCallersShareOneLoginPageAndBothGoOnWhenItCloses) {
     waitForPage(home->signIn(), closedFor);
     settle();
     EXPECT_EQ(views.presentedCount(ViewKind::authPage), 1);
-    EXPECT_EQ(views.presented().back().arguments.value(QStringLiteral("page")), QStringLiteral("login"));
+    EXPECT_EQ(authPage().page, controller::AuthPageRequest::Page::login);
     ASSERT_TRUE(views.close(ViewKind::authPage, std::nullopt));
     waitFor([&] { return closedFor == 2; }, "both callers");
 }
@@ -168,13 +172,10 @@ TEST_F(AccountPagesTest, TwoCallersShareOneLoginPageAndBothGoOnWhenItCloses) {
 TEST_F(AccountPagesTest, SmsCodeLoginThroughTheLoginPageSignsInWithoutTouchingTheClipboard) {
     startWithoutConsentHolding(std::nullopt);
     openAuthPageHeld();
-    const QVariant code = callPage(ViewKind::authPage, QStringLiteral("sendAuthCode"),
-                                   {QStringLiteral("13912345678"), QStringLiteral("verification-login")});
-    ASSERT_FALSE(code.toString().isEmpty()) << "the development service hands the code back";
-    const QString wrongCode = code.toString() == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
-    EXPECT_NE(pageFailure(ViewKind::authPage, QStringLiteral("verificationLogin"),
-                          {QStringLiteral("13912345678"), wrongCode, QString()}),
-              "no failure")
+    const std::optional<std::string> code = finish(authPage().sendAuthCode("13912345678", "verification-login"));
+    ASSERT_FALSE(code.value_or("").empty()) << "the development service hands the code back";
+    const std::string wrongCode = *code == "000000" ? "111111" : "000000";
+    EXPECT_NE(pageFailure(authPage().verificationLogin("13912345678", wrongCode, "")), "no failure")
         << "a wrong code fails on the page";
     EXPECT_FALSE(state().session.has_value());
     // Saved by the input method meanwhile: the phrase sync after the login
@@ -182,9 +183,7 @@ TEST_F(AccountPagesTest, SmsCodeLoginThroughTheLoginPageSignsInWithoutTouchingTh
     const std::vector<CustomPhraseEntry> savedElsewhere{{"输入法里存的", "srf"}};
     run(store->saveCustomPhraseEntries(savedElsewhere));
     ASSERT_TRUE(state().customPhraseEntries.empty());
-    EXPECT_EQ(callPage(ViewKind::authPage, QStringLiteral("verificationLogin"),
-                       {QStringLiteral("13912345678"), code.toString(), QString()}),
-              QVariant(true));
+    EXPECT_NO_THROW(finish(authPage().verificationLogin("13912345678", *code, "")));
     ASSERT_TRUE(state().session.has_value());
     EXPECT_EQ(state().session->user.phone, "13912345678");
     EXPECT_EQ(storedSession()->accessToken, state().session->accessToken);
@@ -198,19 +197,12 @@ TEST_F(AccountPagesTest, SmsCodeLoginThroughTheLoginPageSignsInWithoutTouchingTh
 TEST_F(AccountPagesTest, PasswordResetThroughTheLoginPageLetsTheNewPasswordSignIn) {
     startWithoutConsentHolding(std::nullopt);
     openAuthPageHeld();
-    EXPECT_FALSE(pageFailure(ViewKind::authPage, QStringLiteral("resetPassword"),
-                             {QString::fromLatin1(kDemoPhone), QStringLiteral("1"), QStringLiteral("new-secret-1")})
-                     .empty());
-    const QVariant code = callPage(ViewKind::authPage, QStringLiteral("sendAuthCode"),
-                                   {QString::fromLatin1(kDemoPhone), QStringLiteral("reset-password")});
-    callPage(ViewKind::authPage, QStringLiteral("resetPassword"),
-             {QString::fromLatin1(kDemoPhone), code.toString(), QStringLiteral("new-secret-1")});
+    EXPECT_FALSE(pageFailure(authPage().resetPassword(kDemoPhone, "1", "new-secret-1")).empty());
+    const std::optional<std::string> code = finish(authPage().sendAuthCode(kDemoPhone, "reset-password"));
+    finish(authPage().resetPassword(kDemoPhone, code.value_or(""), "new-secret-1"));
     EXPECT_FALSE(state().session.has_value()) << "a reset signs nobody in";
-    EXPECT_NE(pageFailure(ViewKind::authPage, QStringLiteral("login"),
-                          {QString::fromLatin1(kDemoPhone), QStringLiteral("orvane-demo")}),
-              "no failure");
-    callPage(ViewKind::authPage, QStringLiteral("login"),
-             {QString::fromLatin1(kDemoPhone), QStringLiteral("new-secret-1")});
+    EXPECT_NE(pageFailure(authPage().login(kDemoPhone, "orvane-demo")), "no failure");
+    finish(authPage().login(kDemoPhone, "new-secret-1"));
     EXPECT_TRUE(state().session.has_value());
     EXPECT_EQ(lastToast(), QStringLiteral("登录成功"));
 }
@@ -218,25 +210,23 @@ TEST_F(AccountPagesTest, PasswordResetThroughTheLoginPageLetsTheNewPasswordSignI
 TEST_F(AccountPagesTest, TheQuickLoginOfAnotherPlatformFailsOnThePage) {
     startWithoutConsentHolding(std::nullopt);
     openAuthPageHeld();
-    EXPECT_EQ(pageFailure(ViewKind::authPage, QStringLiteral("huaweiQuickLogin"), {QStringLiteral("credential")}),
-              "华为账号一键登录仅支持 HarmonyOS");
+    EXPECT_EQ(pageFailure(authPage().huaweiQuickLogin("credential")), "华为账号一键登录仅支持 HarmonyOS");
     EXPECT_TRUE(servicePaths().empty());
 }
 
 TEST_F(AccountPagesTest, DeactivationThroughTheAccountPageSignsOutAndTheAccountIsGone) {
     startSignedIn();
     openAuthPageHeld();
-    const auto& page = views.presented().back();
-    EXPECT_EQ(page.arguments.value(QStringLiteral("page")), QStringLiteral("account"));
-    EXPECT_EQ(page.arguments.value(QStringLiteral("phone")), QString::fromLatin1(kDemoPhone));
+    const controller::AuthPageRequest page = authPage();
+    EXPECT_EQ(page.page, controller::AuthPageRequest::Page::account);
+    EXPECT_EQ(page.phone, kDemoPhone);
 
-    EXPECT_EQ(callPage(ViewKind::authPage, QStringLiteral("deactivateAccount"), {QStringLiteral("1")}), QVariant(false));
+    EXPECT_EQ(finish(page.deactivateAccount("1")), false);
     EXPECT_TRUE(views.toasts().back().isError);
     EXPECT_TRUE(state().session.has_value()) << "a refused code keeps the session";
 
-    const QVariant code = callPage(ViewKind::authPage, QStringLiteral("sendAuthCode"),
-                                   {QString::fromLatin1(kDemoPhone), QStringLiteral("deactivate-account")});
-    EXPECT_EQ(callPage(ViewKind::authPage, QStringLiteral("deactivateAccount"), {code}), QVariant(true));
+    const std::optional<std::string> code = finish(page.sendAuthCode(kDemoPhone, "deactivate-account"));
+    EXPECT_EQ(finish(page.deactivateAccount(code.value_or(""))), true);
     settle();
     EXPECT_FALSE(state().session.has_value());
     EXPECT_FALSE(storedSession().has_value());
@@ -281,8 +271,8 @@ TEST_F(AccountPagesTest, TheProfilePageSavesTrimmedBasicsAndNeedsASession) {
     views.holdOpen(ViewKind::profileInfoPage);
     base::detach(home->profile().openProfilePage());
     waitFor([&] { return views.openCount(ViewKind::profileInfoPage) == 1; }, "the profile page");
-    callPage(ViewKind::profileInfoPage, QStringLiteral("save"),
-             {QStringLiteral("  小明 "), QStringLiteral(" male"), QStringLiteral("1990-01-02 ")});
+    finish(views.newest<controller::ProfileInfoPageRequest>().save(
+        {.nickname = "  小明 ", .gender = " male", .birthday = "1990-01-02 "}));
     EXPECT_EQ(run(store->loadProfileNickname()), "小明");
     EXPECT_EQ(run(store->loadProfileGender()), "male");
     EXPECT_EQ(run(store->loadProfileBirthday()), "1990-01-02");
@@ -338,7 +328,7 @@ TEST_F(AccountPagesTest, ALogoutOrAnotherLoginDuringTheOverviewReadIsNotUndone) 
         done = true;
     }(home->account(), done);
     waitFor([&] { return meReads() == 2; }, "the held read");
-    views.answerWith(ViewKind::dangerConfirm, QVariant(true));
+    views.answerWith(controller::DangerConfirmAnswer{.confirmed = true});
     const std::size_t configuresBefore = host->recordsOf("configure").size();
     EXPECT_TRUE(finish(home->signIn().logout()));
     finish(home->signIn().login(kDemoPhone, "orvane-demo"));

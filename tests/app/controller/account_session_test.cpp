@@ -43,7 +43,7 @@ protected:
     }
 
     void logoutConfirmed() {
-        views.answerWith(ViewKind::dangerConfirm, QVariant(true));
+        views.answerWith(controller::DangerConfirmAnswer{.confirmed = true});
         bool done = false;
         [](controller::SignInFlow& flow, bool& done) -> QCoro::Task<> {
             co_await flow.logout();
@@ -222,9 +222,10 @@ TEST_F(AccountSessionTest, LogLinesNeverCarryATokenThroughLoginRefreshAndLogout)
 TEST_F(AccountSessionTest, LogoutCancelledOrDismissedKeepsTheSession) {
     startSignedIn();
     waitFor([&] { return state().session.has_value() && meReads() == 1; }, "the session");
-    for (const std::optional<QVariant>& answer : {std::optional<QVariant>(false), std::optional<QVariant>()}) {
+    using Answer = std::optional<controller::DangerConfirmAnswer>;
+    for (const Answer& answer : {Answer(controller::DangerConfirmAnswer{.confirmed = false}), Answer()}) {
         if (answer)
-            views.answerWith(ViewKind::dangerConfirm, *answer);
+            views.answerWith(*answer);
         else
             views.answerDismissed(ViewKind::dangerConfirm);
         std::optional<bool> result;

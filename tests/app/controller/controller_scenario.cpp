@@ -101,17 +101,6 @@ void ControllerScenario::advance(base::Microseconds total, base::Microseconds st
     }
 }
 
-QVariant ControllerScenario::callPage(controller::ViewKind kind, const QString& name, QVariantList arguments) {
-    const auto& shown = views.presented();
-    for (auto view = shown.rbegin(); view != shown.rend(); ++view) {
-        if (view->kind != kind) continue;
-        const auto callback = view->callbacks.find(name);
-        if (callback == view->callbacks.end()) throw std::logic_error("the page has no callback " + name.toStdString());
-        return run(callback->second(std::move(arguments)), 0.0);
-    }
-    throw std::logic_error("no such page was presented");
-}
-
 std::vector<std::string> ControllerScenario::servicePaths() const {
     std::vector<std::string> paths;
     for (const tools::RecordedRequest& request : service.requests()) paths.push_back(request.path.toStdString());

@@ -53,9 +53,6 @@ public:
     // Moves virtual time in steps, settling after each.
     void advance(base::Microseconds total, base::Microseconds step);
 
-    // Calls the callback `name` of the newest view of `kind` presented, as
-    // that page does, and gives its answer; its failure is rethrown.
-    QVariant callPage(controller::ViewKind kind, const QString& name, QVariantList arguments = {});
     // Runs a controller flow to its end on the event loop.
     template <typename T>
     T finish(QCoro::Task<T> task) {

@@ -54,8 +54,7 @@ protected:
 
     // Answers the phrase editor with `text`, `code`, runs `open` and waits for the toast.
     void editWith(const char* text, const char* code, const std::function<void()>& open) {
-        views.answerWith(ViewKind::customPhraseEditor, QVariantMap{{QStringLiteral("text"), QString::fromUtf8(text)},
-                                                                   {QStringLiteral("code"), QString::fromUtf8(code)}});
+        views.answerWith(controller::CustomPhraseEditorAnswer{.entry = {text, code}});
         const std::size_t toastsBefore = views.toasts().size();
         open();
         waitFor([&] { return views.toasts().size() > toastsBefore; }, "the editor's toast");
@@ -104,8 +103,7 @@ TEST_F(CustomPhrasesTest, TheEditorAddsAndEditsAndMovingToTheTopKeepsTheCode) {
     EXPECT_THAT(state().customPhrases, ElementsAre("丙", "甲", "乙"));
 
     editWith("甲甲", "jj", [&] { views.home()->keyboardActions.editPhrase(QStringLiteral(" 甲 ")); });
-    EXPECT_EQ(views.presented().back().arguments.value(QStringLiteral("editing")).toMap().value("code"),
-              QStringLiteral("jia"));
+    EXPECT_EQ(views.newest<controller::CustomPhraseEditorRequest>().editing.value_or(CustomPhraseEntry()).code, "jia");
     EXPECT_EQ(state().customPhraseEntries, (Entries{{"甲甲", "jj"}, {"丙", "bing"}, {"乙", "yi"}}));
     EXPECT_EQ(views.toasts().back().text, QStringLiteral("已更新常用语"));
 
@@ -227,8 +225,7 @@ TEST_F(CustomPhrasesTest, ThePhraseHomeOpensOnTheVoiceTabsPhrasePageAndSyncs) {
 TEST_F(CustomPhrasesTest, TheInputMethodReadsASavedPhraseAndTerm) {
     start({}, std::nullopt, false);
     editWith("我的邮箱", "yx", [&] { views.home()->keyboardActions.addPhrase(); });
-    views.answerWith(ViewKind::dictionaryTermEditor,
-                     QVariantMap{{QStringLiteral("term"), QStringLiteral("奥凡")}, {QStringLiteral("hint"), QStringLiteral("品牌")}});
+    views.answerWith(controller::DictionaryTermEditorAnswer{.term = {"奥凡", "品牌"}});
     views.home()->actions.addDictionaryTerm();
     waitFor([&] { return !state().dictionaryTerms.empty(); }, "the term");
     settle();

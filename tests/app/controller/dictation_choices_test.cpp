@@ -222,12 +222,12 @@ INSTANTIATE_TEST_SUITE_P(
                        t.storeDemoSession();
                        t.startController();
                        t.waitFor([&] { return t.views.openCount(ViewKind::privacyConsent) == 1; }, "the dialog");
-                       ASSERT_TRUE(t.views.close(ViewKind::privacyConsent, QVariant(false)));
+                       ASSERT_TRUE(t.views.close(controller::PrivacyConsentAnswer{.agreed = false}));
                        t.waitFor([&] { return t.state().privacyConsentDeclined; }, "the refusal");
                    },
                    [](DictationRoadTest& t) {
                        t.waitFor([&] { return t.views.openCount(ViewKind::privacyConsent) == 1; }, "the dialog again");
-                       ASSERT_TRUE(t.views.close(ViewKind::privacyConsent, QVariant(false)));
+                       ASSERT_TRUE(t.views.close(controller::PrivacyConsentAnswer{.agreed = false}));
                    }},
         // A role keeps its own workflow: external mode stays off, so the
         // result is not offered to the other application.
@@ -359,9 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                            nullptr},  // the appearance travels only in the standby's key
         StandbyRenewalCase{"term_added", {},
                            [](DictationRoadTest& t) {
-                               t.views.answerWith(ViewKind::dictionaryTermEditor,
-                                                  QVariantMap{{QStringLiteral("term"), QStringLiteral("张三")},
-                                                              {QStringLiteral("hint"), QStringLiteral("人名")}});
+                               t.views.answerWith(controller::DictionaryTermEditorAnswer{.term = {"张三", "人名"}});
                                t.views.home()->actions.addDictionaryTerm();
                                t.waitFor([&] { return !t.state().dictionaryTerms.empty(); }, "the saved term");
                            },

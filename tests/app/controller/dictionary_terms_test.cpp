@@ -26,9 +26,7 @@ protected:
 
     // Answers the term editor with `term`, `hint`, runs `open` and waits for the toast.
     void editWith(const char* term, const char* hint, const std::function<void()>& open) {
-        views.answerWith(ViewKind::dictionaryTermEditor,
-                         QVariantMap{{QStringLiteral("term"), QString::fromUtf8(term)},
-                                     {QStringLiteral("hint"), QString::fromUtf8(hint)}});
+        views.answerWith(controller::DictionaryTermEditorAnswer{.term = {term, hint}});
         const std::size_t toastsBefore = views.toasts().size();
         open();
         waitFor([&] { return views.toasts().size() > toastsBefore; }, "the editor's toast");
@@ -88,18 +86,17 @@ TEST_F(DictionaryTermsTest, TheSheetsCallbacksAddAndDelete) {
     startWithTerms({{"张三", "人名"}, {"王五", ""}});
     views.answerDismissed(ViewKind::dictionarySheet);
     finish(home->dictionary().showDictionarySheet());
-    const auto& sheet = views.presented().back();
-    ASSERT_EQ(sheet.kind, ViewKind::dictionarySheet);
-    EXPECT_EQ(sheet.arguments.value(QStringLiteral("terms")).toList().size(), 2);
+    ASSERT_EQ(views.presented().back().kind, ViewKind::dictionarySheet);
+    const auto sheet = views.newest<controller::DictionarySheetRequest>();
+    EXPECT_EQ(sheet.terms.size(), 2u);
 
-    callPage(ViewKind::dictionarySheet, QStringLiteral("delete"),
-             {QVariantMap{{QStringLiteral("term"), QStringLiteral(" 张三 ")}}});
+    sheet.remove({" 张三 ", ""});
     waitFor([&] { return !views.toasts().empty(); }, "the deletion's toast");
     EXPECT_EQ(views.toasts().back().text, QStringLiteral("已删除词条"));
     EXPECT_THAT(termTexts(), ::testing::ElementsAre("王五"));
 
-    views.answerWith(ViewKind::dictionaryTermEditor, QVariantMap{{QStringLiteral("term"), QStringLiteral("新词")}});
-    callPage(ViewKind::dictionarySheet, QStringLiteral("add"));
+    views.answerWith(controller::DictionaryTermEditorAnswer{.term = {"新词", ""}});
+    sheet.add();
     waitFor([&] { return views.toasts().size() == 2; }, "the addition's toast");
     EXPECT_THAT(termTexts(), ::testing::ElementsAre("新词", "王五"));
 }

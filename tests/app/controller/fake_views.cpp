@@ -11,17 +11,19 @@ FakeViews::~FakeViews() {
     for (auto& entry : std::exchange(open_, {})) entry.second->setValue(std::nullopt);
 }
 
-QCoro::Task<std::optional<QVariant>> FakeViews::present(controller::ViewRequest request) {
-    presented_.push_back({request.kind, request.arguments, request.callbacks, framesDrawn_});
-    if (const auto failure = failures_.find(request.kind); failure != failures_.end())
+QCoro::Task<std::optional<controller::ViewAnswer>> FakeViews::presentView(controller::ViewRequest request) {
+    const controller::ViewKind kind = controller::viewKindOf(request);
+    presented_.push_back({kind, std::move(request), framesDrawn_});
+    if (const auto failure = failures_.find(kind); failure != failures_.end())
         throw std::runtime_error(failure->second);
-    if (const auto reply = replies_.find(request.kind); reply != replies_.end()) co_return reply->second;
+    if (const auto reply = replies_.find(kind); reply != replies_.end()) co_return reply->second;
     auto answer = std::make_shared<Answer>();
-    open_.emplace_back(request.kind, answer);
+    open_.emplace_back(kind, answer);
     co_return co_await answer->wait();
 }
 
-bool FakeViews::close(controller::ViewKind kind, std::optional<QVariant> value) {
+bool FakeViews::close(controller::ViewKind kind, std::optional<controller::ViewAnswer> value) {
+    if (value && controller::viewKindOf(*value) != kind) throw std::logic_error("an answer of another view's kind");
     const auto found =
         std::find_if(open_.begin(), open_.end(), [kind](const auto& entry) { return entry.first == kind; });
     if (found == open_.end()) return false;
@@ -36,7 +38,9 @@ bool FakeViews::close(controller::ViewKind kind, std::optional<QVariant> value) 
 bool FakeViews::dismissByGesture(controller::ViewKind kind) {
     const auto newest = std::find_if(presented_.rbegin(), presented_.rend(),
                                      [kind](const Presented& shown) { return shown.kind == kind; });
-    if (newest == presented_.rend() || !newest->arguments.value(QStringLiteral("dismissible"), true).toBool())
+    if (newest == presented_.rend()) return false;
+    if (const auto* dialog = std::get_if<controller::VersionUpdateDialogRequest>(&newest->request);
+        dialog != nullptr && !dialog->dismissible)
         return false;
     return close(kind, std::nullopt);
 }

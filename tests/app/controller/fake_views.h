@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace orvane::app::testing {
@@ -18,8 +20,7 @@ class FakeViews final : public controller::ControllerViews {
 public:
     struct Presented {
         controller::ViewKind kind;
-        QVariantMap arguments;
-        std::map<QString, controller::ViewCallback> callbacks;
+        controller::ViewRequest request;
         int frame = 0;  // the frames drawn before it was presented
     };
     struct Toast {
@@ -29,23 +30,43 @@ public:
 
     ~FakeViews() override;
 
-    // How `kind` answers from now on: a value, dismissed (none), or held
-    // open until close() (the default).
-    void answerWith(controller::ViewKind kind, QVariant value) { replies_[kind] = std::optional<QVariant>(value); }
-    void answerDismissed(controller::ViewKind kind) { replies_[kind] = std::optional<QVariant>(); }
+    // How a kind answers from now on: with `answer` (its kind's), dismissed
+    // (none), or held open until close() (the default).
+    template <typename Answer>
+    void answerWith(Answer answer) {
+        controller::ViewAnswer value(std::move(answer));
+        const controller::ViewKind kind = controller::viewKindOf(value);
+        replies_[kind] = std::optional<controller::ViewAnswer>(std::move(value));
+    }
+    void answerDismissed(controller::ViewKind kind) { replies_[kind] = std::optional<controller::ViewAnswer>(); }
     void holdOpen(controller::ViewKind kind) { replies_.erase(kind); }
     // Presenting `kind` fails from now on with `message`, as a view that
     // cannot be built does.
     void failToPresent(controller::ViewKind kind, std::string message) { failures_[kind] = std::move(message); }
-    // Closes the oldest open view of `kind`; false when none is open.
-    bool close(controller::ViewKind kind, std::optional<QVariant> value);
+    // Closes the oldest open view of `kind`, with an answer of its kind or
+    // none; false when none is open.
+    bool close(controller::ViewKind kind, std::optional<controller::ViewAnswer> answer);
+    template <typename Answer>
+    bool close(Answer answer) {
+        controller::ViewAnswer value(std::move(answer));
+        const controller::ViewKind kind = controller::viewKindOf(value);
+        return close(kind, std::move(value));
+    }
     int openCount(controller::ViewKind kind) const;
     // A tap on the barrier or the back gesture: closes the oldest open view
-    // of `kind` with none unless it was presented with "dismissible" false.
+    // of `kind` with none unless it was presented as not dismissible.
     bool dismissByGesture(controller::ViewKind kind);
 
     const std::vector<Presented>& presented() const { return presented_; }
     int presentedCount(controller::ViewKind kind) const;
+    // A copy of the newest request of its type presented, so that calling
+    // its callbacks does not depend on this list; throws when there is none.
+    template <typename Request>
+    Request newest() const {
+        for (auto shown = presented_.rbegin(); shown != presented_.rend(); ++shown)
+            if (const auto* request = std::get_if<Request>(&shown->request)) return *request;
+        throw std::logic_error("no such view was presented");
+    }
     const std::vector<Toast>& toasts() const { return toasts_; }
     const std::optional<controller::HomeView>& home() const { return home_; }
     int homeCount() const { return homeCount_; }
@@ -62,7 +83,6 @@ public:
         if (lifecycle_) lifecycle_(state);
     }
 
-    QCoro::Task<std::optional<QVariant>> present(controller::ViewRequest request) override;
     void showCenterToast(const QString& text, bool isError) override { toasts_.push_back({text, isError}); }
     void hideCurrentSnackBar() override { snackBar_.reset(); }
     void showSnackBar(controller::SnackBar snackBar) override;
@@ -84,9 +104,11 @@ public:
     }
 
 private:
-    using Answer = base::SharedPromise<std::optional<QVariant>>;
+    using Answer = base::SharedPromise<std::optional<controller::ViewAnswer>>;
 
-    std::map<controller::ViewKind, std::optional<QVariant>> replies_;
+    QCoro::Task<std::optional<controller::ViewAnswer>> presentView(controller::ViewRequest request) override;
+
+    std::map<controller::ViewKind, std::optional<controller::ViewAnswer>> replies_;
     std::map<controller::ViewKind, std::string> failures_;
     std::vector<std::pair<controller::ViewKind, std::shared_ptr<Answer>>> open_;
     std::vector<Presented> presented_;

@@ -57,27 +57,27 @@ TEST_F(HistoryActionsTest, TheDetailSheetCopiesTrimmedTextAndReusesTheRecord) {
     views.home()->actions.showHistoryDetail(shown);
     settle();
     ASSERT_EQ(views.openCount(ViewKind::historyDetailSheet), 1);
-    EXPECT_EQ(views.presented().back().arguments.value("record").toMap().value("output_text"),
-              QStringLiteral(" 会议改到周五 "));
+    const auto sheet = views.newest<controller::HistoryDetailSheetRequest>();
+    EXPECT_EQ(sheet.record.outputText, " 会议改到周五 ");
 
     clipboard.simulateExternalCopyText("别处复制的");
     const std::int64_t changesBefore = clipboard.changeCount();
     const std::size_t toastsBefore = views.toasts().size();
-    EXPECT_FALSE(callPage(ViewKind::historyDetailSheet, "copy", {QStringLiteral("   ")}).toBool());
+    EXPECT_FALSE(finish(sheet.copy("   ")));
     ASSERT_EQ(views.toasts().size(), toastsBefore + 1);
     EXPECT_EQ(views.toasts().back().text, QStringLiteral("这条记录没有可复制内容"));
     EXPECT_TRUE(views.toasts().back().isError);
     EXPECT_EQ(clipboard.changeCount(), changesBefore) << "the clipboard is left alone";
     EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), "别处复制的");
-    EXPECT_TRUE(callPage(ViewKind::historyDetailSheet, "copy", {QStringLiteral(" 会议改到周五 ")}).toBool());
+    EXPECT_TRUE(finish(sheet.copy(" 会议改到周五 ")));
     EXPECT_EQ(clipboard.string(pasteboard::kPlainTextType), "会议改到周五");
     EXPECT_EQ(clipboard.items().size(), 1u) << "the copy replaced what was there";
     clipboard.setRefuseWrites(true);
-    EXPECT_FALSE(callPage(ViewKind::historyDetailSheet, "copy", {QStringLiteral("再复制一次")}).toBool())
+    EXPECT_FALSE(finish(sheet.copy("再复制一次")))
         << "a refused copy is not reported as copied";
     clipboard.setRefuseWrites(false);
 
-    views.close(ViewKind::historyDetailSheet, QVariant(true));
+    views.close(controller::HistoryDetailSheetAnswer{.reuseRecord = true});
     settle();
     views.pumpFrame();
     EXPECT_EQ(state().tab, ui::AppTab::voice);
@@ -123,15 +123,15 @@ TEST_F(HistoryActionsTest, TheSearchPageReloadsFirstAndReusesTheTappedRecord) {
     views.home()->actions.openTool(ToolAction::translationHistory);
     settle();
     ASSERT_EQ(views.openCount(ViewKind::recordSearchPage), 1);
-    const QVariantMap arguments = views.presented().back().arguments;
-    EXPECT_EQ(arguments.value("title"), QStringLiteral("翻译记录"));
-    EXPECT_EQ(arguments.value("mode"), QStringLiteral("translate"));
-    const QVariantList records = arguments.value("records").toList();
-    ASSERT_EQ(records.size(), 2);
-    EXPECT_EQ(records[0].toMap().value("mode"), QStringLiteral("translate"));
+    const auto page = views.newest<controller::RecordSearchPageRequest>();
+    EXPECT_EQ(page.title, "翻译记录");
+    EXPECT_EQ(page.mode, WorkMode::translate);
+    const std::vector<DictationHistory>& records = page.records;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].mode, WorkMode::translate);
     EXPECT_EQ(state().history.size(), 2u) << "the reload is adopted";
 
-    views.close(ViewKind::recordSearchPage, QVariant(0));
+    views.close(controller::RecordSearchPageAnswer{.index = 0});
     settle();
     views.pumpFrame();
     EXPECT_EQ(input().text(), QStringLiteral("翻译结果"));
@@ -140,10 +140,11 @@ TEST_F(HistoryActionsTest, TheSearchPageReloadsFirstAndReusesTheTappedRecord) {
 
 TEST_F(HistoryActionsTest, ADismissedOrOutOfRangeAnswerReusesNothing) {
     startWith({record("1", "第一条", "", clock.now())});
-    for (const std::optional<QVariant>& answer : {std::optional<QVariant>(), std::optional<QVariant>(QVariant(5))}) {
+    using Answer = std::optional<controller::ViewAnswer>;
+    for (const Answer& answer : {Answer(), Answer(controller::RecordSearchPageAnswer{.index = 5})}) {
         views.home()->actions.openTool(ToolAction::searchRecords);
         settle();
-        EXPECT_FALSE(views.presented().back().arguments.contains("mode"));
+        EXPECT_FALSE(views.newest<controller::RecordSearchPageRequest>().mode.has_value());
         views.close(ViewKind::recordSearchPage, answer);
         settle();
         EXPECT_EQ(state().tab, ui::AppTab::records);

@@ -149,14 +149,14 @@ TEST_P(StatusItemConsentTest, ShowsTheDialogFirst) {
     host->accessibilityGranted = true;
     startController();
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the start-up dialog");
-    views.close(ViewKind::privacyConsent, QVariant(false));
+    views.close(controller::PrivacyConsentAnswer{.agreed = false});
     waitFor([&] { return views.home() && views.home()->page == HomePage::consentDeclined; }, "the declined page");
 
     const auto reply = statusItem("openHistory");
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the dialog again");
     EXPECT_FALSE(reply->done) << "the item waits for the dialog";
     EXPECT_EQ(state().tab, ui::AppTab::home);
-    views.close(ViewKind::privacyConsent, QVariant(GetParam().accept));
+    views.close(controller::PrivacyConsentAnswer{.agreed = GetParam().accept});
     waitForReply(reply, "the item's reply");
     EXPECT_EQ(reply->response.value()->asBool(), true);
     EXPECT_EQ(state().tab, GetParam().accept ? ui::AppTab::records : ui::AppTab::home);

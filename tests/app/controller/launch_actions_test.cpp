@@ -127,7 +127,7 @@ TEST_P(EarlyActionsTest, WaitForLoadAndConsentThenRunInArrivalOrder) {
     if (GetParam().storedConsent)
         advance(6s, 500ms);
     else
-        views.close(ViewKind::privacyConsent, QVariant(true));
+        views.close(controller::PrivacyConsentAnswer{.agreed = true});
     // The pulled dictation asks a signed-out user for the login.
     waitFor([&] { return views.presentedCount(ViewKind::authPage) == 2; }, "the pulled action");
     waitForTheQueue();

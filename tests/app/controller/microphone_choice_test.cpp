@@ -107,13 +107,13 @@ TEST_F(MicrophoneChoiceTest, TheDesktopDialogStoresTheListedDeviceOrAutomatic) {
         const char* label;
     } cases[] = {
         {"usb", "usb", "USB 麦克风", "USB 麦克风"},
-        {"__default__", "", "", "系统默认麦克风"},
+        {"", "", "", "系统默认麦克风"},  // the automatic row
         {"usb", "usb", "USB 麦克风", "USB 麦克风"},
         {" usb", "", "", "系统默认麦克风"},  // not exactly a listed id
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        views.answerWith(ViewKind::desktopMicrophoneDialog, QString::fromUtf8(c.answer));
+        views.answerWith(controller::DesktopMicrophoneDialogAnswer{.deviceId = c.answer});
         finish(home->microphoneChoice().chooseDesktopMicrophone());
         EXPECT_EQ(state().settings.microphoneDeviceId, c.id);
         EXPECT_EQ(state().settings.microphoneDeviceLabel, c.name);
@@ -121,9 +121,9 @@ TEST_F(MicrophoneChoiceTest, TheDesktopDialogStoresTheListedDeviceOrAutomatic) {
         EXPECT_EQ(storedSettings().microphoneDeviceId, c.id);
         EXPECT_EQ(state().microphoneLabel, c.label);
     }
-    const auto& shown = views.presented().back();
-    EXPECT_EQ(shown.arguments.value("devices").toList().size(), 2);
-    EXPECT_EQ(shown.arguments.value("selectedDeviceId").toString(), QStringLiteral("usb"));
+    const auto shown = views.newest<controller::DesktopMicrophoneDialogRequest>();
+    EXPECT_EQ(shown.devices.size(), 2u);
+    EXPECT_EQ(shown.selectedDeviceId, "usb");
 
     recorder->script.deviceListError = "no audio server";
     const int dialogs = views.presentedCount(ViewKind::desktopMicrophoneDialog);
@@ -155,9 +155,10 @@ TEST_F(MicrophoneChoiceTest, TheSheetShowsThePermissionAndItsButtonOpensTheSetti
     views.holdOpen(ViewKind::microphonePickerSheet);
     base::detach(home->microphoneChoice().showMacosMicrophonePicker());
     waitFor([&] { return views.openCount(ViewKind::microphonePickerSheet) == 1; }, "the sheet");
-    EXPECT_TRUE(views.presented().back().arguments.value("microphoneGranted").toBool());
+    const auto sheet = views.newest<controller::MicrophonePickerSheetRequest>();
+    EXPECT_TRUE(sheet.microphoneGranted);
     ASSERT_TRUE(views.close(ViewKind::microphonePickerSheet, std::nullopt));
-    base::detach(views.presented().back().callbacks.at(QStringLiteral("openMicrophoneSettings"))({}));
+    sheet.openMicrophoneSettings();
     settle();
     EXPECT_EQ(host->count("openMicrophoneSettings"), 1);
     EXPECT_FALSE(state().microphonePickerOpen);
@@ -216,9 +217,9 @@ using MicrophoneConsentTest = ControllerScenario;
 TEST_F(MicrophoneConsentTest, TheSheetWithoutConsentAsksForItAndADeclineEndsIt) {
     startController();
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the start-up's consent dialog");
-    ASSERT_TRUE(views.close(ViewKind::privacyConsent, QVariant(false)));
+    ASSERT_TRUE(views.close(controller::PrivacyConsentAnswer{.agreed = false}));
     settle();
-    views.answerWith(ViewKind::privacyConsent, QVariant(false));
+    views.answerWith(controller::PrivacyConsentAnswer{.agreed = false});
     finish(home->microphoneChoice().showMacosMicrophonePicker());
     EXPECT_EQ(views.presentedCount(ViewKind::privacyConsent), 2);
     EXPECT_EQ(views.presentedCount(ViewKind::microphonePickerSheet), 0);
@@ -241,7 +242,7 @@ TEST_P(MicrophoneRestartTest, ChoosingAutomaticWhileRecordingCancelsAndStartsAga
     ASSERT_TRUE(state().recording);
     host->microphoneGranted = GetParam().stillGranted;
     const int checks = host->count("checkMicrophonePermission");
-    views.answerWith(ViewKind::microphonePickerSheet, QVariantMap{{"id", QString()}, {"name", QStringLiteral("自动检测")}});
+    views.answerWith(controller::MicrophonePickerSheetAnswer{.device = {"", "自动检测"}});
 
     const auto chosen = overlayAction("chooseMicrophone");
     waitForReply(chosen, "the overlay action");

@@ -50,7 +50,7 @@ TEST_F(PromotionHookupTest, NothingIsConfiguredBeforeConsentAndAcceptingConfigur
     EXPECT_TRUE(promotion.configurations().empty());
     EXPECT_EQ(slotKey(), 0) << "the slot exists before configuration";
 
-    views.close(ViewKind::privacyConsent, QVariant(true));
+    views.close(controller::PrivacyConsentAnswer{.agreed = true});
     waitFor([&] { return promotion.isConfigured() && slotKey() == 1; }, "the configuration");
     ASSERT_EQ(promotion.configurations().size(), 1u);
     const promotion::PromotionSdkOptions& options = promotion.configurations()[0];
@@ -74,11 +74,11 @@ TEST_F(PromotionHookupTest, NothingIsConfiguredBeforeConsentAndAcceptingConfigur
 TEST_F(PromotionHookupTest, AManualRefreshWithoutConsentAsksAndDecliningConfiguresNothing) {
     startController();
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
-    views.close(ViewKind::privacyConsent, QVariant(false));
+    views.close(controller::PrivacyConsentAnswer{.agreed = false});
     waitFor([&] { return views.home()->page == controller::HomePage::consentDeclined; }, "the declined page");
     views.home()->actions.refreshPromotionConfig();
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the dialog again");
-    views.close(ViewKind::privacyConsent, QVariant(false));
+    views.close(controller::PrivacyConsentAnswer{.agreed = false});
     settle();
     EXPECT_TRUE(promotion.configurations().empty());
     EXPECT_EQ(promotion.refreshCount(), 0);

@@ -8,28 +8,51 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvane::app::testing {
 namespace {
 
-using controller::ViewKind;
-using controller::ViewRequest;
+// A sheet whose opener's callback, once called, waits for `answer`.
+struct Case {
+    const char* name;
+    // Opens the sheet with a callback that counts its calls in `calls`; the
+    // sheet's state: none while open, else whether it closed with a value.
+    std::function<std::function<std::optional<bool>()>(controller::SheetViews& sheets,
+                                        std::shared_ptr<base::SharedPromise<QVariant>> answer, int& calls)>
+        open;
+    const char* button;
+};
+
+template <typename T>
+std::function<std::optional<bool>()> closedState(std::shared_ptr<orvane::testing::Awaited<std::optional<T>>> closed) {
+    return [closed] { return closed->finished() ? std::optional(closed->value->has_value()) : std::nullopt; };
+}
 
 TEST(SheetLifetimeTest, LateAnswersAfterTheWindowClosedAreIgnored) {
-    struct Case {
-        const char* name;
-        ViewKind kind;
-        QVariantMap arguments;
-        const char* callback;
-        const char* button;
-    };
     const Case cases[] = {
-        {"role save", ViewKind::roleDetailSheet,
-         {{QStringLiteral("role"), QStringLiteral("roleEmail")}, {QStringLiteral("prompt"), QStringLiteral("提示")}},
-         "save", "roleSave"},
-        {"history copy", ViewKind::historyDetailSheet,
-         {{QStringLiteral("record"), QVariantMap{{QStringLiteral("raw_text"), QStringLiteral("原话")}}}}, "copy",
+        {"role save",
+         [](controller::SheetViews& sheets, std::shared_ptr<base::SharedPromise<QVariant>> answer, int& calls) {
+             controller::RoleDetailSheetRequest request{.role = ToolAction::roleEmail, .prompt = "提示"};
+             request.save = [answer, &calls](std::string) -> QCoro::Task<bool> {
+                 ++calls;
+                 co_return (co_await answer->wait()).toBool();
+             };
+             return closedState(orvane::testing::startAwaiting(sheets.present(std::move(request))));
+         },
+         "roleSave"},
+        {"history copy",
+         [](controller::SheetViews& sheets, std::shared_ptr<base::SharedPromise<QVariant>> answer, int& calls) {
+             controller::HistoryDetailSheetRequest request;
+             request.record.rawText = "原话";
+             request.copy = [answer, &calls](std::string) -> QCoro::Task<bool> {
+                 ++calls;
+                 co_return (co_await answer->wait()).toBool();
+             };
+             return closedState(orvane::testing::startAwaiting(sheets.present(std::move(request))));
+         },
          "historyCopy"},
     };
     for (const Case& c : cases) {
@@ -38,20 +61,15 @@ TEST(SheetLifetimeTest, LateAnswersAfterTheWindowClosedAreIgnored) {
         int calls = 0;
         auto view = std::make_unique<orvane::testing::ViewHarness>();
         controller::SheetViews sheets(view->navigator(), view->timeZone());
-        ViewRequest request{c.kind, c.arguments, {}};
-        request.callbacks[QString::fromLatin1(c.callback)] = [answer, &calls](QVariantList) -> QCoro::Task<QVariant> {
-            ++calls;
-            co_return co_await answer->wait();
-        };
-        const auto closed = orvane::testing::startAwaiting(sheets.present(std::move(request)));
+        const std::function<std::optional<bool>()> closed = c.open(sheets, answer, calls);
         view->processEvents();
         view->click(view->item(QString::fromLatin1(c.button)));
         ASSERT_EQ(calls, 1);
 
         const QStringList warnings = view->close();
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
-        ASSERT_TRUE(closed->finished());
-        EXPECT_FALSE(closed->value->has_value()) << "a torn-down sheet answers none";
+        ASSERT_TRUE(closed().has_value());
+        EXPECT_FALSE(*closed()) << "a torn-down sheet answers none";
         view.reset();
         answer->setValue(QVariant(true));  // the sheet and its model are gone
     }

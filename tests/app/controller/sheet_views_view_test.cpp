@@ -28,23 +28,31 @@ namespace orvane::app::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using controller::ViewCallback;
-using controller::ViewKind;
-using controller::ViewRequest;
 using orvane::testing::Awaited;
 using orvane::testing::startAwaiting;
-using Answer = std::shared_ptr<Awaited<std::optional<QVariant>>>;
+template <typename Request>
+using Answer = std::shared_ptr<Awaited<std::optional<typename Request::Answer>>>;
 
-// A callback that records its calls and answers `answer` at once.
+// A callback that records its calls (the text it is given, if any) and
+// answers `answer` at once.
 struct RecordedCallback {
-    QList<QVariantList> calls;
-    QVariant answer;
+    std::vector<std::string> calls;
+    bool answer = false;
 
-    ViewCallback callback() {
-        return [this](QVariantList arguments) -> QCoro::Task<QVariant> {
-            calls.append(arguments);
+    std::function<QCoro::Task<bool>(std::string)> answering() {
+        return [this](std::string text) -> QCoro::Task<bool> {
+            calls.push_back(std::move(text));
             co_return answer;
         };
+    }
+    std::function<QCoro::Task<>()> completing() {
+        return [this]() -> QCoro::Task<> {
+            calls.emplace_back();
+            co_return;
+        };
+    }
+    std::function<void()> plain() {
+        return [this] { calls.emplace_back(); };
     }
 };
 
@@ -57,16 +65,20 @@ QQuickItem* findVisual(QQuickItem& item, const QString& name) {
     return nullptr;
 }
 
-QVariantMap termMap(const char* term, const char* hint) {
-    return {{QStringLiteral("term"), QString::fromUtf8(term)}, {QStringLiteral("hint"), QString::fromUtf8(hint)}};
+
+// Whether an answer came, and whether with a value; none while the view is open.
+template <typename T>
+std::function<std::optional<bool>()> closedState(std::shared_ptr<Awaited<std::optional<T>>> answer) {
+    return [answer] { return answer->finished() ? std::optional(answer->value->has_value()) : std::nullopt; };
 }
 
 class SheetViewsTest : public orvane::testing::ViewTest {
 protected:
     orvane::testing::ViewHarness& harness() { return view({.windowSize = {1120, 760}}); }
 
-    Answer open(ViewRequest request) {
-        Answer answer = startAwaiting(sheets().present(std::move(request)));
+    template <typename Request>
+    Answer<Request> open(Request request) {
+        Answer<Request> answer = startAwaiting(sheets().present(std::move(request)));
         harness().processEvents();
         return answer;
     }
@@ -96,7 +108,7 @@ protected:
 };
 
 TEST_F(SheetViewsTest, TermEditorChecksTheTermMovesOnWithEnterAndClosesWithTrimmedTexts) {
-    const Answer answer = open({ViewKind::dictionaryTermEditor, {}, {}});
+    const auto answer = open(controller::DictionaryTermEditorRequest());
     EXPECT_EQ(inTop("dialogSurfaceTitle").property("text").toString(), QStringLiteral("添加词条"));
     EXPECT_TRUE(fieldInput("termField").hasActiveFocus()) << "the term field has the focus at the start";
 
@@ -118,28 +130,28 @@ TEST_F(SheetViewsTest, TermEditorChecksTheTermMovesOnWithEnterAndClosesWithTrimm
 
     ASSERT_TRUE(answer->finished());
     ASSERT_TRUE(answer->value->has_value());
-    EXPECT_EQ(answer->value->value().toMap(), termMap("林远", "lin yuan")) << "both trimmed";
+    EXPECT_EQ(answer->value->value().term, (DictionaryTerm{"林远", "lin yuan"})) << "both trimmed";
 }
 
 TEST_F(SheetViewsTest, EditorsOpenOnTheEditedRecordAndCloseWithNoneOnCancelCloseAndBarrier) {
     struct Case {
         const char* name;
-        ViewKind kind;
-        QVariantMap editing;
+        std::optional<DictionaryTerm> term;       // the term editor's, or
+        std::optional<CustomPhraseEntry> phrase;  // the phrase editor's
         const char* title;
         const char* firstField;
         const char* firstText;
     };
     const Case cases[] = {
-        {"cancel", ViewKind::dictionaryTermEditor, termMap("张三", "人名"), "编辑词条", "termField", "张三"},
-        {"close", ViewKind::customPhraseEditor,
-         {{QStringLiteral("text"), QStringLiteral("好的")}, {QStringLiteral("code"), QStringLiteral("hd")}},
-         "编辑常用语", "phraseTextField", "好的"},
-        {"barrier", ViewKind::dictionaryTermEditor, termMap("李四", ""), "编辑词条", "termField", "李四"},
+        {"cancel", DictionaryTerm{"张三", "人名"}, std::nullopt, "编辑词条", "termField", "张三"},
+        {"close", std::nullopt, CustomPhraseEntry{"好的", "hd"}, "编辑常用语", "phraseTextField", "好的"},
+        {"barrier", DictionaryTerm{"李四", ""}, std::nullopt, "编辑词条", "termField", "李四"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Answer answer = open({c.kind, {{QStringLiteral("editing"), c.editing}}, {}});
+        const std::function<std::optional<bool>()> closed =
+            c.term ? closedState(open(controller::DictionaryTermEditorRequest{.editing = c.term}))
+                   : closedState(open(controller::CustomPhraseEditorRequest{.editing = c.phrase}));
         EXPECT_EQ(inTop("dialogSurfaceTitle").property("text").toString(), QString::fromUtf8(c.title));
         EXPECT_EQ(fieldInput(QString::fromLatin1(c.firstField)).property("text").toString(), QString::fromUtf8(c.firstText));
         EXPECT_EQ(inTop("editorSubmit").property("label").toString(), QStringLiteral("保存"));
@@ -152,13 +164,13 @@ TEST_F(SheetViewsTest, EditorsOpenOnTheEditedRecordAndCloseWithNoneOnCancelClose
             harness().clickAt({10, 10});
         }
         harness().processEvents();
-        ASSERT_TRUE(answer->finished());
-        EXPECT_FALSE(answer->value->has_value());
+        ASSERT_TRUE(closed().has_value());
+        EXPECT_FALSE(*closed());
     }
 }
 
 TEST_F(SheetViewsTest, PhraseCodeKeepsLettersOnlyAndThePlaceholderFollowsTheText) {
-    const Answer answer = open({ViewKind::customPhraseEditor, {}, {}});
+    const auto answer = open(controller::CustomPhraseEditorRequest());
     EXPECT_EQ(inTop("dialogSurfaceTitle").property("text").toString(), QStringLiteral("添加常用语"));
     QQuickItem& code = fieldInput("phraseCodeField");
     EXPECT_EQ(code.property("placeholderText").toString(), QStringLiteral("留空后自动使用拼音首字母"));
@@ -178,12 +190,11 @@ TEST_F(SheetViewsTest, PhraseCodeKeepsLettersOnlyAndThePlaceholderFollowsTheText
 
     ASSERT_TRUE(answer->finished());
     ASSERT_TRUE(answer->value->has_value());
-    EXPECT_EQ(answer->value->value().toMap(),
-              (QVariantMap{{QStringLiteral("text"), QStringLiteral("好的")}, {QStringLiteral("code"), QStringLiteral("abc")}}));
+    EXPECT_EQ(answer->value->value().entry, (CustomPhraseEntry{"好的", "abc"}));
 }
 
 TEST_F(SheetViewsTest, ABlankPhraseShowsItsErrorUntilALetterIsTyped) {
-    const Answer answer = open({ViewKind::customPhraseEditor, {}, {}});
+    const auto answer = open(controller::CustomPhraseEditorRequest());
     harness().typeText(QStringLiteral("  "));
     harness().click(inTop("editorSubmit"));
     QQuickItem& error = *inTop("phraseTextField").findChild<QQuickItem*>(QStringLiteral("fieldError"));
@@ -195,11 +206,11 @@ TEST_F(SheetViewsTest, ABlankPhraseShowsItsErrorUntilALetterIsTyped) {
     EXPECT_FALSE(error.isVisible());
     harness().click(inTop("editorSubmit"));
     ASSERT_TRUE(answer->finished());
-    EXPECT_EQ(answer->value->value().toMap().value("text").toString(), QStringLiteral("a"));
+    EXPECT_EQ(answer->value->value().entry.text, "a");
 }
 
 TEST_F(SheetViewsTest, TranslationTargetMarksTheNormalisedValueAndClosesWithTheTappedOne) {
-    const Answer answer = open({ViewKind::translationTargetDialog, {{QStringLiteral("translateTo"), QStringLiteral(" English ")}}, {}});
+    const auto answer = open(controller::TranslationTargetDialogRequest{.translateTo = " English "});
     const auto marked = [&](const char* value) {
         return findVisual(inTop(QStringLiteral("translationTarget_") + QString::fromLatin1(value)),
                           QStringLiteral("translationTargetMark"))
@@ -213,9 +224,9 @@ TEST_F(SheetViewsTest, TranslationTargetMarksTheNormalisedValueAndClosesWithTheT
 
     harness().click(inTop("translationTarget_zh"));
     ASSERT_TRUE(answer->finished());
-    EXPECT_EQ(answer->value->value().toString(), QStringLiteral("zh"));
+    EXPECT_EQ(answer->value->value().target, "zh");
 
-    const Answer closed = open({ViewKind::translationTargetDialog, {{QStringLiteral("translateTo"), QStringLiteral("fr")}}, {}});
+    const auto closed = open(controller::TranslationTargetDialogRequest{.translateTo = "fr"});
     EXPECT_FALSE(marked("auto") || marked("zh") || marked("en")) << "an unknown target marks nothing";
     harness().click(inTop("translationTargetClose"));
     ASSERT_TRUE(closed->finished());
@@ -223,20 +234,20 @@ TEST_F(SheetViewsTest, TranslationTargetMarksTheNormalisedValueAndClosesWithTheT
 }
 
 TEST_F(SheetViewsTest, PickersCloseWithTheTappedActionsName) {
-    const Answer tool = open({ViewKind::toolPickerSheet, {}, {}});
+    const auto tool = open(controller::ToolPickerSheetRequest());
     harness().stepAnimations(200ms);
     harness().saveScreenshots("tools");
     harness().click(inTop("toolTile_roleEmail"));
     ASSERT_TRUE(tool->finished());
-    EXPECT_EQ(tool->value->value().toString(), QStringLiteral("roleEmail"));
+    EXPECT_EQ(tool->value->value().action, ToolAction::roleEmail);
 
-    const Answer role = open({ViewKind::rolePickerSheet, {}, {}});
+    const auto role = open(controller::RolePickerSheetRequest());
     harness().saveScreenshots("roles");
     harness().click(inTop("roleTile_roleWorkReport"));
     ASSERT_TRUE(role->finished());
-    EXPECT_EQ(role->value->value().toString(), QStringLiteral("roleWorkReport"));
+    EXPECT_EQ(role->value->value().role, ToolAction::roleWorkReport);
 
-    const Answer dismissed = open({ViewKind::rolePickerSheet, {}, {}});
+    const auto dismissed = open(controller::RolePickerSheetRequest());
     harness().click(inTop("sheetClose"));
     ASSERT_TRUE(dismissed->finished());
     EXPECT_FALSE(dismissed->value->has_value());
@@ -249,19 +260,19 @@ TEST_F(SheetViewsTest, DictionaryRowsCallBackWithTheirTermAfterTheSheetClosed) {
         int row;
     };
     const Case cases[] = {{"dictionaryDelete", "delete", 0}, {"dictionaryEdit", "edit", 1}, {"dictionaryAdd", "add", -1}};
-    const QVariantList terms{termMap("张三", " 人名 "), termMap("Orvane", "")};
+    const std::vector<DictionaryTerm> terms{{"张三", " 人名 "}, {"Orvane", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.callback);
-        RecordedCallback add, edit, remove;
+        std::vector<std::optional<DictionaryTerm>> added, edited, removed;  // each call's term
         bool openWhenCalled = true;
-        ViewRequest request{ViewKind::dictionarySheet, {{QStringLiteral("terms"), terms}}, {}};
-        request.callbacks[QStringLiteral("add")] = add.callback();
-        request.callbacks[QStringLiteral("edit")] = edit.callback();
-        request.callbacks[QStringLiteral("delete")] = [&](QVariantList arguments) -> QCoro::Task<QVariant> {
+        controller::DictionarySheetRequest request{.terms = terms};
+        request.add = [&] { added.emplace_back(); };
+        request.edit = [&](DictionaryTerm term) { edited.emplace_back(std::move(term)); };
+        request.remove = [&](DictionaryTerm term) {
             openWhenCalled = topIsOpen() && harness().navigator().topRoute()->isOpen();
-            co_return co_await remove.callback()(arguments);
+            removed.emplace_back(std::move(term));
         };
-        const Answer answer = open(std::move(request));
+        const auto answer = open(std::move(request));
         if (c.row == 0) {
             const auto rows = harness().findItems(QStringLiteral("dictionaryRow"));
             ASSERT_EQ(rows.size(), 2);
@@ -277,38 +288,38 @@ TEST_F(SheetViewsTest, DictionaryRowsCallBackWithTheirTermAfterTheSheetClosed) {
         ASSERT_TRUE(answer->finished());
         EXPECT_FALSE(answer->value->has_value());
         EXPECT_EQ(harness().navigator().topRoute(), nullptr);
-        const QList<QVariantList> calls = c.row == 0 ? remove.calls : c.row == 1 ? edit.calls : add.calls;
-        ASSERT_EQ(calls.size(), 1);
+        const auto calls = c.row == 0 ? removed : c.row == 1 ? edited : added;
+        ASSERT_EQ(calls.size(), 1u);
         if (c.row >= 0) {
-            EXPECT_EQ(calls[0].value(0).toMap(), terms[c.row].toMap());
+            EXPECT_EQ(calls[0], terms[c.row]);
         }
         if (c.row == 0) {
             EXPECT_FALSE(openWhenCalled) << "the sheet closes before the deletion";
         }
-        EXPECT_EQ(add.calls.size() + edit.calls.size() + remove.calls.size(), 1);
+        EXPECT_EQ(added.size() + edited.size() + removed.size(), 1u);
     }
 
-    const Answer empty = open({ViewKind::dictionarySheet, {{QStringLiteral("terms"), QVariantList()}}, {}});
+    const auto empty = open(controller::DictionarySheetRequest());
     EXPECT_TRUE(inTop("dictionaryEmpty").isVisible());
     harness().saveScreenshots("empty");
 }
 
-QVariantMap historyRecord(const char* raw, const char* output, const char* profile, const char* provider) {
-    return {{QStringLiteral("id"), QStringLiteral("1")},
-            {QStringLiteral("created_at"), QStringLiteral("2024-03-05T01:07:00.000Z")},
-            {QStringLiteral("mode"), QStringLiteral("dictate")},
-            {QStringLiteral("profile_name"), QString::fromUtf8(profile)},
-            {QStringLiteral("raw_text"), QString::fromUtf8(raw)},
-            {QStringLiteral("output_text"), QString::fromUtf8(output)},
-            {QStringLiteral("provider"), QString::fromUtf8(provider)}};
+DictationHistory historyRecord(const char* raw, const char* output, const char* profile, const char* provider) {
+    return DictationHistory::fromJson({{"id", "1"},
+                                       {"created_at", "2024-03-05T01:07:00.000Z"},
+                                       {"mode", "dictate"},
+                                       {"profile_name", profile},
+                                       {"raw_text", raw},
+                                       {"output_text", output},
+                                       {"provider", provider}},
+                                      base::Instant());
 }
 
 TEST_F(SheetViewsTest, HistoryCopyReadsCopiedFor1400msAndUseClosesWithTrue) {
     RecordedCallback copy{.answer = true};
-    ViewRequest request{ViewKind::historyDetailSheet,
-                        {{QStringLiteral("record"), historyRecord("原话", "  整理后的文字  ", "会议", "mock")}}, {}};
-    request.callbacks[QStringLiteral("copy")] = copy.callback();
-    const Answer answer = open(std::move(request));
+    controller::HistoryDetailSheetRequest request{.record = historyRecord("原话", "  整理后的文字  ", "会议", "mock")};
+    request.copy = copy.answering();
+    const auto answer = open(std::move(request));
     EXPECT_EQ(inTop("historySectionTitle").property("text").toString(), QStringLiteral("整理结果"));
     EXPECT_EQ(inTop("historyText").property("text").toString(), QStringLiteral("整理后的文字"));
     QStringList chips;
@@ -317,8 +328,8 @@ TEST_F(SheetViewsTest, HistoryCopyReadsCopiedFor1400msAndUseClosesWithTrue) {
     harness().saveScreenshots("record");
 
     harness().click(inTop("historyCopy"));
-    ASSERT_EQ(copy.calls.size(), 1);
-    EXPECT_EQ(copy.calls[0].value(0).toString(), QStringLiteral("整理后的文字"));
+    ASSERT_EQ(copy.calls.size(), 1u);
+    EXPECT_EQ(copy.calls[0], "整理后的文字");
     EXPECT_EQ(inTop("historyCopy").property("label").toString(), QStringLiteral("已复制"));
     harness().saveScreenshots("copied");
     harness().advanceTime(1399ms);
@@ -328,19 +339,19 @@ TEST_F(SheetViewsTest, HistoryCopyReadsCopiedFor1400msAndUseClosesWithTrue) {
 
     harness().click(inTop("historyUse"));
     ASSERT_TRUE(answer->finished());
-    EXPECT_EQ(answer->value->value(), QVariant(true));
+    EXPECT_TRUE(answer->value->value().reuseRecord);
 }
 
 TEST_F(SheetViewsTest, AnEmptyRecordShowsNoContentAndARefusedCopyChangesNothing) {
     RecordedCallback copy{.answer = false};
-    ViewRequest request{ViewKind::historyDetailSheet, {{QStringLiteral("record"), historyRecord(" ", "", "键盘输入", "")}}, {}};
-    request.callbacks[QStringLiteral("copy")] = copy.callback();
-    const Answer answer = open(std::move(request));
+    controller::HistoryDetailSheetRequest request{.record = historyRecord(" ", "", "键盘输入", "")};
+    request.copy = copy.answering();
+    const auto answer = open(std::move(request));
     EXPECT_EQ(inTop("historyText").property("text").toString(), QStringLiteral("暂无内容"));
     EXPECT_EQ(inTop("historySectionTitle").property("text").toString(), QStringLiteral("输入内容"));
     harness().saveScreenshots("empty-typed");
     harness().click(inTop("historyCopy"));
-    ASSERT_EQ(copy.calls.size(), 1);
+    ASSERT_EQ(copy.calls.size(), 1u);
     EXPECT_EQ(inTop("historyCopy").property("label").toString(), QStringLiteral("复制"));
     harness().click(inTop("sheetClose"));
     ASSERT_TRUE(answer->finished());
@@ -353,7 +364,7 @@ TEST_F(SheetViewsTest, RoleEnableSavesAChangedPromptFirstAndStartsOnlyWhenSaved)
         const char* name;
         const char* typed;  // replaces the prompt; null keeps it
         bool saveAnswer;
-        int saves;
+        std::size_t saves;
         bool closesWithTrue;
     };
     const Case cases[] = {
@@ -364,14 +375,11 @@ TEST_F(SheetViewsTest, RoleEnableSavesAChangedPromptFirstAndStartsOnlyWhenSaved)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordedCallback save{.answer = c.saveAnswer}, reset;
-        ViewRequest request{ViewKind::roleDetailSheet,
-                            {{QStringLiteral("role"), QStringLiteral("roleEmail")},
-                             {QStringLiteral("prompt"), QStringLiteral("我的提示词")},
-                             {QStringLiteral("hasOverride"), true}},
-                            {}};
-        request.callbacks[QStringLiteral("save")] = save.callback();
-        request.callbacks[QStringLiteral("reset")] = reset.callback();
-        const Answer answer = open(std::move(request));
+        controller::RoleDetailSheetRequest request{
+            .role = ToolAction::roleEmail, .prompt = "我的提示词", .hasOverride = true};
+        request.save = save.answering();
+        request.reset = reset.completing();
+        const auto answer = open(std::move(request));
         EXPECT_TRUE(inTop("roleCustomBadge").isVisible());
         if (c.saves == 0) harness().saveScreenshots("custom-prompt");
         if (c.typed != nullptr) {
@@ -384,15 +392,15 @@ TEST_F(SheetViewsTest, RoleEnableSavesAChangedPromptFirstAndStartsOnlyWhenSaved)
         harness().processEvents();
         ASSERT_EQ(save.calls.size(), c.saves);
         if (c.saves > 0) {
-            EXPECT_EQ(save.calls[0].value(0).toString(), QString::fromUtf8(c.typed).trimmed());
+            EXPECT_EQ(save.calls[0], QString::fromUtf8(c.typed).trimmed().toStdString());
         }
         EXPECT_EQ(answer->finished(), c.closesWithTrue);
         if (c.closesWithTrue) {
-            EXPECT_EQ(answer->value->value(), QVariant(true));
+            EXPECT_TRUE(answer->value->value().enableRole);
         } else {
             harness().click(inTop("roleReset"));
             harness().processEvents();
-            EXPECT_EQ(reset.calls.size(), 1);
+            EXPECT_EQ(reset.calls.size(), 1u);
             EXPECT_EQ(inTop("rolePromptField").property("text").toString(), QString::fromUtf8(role.prompt.data(), role.prompt.size()));
             EXPECT_FALSE(inTop("roleCustomBadge").isVisible());
             harness().click(inTop("sheetClose"));
@@ -400,22 +408,20 @@ TEST_F(SheetViewsTest, RoleEnableSavesAChangedPromptFirstAndStartsOnlyWhenSaved)
     }
 }
 
-QVariantList microphones() {
-    return {QVariantMap{{QStringLiteral("id"), QStringLiteral("usb-1")}, {QStringLiteral("name"), QStringLiteral("外接麦克风")}},
-            QVariantMap{{QStringLiteral("id"), QStringLiteral("built-in")}, {QStringLiteral("name"), QStringLiteral("MacBook 麦克风")}}};
+std::vector<AudioInputDeviceOption> microphones() {
+    return {{"usb-1", "外接麦克风"}, {"built-in", "MacBook 麦克风"}};
 }
 
 TEST_F(SheetViewsTest, MicrophoneDialogClosesWithTheTappedRowsIdOrTheDefault) {
     struct Case {
         int row;
-        QVariant answer;
+        const char* answer;  // blank: the automatic choice
     };
-    const Case cases[] = {{0, QStringLiteral("__default__")}, {2, QStringLiteral("built-in")}};
+    const Case cases[] = {{0, ""}, {2, "built-in"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        const Answer answer = open({ViewKind::desktopMicrophoneDialog,
-                                    {{QStringLiteral("devices"), microphones()}, {QStringLiteral("selectedDeviceId"), QStringLiteral("usb-1")}},
-                                    {}});
+        const auto answer =
+            open(controller::DesktopMicrophoneDialogRequest{.devices = microphones(), .selectedDeviceId = "usb-1"});
         const auto rows = harness().findItems(QStringLiteral("microphoneRow"));
         ASSERT_EQ(rows.size(), 3);
         EXPECT_EQ(rows[1]->property("selected"), QVariant(true));
@@ -426,10 +432,10 @@ TEST_F(SheetViewsTest, MicrophoneDialogClosesWithTheTappedRowsIdOrTheDefault) {
         }
         harness().click(*rows[c.row]);
         ASSERT_TRUE(answer->finished());
-        EXPECT_EQ(answer->value->value(), c.answer);
+        EXPECT_EQ(answer->value->value().deviceId, c.answer);
     }
 
-    const Answer none = open({ViewKind::desktopMicrophoneDialog, {{QStringLiteral("devices"), QVariantList()}}, {}});
+    const auto none = open(controller::DesktopMicrophoneDialogRequest());
     EXPECT_TRUE(harness().findItems(QStringLiteral("microphoneRow")).isEmpty());
     EXPECT_TRUE(inTop("microphoneNoDevices").isVisible());
     harness().saveScreenshots("no-devices");
@@ -440,13 +446,9 @@ TEST_F(SheetViewsTest, MicrophoneDialogClosesWithTheTappedRowsIdOrTheDefault) {
 
 TEST_F(SheetViewsTest, MicrophonePickerShowsTheBannerAndItsGrantClosesThenCallsBack) {
     RecordedCallback settings;
-    ViewRequest request{ViewKind::microphonePickerSheet,
-                        {{QStringLiteral("devices"), QVariantList()},
-                         {QStringLiteral("selectedDeviceId"), QString()},
-                         {QStringLiteral("microphoneGranted"), false}},
-                        {}};
-    request.callbacks[QStringLiteral("openMicrophoneSettings")] = settings.callback();
-    const Answer answer = open(std::move(request));
+    controller::MicrophonePickerSheetRequest request{.microphoneGranted = false};
+    request.openMicrophoneSettings = settings.plain();
+    const auto answer = open(std::move(request));
     EXPECT_TRUE(inTop("microphonePermissionBanner").isVisible());
     EXPECT_TRUE(inTop("microphoneEmpty").isVisible());
     ASSERT_EQ(harness().findItems(QStringLiteral("microphoneRow")).size(), 1) << "the automatic row only";
@@ -454,13 +456,10 @@ TEST_F(SheetViewsTest, MicrophonePickerShowsTheBannerAndItsGrantClosesThenCallsB
     harness().click(inTop("microphoneGrant"));
     ASSERT_TRUE(answer->finished());
     EXPECT_FALSE(answer->value->has_value());
-    EXPECT_EQ(settings.calls.size(), 1);
+    EXPECT_EQ(settings.calls.size(), 1u);
 
-    const Answer chosen = open({ViewKind::microphonePickerSheet,
-                                {{QStringLiteral("devices"), microphones()},
-                                 {QStringLiteral("selectedDeviceId"), QStringLiteral("gone")},
-                                 {QStringLiteral("microphoneGranted"), true}},
-                                {}});
+    const auto chosen = open(controller::MicrophonePickerSheetRequest{
+        .devices = microphones(), .selectedDeviceId = "gone", .microphoneGranted = true});
     const auto rows = harness().findItems(QStringLiteral("microphoneRow"));
     ASSERT_EQ(rows.size(), 3);
     for (QQuickItem* row : rows) EXPECT_EQ(row->property("selected"), QVariant(false)) << "a gone device marks nothing";
@@ -468,7 +467,7 @@ TEST_F(SheetViewsTest, MicrophonePickerShowsTheBannerAndItsGrantClosesThenCallsB
     harness().saveScreenshots("devices");
     harness().click(*rows[1]);
     ASSERT_TRUE(chosen->finished());
-    EXPECT_EQ(chosen->value->value(), microphones()[0]);
+    EXPECT_EQ(chosen->value->value().device, microphones()[0]);
 }
 
 // The road: the vocabulary tool opens the sheet, "添加词条" the editor, and

@@ -69,7 +69,7 @@ TEST_F(StartupConsentTest, AnHourOfClipboardPollsBeforeConsentReachesNeitherServ
     EXPECT_EQ(host->count("writeClipboardContent"), 0);
     EXPECT_TRUE(state().cloudClipboardPollTimer.isActive()) << "the poll ran all along";
 
-    ASSERT_TRUE(views.close(ViewKind::privacyConsent, QVariant(true)));
+    ASSERT_TRUE(views.close(controller::PrivacyConsentAnswer{.agreed = true}));
     waitFor([&] { return state().postPrivacyServicesStarted; }, "the post-consent services");
     settle();
     const int refreshesAtConsent = host->count("refresh");
@@ -94,7 +94,7 @@ protected:
     void declineTheFirstDialog() {
         startController();
         waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
-        views.close(ViewKind::privacyConsent, QVariant(false));
+        views.close(controller::PrivacyConsentAnswer{.agreed = false});
         waitFor([&] { return views.home()->page == HomePage::consentDeclined; }, "the declined page");
         GetParam().call(views.home()->actions);
         waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the dialog the action asks for");
@@ -103,7 +103,7 @@ protected:
 
 TEST_P(ConsentGateTest, DecliningEndsTheActionWithoutARequest) {
     declineTheFirstDialog();
-    views.close(ViewKind::privacyConsent, QVariant(false));
+    views.close(controller::PrivacyConsentAnswer{.agreed = false});
     settle();
     EXPECT_THAT(servicePaths(), IsEmpty());
     EXPECT_FALSE(GetParam().ran(*this));
@@ -113,7 +113,7 @@ TEST_P(ConsentGateTest, DecliningEndsTheActionWithoutARequest) {
 
 TEST_P(ConsentGateTest, AcceptingRunsTheAction) {
     declineTheFirstDialog();
-    views.close(ViewKind::privacyConsent, QVariant(true));
+    views.close(controller::PrivacyConsentAnswer{.agreed = true});
     waitFor([&] { return GetParam().ran(*this); }, GetParam().name);
     EXPECT_TRUE(state().desktopUpdateTimer.isActive());
 }
@@ -144,7 +144,7 @@ TEST_F(StartupConsentTest, AcceptingRunsThePostConsentStepsOnceInOrderAndReaches
     const std::size_t hostCallsBefore = host->records().size();
     ASSERT_TRUE(promotion.configurations().empty());
     ASSERT_FALSE(state().desktopUpdateTimer.isActive());
-    ASSERT_TRUE(views.close(ViewKind::privacyConsent, QVariant(true)));
+    ASSERT_TRUE(views.close(controller::PrivacyConsentAnswer{.agreed = true}));
     waitFor([&] {
         const auto paths = servicePaths();
         return countPath(paths, "/v1/account/usage-quota/") == 1 && countPath(paths, "/health") == 1 &&
@@ -193,13 +193,13 @@ TEST_F(StartupConsentTest, AcceptingRunsThePostConsentStepsOnceInOrderAndReaches
 TEST_F(StartupConsentTest, RefusingShowsTheDeclinedPageWhoseButtonOpensTheDialogAgain) {
     startController();
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
-    views.close(ViewKind::privacyConsent, QVariant(false));
+    views.close(controller::PrivacyConsentAnswer{.agreed = false});
     waitFor([&] { return views.home() && views.home()->page == HomePage::consentDeclined; }, "the declined page");
     EXPECT_FALSE(run(store->loadPrivacyConsentAccepted()));
 
     views.home()->reviewConsent();
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the dialog again");
-    views.close(ViewKind::privacyConsent, QVariant(true));
+    views.close(controller::PrivacyConsentAnswer{.agreed = true});
     waitFor([&] { return state().postPrivacyServicesStarted; }, "the post-consent services");
     EXPECT_FALSE(state().privacyConsentDeclined);
     EXPECT_EQ(views.home()->page, HomePage::macosSetupGuide);
@@ -424,7 +424,7 @@ TEST_F(StartupConsentTest, TheStandbySessionOpensOnlyAfterConsent) {
     waitFor([&] { return views.openCount(controller::ViewKind::privacyConsent) == 1; }, "the consent dialog");
     settle(200ms);
     EXPECT_TRUE(service.streams().empty()) << "no standby before consent";
-    ASSERT_TRUE(views.close(controller::ViewKind::privacyConsent, QVariant(true)));
+    ASSERT_TRUE(views.close(controller::PrivacyConsentAnswer{.agreed = true}));
     waitFor([&] {
         const auto streams = service.streams();
         return !streams.empty() && !streams.front().received.empty();
@@ -454,7 +454,7 @@ TEST_F(StartupConsentTest, ALaunchActionWaitsForConsentAtTheHost) {
     EXPECT_TRUE(state().pendingLaunchActions.empty());
     EXPECT_THAT(host->launchActions, ElementsAre("settings")) << "the host still holds it";
 
-    views.close(ViewKind::privacyConsent, QVariant(true));
+    views.close(controller::PrivacyConsentAnswer{.agreed = true});
     waitFor([&] { return views.home() && views.home()->page == HomePage::macosSetupGuide; }, "the guide");
     EXPECT_TRUE(host->launchActions.empty());
     EXPECT_TRUE(state().macosSetupRefreshTimer.isActive());

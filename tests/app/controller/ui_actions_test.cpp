@@ -72,9 +72,7 @@ QString inputTextOf(ControllerScenario& s) { return s.views.home()->state.inputC
 // Phrases added through the editor as the user adds them; the last ends on top.
 void addPhrases(const ui::KeyboardActions& k, ControllerScenario& s, const std::vector<CustomPhraseEntry>& entries) {
     for (const CustomPhraseEntry& entry : entries) {
-        s.views.answerWith(ViewKind::customPhraseEditor,
-                           QVariantMap{{QStringLiteral("text"), QString::fromStdString(entry.text)},
-                                       {QStringLiteral("code"), QString::fromStdString(entry.code)}});
+        s.views.answerWith(controller::CustomPhraseEditorAnswer{.entry = entry});
         const std::size_t toastsBefore = s.views.toasts().size();
         k.addPhrase();
         s.waitFor([&] { return s.views.toasts().size() > toastsBefore; }, "the added phrase");
@@ -181,15 +179,16 @@ const ActionCase kAppUiActionCases[] = {
                }},
     ActionCase{"addDictionaryTerm", [](const ui::AppUiActions& a) { a.addDictionaryTerm(); },
                [](ControllerScenario& s) {
-                   s.views.answerWith(ViewKind::dictionaryTermEditor, QVariantMap{{"term", QStringLiteral("奥凡")}});
+                   s.views.answerWith(controller::DictionaryTermEditorAnswer{.term = {"奥凡", ""}});
                },
                [](ControllerScenario& s) { return s.state().dictionaryTerms == std::vector<DictionaryTerm>{{"奥凡", ""}}; }},
     ActionCase{"editDictionaryTerm", [](const ui::AppUiActions& a) { a.editDictionaryTerm({"张三", ""}); },
                [](ControllerScenario& s) { s.views.answerDismissed(ViewKind::dictionaryTermEditor); },
                [](ControllerScenario& s) {
                    const auto& shown = s.views.presented();
-                   return !shown.empty() && shown.back().kind == ViewKind::dictionaryTermEditor &&
-                          shown.back().arguments.value("editing").toMap().value("term") == QStringLiteral("张三");
+                   if (shown.empty() || shown.back().kind != ViewKind::dictionaryTermEditor) return false;
+                   const auto editor = s.views.newest<controller::DictionaryTermEditorRequest>();
+                   return editor.editing && editor.editing->term == "张三";
                }},
     ActionCase{"openInputMethodSetup", [](const ui::AppUiActions& a) { a.openInputMethodSetup(); },
                [](ControllerScenario&) {},
@@ -219,7 +218,7 @@ const ActionCase kAppUiActionCases[] = {
                [](ControllerScenario& s) { return s.state().hintExampleIndex == 1; }},
     ActionCase{"showTranslationTargetSheet", [](const ui::AppUiActions& a) { a.showTranslationTargetSheet(); },
                [](ControllerScenario& s) {
-                   s.views.answerWith(ViewKind::translationTargetDialog, QStringLiteral("zh"));
+                   s.views.answerWith(controller::TranslationTargetDialogAnswer{.target = "zh"});
                },
                [](ControllerScenario& s) { return s.state().settings.translateTo == "zh"; }},
     ActionCase{"openTool", [](const ui::AppUiActions& a) { a.openTool(ToolAction::allTools); },
@@ -453,9 +452,7 @@ const KeyboardActionCase kKeyboardActionCases[] = {
     // The phrase page.
     KeyboardActionCase{"addPhrase",
                        [](const ui::KeyboardActions&, ControllerScenario& s) {
-                           s.views.answerWith(ViewKind::customPhraseEditor,
-                                              QVariantMap{{QStringLiteral("text"), QStringLiteral(" 丙 ")},
-                                                          {QStringLiteral("code"), QStringLiteral("Bing")}});
+                           s.views.answerWith(controller::CustomPhraseEditorAnswer{.entry = {" 丙 ", "Bing"}});
                        },
                        [](const ui::KeyboardActions& k) { k.addPhrase(); },
                        [](ControllerScenario& s) {
@@ -472,17 +469,16 @@ const KeyboardActionCase kKeyboardActionCases[] = {
     KeyboardActionCase{"editPhrase",
                        [](const ui::KeyboardActions& k, ControllerScenario& s) {
                            addTwoPhrases(k, s);
-                           s.views.answerWith(ViewKind::customPhraseEditor,
-                                              QVariantMap{{QStringLiteral("text"), QStringLiteral("甲甲")},
-                                                          {QStringLiteral("code"), QStringLiteral("jj")}});
+                           s.views.answerWith(controller::CustomPhraseEditorAnswer{.entry = {"甲甲", "jj"}});
                        },
                        [](const ui::KeyboardActions& k) { k.editPhrase(QStringLiteral("甲")); },
                        [](ControllerScenario& s) {
                            // the editor opened on the phrase and its code
                            const auto& shown = s.views.presented();
-                           const QVariantMap editing = shown.back().arguments.value("editing").toMap();
                            return shown.back().kind == ViewKind::customPhraseEditor &&
-                                  editing.value("code") == QStringLiteral("jia") &&
+                                  s.views.newest<controller::CustomPhraseEditorRequest>()
+                                          .editing.value_or(CustomPhraseEntry())
+                                          .code == "jia" &&
                                   s.state().customPhraseEntries == PhraseEntries{{"甲甲", "jj"}, {"乙", "yi"}} &&
                                   s.lastToastIs("已更新常用语");
                        }},

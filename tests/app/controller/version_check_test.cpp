@@ -43,19 +43,22 @@ protected:
 
     std::size_t checks() const { return service.requestsTo(QString::fromLatin1(kCheckPath)).size(); }
 
-    QVariantMap dialog() const {
-        const auto& shown = views.presented();
-        for (auto view = shown.rbegin(); view != shown.rend(); ++view)
-            if (view->kind == ViewKind::versionUpdateDialog) return view->arguments;
-        ADD_FAILURE() << "no update dialog was presented";
-        return {};
+    controller::VersionUpdateDialogRequest dialog() const {
+        try {
+            return views.newest<controller::VersionUpdateDialogRequest>();
+        } catch (const std::logic_error&) {
+            ADD_FAILURE() << "no update dialog was presented";
+            return {};
+        }
     }
 
     // Presses a button of the dialog as the page does: it closes when the
     // controller answers true.
     void press(const char* button) {
-        if (callPage(ViewKind::versionUpdateDialog, QString::fromLatin1(button)).toBool())
-            views.close(ViewKind::versionUpdateDialog, std::nullopt);
+        const controller::VersionUpdateDialogRequest shown = dialog();
+        const auto& pressed = std::string_view(button) == "primary" ? shown.primary : shown.secondary;
+        if (!pressed) throw std::logic_error(std::string("the dialog has no button ") + button);
+        if (finish(pressed())) views.close(ViewKind::versionUpdateDialog, std::nullopt);
         settle();
     }
 
@@ -73,12 +76,12 @@ protected:
 TEST_F(VersionCheckTest, AManualCheckWithoutConsentAsksForItAndDecliningMakesNoRequest) {
     startController();
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the consent dialog");
-    views.close(ViewKind::privacyConsent, QVariant(false));
+    views.close(controller::PrivacyConsentAnswer{.agreed = false});
     waitFor([&] { return views.home()->page == controller::HomePage::consentDeclined; }, "the declined page");
 
     views.home()->actions.checkAppVersion();
     waitFor([&] { return views.openCount(ViewKind::privacyConsent) == 1; }, "the dialog again");
-    views.close(ViewKind::privacyConsent, QVariant(false));
+    views.close(controller::PrivacyConsentAnswer{.agreed = false});
     settle();
     EXPECT_EQ(checks(), 0u);
     EXPECT_THAT(servicePaths(), IsEmpty());
@@ -122,14 +125,14 @@ TEST_F(VersionCheckTest, AnUpdateFoundAutomaticallyOpensTheDialogAndTheHourlyTim
     publish();
     startConsented();
     waitForDialog();
-    const QVariantMap shown = dialog();
-    EXPECT_EQ(shown.value("title"), QStringLiteral("发现新版本"));
-    EXPECT_EQ(shown.value("heading"), QStringLiteral("Orvane 1.0.13 · 1.0.13+44"));
-    EXPECT_EQ(shown.value("releaseNotes"), QStringLiteral("修复已知问题"));
-    EXPECT_EQ(shown.value("primaryLabel"), QStringLiteral("应用内更新"));
-    EXPECT_TRUE(shown.contains("inAppNote"));
-    EXPECT_EQ(shown.value("secondaryLabel"), QStringLiteral("稍后"));
-    EXPECT_TRUE(shown.value("primaryEnabled").toBool());
+    const controller::VersionUpdateDialogRequest shown = dialog();
+    EXPECT_EQ(shown.title, "发现新版本");
+    EXPECT_EQ(shown.heading, "Orvane 1.0.13 · 1.0.13+44");
+    EXPECT_EQ(shown.releaseNotes, "修复已知问题");
+    EXPECT_EQ(shown.primaryLabel, "应用内更新");
+    EXPECT_FALSE(shown.inAppNote.empty());
+    EXPECT_EQ(shown.secondaryLabel, "稍后");
+    EXPECT_TRUE(shown.primaryEnabled);
 
     advance(61min, 1min);
     EXPECT_EQ(checks(), 1u) << "the hourly check finds one running";
@@ -159,16 +162,16 @@ TEST_P(ForcedReleaseTest, StaysOpenOnlyWhileThereIsSomethingToDownload) {
     publish(GetParam().release);
     startConsented();
     waitForDialog();
-    const QVariantMap shown = dialog();
-    EXPECT_EQ(shown.value("title"), QStringLiteral("需要更新后继续使用"));
-    EXPECT_EQ(shown.contains("secondaryLabel"), GetParam().dismissible);
+    const controller::VersionUpdateDialogRequest shown = dialog();
+    EXPECT_EQ(shown.title, "需要更新后继续使用");
+    EXPECT_EQ(!shown.secondaryLabel.empty(), GetParam().dismissible);
     EXPECT_EQ(views.dismissByGesture(ViewKind::versionUpdateDialog), GetParam().dismissible)
         << "the barrier and back close only a dismissible dialog";
     settle();
     EXPECT_EQ(state().versionDialogVisible, !GetParam().dismissible);
     if (GetParam().dismissible) {
-        EXPECT_EQ(shown.value("missingDownload"), QStringLiteral("后台还没有填写下载地址。"));
-        EXPECT_FALSE(shown.value("primaryEnabled").toBool());
+        EXPECT_EQ(shown.missingDownload, "后台还没有填写下载地址。");
+        EXPECT_FALSE(shown.primaryEnabled);
         return;
     }
     press("primary");
@@ -192,8 +195,8 @@ TEST_F(VersionCheckTest, ASignatureWithoutASizeTakesTheDownloadAddress) {
     publish({{"macos_ed_signature", "c2lnbmF0dXJl"}, {"macos_file_size", 0}, {"download_url", "https://downloads.invalid/a.dmg"}});
     startConsented();
     waitForDialog();
-    EXPECT_EQ(dialog().value("primaryLabel"), QStringLiteral("立即更新"));
-    EXPECT_FALSE(dialog().contains("inAppNote"));
+    EXPECT_EQ(dialog().primaryLabel, "立即更新");
+    EXPECT_TRUE(dialog().inAppNote.empty());
     press("primary");
     waitFor([&] { return !host->openedUrls.empty(); }, "the opened address");
     EXPECT_THAT(host->openedUrls, ElementsAre("https://downloads.invalid/a.dmg"));
@@ -283,7 +286,7 @@ TEST_P(LinuxUpdateTest, TheInAppUpdateFallsBackToTheDownloadAddress) {
         host->launchIntent.script("openUrl", channels::MethodResponse::success(channels::Value(false)));
     startConsented();
     waitForDialog();
-    EXPECT_EQ(dialog().value("primaryLabel"), QStringLiteral("应用内更新"));
+    EXPECT_EQ(dialog().primaryLabel, "应用内更新");
     clipboard.simulateExternalCopyText("别处复制的");
     press("primary");
 

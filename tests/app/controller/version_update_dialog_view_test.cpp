@@ -40,19 +40,20 @@ protected:
         result.forceUpdate = forced;
         result.version = AppVersionInfo::fromJson(release);
         const controller::VersionUpdatePrompt prompt = controller::VersionUpdatePrompt::from(result, *result.version);
-        controller::ViewRequest request{controller::ViewKind::versionUpdateDialog, prompt.dialogArguments(), {}};
+        controller::VersionUpdateDialogRequest request = prompt.dialogRequest();
         const bool dismissible = prompt.dismissible;
-        request.callbacks[QStringLiteral("primary")] = [this, dismissible](QVariantList) -> QCoro::Task<QVariant> {
+        request.primary = [this, dismissible]() -> QCoro::Task<bool> {
             ++primaryPresses;
-            co_return QVariant(dismissible);
+            co_return dismissible;
         };
         if (dismissible)
-            request.callbacks[QStringLiteral("secondary")] = [this](QVariantList) -> QCoro::Task<QVariant> {
+            request.secondary = [this]() -> QCoro::Task<bool> {
                 ++secondaryPresses;
-                co_return QVariant(true);
+                co_return true;
             };
         closed = false;
-        base::detach([](VersionUpdateDialogViewTest& test, controller::ViewRequest shown) -> QCoro::Task<> {
+        base::detach([](VersionUpdateDialogViewTest& test,
+                        controller::VersionUpdateDialogRequest shown) -> QCoro::Task<> {
             co_await test.views->present(std::move(shown));
             test.closed = true;
         }(*this, std::move(request)));

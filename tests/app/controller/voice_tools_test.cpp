@@ -49,12 +49,7 @@ public:
     // The in-app input as the page holds it.
     ui::TextEditingModel& input() const { return *views.home()->state.inputController; }
     QString lastToast() const { return views.toasts().empty() ? QString() : views.toasts().back().text; }
-    const FakeViews::Presented* lastPresented(ViewKind kind) const {
-        const auto& all = views.presented();
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if (it->kind == kind) return &*it;
-        return nullptr;
-    }
+    controller::RoleDetailSheetRequest roleDetail() const { return views.newest<controller::RoleDetailSheetRequest>(); }
     // A prepared voice tool: voice tab, the prompt and toast, the input emptied.
     void expectPrepared(std::optional<ToolAction> active, const std::string& prompt) {
         EXPECT_EQ(state().activeVoiceTool, active);
@@ -98,11 +93,11 @@ std::function<void(VoiceToolsTest&)> presents(ViewKind kind) {
 std::function<void(VoiceToolsTest&)> searchPage(const char* title, std::optional<const char*> mode) {
     return [=](VoiceToolsTest& t) {
         ASSERT_EQ(t.views.presentedCount(ViewKind::recordSearchPage), 1);
-        const QVariantMap& arguments = t.views.presented().back().arguments;
-        EXPECT_EQ(arguments.value("title").toString(), QString::fromUtf8(title));
-        EXPECT_EQ(arguments.contains("mode"), mode.has_value());
+        const auto page = t.views.newest<controller::RecordSearchPageRequest>();
+        EXPECT_EQ(page.title, title);
+        EXPECT_EQ(page.mode.has_value(), mode.has_value());
         if (mode) {
-            EXPECT_EQ(arguments.value("mode").toString(), QString::fromUtf8(*mode));
+            EXPECT_EQ(workModeName(page.mode.value_or(WorkMode::dictate)), *mode);
         }
     };
 }
@@ -190,18 +185,18 @@ TEST_F(VoiceToolsTest, ARolePickedInTheToolPickerOpensItsDetailOneFrameLater) {
     startSignedIn();
     views.home()->actions.openTool(ToolAction::toolFilter);
     settle();
-    ASSERT_TRUE(views.close(ViewKind::toolPickerSheet, QStringLiteral("roleEmail")));
+    ASSERT_TRUE(views.close(controller::ToolPickerSheetAnswer{.action = ToolAction::roleEmail}));
     pumpUntil([] { return false; }, 0.0, std::chrono::milliseconds(60));  // the loop turns, no frame is drawn
     EXPECT_EQ(views.presentedCount(ViewKind::roleDetailSheet), 0) << "not before the next frame";
     EXPECT_FALSE(state().activeVoiceTool.has_value()) << "the role itself is not started";
     views.pumpFrame();
     ASSERT_EQ(views.presentedCount(ViewKind::roleDetailSheet), 1);
-    const QVariantMap arguments = lastPresented(ViewKind::roleDetailSheet)->arguments;
-    EXPECT_EQ(arguments.value("role").toString(), QStringLiteral("roleEmail"));
-    EXPECT_EQ(arguments.value("prompt").toString().toStdString(), role(ToolAction::roleEmail).prompt);
-    EXPECT_FALSE(arguments.value("hasOverride").toBool());
+    const controller::RoleDetailSheetRequest detail = roleDetail();
+    EXPECT_EQ(detail.role, ToolAction::roleEmail);
+    EXPECT_EQ(detail.prompt, role(ToolAction::roleEmail).prompt);
+    EXPECT_FALSE(detail.hasOverride);
 
-    ASSERT_TRUE(views.close(ViewKind::roleDetailSheet, QVariant(true)));
+    ASSERT_TRUE(views.close(controller::RoleDetailSheetAnswer{.enableRole = true}));
     settle();
     views.pumpFrame();
     expectPrepared(ToolAction::roleEmail, std::string(role(ToolAction::roleEmail).activationHint));
@@ -217,16 +212,16 @@ TEST_F(VoiceToolsTest, ARolePickedInTheToolPickerOpensItsDetailOneFrameLater) {
 
 TEST_F(VoiceToolsTest, APickerThatPicksAToolRunsItAndTheRolePickerOpensTheDetail) {
     startSignedIn();
-    views.answerWith(ViewKind::toolPickerSheet, QStringLiteral("summary"));
+    views.answerWith(controller::ToolPickerSheetAnswer{.action = ToolAction::summary});
     openTool(ToolAction::toolFilter);
     EXPECT_EQ(state().activeVoiceTool, ToolAction::summary);
     EXPECT_EQ(views.presentedCount(ViewKind::roleDetailSheet), 0);
 
-    views.answerWith(ViewKind::rolePickerSheet, QStringLiteral("roleMoments"));
+    views.answerWith(controller::RolePickerSheetAnswer{.role = ToolAction::roleMoments});
     views.answerDismissed(ViewKind::roleDetailSheet);
     openTool(ToolAction::roles);
     ASSERT_EQ(views.presentedCount(ViewKind::roleDetailSheet), 1);
-    EXPECT_EQ(lastPresented(ViewKind::roleDetailSheet)->arguments.value("role"), QStringLiteral("roleMoments"));
+    EXPECT_EQ(roleDetail().role, ToolAction::roleMoments);
     EXPECT_EQ(state().activeVoiceTool, ToolAction::summary) << "a dismissed detail sheet enables nothing";
 }
 
@@ -254,14 +249,14 @@ TEST_P(RolePromptTest, SaveAndResetFollowTheRules) {
     settle();
     ASSERT_EQ(views.openCount(ViewKind::roleDetailSheet), 1);
     const bool storedCounts = c.stored && !QString::fromStdString(*c.stored).trimmed().isEmpty();
-    EXPECT_EQ(lastPresented(ViewKind::roleDetailSheet)->arguments.value("hasOverride").toBool(), storedCounts);
+    EXPECT_EQ(roleDetail().hasOverride, storedCounts);
     const auto shownBefore = views.home()->state.rolePromptOverrides;
 
     if (c.saved) {
-        const QVariant answer = callPage(ViewKind::roleDetailSheet, "save", {QString::fromStdString(*c.saved)});
-        EXPECT_EQ(answer.toBool(), c.accepted);
+        const bool answer = finish(roleDetail().save(*c.saved));
+        EXPECT_EQ(answer, c.accepted);
     } else {
-        callPage(ViewKind::roleDetailSheet, "reset");
+        finish(roleDetail().reset());
     }
     EXPECT_EQ(lastToast().toStdString(), c.toast);
     EXPECT_EQ(views.toasts().back().isError, c.toastIsError);
@@ -387,8 +382,8 @@ TEST_P(TranslationTargetTest, TheChosenTargetIsStoredAndAnnounced) {
     views.home()->actions.showTranslationTargetSheet();
     settle();
     ASSERT_EQ(views.openCount(ViewKind::translationTargetDialog), 1);
-    EXPECT_EQ(lastPresented(ViewKind::translationTargetDialog)->arguments.value("translateTo"), QStringLiteral("auto"));
-    views.close(ViewKind::translationTargetDialog, QString::fromUtf8(GetParam().chosen));
+    EXPECT_EQ(views.newest<controller::TranslationTargetDialogRequest>().translateTo, "auto");
+    views.close(controller::TranslationTargetDialogAnswer{.target = GetParam().chosen});
     waitFor([&] { return lastToast().startsWith(QStringLiteral("翻译目标已设为")); }, "the toast");
     EXPECT_EQ(lastToast().toStdString(), std::string("翻译目标已设为") + GetParam().label);
     EXPECT_EQ(state().settings.translateTo, GetParam().stored);
