@@ -35,9 +35,11 @@ public:
     // The service's feed offering the build `build` of version `version`.
     void offerRelease(const char* version, const char* build) { service.offerVersion({version, build}); }
 
-    std::string failureMessage() {
-        const auto error = orvane::testing::failureOf<SoftwareUpdaterError>(*this, updater.checkForUpdatesInForeground(),
-                                                                            /*speed=*/1000.0);
+    // Virtual time runs at `speed` times real time while the check runs: only
+    // the timeout's test speeds it up, so a busy machine cannot time out the rest.
+    std::string failureMessage(double speed = 1.0) {
+        const auto error =
+            orvane::testing::failureOf<SoftwareUpdaterError>(*this, updater.checkForUpdatesInForeground(), speed);
         return error ? std::string(error->what()) : std::string("(no failure)");
     }
 
@@ -159,7 +161,7 @@ TEST_F(LinuxSoftwareUpdaterTest, ASlowFeedTimesOutOnTheScheduler) {
     tools::ScriptedReply slow;
     slow.headDelay = std::chrono::milliseconds(500);  // 500 s of virtual time at speed 1000
     service.scriptReply(kAppcastPath, slow);
-    EXPECT_NE(failureMessage().find("did not arrive in time"), std::string::npos);
+    EXPECT_NE(failureMessage(/*speed=*/1000.0).find("did not arrive in time"), std::string::npos);
     EXPECT_FALSE(updater.lastResult());
 }
 
