@@ -48,7 +48,7 @@ QCoro::Task<> DictionaryTerms::showDictionarySheet() {
 }
 
 QCoro::Task<> DictionaryTerms::showDictionaryTermEditor(std::optional<DictionaryTerm> editing) {
-    if (context_.state.recording) {
+    if (context_.state.dictation.recording()) {
         context_.showAppSnack("请先结束当前录音", false);
         co_return;
     }

@@ -112,7 +112,8 @@ QCoro::Task<> MicrophoneChoice::runMicrophonePicker(MountWatch watch) {
     const AudioInputDeviceOption option{chosen.value("id").toString().toStdString(),
                                         chosen.value("name").toString().toStdString()};
     co_await saveMacosMicrophoneSelection(
-        option, context_.state.recording ? RestartRecording::ifStillRecording : RestartRecording::no);
+        option, context_.state.dictation.phase() == DictationPhase::recording ? RestartRecording::ifStillRecording
+                                                                              : RestartRecording::no);
 }
 
 // The sheet closes itself before it calls "openMicrophoneSettings".
@@ -137,12 +138,14 @@ QCoro::Task<> MicrophoneChoice::saveMacosMicrophoneSelection(AudioInputDeviceOpt
     const AppSettings settings = withMicrophone(context_.state.settings, device.id, storedName);
     co_await context_.store.saveSettings(settings);
     if (!watch) co_return;
-    const bool restartNow = restart == RestartRecording::ifStillRecording && context_.state.recording;
+    // Only a recording nobody is ending restarts: a finish or a cancel owns its microphone.
+    const bool restartNow = restart == RestartRecording::ifStillRecording &&
+                            context_.state.dictation.phase() == DictationPhase::recording;
     context_.update([&](VoiceTypingHomeState& s) { s.settings = settings; });
     announceSelection(context_, dictation_.overlay, device, restartNow);
     if (!restartNow) co_return;
     co_await dictation_.stop.cancelRecording();
-    if (!watch || context_.state.processing) co_return;
+    if (!watch || context_.state.dictation.processing()) co_return;
     co_await dictation_.start.startRecordingFromGesture(PermissionPrompt::checkOnly);
 }
 
