@@ -250,8 +250,8 @@ void DictationSession::checkInvariants() const {
             (phase_ != DictationPhase::starting && phase_ != DictationPhase::recording &&
              phase_ != DictationPhase::finishing && phase_ != DictationPhase::processing)) &&
            "a cancelled start goes on");
-    assert((!streamSession_ || phase_ == DictationPhase::recording || phase_ == DictationPhase::processing ||
-            phase_ == DictationPhase::cancelling) &&
+    assert((!streamSession_ || phase_ == DictationPhase::recording || phase_ == DictationPhase::finishing ||
+            phase_ == DictationPhase::processing || phase_ == DictationPhase::cancelling) &&
            "a recognition session held outside a recording");
 }
 

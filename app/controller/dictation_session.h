@@ -9,8 +9,8 @@
 //   processed;
 // - the starting phase has a start flow behind it;
 // - a cancelled start never records, finishes or processes;
-// - a recognition session is held only while recording, processing or
-//   cancelling a recording.
+// - a recognition session is held only from the microphone's start to the
+//   end of the processing or the cancel.
 #pragma once
 
 #include "app/services/audio_chunk_stream.h"
