@@ -55,7 +55,7 @@ void CustomPhrases::openPhraseHome(std::optional<ui::AppTab> returnTab) {
 }
 
 QCoro::Task<> CustomPhrases::showAddPhraseDialog() {
-    if (context_.state.recording) {
+    if (context_.state.dictation.recording()) {
         context_.showAppSnack("请先结束当前录音", false);
         co_return;
     }
@@ -83,7 +83,7 @@ QCoro::Task<> CustomPhrases::showMacosPhraseEditor(std::optional<CustomPhraseEnt
 QCoro::Task<> CustomPhrases::editCustomPhrase(std::string text) {
     const std::string wanted = trimmedPhrase(text);
     if (wanted.empty() || !holdsText(context_.state.customPhrases, wanted)) co_return;
-    if (context_.state.recording) {
+    if (context_.state.dictation.recording()) {
         context_.showAppSnack("请先结束当前录音", false);
         co_return;
     }

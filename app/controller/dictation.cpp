@@ -15,7 +15,6 @@ Dictation::Dictation(ControllerContext& context, AccountFlow& account, SignInFlo
       stop(context, overlay, recording, result, preview),
       start(context, {overlay, microphones, recording, stop, result, signIn, startup, transport, setup, target}),
       context_(context) {
-    context.state.streamPrewarmer = std::make_unique<DictationStreamPrewarmer>(context.clock());
     context.dictation.maintainStreamStandby = [this] { recording.maintainStreamStandby(); };
     context.dictation.startAmplitudeUpdates = [this] { recording.startAmplitudeUpdates(); };
 }
@@ -63,12 +62,15 @@ QCoro::Task<bool> Dictation::handleVoiceOverlayAction(std::string action) {
 }
 
 void Dictation::dispose() {
-    VoiceTypingHomeState& s = context_.state;
-    ++s.streamGeneration;
-    if (s.microphoneStreamSubscription) s.microphoneStreamSubscription->cancelled = true;
-    if (const auto session = std::exchange(s.streamSession, nullptr)) base::detach(session->dispose());
-    if (s.streamAudioController) s.streamAudioController->end();
+    DictationSession& session = context_.state.dictation;
+    session.supersedeStream();
+    const auto [tap, audio, stream] = session.releaseStream();
+    if (tap) tap->cancelled = true;
+    if (stream) base::detach(stream->dispose());
+    if (audio) audio->end();
     context_.recorder.dispose();
+    recording.dispose();
+    overlay.dispose();
 }
 
 }  // namespace orvane::app::controller

@@ -47,6 +47,14 @@ TextProcessing processTextFor(const std::optional<ToolWorkflow>& workflow, const
                                                                                         : TextProcessing::off;
 }
 
+DictationRecording::DictationRecording(ControllerContext& context, VoiceStatusOverlay& overlay,
+                                       MicrophoneDevices& microphones, StreamingPreview& preview)
+    : context_(context),
+      overlay_(overlay),
+      microphones_(microphones),
+      preview_(preview),
+      streamPrewarmer_(std::make_unique<DictationStreamPrewarmer>(context.clock())) {}
+
 std::string DictationRecording::promptFor(const std::optional<ToolWorkflow>& workflow, const std::string& plain,
                                           const std::string& withTitle) {
     return workflow ? workflow->title + withTitle : plain;
@@ -92,20 +100,16 @@ QCoro::Task<> DictationRecording::startStreamingRecording(std::optional<ToolWork
                                                          RecordInputDevice device) {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
-    const std::int64_t generation = ++s.streamGeneration;
     const base::SteadyTime startedAt = context_.clock().steadyNow();
-    s.lastPcmAudioAt.reset();
     auto audio = AudioChunkStream::create();
     auto closed = std::make_shared<base::SharedPromise<>>();
-    s.streamedAudioBytes = 0;
-    s.streamMicrophoneStarted = s.streamAudioReceived = s.streamServiceReady = false;
-    s.streamAudioController = audio;
-    s.streamAudioClosed = closed;
-    if (!s.externalTargetMode) preview_.begin();
-
+    // The stream's connection, held by the session until the start (or a
+    // finish waiting for it) takes it.
     using SessionPointer = std::shared_ptr<DictationStreamSession>;
-    auto connection = std::make_shared<base::SharedPromise<SessionPointer>>();
-    s.streamStartFuture = connection;
+    auto connection = std::make_shared<StreamConnection>();
+    const std::int64_t generation = s.dictation.openStream(audio, closed, connection);
+    if (!s.dictation.externalTargetMode()) preview_.begin();
+
     base::detach([](DictationRecording& self, MountWatch watch, std::optional<ToolWorkflow> workflow,
                     std::shared_ptr<AudioChunkStream> audio, std::int64_t generation,
                     std::shared_ptr<base::SharedPromise<SessionPointer>> connection) -> QCoro::Task<> {
@@ -113,8 +117,8 @@ QCoro::Task<> DictationRecording::startStreamingRecording(std::optional<ToolWork
             SessionPointer session = co_await self.connectRecordingStream(workflow, audio, generation);
             if (watch && self.isCurrent(generation)) {
                 VoiceTypingHomeState& state = self.context_.state;
-                self.context_.update([](VoiceTypingHomeState& st) { st.streamServiceReady = true; });
-                if (state.streamAudioReceived)
+                self.context_.update([](VoiceTypingHomeState& st) { st.dictation.serviceConnected(); });
+                if (state.dictation.streamAudioReceived())
                     self.context_.update([&](VoiceTypingHomeState& st) {
                         st.voicePrompt = promptFor(workflow, "正在实时识别...", "模式，正在实时识别...");
                     });
@@ -153,19 +157,15 @@ QCoro::Task<> DictationRecording::startStreamingRecording(std::optional<ToolWork
     if (!watch) co_return;
     if (!failure) {
         SessionPointer session = co_await connection->wait();
-        if (s.streamStartFuture == connection) s.streamStartFuture.reset();
-        if (watch && isCurrent(generation)) {
-            s.streamSession = std::move(session);
-            co_return;
-        }
+        if (watch && s.dictation.connectionArrived(connection, generation, session)) co_return;
         // A cancel or a newer start came meanwhile: this session is nobody's.
         co_await session->cancel();
         co_await session->dispose();
         co_return;
     }
-    const auto inFlight = std::exchange(s.streamStartFuture, nullptr);
+    const auto inFlight = s.dictation.takeStreamStartFuture();
     if (!isCurrent(generation)) co_return;
-    ++s.streamGeneration;
+    s.dictation.supersedeStream();
     if (inFlight) {
         try {
             SessionPointer late = co_await inFlight->wait();
@@ -217,14 +217,8 @@ QCoro::Task<> DictationRecording::startMicrophone(std::int64_t generation, Recor
         co_await context_.recorder.stop();
         co_return;
     }
-    VoiceTypingHomeState& s = context_.state;
-    s.microphoneStreamSubscription = tap;
     context_.update([&](VoiceTypingHomeState& st) {
-        st.recording = true;
-        st.streamMicrophoneStarted = true;
-        st.recordingSeconds = 0;
-        st.audioLevel = 0;
-        st.recordingMicrophoneLabel = device.label;
+        st.dictation.streamMicrophoneStarted(device.label, tap);
         st.voicePrompt = promptFor(workflow, "正在等待麦克风音频...", "模式，正在等待麦克风音频...");
         st.voiceResultText.clear();
         st.voicePromptIsError = false;
@@ -237,21 +231,20 @@ void DictationRecording::handleChunk(std::int64_t generation, const QByteArray& 
                                      const std::optional<ToolWorkflow>& workflow) {
     VoiceTypingHomeState& s = context_.state;
     if (!isCurrent(generation)) return;
-    if (!chunk.isEmpty() && !s.streamAudioReceived) {
+    if (!chunk.isEmpty() && !s.dictation.streamAudioReceived()) {
         kControllerLog.info("dictation first PCM: " + std::to_string(elapsedMs(startedAt)) + "ms");
         context_.update([&](VoiceTypingHomeState& st) {
-            st.streamAudioReceived = true;
-            st.recordingSeconds = 0;
-            if (st.streamServiceReady)
+            st.dictation.firstAudioArrived();
+            if (st.dictation.streamServiceReady())
                 st.voicePrompt = promptFor(workflow, "正在实时识别...", "模式，正在实时识别...");
         });
         restartRecordingTicker(generation);
         resetSilenceReminder();
         overlay_.showRecording();
     }
-    s.streamedAudioBytes += chunk.size();
+    s.dictation.audioStreamed(chunk.size());
     observeDesktopPcm16Audio(chunk);
-    if (s.streamAudioController) s.streamAudioController->push(chunk);
+    if (const auto& audio = s.dictation.streamAudioController()) audio->push(chunk);
 }
 
 void DictationRecording::observeDesktopPcm16Audio(const QByteArray& chunk) {
@@ -260,25 +253,23 @@ void DictationRecording::observeDesktopPcm16Audio(const QByteArray& chunk) {
     const double level = levelFromDbfs(*dbfs);
     VoiceTypingHomeState& s = context_.state;
     const base::Instant now = context_.now();
-    if (level >= kAudibleLevel) {
-        s.lastAudibleAt = now;
-        s.macosSilenceReminderActive = false;
-    }
-    if (!s.lastPcmAudioAt || now - *s.lastPcmAudioAt >= kLevelPublishInterval) {
-        s.lastPcmAudioAt = now;
-        context_.update([level](VoiceTypingHomeState& st) { st.audioLevel = level; });
+    if (level >= kAudibleLevel) s.dictation.soundHeard(now);
+    const std::optional<base::Instant>& published = s.dictation.lastPcmAudioAt();
+    if (!published || now - *published >= kLevelPublishInterval) {
+        s.dictation.levelSampled(now);
+        context_.update([level](VoiceTypingHomeState& st) { st.dictation.levelChanged(level); });
     }
 }
 
 void DictationRecording::startAmplitudeUpdates() {
-    VoiceTypingHomeState& s = context_.state;
-    if (s.amplitudeSubscription) return;
+    if (amplitudeSubscription_) return;
     const MountWatch watch = context_.watch();
-    s.amplitudeSubscription = context_.recorder.onAmplitudeChanged(
+    amplitudeSubscription_ = context_.recorder.onAmplitudeChanged(
         kAmplitudeInterval,
         [this, watch](double dbfs) {
             if (!watch) return;
-            context_.update([level = levelFromDbfs(dbfs)](VoiceTypingHomeState& st) { st.audioLevel = level; });
+            context_.update(
+                [level = levelFromDbfs(dbfs)](VoiceTypingHomeState& st) { st.dictation.levelChanged(level); });
             overlay_.updateAudibleState();
         },
         [this, watch](const std::string&) {
@@ -286,19 +277,16 @@ void DictationRecording::startAmplitudeUpdates() {
         });
 }
 
-void DictationRecording::resetSilenceReminder() {
-    context_.state.lastAudibleAt = context_.now();
-    context_.state.macosSilenceReminderActive = false;
-}
+void DictationRecording::resetSilenceReminder() { context_.state.dictation.soundHeard(context_.now()); }
 
 void DictationRecording::restartRecordingTicker(std::optional<std::int64_t> streamGeneration) {
     const MountWatch watch = context_.watch();
-    context_.state.recordingTicker = context_.scheduler.scheduleRepeating(
+    recordingTicker_ = context_.scheduler.scheduleRepeating(
         std::chrono::seconds(1), [this, watch, streamGeneration] {
             if (!watch || (streamGeneration && !isCurrent(*streamGeneration))) return;
-            context_.update([](VoiceTypingHomeState& st) { ++st.recordingSeconds; });
+            context_.update([](VoiceTypingHomeState& st) { st.dictation.secondTicked(); });
             overlay_.showRecording();
-            if (context_.state.recordingSeconds % 2 == 0)
+            if (context_.state.dictation.recordingSeconds() % 2 == 0)
                 base::detach(microphones_.refreshRecordingMicrophoneAvailability());
         });
 }
@@ -308,15 +296,14 @@ void DictationRecording::handleStreamingTranscript(const std::string& text, bool
     if (trimmed.empty()) return;
     VoiceTypingHomeState& s = context_.state;
     const bool wasEmpty = base::trimWhitespace(s.voiceResultText).empty();
-    if (!s.externalTargetMode) preview_.replace(trimmed);
+    if (!s.dictation.externalTargetMode()) preview_.replace(trimmed);
     if (!context_.mounted()) return;
     context_.update([&](VoiceTypingHomeState& st) {
         st.voicePrompt = trimmed;
         st.voiceResultText = trimmed;
         st.voicePromptIsError = false;
     });
-    s.lastAudibleAt = context_.now();
-    s.macosSilenceReminderActive = false;
+    s.dictation.soundHeard(context_.now());
     if (wasEmpty) maintainStreamStandby();
     overlay_.showTranscript(trimmed, isFinal);
 }
@@ -346,14 +333,15 @@ void DictationRecording::maintainStreamStandby() {
     const bool quotaAllows = !quota || !quota->enabled || quota->isUnlimited || quota->limitChars < 1 ||
                              quota->usedChars < quota->limitChars;
     const bool wanted = s.privacyConsentAccepted && !s.profiles.empty() && s.hasAuthToken() && quotaAllows;
-    if (!s.streamPrewarmer) return;
+    if (!streamPrewarmer_) return;
     if (!wanted) {
-        s.streamPrewarmer->reset();
+        streamPrewarmer_->reset();
         return;
     }
-    if (s.voiceStartPending || (s.recording && base::trimWhitespace(s.voiceResultText).empty())) return;
+    const DictationSession& d = s.dictation;
+    if (d.voiceStartPending() || (d.recording() && base::trimWhitespace(s.voiceResultText).empty())) return;
     StreamConnectionSpec spec = streamConnectionSpec(voiceCleanupWorkflow());
-    base::detach(s.streamPrewarmer->ensure(
+    base::detach(streamPrewarmer_->ensure(
         spec.key, [api = context_.api(), request = std::move(spec.request), &scheduler = context_.scheduler,
                    watch = context_.watch()](TranscriptCallback onTranscript) {
             return openStandbySession(api, request, scheduler, watch, std::move(onTranscript));
@@ -367,8 +355,7 @@ QCoro::Task<std::shared_ptr<DictationStreamSession>> DictationRecording::connect
     const base::SteadyTime started = context_.clock().steadyNow();
     DictationApiClient api = context_.api();
     std::shared_ptr<DictationStreamSession> session;
-    if (context_.state.streamPrewarmer)
-        session = co_await context_.state.streamPrewarmer->take(spec.key, transcriptCallback(generation));
+    if (streamPrewarmer_) session = co_await streamPrewarmer_->take(spec.key, transcriptCallback(generation));
     stopIfGone(watch);
     const bool prewarmed = session != nullptr;
     if (session)
@@ -382,22 +369,18 @@ QCoro::Task<std::shared_ptr<DictationStreamSession>> DictationRecording::connect
 }
 
 void DictationRecording::endRecordingState() {
-    context_.state.recordingTicker.cancel();
-    context_.update([](VoiceTypingHomeState& st) {
-        st.recording = false;
-        st.recordingSeconds = 0;
-        st.audioLevel = 0;
-        st.recordingMicrophoneLabel.clear();
-    });
+    recordingTicker_.cancel();
+    context_.update([](VoiceTypingHomeState& st) { st.dictation.microphoneReleased(); });
+}
+
+void DictationRecording::dispose() {
+    recordingTicker_.cancel();
+    amplitudeSubscription_.reset();
+    streamPrewarmer_.reset();
 }
 
 QCoro::Task<> DictationRecording::disposeStreamingResources(bool disposeSession) {
-    VoiceTypingHomeState& s = context_.state;
-    const auto tap = std::exchange(s.microphoneStreamSubscription, nullptr);
-    const auto audio = std::exchange(s.streamAudioController, nullptr);
-    const auto session = std::exchange(s.streamSession, nullptr);
-    s.streamAudioClosed.reset();
-    s.streamMicrophoneStarted = s.streamAudioReceived = s.streamServiceReady = false;
+    const auto [tap, audio, session] = context_.state.dictation.releaseStream();
     if (tap) tap->cancelled = true;
     if (audio) audio->end();
     if (disposeSession && session) {

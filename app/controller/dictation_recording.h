@@ -10,9 +10,11 @@
 #include "app/controller/tool_workflow.h"
 #include "app/controller/voice_status_overlay.h"
 #include "app/services/dictation_request.h"
+#include "app/services/dictation_stream_prewarmer.h"
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,8 +41,7 @@ public:
     static constexpr base::Microseconds kLevelPublishInterval = std::chrono::milliseconds(100);
 
     DictationRecording(ControllerContext& context, VoiceStatusOverlay& overlay, MicrophoneDevices& microphones,
-                       StreamingPreview& preview)
-        : context_(context), overlay_(overlay), microphones_(microphones), preview_(preview) {}
+                       StreamingPreview& preview);
 
     // Completes when the microphone runs and the session is ready; raises
     // the first failure of either (dropped when a cancel or newer start has
@@ -53,11 +54,15 @@ public:
     void startAmplitudeUpdates();
     void resetSilenceReminder();
     void restartRecordingTicker(std::optional<std::int64_t> streamGeneration);
+    void stopRecordingTicker() { recordingTicker_.cancel(); }
     void maintainStreamStandby();
     // Takes and clears the streaming resources; disposes the session when asked.
     QCoro::Task<> disposeStreamingResources(bool disposeSession);
-    // The recording flag, seconds, level and label back to idle.
+    // The microphone released: the ticker stops, and the seconds, level and
+    // label go back to idle with the phase.
     void endRecordingState();
+    // Ends the ticker, the level's updates and the standby, for dispose.
+    void dispose();
     // Prompt texts with the workflow's title in front when there is one.
     static std::string promptFor(const std::optional<ToolWorkflow>& workflow, const std::string& plain,
                                  const std::string& withTitle);
@@ -71,13 +76,16 @@ private:
     void handleChunk(std::int64_t generation, const QByteArray& chunk, base::SteadyTime startedAt,
                      const std::optional<ToolWorkflow>& workflow);
     TranscriptCallback transcriptCallback(std::int64_t generation);
-    bool isCurrent(std::int64_t generation) const { return context_.state.streamGeneration == generation; }
+    bool isCurrent(std::int64_t generation) const { return context_.state.dictation.isCurrentStream(generation); }
     std::int64_t elapsedMs(base::SteadyTime since) const;
 
     ControllerContext& context_;
     VoiceStatusOverlay& overlay_;
     MicrophoneDevices& microphones_;
     StreamingPreview& preview_;
+    base::TimerHandle recordingTicker_;
+    std::unique_ptr<audio::AmplitudeSubscription> amplitudeSubscription_;
+    std::unique_ptr<DictationStreamPrewarmer> streamPrewarmer_;
 };
 
 }  // namespace orvane::app::controller

@@ -29,18 +29,14 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
     // Decided before anything awaits: the user may move the caret or the
     // focus while the result is saved.
     const bool inAppFallback =
-        !s.externalTargetMode && (s.recordingForTargetInput || s.inputFocusNode.hasFocus());
-    const std::optional<TextSelection> targetSelection =
-        s.recordingForTargetInput ? s.recordingTargetSelection : std::nullopt;
+        !s.dictation.externalTargetMode() && (s.dictation.recordingForTargetInput() || s.inputFocusNode.hasFocus());
+    const std::optional<TextSelection> targetSelection = s.dictation.recordingTargetSelection();
     const std::string raw = withoutPlaceholder(response.rawTranscript);
     const std::string output = withoutPlaceholder(response.outputText);
     const std::string text = isBlank(output) ? raw : output;
     s.rawTextController.setText(QString::fromStdString(raw));
     s.outputTextController.setText(QString::fromStdString(output));
-    const auto clearTarget = [this] {
-        context_.state.recordingForTargetInput = false;
-        context_.state.recordingTargetSelection.reset();
-    };
+    const auto clearTarget = [this] { context_.state.dictation.forgetRecordingTarget(); };
     if (isBlank(text)) {
         clearTarget();
         context_.update([](VoiceTypingHomeState& state) {
@@ -111,7 +107,7 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
 }
 
 QCoro::Task<ExternalInsertResult> DictationResult::insertTextIntoMacosFocusedApp(std::string text) {
-    if (!context_.state.externalTargetMode || isBlank(text)) co_return ExternalInsertResult{};
+    if (!context_.state.dictation.externalTargetMode() || isBlank(text)) co_return ExternalInsertResult{};
     const std::optional<channels::Value> answer =
         co_await context_.host.call(HostChannel::macosShortcuts, "insertTextToFocusedApp",
                                     mapOf("text", channels::Value(text)), "macos external insert");

@@ -15,24 +15,22 @@
 namespace orvane::app::controller {
 QCoro::Task<> DictationStart::handleMacosVoiceShortcutPressed(bool targetIsExternal) {
     VoiceTypingHomeState& s = context_.state;
-    if (!context_.mounted() || !s.loaded || s.shortcutBusy) co_return;
+    const DictationSession& d = s.dictation;
+    if (!context_.mounted() || !s.loaded || d.shortcutBusy()) co_return;
     const MountWatch watch = context_.watch();
-    s.shortcutBusy = true;
+    s.dictation.shortcutPressTaken();
     std::exception_ptr failure;
     try {
         if (!s.privacyConsentAccepted) {
             co_await parts_.startup.showStartupPrivacyComplianceDialog();
-        } else if (s.recording) {
+        } else if (d.recording()) {
             co_await parts_.stop.finishRecordingFromGesture();
-        } else if (s.voiceStartPending) {
+        } else if (d.voiceStartPending()) {
             co_await parts_.stop.cancelRecordingFromGesture();
-        } else if (s.processing) {
+        } else if (d.processing()) {
             context_.showAppSnack("正在处理上一段语音", true);
         } else if (!co_await ensureDesktopShortcutAuthenticated()) {
-            if (watch) {
-                s.recordingForTargetInput = false;
-                s.recordingTargetSelection.reset();
-            }
+            if (watch) s.dictation.forgetRecordingTarget();
         } else if (watch) {
             const bool trusted = co_await parts_.setup.checkMacosAccessibilityPermission();
             stopIfGone(watch);
@@ -40,8 +38,8 @@ QCoro::Task<> DictationStart::handleMacosVoiceShortcutPressed(bool targetIsExter
                 context_.update([trusted](VoiceTypingHomeState& st) { st.macosAccessibilityGranted = trusted; });
             if (s.inputFocusNode.hasFocus()) {
                 // The focused in-app input wins over the application that was frontmost.
-                if (s.externalTargetMode)
-                    context_.update([](VoiceTypingHomeState& st) { st.externalTargetMode = false; });
+                if (d.externalTargetMode())
+                    context_.update([](VoiceTypingHomeState& st) { st.dictation.aimAtInAppInput(); });
                 parts_.target.rememberRecordingInputTarget();
                 co_await startRecordingFromGesture(PermissionPrompt::ask);
             } else {
@@ -52,7 +50,7 @@ QCoro::Task<> DictationStart::handleMacosVoiceShortcutPressed(bool targetIsExter
     } catch (...) {
         failure = std::current_exception();
     }
-    if (watch) s.shortcutBusy = false;
+    if (watch) s.dictation.shortcutPressDone();
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -67,18 +65,20 @@ QCoro::Task<> DictationStart::openMacosVoiceCleanupFromShortcut(bool accessibili
         st.keyboardLanguage = ui::KeyboardLanguage::chinese;
         st.selectedT9Pinyin.clear();
         st.activeVoiceTool = role != nullptr ? std::optional<ToolAction>(role->action) : std::nullopt;
-        st.externalTargetMode = role == nullptr;
+        if (role == nullptr)
+            st.dictation.aimAtFocusedApp();
+        else
+            st.dictation.aimAtInAppInput();
         st.shortcutAccessibilityMissing = accessibilityMissing;
         st.voiceToolHint.reset();
         st.practiceText.reset();
         st.voiceResultText.clear();
         st.voicePrompt = "语音输入";
         st.voicePromptIsError = false;
-        st.recordingForTargetInput = false;
-        st.recordingTargetSelection.reset();
+        st.dictation.forgetRecordingTarget();
     });
     parts_.target.clearTargetInputFocusMemory();
-    if (context_.mounted() && !s.recording && !s.processing)
+    if (context_.mounted() && !s.dictation.recording() && !s.dictation.processing())
         co_await startRecordingFromGesture(PermissionPrompt::ask);
 }
 
@@ -100,17 +100,12 @@ QCoro::Task<bool> DictationStart::ensureDesktopShortcutAuthenticated() {
 
 QCoro::Task<> DictationStart::startRecordingFromGesture(PermissionPrompt prompt) {
     VoiceTypingHomeState& s = context_.state;
-    if (s.processing || s.recording || s.voiceStartPending) co_return;
+    // Not while a cancel still releases the last start's stream: its release
+    // would take this start's.
+    if (s.dictation.phase() != DictationPhase::idle || s.dictation.voiceStartPending()) co_return;
     const MountWatch watch = context_.watch();
-    s.voiceStartCancelled = false;
-    s.voiceStartPending = true;
-    s.streamMicrophoneStarted = s.streamAudioReceived = s.streamServiceReady = false;
-    s.voiceStartStopwatch = Stopwatch::startedNow(context_.now());
-    s.startOverlayTimer = context_.scheduler.scheduleOnce(VoiceStatusOverlay::kEarlyHintTime, [this, watch] {
-        const VoiceTypingHomeState& st = context_.state;
-        if (watch && !st.voiceStartCancelled && !st.processing && (st.voiceStartPending || st.recording))
-            parts_.overlay.showRecording();
-    });
+    s.dictation.startBegins(context_.now());
+    parts_.overlay.showStartDisplayAfterEarlyHint();
     parts_.overlay.showRecording();
     std::exception_ptr failure;
     try {
@@ -119,7 +114,7 @@ QCoro::Task<> DictationStart::startRecordingFromGesture(PermissionPrompt prompt)
         failure = std::current_exception();
     }
     if (watch) {
-        s.voiceStartPending = false;
+        s.dictation.startEnds();
         parts_.recording.maintainStreamStandby();
     }
     if (failure) std::rethrow_exception(failure);
@@ -130,11 +125,10 @@ QCoro::Task<> DictationStart::startRecording(PermissionPrompt prompt) {
     VoiceTypingHomeState& s = context_.state;
     if (s.activeVoiceTool) parts_.target.startFreshVoiceInputSession();
     const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(s);
-    if (!s.externalTargetMode) parts_.target.rememberRecordingInputTarget();
+    if (!s.dictation.externalTargetMode()) parts_.target.rememberRecordingInputTarget();
     if (!co_await parts_.signIn.ensureAuthenticated(LoginKeyboard::prepareNineGrid)) {
         if (!watch) co_return;
-        s.recordingForTargetInput = false;
-        s.recordingTargetSelection.reset();
+        s.dictation.forgetRecordingTarget();
         parts_.overlay.showResult("请先登录后使用语音识别", true);
         co_return;
     }
@@ -185,14 +179,14 @@ QCoro::Task<> DictationStart::runGatesAndRecord(PermissionPrompt prompt, std::op
     }
     if (!failure || !watch) co_return;
     kControllerLog.info("recording start failed: " + errorMessage(failure));
-    context_.update([](VoiceTypingHomeState& st) { st.recordingMicrophoneLabel.clear(); });
+    context_.update([](VoiceTypingHomeState& st) { st.dictation.microphoneLabelChanged(std::string()); });
     const std::string message = voiceErrorMessage(failure, "录音启动失败");
     parts_.result.setVoicePrompt(message, true);
     parts_.overlay.showResult(message, true);
 }
 
 QCoro::Task<bool> DictationStart::stopIfVoiceStartWasCancelled(bool fileRecorderMayBeRunning) {
-    if (!context_.state.voiceStartCancelled) co_return false;
+    if (!context_.state.dictation.voiceStartCancelled()) co_return false;
     const MountWatch watch = context_.watch();
     if (fileRecorderMayBeRunning) {
         try {
@@ -242,7 +236,6 @@ QCoro::Task<bool> DictationStart::ensureUsageQuotaAvailable() {
 
 QCoro::Task<> DictationStart::startUploadRecording(std::optional<ToolWorkflow> workflow, RecordInputDevice device) {
     const MountWatch watch = context_.watch();
-    VoiceTypingHomeState& s = context_.state;
     const bool wav = co_await context_.recorder.isEncoderSupported(audio::AudioEncoder::wav);
     stopIfGone(watch);
     const audio::AudioEncoder encoder = wav ? audio::AudioEncoder::wav : audio::AudioEncoder::aacLc;
@@ -257,7 +250,7 @@ QCoro::Task<> DictationStart::startUploadRecording(std::optional<ToolWorkflow> w
         throw;
     }
     stopIfGone(watch);
-    s.recordingStopwatch = Stopwatch::startedNow(context_.now());
+    const base::Instant recorderStartedAt = context_.now();
     if (co_await stopIfVoiceStartWasCancelled(true)) {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
@@ -265,10 +258,7 @@ QCoro::Task<> DictationStart::startUploadRecording(std::optional<ToolWorkflow> w
     }
     parts_.recording.restartRecordingTicker(std::nullopt);
     context_.update([&](VoiceTypingHomeState& st) {
-        st.recording = true;
-        st.recordingSeconds = 0;
-        st.audioLevel = 0;
-        st.recordingMicrophoneLabel = device.label;
+        st.dictation.uploadMicrophoneStarted(device.label, recorderStartedAt);
         st.voicePrompt = DictationRecording::promptFor(workflow, "正在聆听...", "模式，正在聆听...");
         st.voiceResultText.clear();
         st.voicePromptIsError = false;

@@ -18,15 +18,11 @@ constexpr std::int64_t kPcmBytesPerSecond = 32000;
 }  // namespace
 
 bool DictationStop::hasStreamingResources(bool countStartInFlight) const {
-    const VoiceTypingHomeState& s = context_.state;
-    return s.streamSession || s.streamAudioController || s.microphoneStreamSubscription ||
-           (countStartInFlight && s.streamStartFuture);
+    const DictationSession& d = context_.state.dictation;
+    return d.holdsStreamResources() || (countStartInFlight && d.streamStartFuture());
 }
 
-void DictationStop::clearRecordingTarget() {
-    context_.state.recordingForTargetInput = false;
-    context_.state.recordingTargetSelection.reset();
-}
+void DictationStop::clearRecordingTarget() { context_.state.dictation.forgetRecordingTarget(); }
 
 void DictationStop::showError(const std::string& message) {
     result_.setVoicePrompt(message, true);
@@ -35,9 +31,9 @@ void DictationStop::showError(const std::string& message) {
 
 QCoro::Task<> DictationStop::finishRecordingFromGesture() {
     VoiceTypingHomeState& s = context_.state;
-    if (!s.recording || s.voiceCancelInProgress) co_return;
+    if (s.dictation.phase() != DictationPhase::recording) co_return;
     const MountWatch watch = context_.watch();
-    s.voiceCancelInProgress = true;
+    s.dictation.finishAsked();
     std::exception_ptr failure;
     try {
         co_await stopRecording();
@@ -45,7 +41,7 @@ QCoro::Task<> DictationStop::finishRecordingFromGesture() {
         failure = std::current_exception();
     }
     if (watch) {
-        s.voiceCancelInProgress = false;
+        s.dictation.finishEnds();
         recording_.maintainStreamStandby();
     }
     if (failure) std::rethrow_exception(failure);
@@ -62,14 +58,15 @@ QCoro::Task<> DictationStop::stopUploadRecording() {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
     try {
-        s.recordingStopwatch.stop(context_.now());
-        const std::int64_t durationMs = s.recordingStopwatch.elapsed(context_.now()).count() / 1000;
+        const std::int64_t durationMs = s.dictation.stopRecordingStopwatch(context_.now()).count() / 1000;
         const std::optional<std::string> path = co_await context_.recorder.stop();
         stopIfGone(watch);
-        recording_.endRecordingState();
+        recording_.stopRecordingTicker();
+        context_.update([](VoiceTypingHomeState& st) { st.dictation.audioHandedOver(); });
         result_.setVoicePrompt("正在识别...", false);
         overlay_.showProcessing();
         if (!path) {
+            context_.update([](VoiceTypingHomeState& st) { st.dictation.processingEnds(); });
             co_await overlay_.hide();
             co_return;
         }
@@ -87,10 +84,12 @@ QCoro::Task<> DictationStop::stopUploadRecording() {
 QCoro::Task<> DictationStop::submitAudio(std::string path, std::int64_t durationMs) {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
-    if (s.profiles.empty()) co_return;
+    if (s.profiles.empty()) {
+        context_.update([](VoiceTypingHomeState& st) { st.dictation.processingEnds(); });
+        co_return;
+    }
     const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(s);
     context_.update([&](VoiceTypingHomeState& st) {
-        st.processing = true;
         st.voicePrompt = DictationRecording::promptFor(workflow, "正在识别...", "处理中...");
         st.voicePromptIsError = false;
     });
@@ -125,14 +124,14 @@ QCoro::Task<> DictationStop::submitAudio(std::string path, std::int64_t duration
             showError(voiceErrorMessage(failure, "识别失败，请确认后台服务可用"));
         }
     }
-    if (watch) context_.update([](VoiceTypingHomeState& st) { st.processing = false; });
+    if (watch) context_.update([](VoiceTypingHomeState& st) { st.dictation.processingEnds(); });
 }
 
 QCoro::Task<> DictationStop::waitForStreamingAudioClosed() {
-    VoiceTypingHomeState& s = context_.state;
-    const auto closed = s.streamAudioClosed;
+    const DictationSession& d = context_.state.dictation;
+    const auto closed = d.streamAudioClosed();
     if (!closed) {
-        if (s.streamAudioController) s.streamAudioController->end();
+        if (const auto& audio = d.streamAudioController()) audio->end();
         co_return;
     }
     const MountWatch watch = context_.watch();
@@ -141,7 +140,8 @@ QCoro::Task<> DictationStop::waitForStreamingAudioClosed() {
             co_await closed->wait();
         }(closed));
     } catch (const base::TimeoutError&) {
-        if (watch && s.streamAudioController) s.streamAudioController->end();
+        if (!watch) co_return;
+        if (const auto& audio = d.streamAudioController()) audio->end();
     }
 }
 
@@ -149,13 +149,9 @@ QCoro::Task<> DictationStop::stopStreamingRecording() {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
     const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(s);
-    s.recordingTicker.cancel();
+    recording_.stopRecordingTicker();
     context_.update([&](VoiceTypingHomeState& st) {
-        st.recording = false;
-        st.processing = true;
-        st.recordingSeconds = 0;
-        st.audioLevel = 0;
-        st.recordingMicrophoneLabel.clear();
+        st.dictation.audioHandedOver();
         st.voicePrompt = DictationRecording::promptFor(workflow, "正在结束录音...", "处理中...");
         st.voicePromptIsError = false;
     });
@@ -166,11 +162,12 @@ QCoro::Task<> DictationStop::stopStreamingRecording() {
         stopIfGone(watch);
         co_await waitForStreamingAudioClosed();
         stopIfGone(watch);
-        const std::int64_t durationMs = s.streamedAudioBytes * 1000 / kPcmBytesPerSecond;
-        if (s.streamedAudioBytes == 0) throw ApiException("没有收到麦克风音频，请检查当前麦克风后重试");
-        std::shared_ptr<DictationStreamSession> session = s.streamSession;
+        const std::int64_t bytes = s.dictation.streamedAudioBytes();
+        const std::int64_t durationMs = bytes * 1000 / kPcmBytesPerSecond;
+        if (bytes == 0) throw ApiException("没有收到麦克风音频，请检查当前麦克风后重试");
+        std::shared_ptr<DictationStreamSession> session = s.dictation.streamSession();
         if (!session) {
-            if (const auto start = s.streamStartFuture) {
+            if (const auto start = s.dictation.streamStartFuture()) {
                 try {
                     session = co_await base::withTimeout(
                         context_.scheduler, kConnectionWait,
@@ -183,7 +180,7 @@ QCoro::Task<> DictationStop::stopStreamingRecording() {
             }
         }
         if (!session) throw ApiException("语音连接尚未建立，请重试");
-        s.streamSession = session;
+        s.dictation.adoptStreamSession(session);
         session->finish();
         recording_.maintainStreamStandby();
         result_.setVoicePrompt(DictationRecording::promptFor(workflow, "正在整理...", "处理中..."), false);
@@ -200,7 +197,7 @@ QCoro::Task<> DictationStop::stopStreamingRecording() {
     }
     if (!watch) co_return;
     if (failure) {
-        ++s.streamGeneration;
+        s.dictation.supersedeStream();
         kControllerLog.info("streaming dictation failed: " + errorMessage(failure));
         // The partial transcript stays in the in-app input.
         preview_.finish(PreviewEnd::keepShownText);
@@ -214,33 +211,32 @@ QCoro::Task<> DictationStop::stopStreamingRecording() {
         }
     }
     co_await recording_.disposeStreamingResources(true);
-    if (watch) context_.update([](VoiceTypingHomeState& st) { st.processing = false; });
+    if (watch) context_.update([](VoiceTypingHomeState& st) { st.dictation.processingEnds(); });
 }
 
 QCoro::Task<> DictationStop::cancelRecordingFromGesture() {
     VoiceTypingHomeState& s = context_.state;
-    if (s.processing || s.voiceCancelInProgress) co_return;
-    if (!s.recording && !s.voiceStartPending && !hasStreamingResources(true)) co_return;
+    const DictationSession& d = s.dictation;
+    if (d.voiceCancelInProgress()) co_return;
+    if (!d.recording() && !d.voiceStartPending() && !hasStreamingResources(true)) co_return;
     const MountWatch watch = context_.watch();
-    s.voiceStartCancelled = true;
-    s.voiceCancelInProgress = true;
+    const bool releasesResources = d.recording() || hasStreamingResources(true);
+    s.dictation.cancelAsked();
     std::exception_ptr failure;
     try {
-        if (s.recording || hasStreamingResources(true))
+        if (releasesResources)
             co_await cancelRecording();
         else
             co_await completeCancelledVoiceStart();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (watch) {
-        s.voiceCancelInProgress = false;
-        recording_.maintainStreamStandby();
-    }
+    if (watch) recording_.maintainStreamStandby();
     if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<> DictationStop::cancelRecording() {
+    context_.state.dictation.cancelBegins();
     if (hasStreamingResources(true))
         co_await cancelStreamingRecording();
     else
@@ -270,10 +266,10 @@ QCoro::Task<> DictationStop::cancelUploadRecording() {
 QCoro::Task<> DictationStop::cancelStreamingRecording() {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
-    ++s.streamGeneration;
-    const auto inFlight = std::exchange(s.streamStartFuture, nullptr);
+    s.dictation.supersedeStream();
+    const auto inFlight = s.dictation.takeStreamStartFuture();
     try {
-        if (const auto session = s.streamSession) co_await session->cancel();
+        if (const auto session = s.dictation.streamSession()) co_await session->cancel();
         stopIfGone(watch);
         // A connection that has arrived but is not stored yet is cancelled
         // now, before the audio closes: a closed audio stream would ask the
@@ -302,7 +298,6 @@ QCoro::Task<> DictationStop::cancelStreamingRecording() {
     if (!watch) co_return;
     recording_.endRecordingState();
     context_.update([](VoiceTypingHomeState& st) {
-        st.processing = false;
         st.voicePrompt = "已取消录音";
         st.voicePromptIsError = false;
     });
@@ -310,14 +305,11 @@ QCoro::Task<> DictationStop::cancelStreamingRecording() {
 }
 
 QCoro::Task<> DictationStop::completeCancelledVoiceStart() {
-    VoiceTypingHomeState& s = context_.state;
-    ++s.streamGeneration;
+    context_.state.dictation.supersedeStream();
     clearRecordingTarget();
     preview_.finish(PreviewEnd::restoreBaseText);
     recording_.endRecordingState();
     context_.update([](VoiceTypingHomeState& st) {
-        st.processing = false;
-        st.streamMicrophoneStarted = st.streamAudioReceived = st.streamServiceReady = false;
         st.voicePrompt = "已取消录音";
         st.voicePromptIsError = false;
     });

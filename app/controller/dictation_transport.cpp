@@ -12,17 +12,17 @@ QCoro::Task<> DictationTransportSync::syncDictationTransportWithBackend(Transpor
     VoiceTypingHomeState& s = context_.state;
     std::string baseUrl(base::trimWhitespace(context_.serviceBaseUrl()));
     if (read == TransportRead::oncePerBaseUrl && !baseUrl.empty() && s.transportConfigBaseUrl == baseUrl) co_return;
-    std::shared_ptr<base::SharedPromise<>> running = s.transportSyncFuture;
+    std::shared_ptr<base::SharedPromise<>> running = transportSyncFuture_;
     if (running) {
         co_await running->wait();
         co_return;
     }
     running = std::make_shared<base::SharedPromise<>>();
-    s.transportSyncFuture = running;
+    transportSyncFuture_ = running;
     const MountWatch watch = context_.watch();
     co_await loadDictationTransportFromBackend(std::move(baseUrl));
     // Only local copies after this point: a joined waiter may dispose us.
-    if (watch.ownerAlive() && context_.state.transportSyncFuture == running) context_.state.transportSyncFuture.reset();
+    if (watch.ownerAlive() && transportSyncFuture_ == running) transportSyncFuture_.reset();
     running->setValue();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <string>
 
 namespace orvane::app::controller {
@@ -25,6 +26,7 @@ private:
     QCoro::Task<> loadDictationTransportFromBackend(std::string baseUrl);
 
     ControllerContext& context_;
+    std::shared_ptr<base::SharedPromise<>> transportSyncFuture_;  // the read in flight
 };
 
 }  // namespace orvane::app::controller

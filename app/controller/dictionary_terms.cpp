@@ -37,7 +37,7 @@ DictionarySheetRequest DictionaryTerms::dictionarySheetRequest() {
 }
 
 QCoro::Task<> DictionaryTerms::showDictionaryTermEditor(std::optional<DictionaryTerm> editing) {
-    if (context_.state.recording) {
+    if (context_.state.dictation.recording()) {
         context_.showAppSnack("请先结束当前录音", false);
         co_return;
     }

@@ -383,7 +383,7 @@ void InAppKeyboard::setKeyboardHeight(double height) {
 
 void InAppKeyboard::clearVoiceInputText() {
     VoiceTypingHomeState& s = context_.state;
-    if (s.recording || s.processing) return;
+    if (s.dictation.recording() || s.dictation.processing()) return;
     s.inputController.clear();
     focusInputUnlessBuiltIn();
     context_.markDirty();
@@ -391,7 +391,7 @@ void InAppKeyboard::clearVoiceInputText() {
 
 void InAppKeyboard::deleteVoiceInputCharacter() {
     const VoiceTypingHomeState& s = context_.state;
-    if (s.recording || s.processing) return;
+    if (s.dictation.recording() || s.dictation.processing()) return;
     deleteLastInputCharacter();
 }
 
@@ -416,7 +416,7 @@ void InAppKeyboard::deleteLastInputCharacter() {
         from = previousRuneBoundary(text, lo);
     }
     s.inputController.setValue(text.left(from) + text.mid(hi), TextSelection::collapsed(from));
-    if (previewIndex) s.streamingPreviewDeletedOffsets.insert(*previewIndex);
+    if (previewIndex) s.dictation.previewCharacterDeleted(*previewIndex);
     focusInputUnlessBuiltIn();
     context_.markDirty();
 }
@@ -429,21 +429,21 @@ int InAppKeyboard::previousRuneBoundary(const QString& text, int offset) {
 }
 
 std::optional<int> InAppKeyboard::streamingPreviewSourceOffsetBeforeCursor(const QString& text, int caret) const {
-    const VoiceTypingHomeState& s = context_.state;
-    if (!s.streamingPreviewActive || s.streamingPreviewText.empty()) return std::nullopt;
-    const QString base = QString::fromStdString(s.streamingPreviewBaseText);
-    const TextSelection range = TargetInput::normalizedSelectionForText(s.streamingPreviewSelection, base);
+    const std::optional<StreamingPreviewText>& preview = context_.state.dictation.streamingPreview();
+    if (!preview || preview->text.empty()) return std::nullopt;
+    const QString base = QString::fromStdString(preview->baseText);
+    const TextSelection range = TargetInput::normalizedSelectionForText(preview->selection, base);
     const int start = range.start();
-    const QString shown = StreamingPreview::render(s.streamingPreviewText, s.streamingPreviewDeletedOffsets);
+    const QString shown = StreamingPreview::render(preview->text, preview->deletedOffsets);
     if (caret <= start || caret > start + int(shown.size())) return std::nullopt;
     if (text != base.left(start) + shown + base.mid(range.end())) return std::nullopt;
-    const QString transcript = QString::fromStdString(s.streamingPreviewText);
+    const QString transcript = QString::fromStdString(preview->text);
     int reached = 0;
     int index = 0;
     for (qsizetype i = 0; i < transcript.size(); ++index) {
         const int width = transcript[i].isHighSurrogate() && i + 1 < transcript.size() ? 2 : 1;
         i += width;
-        if (s.streamingPreviewDeletedOffsets.contains(index)) continue;
+        if (preview->deletedOffsets.contains(index)) continue;
         reached += width;
         if (reached >= caret - start) return index;
     }

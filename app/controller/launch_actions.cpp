@@ -125,17 +125,17 @@ QCoro::Task<> LaunchActions::handleLaunchIntentAction(std::string action) {
 }
 
 QCoro::Task<> LaunchActions::stopFromKeyboardExtension() {
-    if (context_.state.recording) {
+    if (context_.state.dictation.recording()) {
         co_await ops_.stop.finishRecordingFromGesture();
-    } else if (context_.state.processing) {
+    } else if (context_.state.dictation.processing()) {
         context_.showAppSnack("正在处理上一段语音", true);
     }
 }
 
 QCoro::Task<> LaunchActions::cancelFromKeyboardExtension() {
-    if (context_.state.recording) {
+    if (context_.state.dictation.recording()) {
         co_await ops_.stop.cancelRecordingFromGesture();
-    } else if (context_.state.processing) {
+    } else if (context_.state.dictation.processing()) {
         context_.showAppSnack("正在处理上一段语音", true);
     }
 }

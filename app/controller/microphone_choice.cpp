@@ -96,7 +96,8 @@ QCoro::Task<> MicrophoneChoice::runMicrophonePicker(MountWatch watch) {
     const std::optional<MicrophonePickerSheetAnswer> answer = co_await context_.views.present(std::move(request));
     if (!watch || !answer) co_return;
     co_await saveMacosMicrophoneSelection(
-        answer->device, context_.state.recording ? RestartRecording::ifStillRecording : RestartRecording::no);
+        answer->device, context_.state.dictation.phase() == DictationPhase::recording ? RestartRecording::ifStillRecording
+                                                                                      : RestartRecording::no);
 }
 
 // The sheet closes itself before it opens the settings.
@@ -118,12 +119,14 @@ QCoro::Task<> MicrophoneChoice::saveMacosMicrophoneSelection(AudioInputDeviceOpt
     const AppSettings settings = withMicrophone(context_.state.settings, device.id, storedName);
     co_await context_.store.saveSettings(settings);
     if (!watch) co_return;
-    const bool restartNow = restart == RestartRecording::ifStillRecording && context_.state.recording;
+    // Only a recording nobody is ending restarts: a finish or a cancel owns its microphone.
+    const bool restartNow = restart == RestartRecording::ifStillRecording &&
+                            context_.state.dictation.phase() == DictationPhase::recording;
     context_.update([&](VoiceTypingHomeState& s) { s.settings = settings; });
     announceSelection(context_, dictation_.overlay, device, restartNow);
     if (!restartNow) co_return;
     co_await dictation_.stop.cancelRecording();
-    if (!watch || context_.state.processing) co_return;
+    if (!watch || context_.state.dictation.processing()) co_return;
     co_await dictation_.start.startRecordingFromGesture(PermissionPrompt::checkOnly);
 }
 

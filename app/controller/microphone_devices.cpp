@@ -136,19 +136,20 @@ QCoro::Task<RecordInputDevice> MicrophoneDevices::automaticDevice(std::vector<Au
 
 QCoro::Task<> MicrophoneDevices::refreshRecordingMicrophoneAvailability() {
     VoiceTypingHomeState& s = context_.state;
-    if (!s.recording || s.refreshingRecordingMicrophone) co_return;
+    if (!s.dictation.recording() || refreshingRecordingMicrophone_) co_return;
     const MountWatch watch = context_.watch();
-    s.refreshingRecordingMicrophone = true;
+    refreshingRecordingMicrophone_ = true;
     try {
         const std::vector<AudioInputDeviceOption> devices = co_await loadMacosAudioInputDevices();
         if (!watch) co_return;
-        if (!s.recording) {
-            s.refreshingRecordingMicrophone = false;
+        if (!s.dictation.recording()) {
+            refreshingRecordingMicrophone_ = false;
             co_return;
         }
         AppSettings settings = s.settings;
         bool settingsChanged = false;
-        std::string label = s.recordingMicrophoneLabel;
+        const std::string current = s.dictation.recordingMicrophoneLabel();
+        std::string label = current;
         std::string notice;
         const std::string chosenId = trimmed(s.settings.microphoneDeviceId);
         if (!chosenId.empty()) {
@@ -169,10 +170,10 @@ QCoro::Task<> MicrophoneDevices::refreshRecordingMicrophoneAvailability() {
         } else {
             const std::string first = devices.empty() ? "" : trimmed(devices.front().name);
             if (devices.empty()) {
-                if (!s.recordingMicrophoneLabel.empty()) notice = "未检测到可用麦克风";
+                if (!current.empty()) notice = "未检测到可用麦克风";
                 label.clear();
             } else {
-                if (!s.recordingMicrophoneLabel.empty() && first != s.recordingMicrophoneLabel)
+                if (!current.empty() && first != current)
                     notice = "麦克风已切换到 " + first;
                 label = first;
             }
@@ -180,18 +181,18 @@ QCoro::Task<> MicrophoneDevices::refreshRecordingMicrophoneAvailability() {
         context_.update([&](VoiceTypingHomeState& state) {
             state.settings = settings;
             state.macosAudioInputDevices = devices;
-            state.recordingMicrophoneLabel = label;
+            state.dictation.microphoneLabelChanged(label);
         });
         if (settingsChanged) co_await context_.store.saveSettings(settings);
         if (!watch) co_return;
         if (!notice.empty())
             overlay_.showNotice(notice);
-        else if (s.recording)
+        else if (s.dictation.recording())
             overlay_.showRecording();
     } catch (const std::exception& error) {
         kControllerLog.debug(std::string("refresh macos recording microphone failed: ") + error.what());
     }
-    if (watch) s.refreshingRecordingMicrophone = false;
+    if (watch) refreshingRecordingMicrophone_ = false;
 }
 
 }  // namespace orvane::app::controller

@@ -45,6 +45,7 @@ private:
 
     ControllerContext& context_;
     VoiceStatusOverlay& overlay_;
+    bool refreshingRecordingMicrophone_ = false;
 };
 
 }  // namespace orvane::app::controller

@@ -97,21 +97,20 @@ QCoro::Task<> PhoneHooks::openFromKeyboardExtension(Entry entry, std::optional<T
         s.keyboardLanguage = ui::KeyboardLanguage::chinese;
         s.selectedT9Pinyin.clear();
         s.predictionCandidates.clear();
-        s.externalTargetMode = false;
+        s.dictation.aimAtInAppInput();
         s.voiceToolHint.reset();
         s.practiceText.reset();
         s.voiceResultText.clear();
         if (prompt) s.voicePrompt = *prompt;
         s.voicePromptIsError = false;
-        s.recordingForTargetInput = false;
-        s.recordingTargetSelection.reset();
+        s.dictation.forgetRecordingTarget();
     });
     if (entry == Entry::voiceInput) dictation_.recording.resetSilenceReminder();
     target_.clearTargetInputFocusMemory();
     co_await keyboardEntryFrameDrawn(context_.views);
     if (!watch) co_return;
     // The extension's completion hook is empty here: a running dictation just goes on.
-    if (context_.state.recording || context_.state.processing) co_return;
+    if (context_.state.dictation.recording() || context_.state.dictation.processing()) co_return;
     co_await dictation_.start.startRecordingFromGesture(PermissionPrompt::ask);
 }
 

@@ -195,8 +195,7 @@ QCoro::Task<bool> SignInFlow::handleAuthFailure(std::exception_ptr error, OpenLo
     const MountWatch watch = context_.watch();
     co_await account_.clearExpiredAuthSession();
     if (!watch) co_return true;
-    context_.state.recordingForTargetInput = false;
-    context_.state.recordingTargetSelection.reset();
+    context_.state.dictation.forgetRecordingTarget();
     target_.setVoicePrompt("登录已过期，请重新登录", PromptKind::error);
     context_.showAppSnack("登录已过期，请重新登录", true);
     if (openLogin == OpenLogin::yes) co_await openAuthPage();

@@ -141,7 +141,7 @@ void StartupFlow::applyLoaded(Loaded loaded) {
         s.editingMacosVoiceShortcutId.reset();
         s.capturedMacosVoiceShortcut.reset();
         s.macosShortcutCaptureLabel.clear();
-        s.externalTargetMode = false;
+        s.dictation.aimAtInAppInput();
         s.privacyConsentAccepted = loaded.consent;
         s.privacyConsentDeclined = false;
         s.loaded = true;
@@ -181,7 +181,7 @@ void StartupFlow::applyDefaults() {
         s.editingMacosVoiceShortcutId.reset();
         s.capturedMacosVoiceShortcut.reset();
         s.macosShortcutCaptureLabel.clear();
-        s.externalTargetMode = false;
+        s.dictation.aimAtInAppInput();
         s.macosVoiceShortcuts = {MacosVoiceShortcutConfig::fromPreset()};
         s.privacyConsentAccepted = false;
         s.privacyConsentDeclined = false;
@@ -279,7 +279,7 @@ void StartupFlow::startPostPrivacyServices(std::optional<AuthSession> session) {
     context_.dictation.maintainStreamStandby();
     s.streamStandbyTimer =
         context_.scheduler.scheduleRepeating(std::chrono::seconds(2), [this] { context_.dictation.maintainStreamStandby(); });
-    if (!s.amplitudeSubscription) context_.dictation.startAmplitudeUpdates();
+    context_.dictation.startAmplitudeUpdates();
     base::detach(context_.operations.refreshMacosAudioInputDevices());
     base::detach(reportAppStartup());
     context_.operations.configurePromotionSdk();

@@ -5,39 +5,32 @@ namespace orvane::app::controller {
 
 void StreamingPreview::begin() {
     VoiceTypingHomeState& s = context_.state;
-    s.streamingPreviewBaseText = s.inputController.text().toStdString();
-    s.streamingPreviewSelection = s.recordingTargetSelection
-                                      ? *s.recordingTargetSelection
-                                      : target_.normalizedTargetSelection(s.inputController.selection());
-    s.streamingPreviewText.clear();
-    s.streamingPreviewDeletedOffsets.clear();
-    s.streamingPreviewActive = true;
+    const std::optional<TextSelection>& target = s.dictation.recordingTargetSelection();
+    s.dictation.previewBegins(s.inputController.text().toStdString(),
+                              target ? *target : target_.normalizedTargetSelection(s.inputController.selection()));
 }
 
 void StreamingPreview::replace(const std::string& transcript) {
     VoiceTypingHomeState& s = context_.state;
-    if (!s.streamingPreviewActive) begin();
-    const QString base = QString::fromStdString(s.streamingPreviewBaseText);
-    const TextSelection range = TargetInput::normalizedSelectionForText(s.streamingPreviewSelection, base);
-    s.streamingPreviewSelection = range;
-    s.streamingPreviewText = transcript;
-    const QString shown = render(transcript, s.streamingPreviewDeletedOffsets);
+    if (!s.dictation.streamingPreviewActive()) begin();
+    const StreamingPreviewText& preview = *s.dictation.streamingPreview();
+    const QString base = QString::fromStdString(preview.baseText);
+    const TextSelection range = TargetInput::normalizedSelectionForText(preview.selection, base);
+    s.dictation.previewShows(range, transcript);
+    const QString shown = render(transcript, preview.deletedOffsets);
     s.inputController.setValue(base.left(range.start()) + shown + base.mid(range.end()),
                                TextSelection::collapsed(range.start() + int(shown.size())));
 }
 
 void StreamingPreview::finish(PreviewEnd end) {
     VoiceTypingHomeState& s = context_.state;
-    if (!s.streamingPreviewActive) return;
+    if (!s.dictation.streamingPreviewActive()) return;
     if (end == PreviewEnd::restoreBaseText) {
-        const QString base = QString::fromStdString(s.streamingPreviewBaseText);
-        s.inputController.setValue(base, TargetInput::normalizedSelectionForText(s.streamingPreviewSelection, base));
+        const StreamingPreviewText& preview = *s.dictation.streamingPreview();
+        const QString base = QString::fromStdString(preview.baseText);
+        s.inputController.setValue(base, TargetInput::normalizedSelectionForText(preview.selection, base));
     }
-    s.streamingPreviewActive = false;
-    s.streamingPreviewBaseText.clear();
-    s.streamingPreviewText.clear();
-    s.streamingPreviewSelection.reset();
-    s.streamingPreviewDeletedOffsets.clear();
+    s.dictation.previewEnds();
 }
 
 QString StreamingPreview::render(const std::string& transcript, const std::set<int>& deletedOffsets) {

@@ -24,8 +24,8 @@ void TargetInput::handleTargetInputControllerChanged() {
 
 void TargetInput::handleTargetInputFocusChanged() {
     if (!context_.state.inputFocusNode.hasFocus()) return;
-    if (context_.state.externalTargetMode)
-        context_.update([](VoiceTypingHomeState& s) { s.externalTargetMode = false; });
+    if (context_.state.dictation.externalTargetMode())
+        context_.update([](VoiceTypingHomeState& s) { s.dictation.aimAtInAppInput(); });
     rememberTargetInputSelection();
 }
 
@@ -57,13 +57,12 @@ void TargetInput::rememberRecordingInputTarget() {
     VoiceTypingHomeState& s = context_.state;
     const bool focused = s.inputFocusNode.hasFocus();
     if (focused) rememberTargetInputSelection();
-    s.recordingForTargetInput = focused || s.hasRememberedTargetSelection;
     if (focused)
-        s.recordingTargetSelection = normalizedTargetSelection(s.inputController.selection());
+        s.dictation.targetInAppSelection(normalizedTargetSelection(s.inputController.selection()));
     else if (s.hasRememberedTargetSelection)
-        s.recordingTargetSelection = normalizedTargetSelection(s.rememberedTargetSelection);
+        s.dictation.targetInAppSelection(normalizedTargetSelection(s.rememberedTargetSelection));
     else
-        s.recordingTargetSelection.reset();
+        s.dictation.forgetRecordingTarget();
 }
 
 void TargetInput::startFreshVoiceInputSession() {
@@ -72,8 +71,7 @@ void TargetInput::startFreshVoiceInputSession() {
     s.rawTextController.clear();
     s.outputTextController.clear();
     clearTargetInputFocusMemory();
-    s.recordingForTargetInput = false;
-    s.recordingTargetSelection.reset();
+    s.dictation.forgetRecordingTarget();
     context_.update([](VoiceTypingHomeState& state) {
         state.voiceResultText.clear();
         state.voicePrompt.clear();

@@ -92,7 +92,7 @@ std::optional<ToolWorkflow> toolWorkflow(ToolAction action, const VoiceTypingHom
 }
 
 std::optional<ToolWorkflow> activeVoiceToolWorkflow(const VoiceTypingHomeState& state) {
-    if (state.externalTargetMode) return voiceCleanupWorkflow();
+    if (state.dictation.externalTargetMode()) return voiceCleanupWorkflow();
     if (!state.activeVoiceTool) return std::nullopt;
     return toolWorkflow(*state.activeVoiceTool, state);
 }

@@ -112,16 +112,17 @@ ui::KeyboardUiState ViewAssembly::keyboardUiState() const {
     keyboard.t9PinyinInput = operations.activeT9PinyinInput();
     keyboard.temporaryEnglishFullKeyboard =
         ui::temporaryEnglishFullKeyboardFor(s.padMode, s.keyboardLanguage, s.typingPadMode);
-    keyboard.recordingLevel = s.audioLevel;
-    keyboard.isRecording = s.recording;
-    keyboard.isProcessing = s.processing;
-    keyboard.recordingSeconds = s.recordingSeconds;
+    keyboard.recordingLevel = s.dictation.audioLevel();
+    keyboard.isRecording = s.dictation.recording();
+    keyboard.isProcessing = s.dictation.processing();
+    keyboard.recordingSeconds = s.dictation.recordingSeconds();
     keyboard.voicePreviewText = voicePreviewText();
     keyboard.voiceStatusIsError = s.voicePromptIsError;
     if (const std::optional<ToolWorkflow> workflow = activeVoiceToolWorkflow(s))
         keyboard.activeToolTitle = base::qStringFromUtf8(workflow->title);
     keyboard.activeTool = s.activeVoiceTool;
-    keyboard.hasIdleInputText = !s.inputController.text().isEmpty() && !s.recording && !s.processing;
+    keyboard.hasIdleInputText =
+        !s.inputController.text().isEmpty() && !s.dictation.recording() && !s.dictation.processing();
     keyboard.phraseTexts = qTextsOf(s.customPhrases);
     keyboard.recentHistoryTexts = recentHistoryTextsOf(s.history);
     return keyboard;
@@ -130,10 +131,11 @@ ui::KeyboardUiState ViewAssembly::keyboardUiState() const {
 QString ViewAssembly::voicePreviewText() const {
     const VoiceTypingHomeState& s = context_.state;
     const std::string_view prompt = base::trimWhitespace(s.voicePrompt);
-    if ((s.recording || s.processing || s.voicePromptIsError) && !prompt.empty()) return base::qStringFromUtf8(prompt);
+    if ((s.dictation.recording() || s.dictation.processing() || s.voicePromptIsError) && !prompt.empty())
+        return base::qStringFromUtf8(prompt);
     const std::string_view result = base::trimWhitespace(s.voiceResultText);
     if (!result.empty()) return base::qStringFromUtf8(result);
-    if (s.externalTargetMode || prompt.empty()) return {};
+    if (s.dictation.externalTargetMode() || prompt.empty()) return {};
     return base::qStringFromUtf8(prompt);
 }
 
@@ -153,14 +155,15 @@ void ViewAssembly::handleTabSelectionFromUi(ui::AppTab tab) {
         base::detach(signIn_.redirectUnauthenticatedVoiceTap());
         return;
     }
-    if (tab == ui::AppTab::voice && !s.recording && !s.processing) target_.startFreshVoiceInputSession();
+    if (tab == ui::AppTab::voice && !s.dictation.recording() && !s.dictation.processing())
+        target_.startFreshVoiceInputSession();
     selectTab(tab);
 }
 
 void ViewAssembly::selectTab(ui::AppTab tab) {
     VoiceTypingHomeState& s = context_.state;
     const bool leavingVoice = s.tab == ui::AppTab::voice && tab != ui::AppTab::voice;
-    if (leavingVoice && !activeVoiceToolWorkflow(s) && !s.externalTargetMode) {
+    if (leavingVoice && !activeVoiceToolWorkflow(s) && !s.dictation.externalTargetMode()) {
         const std::string text(base::trimWhitespace(s.inputController.text().toStdString()));
         if (!text.empty() && text != s.lastRecordedVoiceInputText) {
             s.lastRecordedVoiceInputText = text;

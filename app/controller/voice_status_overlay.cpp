@@ -25,8 +25,8 @@ channels::Value overlayMap(const OverlayDescription& d, const VoiceTypingHomeSta
     map.set("subtitle", d.subtitle);
     map.set("text", optionalText(d.text));
     map.set("copyEnabled", d.copyEnabled);
-    map.set("seconds", static_cast<std::int32_t>(d.seconds.value_or(s.recordingSeconds)));
-    map.set("level", d.level.value_or(s.audioLevel));
+    map.set("seconds", static_cast<std::int32_t>(d.seconds.value_or(s.dictation.recordingSeconds())));
+    map.set("level", d.level.value_or(s.dictation.audioLevel()));
     map.set("actionLabel", optionalText(d.actionLabel));
     map.set("action", optionalText(d.action));
     map.set("microphoneLabel", optionalText(d.microphoneLabel));
@@ -48,7 +48,7 @@ QCoro::Task<> sendOverlayMap(HostCalls& host, channels::Value map) {
 // Not a coroutine: the description is turned into the map before anything
 // waits (GCC 12 destroys a braced aggregate argument of a coroutine twice).
 QCoro::Task<> VoiceStatusOverlay::send(const OverlayDescription& description, bool cancelsHide) {
-    if (cancelsHide) context_.state.overlayHideTimer.cancel();
+    if (cancelsHide) overlayHideTimer_.cancel();
     return sendOverlayMap(context_.host, overlayMap(description, context_.state));
 }
 
@@ -57,45 +57,57 @@ std::string VoiceStatusOverlay::primaryShortcutLabel() const {
     return shortcuts.empty() ? MacosVoiceShortcutConfig::fromPreset().label : shortcuts.front().label;
 }
 
+void VoiceStatusOverlay::dispose() {
+    overlayHideTimer_.cancel();
+    overlayNoticeTimer_.cancel();
+    startOverlayTimer_.cancel();
+}
+
 void VoiceStatusOverlay::showRecording() {
     const VoiceTypingHomeState& s = context_.state;
     const bool startingUp = s.dictationTransport == DictationTransport::streaming &&
-                            !(s.streamAudioReceived && s.streamServiceReady);
+                            !(s.dictation.streamAudioReceived() && s.dictation.streamServiceReady());
     if (startingUp)
         showStartingDisplay();
     else
         showRecordingDisplay();
 }
 
+void VoiceStatusOverlay::showStartDisplayAfterEarlyHint() {
+    startOverlayTimer_ = context_.scheduler.scheduleOnce(kEarlyHintTime, [this, watch = context_.watch()] {
+        if (watch && context_.state.dictation.startDisplayDue()) showRecording();
+    });
+}
+
 void VoiceStatusOverlay::showStartingDisplay() {
-    const VoiceTypingHomeState& s = context_.state;
+    const DictationSession& s = context_.state.dictation;
     const base::Microseconds elapsed =
-        s.voiceStartStopwatch ? s.voiceStartStopwatch->elapsed(context_.now()) : base::Microseconds(0);
+        s.voiceStartStopwatch() ? s.voiceStartStopwatch()->elapsed(context_.now()) : base::Microseconds(0);
     const bool early = elapsed < kEarlyHintTime;
     OverlayDescription d{.state = "starting"};
-    d.title = early ? "语音输入" : s.streamAudioReceived ? "正在连接识别服务" : "正在开启麦克风";
+    d.title = early ? "语音输入" : s.streamAudioReceived() ? "正在连接识别服务" : "正在开启麦克风";
     if (early)
         d.subtitle = "Esc 取消";
-    else if (s.streamMicrophoneStarted && s.streamAudioReceived)
+    else if (s.streamMicrophoneStarted() && s.streamAudioReceived())
         d.subtitle = "已经开始收音，正在连接识别服务";
-    else if (s.streamMicrophoneStarted)
+    else if (s.streamMicrophoneStarted())
         d.subtitle = "麦克风已启动，正在等待音频";
     else
         d.subtitle = "正在启动麦克风，Esc 可取消";
-    d.microphoneLabel = s.recordingMicrophoneLabel;
-    d.notice = s.macosOverlayNotice;
+    d.microphoneLabel = s.recordingMicrophoneLabel();
+    d.notice = s.macosOverlayNotice();
     base::detach(send(d));
 }
 
 void VoiceStatusOverlay::showRecordingDisplay() {
-    context_.state.startOverlayTimer.cancel();
+    startOverlayTimer_.cancel();
     updateAudibleState();
     const VoiceTypingHomeState& s = context_.state;
     const std::string live = s.dictationTransport == DictationTransport::streaming
                                  ? std::string(base::trimWhitespace(s.voiceResultText))
                                  : std::string();
-    const bool silence = s.macosSilenceReminderActive && live.empty();
-    const bool hint = !silence && live.empty() && s.externalTargetMode && s.shortcutAccessibilityMissing;
+    const bool silence = s.dictation.macosSilenceReminderActive() && live.empty();
+    const bool hint = !silence && live.empty() && s.dictation.externalTargetMode() && s.shortcutAccessibilityMissing;
     OverlayDescription d{.state = "recording", .title = "正在听写"};
     if (silence)
         d.subtitle = "5 秒内没听到明显声音，请检查麦克风";
@@ -113,17 +125,16 @@ void VoiceStatusOverlay::showRecordingDisplay() {
         d.actionLabel = "打开辅助功能";
         d.action = "openAccessibilitySettings";
     }
-    d.microphoneLabel = s.recordingMicrophoneLabel;
-    d.notice = s.macosOverlayNotice;
+    d.microphoneLabel = s.dictation.recordingMicrophoneLabel();
+    d.notice = s.dictation.macosOverlayNotice();
     base::detach(send(d));
 }
 
 void VoiceStatusOverlay::showTranscript(const std::string& text, bool isFinal) {
-    const VoiceTypingHomeState& s = context_.state;
     OverlayDescription d{.state = "recording", .title = "正在听写"};
     d.subtitle = isFinal ? "已收到一段识别结果" : "正在实时识别";
     d.text = text;
-    d.microphoneLabel = s.recordingMicrophoneLabel;
+    d.microphoneLabel = context_.state.dictation.recordingMicrophoneLabel();
     base::detach(send(d, false));
 }
 
@@ -136,7 +147,7 @@ void VoiceStatusOverlay::showResult(const std::string& message, bool isError) {
                        .title = isError ? "语音整理失败" : "语音整理完成",
                        .subtitle = message}));
     const MountWatch watch = context_.watch();
-    context_.state.overlayHideTimer = context_.scheduler.scheduleOnce(kResultHideDelay, [this, watch] {
+    overlayHideTimer_ = context_.scheduler.scheduleOnce(kResultHideDelay, [this, watch] {
         if (watch) base::detach(hide());
     });
 }
@@ -166,33 +177,30 @@ QCoro::Task<> VoiceStatusOverlay::hide() { return send({.visible = false, .state
 void VoiceStatusOverlay::showNotice(const std::string& text) {
     const std::string_view trimmed = base::trimWhitespace(text);
     if (!context_.mounted() || trimmed.empty()) return;
-    VoiceTypingHomeState& s = context_.state;
-    s.overlayNoticeTimer.cancel();
-    s.macosOverlayNotice = std::string(trimmed);
-    if (s.recording) showRecording();
+    DictationSession& s = context_.state.dictation;
+    overlayNoticeTimer_.cancel();
+    s.noticeShown(std::string(trimmed));
+    if (s.recording()) showRecording();
     const MountWatch watch = context_.watch();
-    s.overlayNoticeTimer = context_.scheduler.scheduleOnce(kNoticeTime, [this, watch] {
+    overlayNoticeTimer_ = context_.scheduler.scheduleOnce(kNoticeTime, [this, watch] {
         if (!watch) return;
-        context_.state.macosOverlayNotice.clear();
-        if (context_.state.recording) showRecording();
+        context_.state.dictation.noticeCleared();
+        if (context_.state.dictation.recording()) showRecording();
     });
 }
 
 void VoiceStatusOverlay::updateAudibleState() {
     VoiceTypingHomeState& s = context_.state;
-    if (!s.recording) return;
+    if (!s.dictation.recording()) return;
     if (s.dictationTransport == DictationTransport::upload) {
-        s.macosSilenceReminderActive = false;
+        s.dictation.silenceReminderOff();
         return;
     }
     const base::Instant now = context_.now();
-    if (s.audioLevel >= kAudibleLevel || !base::trimWhitespace(s.voiceResultText).empty()) {
-        s.lastAudibleAt = now;
-        s.macosSilenceReminderActive = false;
-        return;
-    }
-    if (!s.lastAudibleAt) s.lastAudibleAt = now;
-    if (now - *s.lastAudibleAt >= kSilenceReminderAfter) s.macosSilenceReminderActive = true;
+    if (s.dictation.audioLevel() >= kAudibleLevel || !base::trimWhitespace(s.voiceResultText).empty())
+        s.dictation.soundHeard(now);
+    else
+        s.dictation.silenceObserved(now, kSilenceReminderAfter);
 }
 
 }  // namespace orvane::app::controller

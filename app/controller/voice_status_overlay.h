@@ -41,6 +41,9 @@ public:
 
     // The start-up or the recording display, chosen from the current state.
     void showRecording();
+    // showRecording again once the early hint's time is up, unless the
+    // dictation has moved past its start by then.
+    void showStartDisplayAfterEarlyHint();
     // The live transcript while recording.
     void showTranscript(const std::string& text, bool isFinal);
     void showProcessing();
@@ -56,12 +59,18 @@ public:
 
     std::string primaryShortcutLabel() const;
 
+    // Stops the timers, for dispose.
+    void dispose();
+
 private:
     QCoro::Task<> send(const OverlayDescription& description, bool cancelsHide = true);
     void showStartingDisplay();
     void showRecordingDisplay();
 
     ControllerContext& context_;
+    base::TimerHandle overlayHideTimer_;
+    base::TimerHandle overlayNoticeTimer_;
+    base::TimerHandle startOverlayTimer_;
 };
 
 }  // namespace orvane::app::controller

@@ -31,7 +31,7 @@ std::optional<ToolWorkflow> VoiceTools::toolWorkflow(ToolAction action) const {
 }
 
 QCoro::Task<> VoiceTools::handleToolAction(ToolAction action) {
-    if (context_.state.recording) {
+    if (context_.state.dictation.recording()) {
         context_.showAppSnack("请先结束当前录音", false);
         co_return;
     }
@@ -137,18 +137,18 @@ void VoiceTools::activateVoiceTool(ToolAction action) {
     if (!toolWorkflow(action) || context_.state.activeVoiceTool == action) return;
     context_.update([action](VoiceTypingHomeState& s) {
         s.activeVoiceTool = action;
-        s.externalTargetMode = false;
+        s.dictation.aimAtInAppInput();
     });
 }
 
 void VoiceTools::clearActiveVoiceTool() {
     const VoiceTypingHomeState& s = context_.state;
-    if (!s.activeVoiceTool && !s.voiceToolHint && !s.practiceText && !s.externalTargetMode) return;
+    if (!s.activeVoiceTool && !s.voiceToolHint && !s.practiceText && !s.dictation.externalTargetMode()) return;
     context_.update([](VoiceTypingHomeState& st) {
         st.activeVoiceTool.reset();
         st.voiceToolHint.reset();
         st.practiceText.reset();
-        st.externalTargetMode = false;
+        st.dictation.aimAtInAppInput();
     });
 }
 
@@ -191,7 +191,7 @@ void VoiceTools::preparePracticeTool(ToolAction action, std::string_view label) 
 }
 
 QCoro::Task<bool> VoiceTools::selectDesktopRole(std::optional<RoleToolSpec> role) {
-    if (context_.state.recording || context_.state.processing) {
+    if (context_.state.dictation.recording() || context_.state.dictation.processing()) {
         context_.showAppSnack("请先结束当前语音任务", false);
         co_return false;
     }

@@ -187,25 +187,15 @@ void VoiceTypingHome::dispose() {
     VoiceTypingHomeState& s = context_.state;
     s.publicLexiconSyncTimer.cancel();
     context_.views.setLifecycleListener({});
-    s.recordingTicker.cancel();
+    // The dictation's own timers, level updates, standby and stream go first.
     dictation_.dispose();
     s.streamStandbyTimer.cancel();
-    s.streamPrewarmer.reset();
     s.cloudClipboardPollTimer.cancel();
     s.desktopUpdateTimer.cancel();
-    ++s.streamGeneration;
-    s.amplitudeSubscription.reset();
-    s.streamSession.reset();
-    s.microphoneStreamSubscription.reset();
-    s.streamAudioController.reset();
     context_.host.channel(HostChannel::launchIntent).setMethodCallHandler({});
     context_.host.channel(HostChannel::macosShortcuts).setMethodCallHandler({});
-    s.overlayHideTimer.cancel();
-    s.overlayNoticeTimer.cancel();
-    s.startOverlayTimer.cancel();
     setup_.stopMacosSetupRefreshTimer();
     assembly_.dispose();
-    s.recorder.reset();
     target_.stopListening();
     *self_ = nullptr;
     context_.unmount();

@@ -4,7 +4,9 @@
 // The collaborators (start-up and consent, account, view assembly, and the
 // later dictation, overlay, host-event, setup, clipboard, tool, phrase,
 // history, keyboard, candidate, version and promotion parts) share this one
-// record through the controller; none keeps a second copy of a field.
+// record through the controller; none keeps a second copy of a field. The
+// dictation's own state is one object in it, `dictation`, whose fields change
+// only through its transitions; a part's private fields live in that part.
 // View-visible fields change only through ControllerContext::update, which
 // does nothing once the controller is disposed.
 #pragma once
@@ -13,6 +15,7 @@
 #include "app/audio_input_device_option.h"
 #include "app/auth_session.h"
 #include "app/backend_runtime_config.h"
+#include "app/controller/dictation_session.h"
 #include "app/custom_phrase_entry.h"
 #include "app/dictation_history.h"
 #include "app/dictation_profile.h"
@@ -20,7 +23,6 @@
 #include "app/macos_input_method_setup_state.h"
 #include "app/macos_input_preferences.h"
 #include "app/macos_voice_shortcut_config.h"
-#include "app/services/dictation_stream_prewarmer.h"
 #include "app/tool_action.h"
 #include "app/usage_quota_status.h"
 #include "app/ui/state/app_tab.h"
@@ -40,7 +42,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,38 +53,6 @@ struct RunningVersion {
     std::string buildNumber = "43";
 };
 
-// A text selection of the in-app input, in UTF-16 code units.
-using TextSelection = ui::TextSelection;
-
-// Something the controller owns and releases in dispose whose real type joins
-// with a later part (recorder, stream session, audio subscriptions).
-class Releasable {
-public:
-    virtual ~Releasable() = default;
-};
-
-// The controller's end of the recorder's PCM stream: cancelling it makes the
-// handlers given to the recorder drop everything that still arrives.
-struct MicrophoneTap {
-    bool cancelled = false;
-};
-
-// A stopwatch on the controller's clock: started, stopped and read by the
-// recording parts.
-struct Stopwatch {
-    std::optional<base::Instant> startedAt;
-    base::Microseconds accumulated{0};
-
-    static Stopwatch startedNow(base::Instant now) { return {now, base::Microseconds(0)}; }
-    void stop(base::Instant now) {
-        if (startedAt) accumulated += now - *startedAt;
-        startedAt.reset();
-    }
-    base::Microseconds elapsed(base::Instant now) const {
-        return startedAt ? accumulated + (now - *startedAt) : accumulated;
-    }
-};
-
 struct VoiceTypingHomeState {
     // Launch actions.
     std::deque<std::string> pendingLaunchActions;
@@ -91,35 +60,19 @@ struct VoiceTypingHomeState {
     bool consumingLaunchAction = false;
     bool launchActionConsumeRequested = false;
 
-    // Owned services and text inputs. The store is the controller's own
+    // Text inputs. The store is the controller's own
     // (ControllerContext::store); the views attach the in-app input's model
     // and focus handle to their field and never delete them.
-    std::unique_ptr<Releasable> recorder;
     ui::TextEditingModel inputController;
     ui::FocusHandle inputFocusNode;
     ui::TextEditingModel rawTextController;
     ui::TextEditingModel outputTextController;
 
-    // Recording and streaming.
-    std::unique_ptr<audio::AmplitudeSubscription> amplitudeSubscription;
-    base::TimerHandle recordingTicker;
-    std::shared_ptr<DictationStreamSession> streamSession;
-    std::unique_ptr<DictationStreamPrewarmer> streamPrewarmer;
+    // The dictation: its phase, stream, target, preview and progress,
+    // written only through its transitions.
+    DictationSession dictation;
+    // The standby session's upkeep, started with the post-consent services.
     base::TimerHandle streamStandbyTimer;
-    std::shared_ptr<base::SharedPromise<std::shared_ptr<DictationStreamSession>>> streamStartFuture;
-    std::shared_ptr<base::SharedPromise<>> transportSyncFuture;
-    std::shared_ptr<AudioChunkStream> streamAudioController;
-    std::shared_ptr<MicrophoneTap> microphoneStreamSubscription;
-    std::shared_ptr<base::SharedPromise<>> streamAudioClosed;
-    std::int64_t streamedAudioBytes = 0;
-    bool streamMicrophoneStarted = false;
-    bool streamAudioReceived = false;
-    bool streamServiceReady = false;
-    std::int64_t streamGeneration = 0;
-    bool shortcutBusy = false;
-    bool voiceStartPending = false;
-    bool voiceStartCancelled = false;
-    bool voiceCancelInProgress = false;
 
     // Account.
     bool redirectingToLogin = false;
@@ -138,7 +91,6 @@ struct VoiceTypingHomeState {
 
     // Auth page.
     std::shared_ptr<base::SharedPromise<>> authPageFuture;
-    std::shared_ptr<base::SharedPromise<>> authSourceReturnFuture;
 
     // Application data.
     AppSettings settings;
@@ -204,32 +156,16 @@ struct VoiceTypingHomeState {
     std::optional<std::string> editingMacosVoiceShortcutId;
     std::string macosShortcutCaptureLabel;
     std::optional<MacosVoiceShortcutConfig> capturedMacosVoiceShortcut;
-    bool externalTargetMode = false;
     bool accessibilityReminderShown = false;
     bool shortcutAccessibilityMissing = false;
-    bool macosSilenceReminderActive = false;
-    std::optional<base::Instant> lastAudibleAt;
     std::vector<AudioInputDeviceOption> macosAudioInputDevices;
     bool loadingMacosAudioInputDevices = false;
-    bool refreshingRecordingMicrophone = false;
     bool microphonePickerOpen = false;
-    std::optional<base::Instant> lastPcmAudioAt;
     std::string transportConfigBaseUrl;
-    std::string recordingMicrophoneLabel;
-    std::string macosOverlayNotice;
     std::vector<MacosVoiceShortcutConfig> macosVoiceShortcuts{MacosVoiceShortcutConfig::fromPreset()};
 
-    // Recording progress and overlay.
-    bool recording = false;
-    bool processing = false;
-    int recordingSeconds = 0;
-    Stopwatch recordingStopwatch;
-    double audioLevel = 0;
+    // The chosen microphone's name and the setup page's refresh.
     std::string microphoneLabel = "系统默认麦克风";
-    base::TimerHandle overlayHideTimer;
-    base::TimerHandle overlayNoticeTimer;
-    base::TimerHandle startOverlayTimer;
-    std::optional<Stopwatch> voiceStartStopwatch;
     base::TimerHandle macosSetupRefreshTimer;
     bool refreshingMacosSetupState = false;
 
@@ -241,15 +177,8 @@ struct VoiceTypingHomeState {
     std::string voicePrompt;
     std::string voiceResultText;
     bool voicePromptIsError = false;
-    bool streamingPreviewActive = false;
-    std::string streamingPreviewBaseText;
-    std::string streamingPreviewText;
-    std::optional<TextSelection> streamingPreviewSelection;
-    std::set<int> streamingPreviewDeletedOffsets;
     bool hasRememberedTargetSelection = false;
-    bool recordingForTargetInput = false;
     std::optional<TextSelection> rememberedTargetSelection;
-    std::optional<TextSelection> recordingTargetSelection;
     std::string lastRecordedVoiceInputText;
     bool versionDialogVisible = false;
     bool refreshingUsageQuota = false;

@@ -108,7 +108,7 @@ void observeChunksAsDelivered(benchmark::State& state) {
     }
     state.counters["allocations_per_chunk"] =
         benchmark::Counter(double(allocations) / double(state.iterations()));
-    state.counters["level"] = controller.home->state().audioLevel;
+    state.counters["level"] = controller.home->state().dictation.audioLevel();
 }
 BENCHMARK(observeChunksAsDelivered);
 

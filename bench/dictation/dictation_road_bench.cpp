@@ -129,13 +129,13 @@ void dictationRoad(benchmark::State& state) {
     std::vector<double> finishMs;
     for (auto _ : state) {
         state.PauseTiming();
-        spinUntil([&] { return road.standbyReady() && !road.home->state().processing; }, road.views);
+        spinUntil([&] { return road.standbyReady() && !road.home->state().dictation.processing(); }, road.views);
         state.ResumeTiming();
         const auto pressed = Clock::now();
         road.press();
         startMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
         state.PauseTiming();
-        spinUntil([&] { return road.home->state().streamedAudioBytes >= 640; }, road.views);
+        spinUntil([&] { return road.home->state().dictation.streamedAudioBytes() >= 640; }, road.views);
         const std::size_t inserted = road.host->insertedTexts.size();
         state.ResumeTiming();
         const auto finishing = Clock::now();
@@ -156,17 +156,21 @@ void coldStart(benchmark::State& state) {
     std::vector<double> startMs;
     for (auto _ : state) {
         state.PauseTiming();
-        spinUntil([&] { return road.standbyReady() && !road.home->state().recording; }, road.views);
+        spinUntil([&] { return road.standbyReady() && !road.home->state().dictation.recording(); }, road.views);
         state.ResumeTiming();
         const auto pressed = Clock::now();
         road.press();
         startMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
         state.PauseTiming();
-        if (!road.home->state().recording || !road.home->state().streamSession)
+        if (!road.home->state().dictation.recording() || !road.home->state().dictation.streamSession())
             throw std::runtime_error("the role's dictation did not start");
         road.views.home()->keyboardActions.cancelRecording();
-        spinUntil([&] { return !road.home->state().recording && !road.home->state().voiceCancelInProgress; },
-                  road.views);
+        spinUntil(
+            [&] {
+                const app::controller::DictationSession& dictation = road.home->state().dictation;
+                return !dictation.recording() && !dictation.voiceCancelInProgress();
+            },
+            road.views);
         state.ResumeTiming();
     }
     state.counters["start_p50_ms"] = percentile(startMs, 0.5);

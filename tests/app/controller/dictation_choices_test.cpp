@@ -46,13 +46,13 @@ TEST_P(DeviceChoiceTest, OpensTheChosenOrDefaultMicrophone) {
 
     const auto start = pressShortcut();
     waitForReply(start, "the start");
-    ASSERT_TRUE(state().recording) << state().voicePrompt;
+    ASSERT_TRUE(state().dictation.recording()) << state().voicePrompt;
     std::optional<audio::RecordConfig> config;
     for (const auto& event : recorder->events())
         if (event.kind == audio::FileBackedRecorder::Event::Kind::startStream) config = event.config;
     ASSERT_TRUE(config.has_value());
     EXPECT_EQ(config->device, c.opened);
-    EXPECT_EQ(state().recordingMicrophoneLabel, c.shownLabel);
+    EXPECT_EQ(state().dictation.recordingMicrophoneLabel(), c.shownLabel);
     std::string notice;
     for (const base::Json& overlay : overlays())
         if (overlay["notice"].is_string()) notice = overlay["notice"].get<std::string>();
@@ -91,9 +91,9 @@ TEST_F(DictationRoadTest, AChosenMicrophoneGoneWithNoneLeftNamesItAndFailsTheSta
     recorder->script.deviceListError.reset();
     waitForReply(pressShortcut(), "the refused start");
     settle();
-    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().dictation.recording());
     // A blank label gives the generic name, and no fallback is offered.
-    EXPECT_EQ(state().macosOverlayNotice, "所选麦克风 已不可用");
+    EXPECT_EQ(state().dictation.macosOverlayNotice(), "所选麦克风 已不可用");
     EXPECT_EQ(lastOverlay()["subtitle"], "未检测到可用的物理麦克风，请先连接麦克风");
     EXPECT_TRUE(state().settings.microphoneDeviceId.empty());
 }
@@ -140,9 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ToggleCase{"idle_enters_external_mode_and_records", nullptr, nullptr,
                    [](DictationRoadTest& t) {
-                       EXPECT_TRUE(t.state().recording);
-                       EXPECT_TRUE(t.state().streamSession) << "the reply waits for the connection";
-                       EXPECT_TRUE(t.state().externalTargetMode);
+                       EXPECT_TRUE(t.state().dictation.recording());
+                       EXPECT_TRUE(t.state().dictation.streamSession()) << "the reply waits for the connection";
+                       EXPECT_TRUE(t.state().dictation.externalTargetMode());
                    }},
         ToggleCase{"pending_start_is_cancelled",
                    [](DictationRoadTest& t) {
@@ -153,11 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](DictationRoadTest& t) {
                        // A start from the record key, still connecting.
                        t.views.home()->keyboardActions.startRecording();
-                       t.waitFor([&] { return t.state().voiceStartPending; }, "the pending start");
+                       t.waitFor([&] { return t.state().dictation.voiceStartPending(); }, "the pending start");
                    },
                    [](DictationRoadTest& t) {
                        t.settle(1000ms);
-                       EXPECT_FALSE(t.state().recording);
+                       EXPECT_FALSE(t.state().dictation.recording());
                        EXPECT_FALSE(t.recorder->isRecording());
                        EXPECT_EQ(t.state().voicePrompt, "已取消录音");
                    }},
@@ -173,30 +173,32 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](DictationRoadTest& t) {
                        t.views.home()->keyboardActions.startRecording();
-                       t.waitFor([&] { return t.state().recording && t.state().streamSession; }, "the start");
+                       t.waitFor([&] { return t.state().dictation.recording() && t.state().dictation.streamSession(); },
+                                 "the start");
                        t.advance(500ms, 100ms);
                        t.views.home()->keyboardActions.finishRecording();
-                       t.waitFor([&] { return t.state().processing; }, "processing");
+                       t.waitFor([&] { return t.state().dictation.processing(); }, "processing");
                    },
                    [](DictationRoadTest& t) {
                        ASSERT_FALSE(t.views.toasts().empty());
                        EXPECT_EQ(t.views.toasts().back().text, QStringLiteral("正在处理上一段语音"));
-                       EXPECT_TRUE(t.state().processing) << "the dictation under way goes on";
+                       EXPECT_TRUE(t.state().dictation.processing()) << "the dictation under way goes on";
                        EXPECT_EQ(t.recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 1);
-                       t.waitFor([&] { return !t.state().processing; }, "the result of the dictation under way");
+                       t.waitFor([&] { return !t.state().dictation.processing(); },
+                                 "the result of the dictation under way");
                    }},
         ToggleCase{"not_loaded_does_nothing", nullptr, nullptr,
                    [](DictationRoadTest& t) {
                        EXPECT_FALSE(t.state().loaded);
-                       EXPECT_FALSE(t.state().shortcutBusy);
+                       EXPECT_FALSE(t.state().dictation.shortcutBusy());
                        // The load ends; the press was not kept for later.
                        for (auto& responder : t.host->inputMethod.pending())
                            responder.success(channels::Value("full_pinyin"));
                        t.host->inputMethod.pending().clear();
                        t.waitFor([&] { return t.state().loaded && t.state().postPrivacyServicesStarted; }, "the load");
                        t.settle(200ms);
-                       EXPECT_FALSE(t.state().recording);
-                       EXPECT_FALSE(t.state().voiceStartPending);
+                       EXPECT_FALSE(t.state().dictation.recording());
+                       EXPECT_FALSE(t.state().dictation.voiceStartPending());
                        EXPECT_EQ(t.recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 0);
                        EXPECT_TRUE(t.overlays().empty());
                    },
@@ -210,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](DictationRoadTest& t) {
                        EXPECT_EQ(t.views.presentedCount(ViewKind::privacyConsent), 2);
                        EXPECT_FALSE(t.state().privacyConsentAccepted);
-                       EXPECT_FALSE(t.state().recording);
+                       EXPECT_FALSE(t.state().dictation.recording());
                        EXPECT_EQ(t.recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 0);
                        EXPECT_TRUE(t.overlays().empty());
                        EXPECT_TRUE(t.service.streams().empty()) << "nothing reached the service";
@@ -238,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](DictationRoadTest& t) {
                        const RoleToolSpec& role = *roleToolSpecFor(ToolAction::roleWarmReply);
                        EXPECT_EQ(t.state().activeVoiceTool, ToolAction::roleWarmReply);
-                       EXPECT_FALSE(t.state().externalTargetMode);
-                       ASSERT_TRUE(t.state().recording);
+                       EXPECT_FALSE(t.state().dictation.externalTargetMode());
+                       ASSERT_TRUE(t.state().dictation.recording());
                        const std::vector<base::Json> starts = startMessages(t);
                        ASSERT_FALSE(starts.empty());
                        EXPECT_EQ(starts.back()["mode"], "edit");
@@ -249,8 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
                            << "the clean-up standby does not serve a role";
                        t.advance(1300ms, 100ms);
                        t.waitForReply(t.pressShortcut(), "the finish");
-                       t.waitFor([&] { return !t.state().processing && t.lastOverlay()["state"] == "text"; },
-                                 "the copy overlay");
+                       t.waitFor(
+                           [&] { return !t.state().dictation.processing() && t.lastOverlay()["state"] == "text"; },
+                           "the copy overlay");
                        EXPECT_TRUE(t.host->insertedTexts.empty());
                        EXPECT_EQ(t.lastOverlay()["subtitle"], "未检测到可上屏输入框，请点击复制");
                        ASSERT_FALSE(t.state().history.empty());
@@ -265,15 +268,15 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](DictationRoadTest& t) {
                        EXPECT_FALSE(t.state().activeVoiceTool.has_value());
-                       EXPECT_TRUE(t.state().externalTargetMode);
-                       ASSERT_TRUE(t.state().recording);
+                       EXPECT_TRUE(t.state().dictation.externalTargetMode());
+                       ASSERT_TRUE(t.state().dictation.recording());
                        for (const base::Json& start : startMessages(t)) {
                            EXPECT_EQ(start["mode"], "dictate");
                            EXPECT_EQ(start["command"], "");
                        }
                        t.advance(1300ms, 100ms);
                        t.waitForReply(t.pressShortcut(), "the finish");
-                       t.waitFor([&] { return !t.host->insertedTexts.empty() && !t.state().processing; },
+                       t.waitFor([&] { return !t.host->insertedTexts.empty() && !t.state().dictation.processing(); },
                                  "the insertion");
                        EXPECT_THAT(t.host->insertedTexts, ::testing::ElementsAre(kTranscript));
                        EXPECT_EQ(t.state().history.front().profileName, "语音整理");
@@ -296,14 +299,14 @@ TEST_F(DictationRoadTest, AConfigurationReadTakesEffectFromTheNextStart) {
     EXPECT_EQ(state().dictationTransport, DictationTransport::streaming);
 
     dictate();
-    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the first insertion");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().dictation.processing(); }, "the first insertion");
     EXPECT_EQ(configReads(), 1u) << "the start read the configuration";
     EXPECT_TRUE(service.requestsTo(QStringLiteral("/v1/account/dictate")).empty()) << "the first one streamed";
     EXPECT_EQ(state().dictationTransport, DictationTransport::upload);
 
     advance(1500ms, 100ms);
     dictate();
-    waitFor([&] { return host->insertedTexts.size() == 2 && !state().processing; }, "the second insertion");
+    waitFor([&] { return host->insertedTexts.size() == 2 && !state().dictation.processing(); }, "the second insertion");
     EXPECT_EQ(service.requestsTo(QStringLiteral("/v1/account/dictate")).size(), 1u) << "the second one uploaded";
     EXPECT_EQ(configReads(), 1u) << "read once per service address";
 }
@@ -329,7 +332,7 @@ TEST_P(StandbyRenewalTest, TheNextDictationConnectsAnew) {
     waitFor([&] { return startedStreams().size() == 1; }, "the standby's start message");
     c.change(*this);
     dictate();
-    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().dictation.processing(); }, "the insertion");
     const std::vector<tools::StreamRecord> streams = startedStreams();
     ASSERT_GE(streams.size(), 2u);
     EXPECT_TRUE(streams.front().audio.isEmpty()) << "the old standby heard nothing";

@@ -29,8 +29,8 @@ TEST_P(StartGateTest, RefusesBeforeTheMicrophoneOpens) {
     const auto start = pressShortcut();
     waitForReply(start, "the refused start");
     settle();
-    EXPECT_FALSE(state().recording);
-    EXPECT_FALSE(state().voiceStartPending);
+    EXPECT_FALSE(state().dictation.recording());
+    EXPECT_FALSE(state().dictation.voiceStartPending());
     EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream) > 0 && recorder->isRecording(),
               false);
     EXPECT_EQ(state().voicePrompt, GetParam().prompt);
@@ -77,7 +77,7 @@ TEST_F(DictationRoadTest, SignedOutTheShortcutAsksForALoginAndDoesNotRecord) {
     // Closing the login page without signing in ends the press; nothing records.
     ASSERT_TRUE(views.close(ViewKind::authPage, std::nullopt));
     waitForReply(start, "the press's reply");
-    EXPECT_FALSE(state().shortcutBusy);
+    EXPECT_FALSE(state().dictation.shortcutBusy());
     EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 0);
 }
 
@@ -95,7 +95,7 @@ TEST_P(StreamFaultTest, ShowsTheFailureAndKeepsNoResult) {
     service.scriptStream(GetParam().script);
     startSignedIn();
     dictate();
-    waitFor([&] { return !state().processing && lastOverlay()["state"] == "error"; }, "the error overlay");
+    waitFor([&] { return !state().dictation.processing() && lastOverlay()["state"] == "error"; }, "the error overlay");
     EXPECT_EQ(lastOverlay()["subtitle"], GetParam().shown);
     if (GetParam().signsOut) {
         waitFor([&] { return views.openCount(ViewKind::authPage) == 1; }, "the login page");
@@ -106,7 +106,7 @@ TEST_P(StreamFaultTest, ShowsTheFailureAndKeepsNoResult) {
         EXPECT_EQ(state().voicePrompt, GetParam().shown);
     }
     EXPECT_TRUE(host->insertedTexts.empty());
-    EXPECT_FALSE(state().streamSession);
+    EXPECT_FALSE(state().dictation.streamSession());
     EXPECT_FALSE(recorder->isRecording());
 }
 
@@ -135,9 +135,9 @@ TEST_F(DictationRoadTest, AServiceThatRefusesTheUpgradeFailsTheStartAndStopsTheM
     const auto start = pressShortcut();
     waitForReply(start, "the failed start");
     settle();
-    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().dictation.recording());
     EXPECT_FALSE(recorder->isRecording());
-    EXPECT_FALSE(state().streamSession);
+    EXPECT_FALSE(state().dictation.streamSession());
     EXPECT_EQ(lastOverlay()["state"], "error");
     EXPECT_TRUE(state().voicePromptIsError);
     EXPECT_FALSE(state().voicePrompt.empty());
@@ -166,18 +166,18 @@ TEST_P(CancelDuringStartTest, EndsTheStartWithoutRecordingOrASession) {
     recorder->script.deviceListError.reset();
     host->macosShortcuts.pending().clear();
     const auto start = pressShortcut();
-    waitFor([&] { return state().voiceStartPending; }, "the pending start");
+    waitFor([&] { return state().dictation.voiceStartPending(); }, "the pending start");
     settle(100ms);
     const auto cancel = overlayAction("cancelRecording");
     waitForReply(cancel, "the cancel");
     GetParam().release(*this);
     waitForReply(start, "the start's end");
     settle(600ms);
-    EXPECT_FALSE(state().recording);
-    EXPECT_FALSE(state().voiceStartPending);
-    EXPECT_FALSE(state().shortcutBusy);
+    EXPECT_FALSE(state().dictation.recording());
+    EXPECT_FALSE(state().dictation.voiceStartPending());
+    EXPECT_FALSE(state().dictation.shortcutBusy());
     EXPECT_FALSE(recorder->isRecording());
-    EXPECT_FALSE(state().streamSession);
+    EXPECT_FALSE(state().dictation.streamSession());
     EXPECT_EQ(state().voicePrompt, "已取消录音");
     EXPECT_FALSE(state().voicePromptIsError);
     EXPECT_EQ(lastOverlay()["state"], "hidden");
@@ -229,17 +229,17 @@ TEST_F(DictationRoadTest, AMicrophoneErrorWhileStreamingFailsTheSessionAtTheStop
     recorder->script.errorAfterChunks = 3;
     recorder->script.streamErrorMessage = "录音设备已断开";
     dictate();
-    waitFor([&] { return !state().processing && lastOverlay()["state"] == "error"; }, "the error");
+    waitFor([&] { return !state().dictation.processing() && lastOverlay()["state"] == "error"; }, "the error");
     EXPECT_EQ(lastOverlay()["subtitle"], "录音设备已断开");
     EXPECT_TRUE(host->insertedTexts.empty());
-    EXPECT_FALSE(state().streamSession);
+    EXPECT_FALSE(state().dictation.streamSession());
 }
 
 TEST_F(DictationRoadTest, AStopBeforeAnyAudioSaysNoMicrophoneAudioArrived) {
     startSignedIn();
     recorder->script.source = {};
     dictate(300ms);
-    waitFor([&] { return !state().processing && lastOverlay()["state"] == "error"; }, "the error");
+    waitFor([&] { return !state().dictation.processing() && lastOverlay()["state"] == "error"; }, "the error");
     EXPECT_EQ(lastOverlay()["subtitle"], "没有收到麦克风音频，请检查当前麦克风后重试");
     EXPECT_EQ(state().voicePrompt, "没有收到麦克风音频，请检查当前麦克风后重试");
 }
@@ -284,7 +284,7 @@ TEST_P(UploadFaultTest, ShowsTheFailureAndSendsTheUploadOnce) {
     startSignedIn();
     waitFor([&] { return state().dictationTransport == DictationTransport::upload; }, "the upload transport");
     dictate();
-    waitFor([&] { return !state().processing && lastOverlay()["state"] == "error"; }, "the error overlay");
+    waitFor([&] { return !state().dictation.processing() && lastOverlay()["state"] == "error"; }, "the error overlay");
     settle(300ms);
     EXPECT_EQ(service.requestsTo(QStringLiteral("/v1/account/dictate")).size(), 1u) << "never sent twice";
     if (!GetParam().shown.empty()) {
@@ -315,10 +315,10 @@ TEST_F(DictationRoadTest, NoReadyWithinTenSecondsFailsTheStartWithTheTimeOutsTex
     service.scriptStream({.afterStart = std::vector{tools::StreamStep::pause(60s)}});
     startSignedIn();
     const auto start = pressShortcut();
-    waitFor([&] { return state().recording; }, "the microphone");
+    waitFor([&] { return state().dictation.recording(); }, "the microphone");
     advance(10500ms, 500ms);
     waitForReply(start, "the failed start");
-    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().dictation.recording());
     EXPECT_FALSE(recorder->isRecording());
     EXPECT_EQ(lastOverlay()["state"], "error");
     EXPECT_EQ(lastOverlay()["subtitle"], "timed out after 10000 ms");
@@ -332,14 +332,15 @@ TEST_F(DictationRoadTest, NoFinalWithin120SecondsEndsTheDictationWithTheTimeOuts
     waitForReply(start, "the start");
     advance(1300ms, 100ms);
     const auto finish = pressShortcut();
-    waitFor([&] { return state().processing && state().streamSession; }, "the wait for the final");
+    waitFor([&] { return state().dictation.processing() && state().dictation.streamSession(); },
+            "the wait for the final");
     EXPECT_FALSE(finish->done) << "the finishing press is answered when the dictation ends";
     advance(121s, 1s);
     waitForReply(finish, "the finish's reply");
-    EXPECT_FALSE(state().processing);
+    EXPECT_FALSE(state().dictation.processing());
     EXPECT_EQ(lastOverlay()["state"], "error");
     EXPECT_EQ(lastOverlay()["subtitle"], "timed out after 120000 ms");
-    EXPECT_FALSE(state().streamSession);
+    EXPECT_FALSE(state().dictation.streamSession());
     EXPECT_TRUE(host->insertedTexts.empty());
 }
 
@@ -361,16 +362,16 @@ TEST_F(DictationRoadTest, ACancelDuringTheStartsLoginRefreshEndsTheStart) {
     const std::size_t readsBefore = service.requestsTo(QStringLiteral("/v1/auth/me")).size();
     views.home()->keyboardActions.startRecording();
     waitFor([&] { return service.requestsTo(QStringLiteral("/v1/auth/me")).size() > readsBefore; }, "the refresh");
-    ASSERT_TRUE(state().voiceStartPending);
+    ASSERT_TRUE(state().dictation.voiceStartPending());
     waitForReply(overlayAction("cancelRecording"), "the cancel");
-    waitFor([&] { return !state().voiceStartPending; }, "the start's end");
+    waitFor([&] { return !state().dictation.voiceStartPending(); }, "the start's end");
     settle(300ms);
     EXPECT_EQ(state().voicePrompt, "已取消录音");
     EXPECT_FALSE(state().voicePromptIsError);
     EXPECT_EQ(lastOverlay()["state"], "hidden");
     EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 0);
-    EXPECT_FALSE(state().recording);
-    EXPECT_FALSE(state().streamSession);
+    EXPECT_FALSE(state().dictation.recording());
+    EXPECT_FALSE(state().dictation.streamSession());
     EXPECT_TRUE(state().session.has_value()) << "the refresh kept the session";
 }
 
@@ -401,7 +402,7 @@ TEST_P(ShortcutLoginGateTest, RefreshesWithinTheSixtySecondMarginThenRecords) {
     const std::size_t readsBefore = service.requestsTo(QStringLiteral("/v1/auth/me")).size();
     const std::size_t overlaysBefore = overlays().size();
     waitForReply(pressShortcut(), "the start");
-    EXPECT_TRUE(state().recording) << state().voicePrompt;
+    EXPECT_TRUE(state().dictation.recording()) << state().voicePrompt;
     // The account read keeps the token and its expiry, so the start's own
     // login gate reads once more within the margin.
     const std::size_t reads = service.requestsTo(QStringLiteral("/v1/auth/me")).size() - readsBefore;

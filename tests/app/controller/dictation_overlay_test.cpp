@@ -29,7 +29,7 @@ TEST_F(DictationRoadTest, EveryStateOfADictationSendsTheWholeMap) {
     startSignedIn();
     const std::size_t before = overlays().size();
     dictate();
-    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the result");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().dictation.processing(); }, "the result");
     advance(1500ms, 100ms);
     const std::vector<base::Json> sent = overlays();
     const std::vector<base::Json> all(sent.begin() + std::ptrdiff_t(before), sent.end());
@@ -86,10 +86,10 @@ TEST_F(DictationRoadTest, TheFirst600MillisecondsShowOnlyTheEscapeHint) {
     const std::size_t before = overlays().size();
     const base::SteadyTime pressedAt = clock.steadyNow();
     const auto start = pressShortcut();
-    waitFor([&] { return state().recording; }, "the microphone");
+    waitFor([&] { return state().dictation.recording(); }, "the microphone");
     advance(400ms, 100ms);
-    ASSERT_TRUE(state().streamAudioReceived);
-    ASSERT_FALSE(state().streamServiceReady) << "the service still holds its ready";
+    ASSERT_TRUE(state().dictation.streamAudioReceived());
+    ASSERT_FALSE(state().dictation.streamServiceReady()) << "the service still holds its ready";
     const std::vector<base::Json> sent = overlays();
     std::size_t early = 0;
     for (std::size_t i = before; i < sent.size(); ++i) {
@@ -165,12 +165,13 @@ TEST_F(DictationRoadTest, ASecondNoticeReplacesTheFirstAndRestartsItsTime) {
     recorder->script.devices = {builtIn};
     const base::SteadyTime second = advanceUntilNotice("麦克风已切换到 MacBook Pro 麦克风");
     advance(4000ms, 100ms);
-    EXPECT_EQ(state().macosOverlayNotice, "麦克风已切换到 MacBook Pro 麦克风") << "the first one's clock no longer runs";
+    EXPECT_EQ(state().dictation.macosOverlayNotice(), "麦克风已切换到 MacBook Pro 麦克风")
+        << "the first one's clock no longer runs";
     EXPECT_EQ(lastOverlay()["notice"], "麦克风已切换到 MacBook Pro 麦克风");
     advance(second + 4300ms - clock.steadyNow(), 100ms);
-    EXPECT_EQ(state().macosOverlayNotice, "");
+    EXPECT_EQ(state().dictation.macosOverlayNotice(), "");
     EXPECT_EQ(lastOverlay()["notice"], "") << "the panel was refreshed without it";
-    EXPECT_TRUE(state().recording);
+    EXPECT_TRUE(state().dictation.recording());
 }
 
 // The reminder after 5 s of silence gives way to the first transcript.
@@ -184,19 +185,19 @@ TEST_F(DictationRoadTest, ATranscriptEndsTheSilenceReminder) {
     waitForReply(pressShortcut(), "the start");
     advance(5600ms, 100ms);
     ASSERT_TRUE(state().voiceResultText.empty()) << "the transcript came too early for this test";
-    EXPECT_TRUE(state().macosSilenceReminderActive);
+    EXPECT_TRUE(state().dictation.macosSilenceReminderActive());
     EXPECT_EQ(lastOverlay()["subtitle"], "5 秒内没听到明显声音，请检查麦克风");
     EXPECT_EQ(lastOverlay()["actionLabel"], "选择麦克风");
     // The panel follows the state on a later turn: wait for the panel, not only the state.
     waitFor([&] { return state().voiceResultText == "好的👍" && lastOverlay()["text"] == "好的👍"; }, "the transcript");
     EXPECT_EQ(lastOverlay()["subtitle"], "正在实时识别");
     advance(1000ms, 100ms);
-    EXPECT_FALSE(state().macosSilenceReminderActive);
+    EXPECT_FALSE(state().dictation.macosSilenceReminderActive());
     EXPECT_EQ(lastOverlay()["state"], "recording");
     EXPECT_EQ(lastOverlay()["subtitle"], "正在实时识别");
     EXPECT_EQ(lastOverlay()["text"], "好的👍");
     EXPECT_TRUE(lastOverlay()["action"].is_null());
-    EXPECT_DOUBLE_EQ(state().audioLevel, 0.0) << "still silent";
+    EXPECT_DOUBLE_EQ(state().dictation.audioLevel(), 0.0) << "still silent";
 }
 
 // The level of one chunk, in the order the microphone might send them; each
@@ -225,16 +226,16 @@ TEST_F(DictationRoadTest, ThePcmLevelFollowsEachChunk) {
     };
     for (const Chunk& chunk : chunks) {
         advance(100ms, 100ms);
-        const std::optional<base::Instant> audibleBefore = state().lastAudibleAt;
+        const std::optional<base::Instant> audibleBefore = state().dictation.lastAudibleAt();
         recording.observeDesktopPcm16Audio(chunk.bytes);
         settle(5ms);
-        EXPECT_NEAR(state().audioLevel, chunk.level, 2e-3) << chunk.name;
-        EXPECT_EQ(state().lastAudibleAt != audibleBefore, chunk.audible) << chunk.name;
+        EXPECT_NEAR(state().dictation.audioLevel(), chunk.level, 2e-3) << chunk.name;
+        EXPECT_EQ(state().dictation.lastAudibleAt() != audibleBefore, chunk.audible) << chunk.name;
     }
     // Within 100 ms of the last publication a new level waits.
     recording.observeDesktopPcm16Audio(audio::PcmSource::fullScale(100ms).samples);
     settle(5ms);
-    EXPECT_NEAR(state().audioLevel, 4.0 / 60, 2e-3);
+    EXPECT_NEAR(state().dictation.audioLevel(), 4.0 / 60, 2e-3);
 }
 
 }  // namespace

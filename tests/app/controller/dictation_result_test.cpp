@@ -40,13 +40,13 @@ TEST_P(DictationResultTest, GoesWhereTheHostsAnswerSends) {
     launch();
     const auto start = pressShortcut();
     waitForReply(start, "the start");
-    ASSERT_TRUE(state().recording) << state().voicePrompt;
+    ASSERT_TRUE(state().dictation.recording()) << state().voicePrompt;
     advance(1300ms, 100ms);
     waitForReply(pressShortcut(c.appRemembered), "the finish");
-    waitFor([&] { return !state().processing && lastOverlay()["state"] != "processing"; }, "the result");
+    waitFor([&] { return !state().dictation.processing() && lastOverlay()["state"] != "processing"; }, "the result");
     settle();
     c.check(*this);
-    EXPECT_FALSE(state().recordingForTargetInput);
+    EXPECT_FALSE(state().dictation.recordingForTargetInput());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,13 +139,13 @@ TEST_F(DictationRoadTest, MissingAccessibilityCopiesTheResultAndRemindsOnlyOnce)
         clipboard.simulateExternalCopyText("别处复制的 " + std::to_string(round));
         const auto start = pressShortcut();
         waitForReply(start, "the start");
-        ASSERT_TRUE(state().recording);
+        ASSERT_TRUE(state().dictation.recording());
         EXPECT_TRUE(state().shortcutAccessibilityMissing);
         advance(600ms, 100ms);
         EXPECT_EQ(lastOverlay()["subtitle"], "未开启辅助功能，识别后会先复制到剪贴板");
         EXPECT_EQ(lastOverlay()["action"], "openAccessibilitySettings");
         waitForReply(pressShortcut(), "the finish");
-        waitFor([&] { return !state().processing && lastOverlay()["state"] == rounds[round].overlayState; },
+        waitFor([&] { return !state().dictation.processing() && lastOverlay()["state"] == rounds[round].overlayState; },
                 "the result");
         EXPECT_EQ(state().voicePrompt, rounds[round].prompt);
         EXPECT_EQ(lastOverlay()["title"], rounds[round].overlayTitle);
@@ -165,7 +165,7 @@ TEST_F(DictationRoadTest, ARecordingOfNoMeasurableLengthIsStoredWithoutADuration
     startSignedIn();
     recorder->script.source.samples = QByteArray(16, '\x10');
     dictate();
-    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().dictation.processing(); }, "the insertion");
     ASSERT_EQ(state().history.size(), 1u);
     EXPECT_FALSE(state().history.front().audioDurationMs.has_value());
     EXPECT_FALSE(run(store->loadHistory()).front().audioDurationMs.has_value());

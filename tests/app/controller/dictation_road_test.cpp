@@ -17,7 +17,7 @@ TEST_F(DictationRoadTest, AShortcutDictationStreamsTheMicrophoneAndInsertsTheTra
     const std::size_t overlaysBefore = overlays().size();
     const auto start = pressShortcut();
     waitForReply(start, "the start's reply");
-    ASSERT_TRUE(state().recording);
+    ASSERT_TRUE(state().dictation.recording());
     EXPECT_EQ(start->response.value()->asBool(), true);
     ASSERT_GT(overlays().size(), overlaysBefore);
     const base::Json first = overlays()[overlaysBefore];
@@ -35,11 +35,11 @@ TEST_F(DictationRoadTest, AShortcutDictationStreamsTheMicrophoneAndInsertsTheTra
     EXPECT_EQ(lastOverlay()["state"], "recording");
     EXPECT_EQ(lastOverlay()["title"], "正在听写");
     EXPECT_EQ(lastOverlay()["microphoneLabel"], "MacBook Pro 麦克风");
-    EXPECT_GT(state().audioLevel, 0.5) << "a sine at -10 dBFS";
+    EXPECT_GT(state().dictation.audioLevel(), 0.5) << "a sine at -10 dBFS";
 
     const auto finish = pressShortcut();
     waitForReply(finish, "the finish's reply");
-    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().dictation.processing(); }, "the insertion");
     EXPECT_THAT(host->insertedTexts, ::testing::ElementsAre(kTranscript));
     EXPECT_EQ(lastOverlay()["state"], "done");
     EXPECT_EQ(lastOverlay()["title"], "语音整理完成");
@@ -100,14 +100,14 @@ TEST_F(DictationRoadTest, ASpeechFileAsTheMicrophoneIsNamedInTheCapsuleAndHeardE
 
     const auto start = pressShortcut();
     waitForReply(start, "the start's reply");
-    ASSERT_TRUE(state().recording) << state().voicePrompt;
+    ASSERT_TRUE(state().dictation.recording()) << state().voicePrompt;
     advance(1500ms, 100ms);
-    EXPECT_EQ(state().recordingMicrophoneLabel, "standup.wav");
+    EXPECT_EQ(state().dictation.recordingMicrophoneLabel(), "standup.wav");
     EXPECT_EQ(lastOverlay()["state"], "recording");
     EXPECT_EQ(lastOverlay()["microphoneLabel"], "standup.wav");
     const auto finish = pressShortcut();
     waitForReply(finish, "the finish's reply");
-    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().dictation.processing(); }, "the insertion");
     EXPECT_THAT(host->insertedTexts, ::testing::ElementsAre(kTranscript));
 
     std::vector<tools::StreamRecord> streams;
@@ -135,11 +135,11 @@ TEST_F(DictationRoadTest, EscapeWhileRecordingCancelsWithoutAResult) {
     waitForReply(cancel, "the cancel");
     EXPECT_EQ(cancel->response.value()->asBool(), true);
     settle();
-    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().dictation.recording());
     EXPECT_FALSE(recorder->isRecording());
     EXPECT_EQ(state().voicePrompt, "已取消录音");
     EXPECT_EQ(lastOverlay()["state"], "hidden");
-    EXPECT_FALSE(state().streamSession);
+    EXPECT_FALSE(state().dictation.streamSession());
     EXPECT_TRUE(host->insertedTexts.empty());
     EXPECT_TRUE(state().history.empty());
 }
@@ -152,7 +152,7 @@ TEST_F(DictationRoadTest, APressDuringTheConnectionIsDroppedAndEscapeCancelsTheS
                                                    tools::StreamStep::send({{"type", "ready"}})}});
     startSignedIn();
     const auto start = pressShortcut();
-    waitFor([&] { return state().recording; }, "the microphone");
+    waitFor([&] { return state().dictation.recording(); }, "the microphone");
     EXPECT_FALSE(start->done) << "the reply waits for the connection";
     const auto second = pressShortcut();
     settle(50ms);
@@ -163,10 +163,10 @@ TEST_F(DictationRoadTest, APressDuringTheConnectionIsDroppedAndEscapeCancelsTheS
     waitForReply(second, "the dropped press's reply");
     settle(600ms);
     EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), startsSoFar);
-    EXPECT_FALSE(state().recording);
-    EXPECT_FALSE(state().shortcutBusy);
+    EXPECT_FALSE(state().dictation.recording());
+    EXPECT_FALSE(state().dictation.shortcutBusy());
     EXPECT_FALSE(recorder->isRecording());
-    EXPECT_FALSE(state().streamSession);
+    EXPECT_FALSE(state().dictation.streamSession());
     EXPECT_EQ(state().voicePrompt, "已取消录音");
     EXPECT_TRUE(state().history.empty());
 }
@@ -176,7 +176,7 @@ TEST_F(DictationRoadTest, AnUploadDictationSendsAPrivateWavOfTheMicrophone) {
     startSignedIn();
     waitFor([&] { return state().dictationTransport == DictationTransport::upload; }, "the upload transport");
     dictate();
-    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().dictation.processing(); }, "the insertion");
     const auto uploads = service.requestsTo(QStringLiteral("/v1/account/dictate"));
     ASSERT_EQ(uploads.size(), 1u);
     QByteArray file;
@@ -228,7 +228,7 @@ TEST_F(DictationRoadTest, AMicrophoneUnpluggedWhileRecordingGivesItsNoticeWithin
     recorder->script.devices.clear();
     advance(2000ms, 100ms);
     EXPECT_EQ(lastOverlay()["notice"], "未检测到可用麦克风");
-    EXPECT_TRUE(state().recording);
+    EXPECT_TRUE(state().dictation.recording());
     EXPECT_TRUE(recorder->isRecording());
 }
 
@@ -242,7 +242,7 @@ TEST_F(DictationRoadTest, FiveSilentSecondsShowTheSilenceReminderUntilATranscrip
     advance(1100ms, 100ms);
     EXPECT_EQ(lastOverlay()["subtitle"], "5 秒内没听到明显声音，请检查麦克风");
     EXPECT_EQ(lastOverlay()["action"], "chooseMicrophone");
-    EXPECT_DOUBLE_EQ(state().audioLevel, 0.0);
+    EXPECT_DOUBLE_EQ(state().dictation.audioLevel(), 0.0);
 }
 
 // The in-app record, finish and cancel keys, taken from an older build.
@@ -251,19 +251,19 @@ TEST_F(DictationRoadTest, KeyboardRecordingCallbacksOfAnOlderBuildReachTheDictat
     ASSERT_TRUE(views.home().has_value());
     const ui::KeyboardActions older = views.home()->keyboardActions;
     older.startRecording();
-    waitFor([&] { return state().recording && state().streamSession; }, "the keyboard's start");
-    EXPECT_FALSE(state().externalTargetMode);
+    waitFor([&] { return state().dictation.recording() && state().dictation.streamSession(); }, "the keyboard's start");
+    EXPECT_FALSE(state().dictation.externalTargetMode());
     advance(1300ms, 100ms);
     older.finishRecording();
-    waitFor([&] { return !state().processing && lastOverlay()["state"] == "text"; }, "the copy overlay");
+    waitFor([&] { return !state().dictation.processing() && lastOverlay()["state"] == "text"; }, "the copy overlay");
     EXPECT_TRUE(host->insertedTexts.empty()) << "outside external mode the host is not asked";
     EXPECT_EQ(lastOverlay()["text"], kTranscript);
     EXPECT_EQ(lastOverlay()["subtitle"], "未检测到可上屏输入框，请点击复制");
 
     older.startRecording();
-    waitFor([&] { return state().recording; }, "the second start");
+    waitFor([&] { return state().dictation.recording(); }, "the second start");
     older.cancelRecording();
-    waitFor([&] { return !state().recording && state().voicePrompt == "已取消录音"; }, "the keyboard's cancel");
+    waitFor([&] { return !state().dictation.recording() && state().voicePrompt == "已取消录音"; }, "the keyboard's cancel");
     EXPECT_FALSE(recorder->isRecording());
 }
 
@@ -281,7 +281,7 @@ TEST_F(DictationRoadTest, ATenSecondRecordingRebuildsAtMostTwentyTimesASecond) {
     const std::int64_t rebuilds = home->rebuildCount() - before;
     EXPECT_LE(rebuilds, 200);
     EXPECT_GE(rebuilds, 100) << "the level is still published ten times a second";
-    EXPECT_TRUE(state().recording);
+    EXPECT_TRUE(state().dictation.recording());
 }
 
 // A new dictation within 1400 ms of a result: the result's pending hide is
@@ -342,11 +342,11 @@ TEST_F(DictationRoadTest, AFinishWhileTheServiceConnectsWaitsForThatConnection) 
                                                    tools::StreamStep::send({{"type", "ready"}})}});
     startSignedIn();
     const auto start = pressShortcut();
-    waitFor([&] { return state().recording; }, "the microphone");
+    waitFor([&] { return state().dictation.recording(); }, "the microphone");
     advance(1300ms, 100ms);
-    ASSERT_FALSE(state().streamServiceReady) << "the service answered too soon for this test";
+    ASSERT_FALSE(state().dictation.streamServiceReady()) << "the service answered too soon for this test";
     const auto finish = overlayAction("finishRecording");
-    waitFor([&] { return !host->insertedTexts.empty() && !state().processing; }, "the insertion");
+    waitFor([&] { return !host->insertedTexts.empty() && !state().dictation.processing(); }, "the insertion");
     waitForReply(finish, "the finish");
     waitForReply(start, "the start");
     EXPECT_THAT(host->insertedTexts, ::testing::ElementsAre(kTranscript));
@@ -371,13 +371,13 @@ TEST_F(DictationRoadTest, AFinishWhileTheGatesRunDoesNothing) {
     const auto finish = overlayAction("finishRecording");
     waitForReply(finish, "the finish");
     EXPECT_EQ(finish->response.value()->asBool(), true);
-    EXPECT_TRUE(state().voiceStartPending);
-    EXPECT_FALSE(state().voiceStartCancelled);
+    EXPECT_TRUE(state().dictation.voiceStartPending());
+    EXPECT_FALSE(state().dictation.voiceStartCancelled());
     for (auto& responder : host->macosShortcuts.pending()) responder.success(channels::Value(true));
     host->macosShortcuts.pending().clear();
     waitForReply(start, "the start");
-    EXPECT_TRUE(state().recording);
-    EXPECT_TRUE(state().streamSession);
+    EXPECT_TRUE(state().dictation.recording());
+    EXPECT_TRUE(state().dictation.streamSession());
 }
 
 }  // namespace

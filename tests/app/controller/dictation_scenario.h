@@ -116,7 +116,7 @@ public:
     void dictate(base::Microseconds audioTime = std::chrono::milliseconds(1300)) {
         const auto start = pressShortcut();
         waitForReply(start, "the start's reply");
-        ASSERT_TRUE(state().recording) << state().voicePrompt;
+        ASSERT_TRUE(state().dictation.recording()) << state().voicePrompt;
         advance(audioTime, std::chrono::milliseconds(100));
         const auto finish = pressShortcut();
         waitForReply(finish, "the finish's reply");

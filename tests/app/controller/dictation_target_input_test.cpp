@@ -69,9 +69,10 @@ TEST_P(InAppTargetTest, TheResultLandsAtTheSelectionTakenAtTheStartAfterALivePre
         views.home()->keyboardActions.startRecording();
     else
         start = pressShortcut(true);
-    waitFor([&] { return state().recording && (!streaming || state().streamSession); }, "the start");
+    waitFor([&] { return state().dictation.recording() && (!streaming || state().dictation.streamSession()); },
+            "the start");
     if (start) waitForReply(start, "the start's reply");
-    EXPECT_FALSE(state().externalTargetMode) << "the focused in-app input wins";
+    EXPECT_FALSE(state().dictation.externalTargetMode()) << "the focused in-app input wins";
 
     advance(300ms, 100ms);
     if (streaming) {
@@ -89,7 +90,7 @@ TEST_P(InAppTargetTest, TheResultLandsAtTheSelectionTakenAtTheStartAfterALivePre
         views.home()->keyboardActions.finishRecording();
     else
         waitForReply(pressShortcut(true), "the finish's reply");
-    waitFor([&] { return !state().processing && lastOverlay()["state"] == "done"; }, "the result");
+    waitFor([&] { return !state().dictation.processing() && lastOverlay()["state"] == "done"; }, "the result");
 
     EXPECT_EQ(inputText(), kBefore + kTranscript + kAfter);
     EXPECT_EQ(input().selection(), ui::TextSelection::collapsed(utf16Length(kBefore + kTranscript)));
@@ -99,9 +100,9 @@ TEST_P(InAppTargetTest, TheResultLandsAtTheSelectionTakenAtTheStartAfterALivePre
     EXPECT_EQ(lastOverlay()["subtitle"], "已输入");
     EXPECT_EQ(state().voicePrompt, "已输入");
     EXPECT_EQ(state().voiceResultText, kTranscript);
-    EXPECT_FALSE(state().recordingForTargetInput);
-    EXPECT_FALSE(state().recordingTargetSelection);
-    EXPECT_FALSE(state().streamingPreviewActive);
+    EXPECT_FALSE(state().dictation.recordingForTargetInput());
+    EXPECT_FALSE(state().dictation.recordingTargetSelection());
+    EXPECT_FALSE(state().dictation.streamingPreviewActive());
     EXPECT_EQ(state().outputTextController.text().toStdString(), kTranscript);
 }
 
@@ -136,7 +137,7 @@ TEST_P(PreviewEndingTest, TheInputKeepsOnlyWhatTheUserShouldKeep) {
     startSignedIn();
     focusInputBetweenTheHalves();
     views.home()->keyboardActions.startRecording();
-    waitFor([&] { return state().recording && state().streamSession; }, "the start");
+    waitFor([&] { return state().dictation.recording() && state().dictation.streamSession(); }, "the start");
     advance(300ms, 100ms);
     waitFor([&] { return inputText() == kBefore + kInterim + kAfter; }, "the live preview");
     settle(300ms);
@@ -146,11 +147,14 @@ TEST_P(PreviewEndingTest, TheInputKeepsOnlyWhatTheUserShouldKeep) {
     } else {
         views.home()->keyboardActions.finishRecording();
     }
-    waitFor([&] { return !state().recording && !state().processing && state().voicePrompt == c.prompt; },
-            "the ending");
+    waitFor(
+        [&] {
+            return !state().dictation.recording() && !state().dictation.processing() && state().voicePrompt == c.prompt;
+        },
+        "the ending");
     EXPECT_EQ(inputText(), c.inputAfter);
-    EXPECT_FALSE(state().streamingPreviewActive);
-    EXPECT_FALSE(state().recordingForTargetInput);
+    EXPECT_FALSE(state().dictation.streamingPreviewActive());
+    EXPECT_FALSE(state().dictation.recordingForTargetInput());
     EXPECT_TRUE(state().history.empty());
 }
 
@@ -195,17 +199,18 @@ TEST_F(InAppInputDictationTest, NothingListeningFailsTheStartAndKeepsTheInputsTe
     focusInputBetweenTheHalves();
     service.stopListening();
     views.home()->keyboardActions.startRecording();
-    waitFor([&] { return !state().voiceStartPending && lastOverlay()["state"] == "error"; }, "the failed start");
+    waitFor([&] { return !state().dictation.voiceStartPending() && lastOverlay()["state"] == "error"; },
+            "the failed start");
     settle();
     const std::string message = "识别服务连接失败，请确认本机或内网后端已启动";
     EXPECT_EQ(lastOverlay()["subtitle"], message);
     EXPECT_EQ(state().voicePrompt, message);
     EXPECT_TRUE(state().voicePromptIsError);
     EXPECT_EQ(inputText(), kBefore + kAfter);
-    EXPECT_FALSE(state().streamingPreviewActive);
-    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().dictation.streamingPreviewActive());
+    EXPECT_FALSE(state().dictation.recording());
     EXPECT_FALSE(recorder->isRecording());
-    EXPECT_FALSE(state().streamSession);
+    EXPECT_FALSE(state().dictation.streamSession());
 }
 
 }  // namespace

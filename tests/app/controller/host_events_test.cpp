@@ -177,11 +177,12 @@ TEST_F(HostEventsTest, TheStatusMenusFinishAndCancelEndARecording) {
         const std::size_t inserted = host->insertedTexts.size();
         const auto start = pressShortcut();
         waitForReply(start, "the start");
-        ASSERT_TRUE(state().recording);
+        ASSERT_TRUE(state().dictation.recording());
         advance(1300ms, 100ms);
         const auto reply = statusItem(action);
         waitForReply(reply, "the item's reply");
-        waitFor([&] { return !state().recording && !state().processing; }, "the end of the recording");
+        waitFor([&] { return !state().dictation.recording() && !state().dictation.processing(); },
+                "the end of the recording");
         settle(300ms);
         EXPECT_EQ(host->insertedTexts.size(), inserted + (std::string(action) == "finishRecording" ? 1 : 0));
     }

@@ -413,18 +413,18 @@ TEST_F(InAppKeyboardTest, DeletingInsideALivePreviewKeepsTheCharacterOutOfLaterT
     input().setSelection(ui::TextSelection::collapsed(4));
     keys().deleteVoiceInputCharacter();
     EXPECT_EQ(input().text(), QStringLiteral("前文今😀下午后文"));
-    EXPECT_THAT(state().streamingPreviewDeletedOffsets, ElementsAre(1));
+    EXPECT_THAT(state().dictation.streamingPreviewDeletedOffsets(), ElementsAre(1));
 
     // After the emoji: its code-point index, both units gone.
     input().setSelection(ui::TextSelection::collapsed(5));
     keys().backspace();
     EXPECT_EQ(input().text(), QStringLiteral("前文今下午后文"));
-    EXPECT_THAT(state().streamingPreviewDeletedOffsets, ElementsAre(1, 2));
+    EXPECT_THAT(state().dictation.streamingPreviewDeletedOffsets(), ElementsAre(1, 2));
 
     // Outside the preview nothing is recorded.
     input().setSelection(ui::TextSelection::collapsed(1));
     keys().backspace();
-    EXPECT_THAT(state().streamingPreviewDeletedOffsets, ElementsAre(1, 2));
+    EXPECT_THAT(state().dictation.streamingPreviewDeletedOffsets(), ElementsAre(1, 2));
 
     // The preview renders over its own base text again.
     preview.replace("今天😀下午三点");

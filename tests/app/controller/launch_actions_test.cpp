@@ -304,11 +304,11 @@ TEST_P(StopRowTest, FollowsTheDictation) {
     launch();
     const auto start = pressShortcut();
     waitForReply(start, "the start");
-    ASSERT_TRUE(state().recording);
+    ASSERT_TRUE(state().dictation.recording());
     advance(500ms, 100ms);
     if (c.whileProcessing) {
         pressShortcut();
-        waitFor([&] { return state().processing; }, "processing");
+        waitFor([&] { return state().dictation.processing(); }, "processing");
     }
     const std::size_t toastsBefore = views.toasts().size();
     launchAction(Value(std::string(c.action)));
@@ -316,8 +316,8 @@ TEST_P(StopRowTest, FollowsTheDictation) {
         waitFor([&] { return views.toasts().size() > toastsBefore; }, "the toast");
         EXPECT_EQ(views.toasts().back().text, QStringLiteral("正在处理上一段语音"));
         EXPECT_TRUE(views.toasts().back().isError);
-        EXPECT_TRUE(state().processing) << "the dictation under way goes on";
-        waitFor([&] { return !state().processing; }, "the dictation's end");
+        EXPECT_TRUE(state().dictation.processing()) << "the dictation under way goes on";
+        waitFor([&] { return !state().dictation.processing(); }, "the dictation's end");
         return;
     }
     c.check(*this);
@@ -337,7 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         StopCase{"cancel_cancels", "dictate_cancel", false,
                  [](HostEventScenario& t) {
-                     t.waitFor([&] { return !t.state().recording && !t.state().processing; }, "the cancel");
+                     t.waitFor([&] { return !t.state().dictation.recording() && !t.state().dictation.processing(); },
+                               "the cancel");
                      t.settle(std::chrono::milliseconds(300));
                      EXPECT_TRUE(t.host->insertedTexts.empty());
                  }},

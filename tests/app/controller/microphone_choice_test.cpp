@@ -239,7 +239,7 @@ TEST_P(MicrophoneRestartTest, ChoosingAutomaticWhileRecordingCancelsAndStartsAga
     startSignedIn();
     const auto start = pressShortcut();
     waitForReply(start, "the start");
-    ASSERT_TRUE(state().recording);
+    ASSERT_TRUE(state().dictation.recording());
     host->microphoneGranted = GetParam().stillGranted;
     const int checks = host->count("checkMicrophonePermission");
     views.answerWith(controller::MicrophonePickerSheetAnswer{.device = {"", "自动检测"}});
@@ -257,8 +257,8 @@ TEST_P(MicrophoneRestartTest, ChoosingAutomaticWhileRecordingCancelsAndStartsAga
     EXPECT_TRUE(toasted);
     EXPECT_EQ(host->count("requestMicrophonePermission"), 0);
     EXPECT_GT(host->count("checkMicrophonePermission"), checks) << "the new start checks the permission";
-    if (GetParam().stillGranted) waitFor([&] { return state().recording; }, "the new recording");
-    EXPECT_EQ(state().recording, GetParam().stillGranted);
+    if (GetParam().stillGranted) waitFor([&] { return state().dictation.recording(); }, "the new recording");
+    EXPECT_EQ(state().dictation.recording(), GetParam().stillGranted);
     EXPECT_EQ(state().settings.microphoneDeviceId, "");
 }
 

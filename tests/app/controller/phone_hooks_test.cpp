@@ -60,7 +60,7 @@ TEST_F(PhoneHooksTest, AnEntryWhileRecordingSwitchesToTheVoiceTabAndStartsNothin
     startSignedIn();
     const auto start = pressShortcut();
     waitForReply(start, "the start");
-    ASSERT_TRUE(state().recording);
+    ASSERT_TRUE(state().dictation.recording());
     views.home()->actions.selectTab(ui::AppTab::mine);
     settle();
     const std::size_t streams = startedStreams().size();
@@ -69,7 +69,7 @@ TEST_F(PhoneHooksTest, AnEntryWhileRecordingSwitchesToTheVoiceTabAndStartsNothin
     settle();
     EXPECT_EQ(state().tab, ui::AppTab::voice);
     EXPECT_EQ(state().voicePrompt, "正在聆听...");
-    EXPECT_TRUE(state().recording);
+    EXPECT_TRUE(state().dictation.recording());
     EXPECT_EQ(startedStreams().size(), streams);
 }
 
@@ -78,7 +78,7 @@ TEST_F(PhoneHooksTest, AToolEntryHandsAToolWithoutWorkflowToTheToolsOwnHandling)
     // The history has no workflow: its card's tap opens the records tab.
     base::detach(home->phoneHooks().openVoiceToolFromKeyboardExtension(ToolAction::history));
     settle();
-    EXPECT_FALSE(state().recording);
+    EXPECT_FALSE(state().dictation.recording());
     EXPECT_EQ(state().tab, ui::AppTab::records);
     EXPECT_EQ(state().activeVoiceTool, std::nullopt);
 }
@@ -87,11 +87,11 @@ TEST_F(PhoneHooksTest, AToolEntryRecordsWithTheToolActive) {
     startSignedIn();
     base::detach(home->phoneHooks().openVoiceToolFromKeyboardExtension(ToolAction::meetingMinutes));
     EXPECT_EQ(state().voicePrompt, "会议纪要模式，正在启动录音...");
-    EXPECT_FALSE(state().recording) << "the start waits for the next frame";
-    waitFor([&] { return state().recording; }, "the tool's recording");
+    EXPECT_FALSE(state().dictation.recording()) << "the start waits for the next frame";
+    waitFor([&] { return state().dictation.recording(); }, "the tool's recording");
     EXPECT_EQ(state().activeVoiceTool, ToolAction::meetingMinutes);
     EXPECT_EQ(state().tab, ui::AppTab::voice);
-    EXPECT_FALSE(state().externalTargetMode);
+    EXPECT_FALSE(state().dictation.externalTargetMode());
 }
 
 TEST(KeyboardExtensionToolAction, OnlyTheTwelveNamesExactly) {

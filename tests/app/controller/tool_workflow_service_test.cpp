@@ -93,11 +93,12 @@ TEST_P(SentWorkflowTest, TheServiceReceivesTheToolsWorkflow) {
         dictate();
     } else {
         views.home()->keyboardActions.startRecording();
-        waitFor([&] { return state().recording; }, "the recording");
+        waitFor([&] { return state().dictation.recording(); }, "the recording");
         advance(1300ms, 100ms);
         views.home()->keyboardActions.finishRecording();
     }
-    waitFor([&] { return !state().recording && !state().processing && !state().history.empty(); }, "the result");
+    waitFor([&] { return !state().dictation.recording() && !state().dictation.processing() && !state().history.empty(); },
+            "the result");
     const Sent expected{c.mode, c.command, c.translateTo, c.processText};
     EXPECT_EQ(c.transport == DictationTransport::streaming ? streamed() : uploaded(), expected);
 }
@@ -172,10 +173,11 @@ TEST_F(DictationRoadTest, AChangedRolePromptMakesTheNextDictationConnectWithIt) 
     EXPECT_TRUE(finish(views.home()->actions.saveRolePrompt(email, QStringLiteral("改成英文邮件"))));
     EXPECT_EQ(state().activeVoiceTool, ToolAction::roleEmail) << "the role stays on";
     views.home()->keyboardActions.startRecording();
-    waitFor([&] { return state().recording; }, "the recording");
+    waitFor([&] { return state().dictation.recording(); }, "the recording");
     advance(1300ms, 100ms);
     views.home()->keyboardActions.finishRecording();
-    waitFor([&] { return !state().recording && !state().processing && !state().history.empty(); }, "the result");
+    waitFor([&] { return !state().dictation.recording() && !state().dictation.processing() && !state().history.empty(); },
+            "the result");
     std::vector<std::string> commandsWithAudio;
     for (const tools::StreamRecord& stream : startedStreams())
         if (!stream.audio.isEmpty())

@@ -332,7 +332,7 @@ void prepareDictation(const ui::KeyboardActions&, ControllerScenario& s) {
 void recordFromTheKeyboard(const ui::KeyboardActions& k, ControllerScenario& s) {
     prepareDictation(k, s);
     k.startRecording();
-    s.waitFor([&] { return s.state().recording && s.state().streamSession; }, "the recording");
+    s.waitFor([&] { return s.state().dictation.recording() && s.state().dictation.streamSession(); }, "the recording");
     s.advance(1300ms, 100ms);
 }
 

@@ -231,8 +231,8 @@ TEST_F(ViewAssemblyTest, TheInputRemembersWhereADictationGoes) {
     controller::TargetInput& target = home->targetInput();
     input().setText(QStringLiteral("abcdef"));
     target.rememberRecordingInputTarget();
-    EXPECT_FALSE(state().recordingForTargetInput) << "never focused, nothing remembered";
-    EXPECT_FALSE(state().recordingTargetSelection.has_value());
+    EXPECT_FALSE(state().dictation.recordingForTargetInput()) << "never focused, nothing remembered";
+    EXPECT_FALSE(state().dictation.recordingTargetSelection().has_value());
 
     focus().setHasFocus(true);
     input().setSelection(TextSelection{2, 4});
@@ -240,14 +240,14 @@ TEST_F(ViewAssemblyTest, TheInputRemembersWhereADictationGoes) {
     focus().setHasFocus(false);
     input().setSelection(TextSelection{0, 0});  // not focused: not remembered
     target.rememberRecordingInputTarget();
-    EXPECT_TRUE(state().recordingForTargetInput);
-    ASSERT_TRUE(state().recordingTargetSelection.has_value());
-    EXPECT_EQ(state().recordingTargetSelection->base, 2);
-    EXPECT_EQ(state().recordingTargetSelection->extent, 4);
+    EXPECT_TRUE(state().dictation.recordingForTargetInput());
+    ASSERT_TRUE(state().dictation.recordingTargetSelection().has_value());
+    EXPECT_EQ(state().dictation.recordingTargetSelection()->base, 2);
+    EXPECT_EQ(state().dictation.recordingTargetSelection()->extent, 4);
 
     selectTab(ui::AppTab::tools);  // leaving the input clears the memory
     target.rememberRecordingInputTarget();
-    EXPECT_FALSE(state().recordingForTargetInput);
+    EXPECT_FALSE(state().dictation.recordingForTargetInput());
 }
 
 }  // namespace

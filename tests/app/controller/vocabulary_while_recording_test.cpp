@@ -14,7 +14,7 @@ TEST_F(DictationRoadTest, TheTermAndPhraseEditorsAreRefusedWhileRecording) {
     launch();
     const auto start = pressShortcut();
     waitForReply(start, "the start's reply");
-    ASSERT_TRUE(state().recording) << state().voicePrompt;
+    ASSERT_TRUE(state().dictation.recording()) << state().voicePrompt;
     const std::size_t toastsBefore = views.toasts().size();
 
     views.home()->actions.addDictionaryTerm();

@@ -59,7 +59,7 @@ public:
         EXPECT_FALSE(state().voicePromptIsError);
         EXPECT_EQ(lastToast().toStdString(), prompt);
         EXPECT_TRUE(state().inputController.text().isEmpty()) << "a fresh session empties the input";
-        EXPECT_FALSE(state().externalTargetMode);
+        EXPECT_FALSE(state().dictation.externalTargetMode());
     }
 };
 
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VoiceToolsTest, EveryActionIsRefusedWhileRecording) {
     startTools();
     views.home()->keyboardActions.startRecording();
-    waitFor([&] { return state().recording; }, "the recording");
+    waitFor([&] { return state().dictation.recording(); }, "the recording");
     const std::size_t toastsBefore = views.toasts().size();
     const ui::AppTab tab = state().tab;
     for (std::size_t i = 0; i < kToolActionCount; ++i) views.home()->actions.openTool(static_cast<ToolAction>(i));
@@ -176,7 +176,7 @@ TEST_F(VoiceToolsTest, EveryActionIsRefusedWhileRecording) {
     EXPECT_FALSE(state().activeVoiceTool.has_value());
     EXPECT_EQ(state().tab, tab);
     views.home()->keyboardActions.cancelRecording();
-    waitFor([&] { return !state().recording && !state().processing; }, "the cancel");
+    waitFor([&] { return !state().dictation.recording() && !state().dictation.processing(); }, "the cancel");
 }
 
 // A role picked in the tool picker opens its detail sheet one frame later;
@@ -330,16 +330,16 @@ TEST_F(VoiceToolsTest, TheDesktopRoleSwitchSetsOrClearsTheRoleWhileIdleOnly) {
 
     EXPECT_TRUE(finish(views.home()->actions.selectDesktopRole(&role(ToolAction::roleEmail))));
     views.home()->keyboardActions.startRecording();
-    waitFor([&] { return state().recording && state().streamSession; }, "the start");
+    waitFor([&] { return state().dictation.recording() && state().dictation.streamSession(); }, "the start");
     advance(500ms, 100ms);
     views.home()->keyboardActions.finishRecording();
-    waitFor([&] { return state().processing; }, "processing");
+    waitFor([&] { return state().dictation.processing(); }, "processing");
     const std::string prompt = state().voicePrompt;
     EXPECT_FALSE(finish(views.home()->actions.selectDesktopRole(nullptr)));
     EXPECT_EQ(state().activeVoiceTool, ToolAction::roleEmail);
     EXPECT_EQ(state().voicePrompt, prompt);
     EXPECT_EQ(lastToast(), QStringLiteral("请先结束当前语音任务"));
-    waitFor([&] { return !state().processing; }, "the result");
+    waitFor([&] { return !state().dictation.processing(); }, "the result");
 }
 
 TEST_F(VoiceToolsTest, TextToolsSwitchOnOffAndReplaceEachOtherAndRoles) {
@@ -440,9 +440,9 @@ TEST(ToolWorkflowRule, ExternalModeTakesTheCleanUpWorkflowEvenOverAPracticeTool)
     state.activeVoiceTool = ToolAction::readingPractice;
     state.practiceText = "  参考  ";
     EXPECT_TRUE(controller::activeVoiceToolWorkflow(state)->command.ends_with("\n\n参考原文：参考"));
-    state.externalTargetMode = true;
+    state.dictation.aimAtFocusedApp();
     EXPECT_EQ(controller::activeVoiceToolWorkflow(state), controller::voiceCleanupWorkflow());
-    state.externalTargetMode = false;
+    state.dictation.aimAtInAppInput();
     state.activeVoiceTool = ToolAction::voiceNote;
     EXPECT_FALSE(controller::activeVoiceToolWorkflow(state).has_value());
     for (std::size_t i = 0; i < kToolActionCount; ++i) {

@@ -162,8 +162,8 @@ TEST_F(HostWindowRoad, ASignedInDictationRecordsTheSpeechFileAndEndsInTheCapsule
     QWidget* capsule = nullptr;
     ASSERT_TRUE(road.waitFor([&] { return (capsule = road.shownNativeWindow("voiceOverlayPanel")) != nullptr; },
                              "the capsule"));
-    ASSERT_TRUE(road.waitFor([&] { return state.recording; }, "the recording"));
-    EXPECT_EQ(state.recordingMicrophoneLabel, "standup.wav") << "the capsule names the file's device";
+    ASSERT_TRUE(road.waitFor([&] { return state.dictation.recording(); }, "the recording"));
+    EXPECT_EQ(state.dictation.recordingMicrophoneLabel(), "standup.wav") << "the capsule names the file's device";
     // The whole file, after the session's lead-in of silence, reaches the service.
     const QByteArray expectedAudio = QByteArray(9600, '\0') + speech;
     ASSERT_TRUE(road.waitFor([&] { return streamedAudio(road.service()).size() >= expectedAudio.size(); },
@@ -171,7 +171,7 @@ TEST_F(HostWindowRoad, ASignedInDictationRecordsTheSpeechFileAndEndsInTheCapsule
     road.saveScreenshot(*capsule, "1-capsule-recording");
 
     road.pressKey(Qt::Key_Space, kVoiceShortcut);
-    ASSERT_TRUE(road.waitFor([&] { return !state.processing && !state.history.empty(); }, "the result"));
+    ASSERT_TRUE(road.waitFor([&] { return !state.dictation.processing() && !state.history.empty(); }, "the result"));
     const std::string transcript = road.service().settings().transcript.toStdString();
     EXPECT_EQ(state.history.front().outputText, transcript);
     EXPECT_EQ(streamedAudio(road.service()), expectedAudio) << "the lead-in, then exactly the file";
