@@ -1,6 +1,6 @@
 // The dictation road of the controller, from the shortcut to the inserted
 // text: its parts, built in dependency order, and the rows of the shortcut
-// channel that reach them.
+// channel that reach them. Its state is the record's DictationSession.
 #pragma once
 
 #include "app/controller/dictation_recording.h"

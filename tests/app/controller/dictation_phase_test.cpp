@@ -18,6 +18,10 @@ using controller::DictationPhase;
 using controller::DictationSession;
 
 constexpr std::string_view kPhaseLine = "dictation phase: ";
+constexpr DictationPhase kPhases[] = {DictationPhase::idle,       DictationPhase::starting,
+                                      DictationPhase::recording,  DictationPhase::finishing,
+                                      DictationPhase::processing, DictationPhase::cancelling,
+                                      DictationPhase::cancellingStart};
 
 // A press, a press and the panel's two buttons, as the host sends them.
 void press(DictationRoadTest& t) { t.waitForReply(t.pressShortcut(), "the press's reply"); }
@@ -86,9 +90,8 @@ protected:
             const std::string& message = lines[i].message;
             if (!message.starts_with(kPhaseLine)) continue;
             const std::string_view entered = std::string_view(message).substr(message.rfind(' ') + 1);
-            for (int value = 0; value <= int(DictationPhase::cancellingStart); ++value)
-                if (controller::dictationPhaseName(DictationPhase(value)) == entered)
-                    passed.push_back(DictationPhase(value));
+            for (const DictationPhase phase : kPhases)
+                if (controller::dictationPhaseName(phase) == entered) passed.push_back(phase);
         }
         return passed;
     }
