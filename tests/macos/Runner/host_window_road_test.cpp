@@ -187,6 +187,9 @@ TEST_F(HostWindowRoad, ASignedInDictationRecordsTheSpeechFileAndEndsInTheCapsule
     ASSERT_TRUE(road.waitFor([&] { return QGuiApplication::clipboard()->text().toStdString() == transcript; },
                              "the text on the clipboard"));
     road.saveScreenshot("3-window");
+    // The next standby connects after a result; the run ends once it has.
+    ASSERT_TRUE(road.waitFor([&] { return road.logLinesContaining("dictation standby ready") >= 2; },
+                             "the next standby"));
 }
 
 }  // namespace

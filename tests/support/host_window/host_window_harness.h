@@ -82,6 +82,13 @@ public:
     // later than the last view waited for.
     bool waitUntilOnScreen(std::string_view view);
 
+    // How many log lines so far contain `text`.
+    std::size_t logLinesContaining(std::string_view text) const {
+        std::size_t count = 0;
+        for (const auto& line : log_.lines()) count += line.message.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
     // The first item of the window's scene, depth first, named `objectName`
     // and shown (visible, not fully transparent); null when there is none.
     QQuickItem* findShown(const QString& objectName) const;
