@@ -34,6 +34,14 @@ void answerHeld(DictationRoadTest& t, const channels::Value& answer) {
     t.host->macosShortcuts.pending().clear();
 }
 
+void waitForThePermissionPrompt(DictationRoadTest& t) {
+    t.waitFor([&] { return !t.host->macosShortcuts.pending().empty(); }, "the permission prompt");
+}
+
+void waitForTheStartsEnd(DictationRoadTest& t) {
+    t.waitFor([&] { return !t.state().dictation.voiceStartPending(); }, "the start's end");
+}
+
 void useUploads(DictationRoadTest& t) {
     t.service.settings().runtimeConfig = base::Json{{"asr_input_mode", "upload"}, {"asr_stream_enabled", false}};
 }
@@ -60,7 +68,7 @@ void recordWhileConnecting(DictationRoadTest& t) {
 // Past the connection's 10 s limit for "ready" and the finish's 12 s wait.
 void outwaitTheConnection(DictationRoadTest& t) {
     t.advance(13s, 500ms);
-    t.waitFor([&] { return !t.state().dictation.voiceStartPending(); }, "the start's end");
+    waitForTheStartsEnd(t);
 }
 
 struct PhaseRow {
@@ -186,34 +194,34 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseRow{"starting_second_press_of_the_same_shortcut_is_dropped", holdThePermissionPrompt,
                  [](DictationRoadTest& t) {
                      t.pressShortcut();
-                     t.waitFor([&] { return !t.host->macosShortcuts.pending().empty(); }, "the permission prompt");
+                     waitForThePermissionPrompt(t);
                  },
                  DictationPhase::starting, press, {}, DictationPhase::starting, {}, false, false, "",
                  [](DictationRoadTest& t) { answerHeld(t, channels::Value(false)); }},
         PhaseRow{"starting_escape_cancels_the_start", holdThePermissionPrompt,
                  [](DictationRoadTest& t) {
                      t.pressShortcut();
-                     t.waitFor([&] { return !t.host->macosShortcuts.pending().empty(); }, "the permission prompt");
+                     waitForThePermissionPrompt(t);
                  },
                  DictationPhase::starting,
                  [](DictationRoadTest& t) {
                      escape(t);
                      // The start sees the cancel at its next gate and ends.
                      answerHeld(t, channels::Value(true));
-                     t.waitFor([&] { return !t.state().dictation.voiceStartPending(); }, "the start's end");
+                     waitForTheStartsEnd(t);
                  },
                  {DictationPhase::cancellingStart, DictationPhase::idle}, DictationPhase::idle, {"overlay:hidden"},
                  false, false, "已取消录音"},
         PhaseRow{"starting_from_the_keyboard_a_press_cancels_it", holdThePermissionPrompt,
                  [](DictationRoadTest& t) {
                      t.views.home()->keyboardActions.startRecording();
-                     t.waitFor([&] { return !t.host->macosShortcuts.pending().empty(); }, "the permission prompt");
+                     waitForThePermissionPrompt(t);
                  },
                  DictationPhase::starting,
                  [](DictationRoadTest& t) {
                      press(t);
                      answerHeld(t, channels::Value(true));
-                     t.waitFor([&] { return !t.state().dictation.voiceStartPending(); }, "the start's end");
+                     waitForTheStartsEnd(t);
                  },
                  {DictationPhase::cancellingStart, DictationPhase::idle}, DictationPhase::idle, {"overlay:hidden"},
                  false, false, "已取消录音"},
@@ -226,12 +234,12 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](DictationRoadTest& t) {
                      t.pressShortcut();
-                     t.waitFor([&] { return !t.host->macosShortcuts.pending().empty(); }, "the permission prompt");
+                     waitForThePermissionPrompt(t);
                  },
                  DictationPhase::starting,
                  [](DictationRoadTest& t) {
                      answerHeld(t, channels::Value(true));
-                     t.waitFor([&] { return !t.state().dictation.voiceStartPending(); }, "the start's end");
+                     waitForTheStartsEnd(t);
                  },
                  {DictationPhase::idle}, DictationPhase::idle, {"overlay:error"}, false, false, "录音设备被占用"},
         PhaseRow{"starting_service_rejection_stops_the_microphone",
@@ -242,12 +250,12 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](DictationRoadTest& t) {
                      t.pressShortcut();
-                     t.waitFor([&] { return !t.host->macosShortcuts.pending().empty(); }, "the permission prompt");
+                     waitForThePermissionPrompt(t);
                  },
                  DictationPhase::starting,
                  [](DictationRoadTest& t) {
                      answerHeld(t, channels::Value(true));
-                     t.waitFor([&] { return !t.state().dictation.voiceStartPending(); }, "the start's end");
+                     waitForTheStartsEnd(t);
                  },
                  {DictationPhase::recording, DictationPhase::starting, DictationPhase::idle}, DictationPhase::idle,
                  {"overlay:starting", "overlay:error"}, false, false},
