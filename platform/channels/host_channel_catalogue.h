@@ -1,0 +1,33 @@
+// Every method and event of the four host channels, looked up by channel and
+// name, with the readers of its arguments and answer: for checking what
+// crossed a channel against the contract (the tests' fake host, the road
+// tests, a trace).
+#pragma once
+
+#include "platform/channels/channel_contract.h"
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace orvane::channels {
+
+struct MethodContract {
+    using Reader = std::vector<ContractProblem> (*)(const Value&);
+
+    std::string_view channel;
+    std::string_view name;
+    bool event = false;             // sent without waiting for an answer
+    bool fromHost = false;          // the host calls, the library answers
+    Reader argumentProblems = nullptr;
+    Reader answerProblems = nullptr;  // null for events
+};
+
+class HostChannelCatalogue {
+public:
+    static std::span<const MethodContract> all();
+    // Null for a method the channel does not have.
+    static const MethodContract* find(std::string_view channel, std::string_view name);
+};
+
+}  // namespace orvane::channels
