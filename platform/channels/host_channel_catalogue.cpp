@@ -13,18 +13,19 @@ namespace orvane::channels {
 namespace {
 
 template <class T>
-std::vector<ContractProblem> problemsOf(const Value& value) {
-    return ContractCodec<T>::decode(value).problems;
+ContractReading readingOf(const Value& value) {
+    Decoded<T> read = ContractCodec<T>::decode(value);
+    return {std::move(read.problems), ContractCodec<T>::encode(read.value)};
 }
 
 template <class M>
 constexpr MethodContract call() {
-    return {M::kChannel, M::kName, false, false, &problemsOf<typename M::Arguments>, &problemsOf<typename M::Result>};
+    return {M::kChannel, M::kName, false, false, &readingOf<typename M::Arguments>, &readingOf<typename M::Result>};
 }
 
 template <class E>
 constexpr MethodContract event() {
-    return {E::kChannel, E::kName, true, true, &problemsOf<typename E::Arguments>, nullptr};
+    return {E::kChannel, E::kName, true, true, &readingOf<typename E::Arguments>, nullptr};
 }
 
 namespace im = input_method;

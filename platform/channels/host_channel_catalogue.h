@@ -12,15 +12,26 @@
 
 namespace orvane::channels {
 
+// A value read by its contract: what did not match, and the value written
+// again from what was read. A value its contract reads whole writes back
+// equal, so a key one side writes under a name the other does not read shows
+// up as a difference even where the contract lets the key be absent.
+struct ContractReading {
+    std::vector<ContractProblem> problems;
+    Value rewritten;
+
+    bool matches(const Value& original) const { return problems.empty() && rewritten == original; }
+};
+
 struct MethodContract {
-    using Reader = std::vector<ContractProblem> (*)(const Value&);
+    using Reader = ContractReading (*)(const Value&);
 
     std::string_view channel;
     std::string_view name;
-    bool event = false;             // sent without waiting for an answer
-    bool fromHost = false;          // the host calls, the library answers
-    Reader argumentProblems = nullptr;
-    Reader answerProblems = nullptr;  // null for events
+    bool event = false;     // sent without waiting for an answer
+    bool fromHost = false;  // the host calls, the library answers
+    Reader readArguments = nullptr;
+    Reader readAnswer = nullptr;  // null for events
 };
 
 class HostChannelCatalogue {

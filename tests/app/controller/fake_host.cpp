@@ -70,7 +70,7 @@ void FakeHost::checkContract(const std::string& channel, const channels::MethodC
     const channels::MethodContract* contract = channels::HostChannelCatalogue::find(channel, call.method);
     ASSERT_NE(contract, nullptr) << call.method << " is no method of " << channel;
     ASSERT_FALSE(contract->fromHost) << call.method << " goes from the host to the library";
-    const auto problems = contract->argumentProblems(call.arguments);
+    const auto problems = contract->readArguments(call.arguments).problems;
     EXPECT_TRUE(problems.empty()) << call.method << " arguments: " << channels::describeProblems(problems);
 }
 

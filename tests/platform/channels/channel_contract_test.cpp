@@ -214,7 +214,7 @@ TEST(HostChannelCatalogue, ListsEveryMethodOnceAndFindsItByChannelAndName) {
     std::set<std::pair<std::string_view, std::string_view>> seen;
     for (const MethodContract& contract : HostChannelCatalogue::all()) {
         EXPECT_TRUE(seen.insert({contract.channel, contract.name}).second) << contract.name << " listed twice";
-        EXPECT_EQ(contract.answerProblems == nullptr, contract.event) << contract.name;
+        EXPECT_EQ(contract.readAnswer == nullptr, contract.event) << contract.name;
         EXPECT_EQ(HostChannelCatalogue::find(contract.channel, contract.name), &contract);
     }
     EXPECT_EQ(seen.size(), 45u);
@@ -223,9 +223,15 @@ TEST(HostChannelCatalogue, ListsEveryMethodOnceAndFindsItByChannelAndName) {
     const MethodContract* pressed = HostChannelCatalogue::find(kMacosShortcutsChannel, sc::ShortcutPressed::kName);
     ASSERT_NE(pressed, nullptr);
     EXPECT_TRUE(pressed->fromHost);
-    EXPECT_THAT(pressed->argumentProblems(ValueMap{{"action", "voice_cleanup"}}),
+    EXPECT_THAT(pressed->readArguments(ValueMap{{"action", "voice_cleanup"}}).problems,
                 ElementsAre(ContractProblem{"shortcutId", "is missing"}, ContractProblem{"label", "is missing"},
                             ContractProblem{"targetIsExternal", "is missing"}));
+    // A key the reader does not know is dropped from what it writes again.
+    const ValueMap withStranger{{"url", "https://x.invalid"}, {"urlToo", "https://y.invalid"}};
+    const ContractReading read = HostChannelCatalogue::find(kLaunchIntentChannel, li::OpenUrl::kName)->readArguments(withStranger);
+    EXPECT_TRUE(read.problems.empty());
+    EXPECT_FALSE(read.matches(withStranger));
+    EXPECT_TRUE(read.matches(ValueMap{{"url", "https://x.invalid"}}));
 }
 
 }  // namespace
