@@ -228,7 +228,8 @@ TEST(HostChannelCatalogue, ListsEveryMethodOnceAndFindsItByChannelAndName) {
                             ContractProblem{"targetIsExternal", "is missing"}));
     // A key the reader does not know is dropped from what it writes again.
     const ValueMap withStranger{{"url", "https://x.invalid"}, {"urlToo", "https://y.invalid"}};
-    const ContractReading read = HostChannelCatalogue::find(kLaunchIntentChannel, li::OpenUrl::kName)->readArguments(withStranger);
+    const ContractReading read =
+        HostChannelCatalogue::find(kLaunchIntentChannel, li::OpenUrl::kName)->readArguments(withStranger);
     EXPECT_TRUE(read.problems.empty());
     EXPECT_FALSE(read.matches(withStranger));
     EXPECT_TRUE(read.matches(ValueMap{{"url", "https://x.invalid"}}));
