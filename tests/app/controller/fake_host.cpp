@@ -78,7 +78,7 @@ void FakeHost::checkContract(const std::string& channel, const channels::MethodC
 // fails the test.
 void FakeHost::checkArguments(const channels::MethodCall& call) {
     const ValueMap* map = call.arguments.asMap();
-    if (call.method == "configure") {
+    if (call.method == cb::Configure::kName) {
         ASSERT_NE(map, nullptr) << "configure without a map";
         const std::vector<std::string> keys{"enabled", "baseUrl", "accessToken", "userId", "deviceId"};
         ASSERT_EQ(map->size(), keys.size());
@@ -88,7 +88,7 @@ void FakeHost::checkArguments(const channels::MethodCall& call) {
         const Value::Kind userId = map->get("userId").kind();
         EXPECT_TRUE(userId == Value::Kind::Int32 || userId == Value::Kind::Int64) << "configure userId is not an integer";
         EXPECT_NE(map->get("accessToken").asString(), nullptr);
-    } else if (call.method == "registerVoiceShortcuts") {
+    } else if (call.method == sc::RegisterVoiceShortcuts::kName) {
         ASSERT_NE(map, nullptr);
         const ValueList* shortcuts = map->get("shortcuts").asList();
         ASSERT_NE(shortcuts, nullptr) << "registerVoiceShortcuts without a list";
@@ -98,10 +98,10 @@ void FakeHost::checkArguments(const channels::MethodCall& call) {
             for (const char* key : {"id", "triggerType", "keyCode", "mouseButton", "modifiers", "label"})
                 EXPECT_NE(shortcut->find(key), nullptr) << "shortcut without " << key;
         }
-    } else if (call.method == "openUrl") {
+    } else if (call.method == li::OpenUrl::kName) {
         ASSERT_NE(map, nullptr);
         EXPECT_NE(map->get("url").asString(), nullptr);
-    } else if (call.method == "updateVoiceStatusOverlay") {
+    } else if (call.method == sc::UpdateVoiceStatusOverlay::kName) {
         ASSERT_NE(map, nullptr) << "overlay without a map";
         const std::vector<std::string> keys{"visible",     "state",  "title",           "subtitle",   "text",
                                             "copyEnabled", "seconds", "level",          "actionLabel", "action",
@@ -113,7 +113,7 @@ void FakeHost::checkArguments(const channels::MethodCall& call) {
         EXPECT_TRUE(seconds == Value::Kind::Int32 || seconds == Value::Kind::Int64) << "seconds is not an integer";
         EXPECT_EQ(map->get("level").kind(), Value::Kind::Float64) << "level is not a real, even at 0 or 1";
         EXPECT_TRUE(map->get("visible").asBool().has_value());
-    } else if (call.method == "writeClipboardContent") {
+    } else if (call.method == im::WriteClipboardContent::kName) {
         ASSERT_NE(map, nullptr);
         const std::string* type = map->get("type").asString();
         ASSERT_NE(type, nullptr) << "clipboard content without a type";
@@ -122,7 +122,7 @@ void FakeHost::checkArguments(const channels::MethodCall& call) {
         } else {
             EXPECT_NE(map->get("text").asString(), nullptr);
         }
-    } else if (call.method == "setInputPreference") {
+    } else if (call.method == im::SetInputPreference::kName) {
         ASSERT_NE(map, nullptr);
         EXPECT_NE(map->get("key").asString(), nullptr);
         EXPECT_TRUE(map->get("enabled").asBool().has_value()) << "setInputPreference enabled is not a bool";
