@@ -3,16 +3,17 @@
 // its contract, and the reader the contracts' decoders are written with.
 //
 // A channel header (input_method_channel.h, macos_shortcuts_channel.h, ...)
-// declares each method of its channel once:
+// declares each method of its channel once, its channel given by the
+// header's Method (or Event) base:
 //
-//   struct InsertTextToFocusedApp : ShortcutsMethod<InsertTextArguments, InsertTextResult> {
+//   struct InsertTextToFocusedApp : Method<InsertTextArguments, InsertTextResult> {
 //       static constexpr std::string_view kName = "insertTextToFocusedApp";
 //   };
 //
 // and its argument and result structs with `Value encode() const` and
-// `static Decoded<T> decode(const Value&)`. The library calls, the host
-// answers and the tests' fake host all go through these, so a method or key
-// is written in exactly one place.
+// `static Decoded<T> decode(const Value&)`. The library's calls
+// (HostCalls::call<M>), the bridge's dispatch (typed_method.h) and the tests'
+// fake host all go through these, so a method or key is written in one place.
 #pragma once
 
 #include "platform/channels/value.h"
