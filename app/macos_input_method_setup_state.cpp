@@ -1,18 +1,17 @@
-// Reading the input method's setup state from the host's status map.
+// The input method's setup state from the host's status.
 #include "app/macos_input_method_setup_state.h"
 
 namespace orvane::app {
 
-MacosInputMethodSetupState MacosInputMethodSetupState::fromMap(const base::Json& map) {
-    MacosInputMethodSetupState state;
-    state.installed = base::exactlyTrue(map, "installed");
-    state.available = base::exactlyTrue(map, "available");
-    state.enabled = base::exactlyTrue(map, "enabled");
-    state.menuEnabled = base::exactlyTrue(map, "menuEnabled");
-    state.menuPrimed = base::exactlyTrue(map, "menuPrimed");
-    state.statusItemVisible = base::exactlyTrue(map, "statusItemVisible");
-    state.selected = base::exactlyTrue(map, "selected");
-    return state;
+MacosInputMethodSetupState MacosInputMethodSetupState::fromStatus(
+    const channels::input_method::InputMethodStatus& status) {
+    return {.installed = status.installed,
+            .available = status.available,
+            .enabled = status.enabled,
+            .menuEnabled = status.menuEnabled,
+            .menuPrimed = status.menuPrimed,
+            .statusItemVisible = status.statusItemVisible,
+            .selected = status.selected};
 }
 
 bool MacosInputMethodSetupState::isReady() const {

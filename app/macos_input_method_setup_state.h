@@ -1,14 +1,13 @@
 // What the host reports about the installed input method, as seven flags.
 #pragma once
 
-#include "base/json_reader.h"
+#include "platform/channels/input_method_channel.h"
 
 namespace orvane::app {
 
-// Read from the host's input-method status map: each flag is true only when
-// its key ("installed", "available", "enabled", "menuEnabled", "menuPrimed",
-// "statusItemVisible", "selected") holds the boolean true. Other keys of the
-// map ("path", "message", "source") are not part of the state.
+// The flags of the host's input-method status (each true only when the host
+// said exactly true; see input_method_channel.h). The status's other fields
+// ("path", "message", "source") are not part of the state.
 struct MacosInputMethodSetupState {
     bool installed = false;
     bool available = false;
@@ -18,8 +17,7 @@ struct MacosInputMethodSetupState {
     bool statusItemVisible = false;
     bool selected = false;
 
-    // A missing map (null) or a non-map gives the all-false state.
-    static MacosInputMethodSetupState fromMap(const base::Json& map);
+    static MacosInputMethodSetupState fromStatus(const channels::input_method::InputMethodStatus& status);
 
     bool hasSameStatus(const MacosInputMethodSetupState& other) const { return *this == other; }
     // Set up and usable; whether it is the current input source does not count.

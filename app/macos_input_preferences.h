@@ -1,26 +1,12 @@
-// The input method's five input options as the library holds them.
+// The input method's five input options as the library holds them: the
+// input-method channel's options record (keys, order and reading rules in
+// platform/channels/input_method_channel.h).
 #pragma once
 
-#include "base/json_reader.h"
+#include "platform/channels/input_method_channel.h"
 
 namespace orvane::app {
 
-// Map form (exchanged with the host; keys in writing order):
-//   "shiftTogglesLanguage", "chinesePunctuation", "numberSelectsCandidates",
-//   "bracketControlsCandidates", "enterCommitsRawPinyin"
-// Reading: each option takes its key's value when that is a boolean, and
-// true otherwise (no map, missing key, another type).
-struct MacosInputPreferences {
-    bool shiftTogglesLanguage = true;
-    bool chinesePunctuation = true;
-    bool numberSelectsCandidates = true;
-    bool bracketControlsCandidates = true;
-    bool enterCommitsRawPinyin = true;
-
-    static MacosInputPreferences fromPlatformMap(const base::Json& map);
-    base::Json toMap() const;
-
-    bool operator==(const MacosInputPreferences&) const = default;
-};
+using MacosInputPreferences = channels::input_method::InputPreferences;
 
 }  // namespace orvane::app

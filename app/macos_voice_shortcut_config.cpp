@@ -200,18 +200,16 @@ std::optional<Config> Config::fromMap(const base::Json& map, CustomIdAllocator& 
     return config;
 }
 
-Config Config::fromNativeMap(const base::Json& map, std::string id) {
-    for (const char* key : {"keyCode", "mouseButton", "modifiers"}) {
-        const base::Json* value = base::presentValue(map, key);
-        if (value != nullptr && !base::isJsonInteger(*value)) throw FormatError();
-    }
+Config Config::fromNativeMap(const channels::Decoded<channels::ShortcutMap>& map, std::string id) {
+    if (channels::ShortcutMap::hasNumberProblem(map)) throw FormatError();
+    const channels::ShortcutMap& shortcut = map.value;
     Config config;
     config.id = std::move(id);
-    config.triggerType = triggerTypeOf(map);
-    config.keyCode = base::optionalInteger(map, "keyCode").value_or(-1);
-    config.mouseButton = base::optionalInteger(map, "mouseButton").value_or(-1);
-    config.modifiers = base::optionalInteger(map, "modifiers").value_or(0);
-    config.label = normalizeDirectionalModifierLabel(base::textFormAt(map, "label"), keyCodeForLabel(config));
+    config.triggerType = shortcut.triggerType;
+    config.keyCode = shortcut.keyCode.value_or(-1);
+    config.mouseButton = shortcut.mouseButton.value_or(-1);
+    config.modifiers = shortcut.modifiers.value_or(0);
+    config.label = normalizeDirectionalModifierLabel(shortcut.label.value_or(std::string()), keyCodeForLabel(config));
     config.custom = true;
     config.functionModifierIsPhysical = (config.modifiers & kFunctionModifier) != 0;
     if (!isValidShortcut(config)) throw FormatError();
@@ -281,16 +279,14 @@ std::vector<Config> Config::listFromStorageJson(std::optional<std::string_view> 
     return {fromPreset()};
 }
 
-base::Json Config::toRegistrationArguments() const {
-    base::Json map = base::Json::object();
-    map["id"] = id;
-    if (!custom) map["preset"] = id;
-    map["triggerType"] = triggerType;
-    map["keyCode"] = keyCode;
-    map["mouseButton"] = mouseButton;
-    map["modifiers"] = modifiers;
-    map["label"] = label;
-    return map;
+channels::ShortcutMap Config::toRegistrationMap() const {
+    return {.id = id,
+            .preset = custom ? std::nullopt : std::optional<std::string>(id),
+            .label = label,
+            .triggerType = triggerType,
+            .keyCode = keyCode,
+            .mouseButton = mouseButton,
+            .modifiers = modifiers};
 }
 
 std::string Config::newCustomId(const std::vector<Config>& existing, base::Instant now) {

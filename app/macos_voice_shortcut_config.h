@@ -11,6 +11,7 @@
 
 #include "base/instant.h"
 #include "base/json_reader.h"
+#include "platform/channels/shortcut_map.h"
 
 namespace orvane::app {
 
@@ -33,9 +34,8 @@ namespace orvane::app {
 // "keyCode", a numeric "id") discards the whole list text and the single
 // object is tried, then the preset. Invalid entries are dropped one by one.
 //
-// Host form (toRegistrationArguments; keys in order): "id", "preset" (the id,
-// only for the unchanged preset), "triggerType", "keyCode", "mouseButton",
-// "modifiers", "label".
+// Host form: the channel's shortcut map (platform/channels/shortcut_map.h),
+// in its registration layout; "preset" (the id) only for the unchanged preset.
 //
 // A normalised list starts with the primary ("control_option_space"), holds
 // no two records that are the same shortcut (same trigger type, key code,
@@ -80,10 +80,10 @@ struct MacosVoiceShortcutConfig {
 
     // A shortcut captured by the host, with the given id; throws FormatError
     // when the map does not describe a valid shortcut (a keyboard map without
-    // a key code included).
-    static MacosVoiceShortcutConfig fromNativeMap(const base::Json& map, std::string id);
+    // a key code included, or a number of another kind than an integer).
+    static MacosVoiceShortcutConfig fromNativeMap(const channels::Decoded<channels::ShortcutMap>& map, std::string id);
 
-    base::Json toRegistrationArguments() const;
+    channels::ShortcutMap toRegistrationMap() const;
 
     // A "custom_<decimal>" id that no record of `existing` uses: the decimal
     // is `now` in microseconds, or the next free number after it.

@@ -183,21 +183,19 @@ void AccountFlow::dispose() {
     }
 }
 
-channels::Value AccountFlow::cloudClipboardConfiguration() const {
+channels::macos_clipboard::ConfigureArguments AccountFlow::cloudClipboardConfiguration() const {
     const VoiceTypingHomeState& s = context_.state;
     const bool signedIn = s.hasAuthToken();
-    channels::ValueMap arguments;
-    arguments.set("enabled", s.settings.cloudClipboardSync);
-    arguments.set("baseUrl", std::string(base::trimWhitespace(context_.serviceBaseUrl())));
-    arguments.set("accessToken", signedIn ? s.session->accessToken : std::string());
-    arguments.set("userId", signedIn ? s.session->user.id : std::int64_t{0});
-    arguments.set("deviceId", s.anonymousDeviceId);
-    return channels::Value(std::move(arguments));
+    return {.enabled = s.settings.cloudClipboardSync,
+            .baseUrl = std::string(base::trimWhitespace(context_.serviceBaseUrl())),
+            .accessToken = signedIn ? s.session->accessToken : std::string(),
+            .userId = channels::Value(signedIn ? s.session->user.id : std::int64_t{0}),
+            .deviceId = s.anonymousDeviceId};
 }
 
 QCoro::Task<> AccountFlow::configureMacosCloudClipboard() {
-    co_await context_.host.call(HostChannel::macosClipboard, "configure", cloudClipboardConfiguration(),
-                                "configure macos cloud clipboard");
+    co_await context_.host.call<channels::macos_clipboard::Configure>(cloudClipboardConfiguration(),
+                                                                      "configure macos cloud clipboard");
 }
 
 }  // namespace orvane::app::controller

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/controller/controller_context.h"
+#include "platform/channels/macos_clipboard_channel.h"
 
 #include <QCoro/QCoroTask>
 
@@ -51,7 +52,7 @@ private:
     };
     QCoro::Task<> sleepUnlessDisposed(base::Microseconds delay);
 
-    channels::Value cloudClipboardConfiguration() const;
+    channels::macos_clipboard::ConfigureArguments cloudClipboardConfiguration() const;
     bool sessionStillInForce(const std::string& accessToken) const;
     // Stores and adopts `fresh` when the read's token is still in force.
     QCoro::Task<bool> adoptSession(const std::string& readToken, AuthSession fresh);

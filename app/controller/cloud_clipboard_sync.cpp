@@ -3,6 +3,8 @@
 
 #include "app/controller/controller_log.h"
 #include "base/unicode_text.h"
+#include "platform/channels/input_method_channel.h"
+#include "platform/channels/macos_clipboard_channel.h"
 
 #include <QByteArray>
 
@@ -25,23 +27,16 @@ std::optional<QByteArray> decodeBase64Strictly(const std::string& encoded) {
     return decoded.decoded;
 }
 
-channels::Value clipboardContentOf(const CloudClipboardItem& item, const QByteArray& imageBytes) {
-    channels::ValueMap content;
-    if (item.isImage()) {
-        content.set("type", "image");
-        content.set("bytes", channels::Value(channels::ByteBuffer(imageBytes.begin(), imageBytes.end())));
-        content.set("mimeType", item.mimeType);
-    } else {
-        content.set("type", "text");
-        content.set("text", item.text);
-    }
-    return channels::Value(std::move(content));
-}
+using channels::input_method::ClipboardContent;
+using channels::input_method::WriteClipboardContent;
 
-bool answeredWritten(const channels::Value& answer) {
-    const channels::ValueMap* map = answer.asMap();
-    const channels::Value* written = map != nullptr ? map->find("written") : nullptr;
-    return written != nullptr && written->asBool().value_or(false);
+ClipboardContent clipboardContentOf(const CloudClipboardItem& item, const QByteArray& imageBytes) {
+    if (item.isImage()) {
+        return {.type = std::string(ClipboardContent::kImage),
+                .bytes = channels::ByteBuffer(imageBytes.begin(), imageBytes.end()),
+                .mimeType = item.mimeType};
+    }
+    return {.type = std::string(ClipboardContent::kText), .text = item.text};
 }
 
 }  // namespace
@@ -69,8 +64,7 @@ QCoro::Task<> CloudClipboardSync::syncCurrentDeviceClipboard() {
 // The chain outlives the controller: a step finds it gone and does nothing.
 QCoro::Task<> CloudClipboardSync::refreshStep(MountWatch watch) {
     if (!watch || !context_.state.hasAuthToken()) co_return;
-    const channels::MethodResponse response =
-        co_await context_.host.channel(HostChannel::macosClipboard).call("refresh", channels::Value());
+    const channels::MethodResponse response = co_await context_.host.exchange<channels::macos_clipboard::Refresh>();
     if (response.value() != nullptr) co_return;
     const std::string error = channels::debugText(response);
     kControllerLog.debug("clipboard sync failed: " + error);
@@ -107,11 +101,11 @@ QCoro::Task<> CloudClipboardSync::applyNewestRemoteClipboardItem(std::vector<Clo
         imageBytes = *decoded;
     }
     const MountWatch watch = context_.watch();
-    const channels::MethodResponse response = co_await context_.host.channel(HostChannel::inputMethod)
-                                                  .call("writeClipboardContent", clipboardContentOf(*newest, imageBytes));
+    const channels::MethodResponse response =
+        co_await context_.host.exchange<WriteClipboardContent>(clipboardContentOf(*newest, imageBytes));
     if (response.value() == nullptr) throw ClipboardHostCallFailed(channels::debugText(response));
     // A write the host did not confirm is tried again with the next list.
-    if (watch.ownerAlive() && answeredWritten(*response.value()))
+    if (watch.ownerAlive() && channels::readAnswer<WriteClipboardContent>(*response.value()).value.written)
         context_.state.lastAppliedRemoteClipboardKey = newest->id;
 }
 

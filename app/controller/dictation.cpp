@@ -2,6 +2,7 @@
 #include "app/controller/dictation.h"
 
 #include "base/qt/detach.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 namespace orvane::app::controller {
 
@@ -20,22 +21,15 @@ Dictation::Dictation(ControllerContext& context, AccountFlow& account, SignInFlo
 }
 
 QCoro::Task<std::optional<channels::Value>> Dictation::handleShortcutChannelCall(channels::MethodCall call) {
-    const channels::ValueMap* arguments = call.arguments.asMap();
-    if (call.method == "shortcutPressed") {
+    namespace shortcuts = channels::macos_shortcuts;
+    if (call.method == shortcuts::ShortcutPressed::kName) {
         const bool targetIsExternal =
-            arguments != nullptr && arguments->get("targetIsExternal").asBool().value_or(false);
+            channels::readArguments<shortcuts::ShortcutPressed>(call.arguments).value.targetIsExternal;
         co_await start.handleMacosVoiceShortcutPressed(targetIsExternal);
         co_return channels::Value(true);
     }
-    if (call.method == "voiceOverlayAction") {
-        std::string action;
-        if (arguments != nullptr) {
-            const channels::Value& value = arguments->get("action");
-            if (const std::string* text = value.asString())
-                action = *text;
-            else if (!value.isNull())
-                action = channels::debugText(value);
-        }
+    if (call.method == shortcuts::VoiceOverlayAction::kName) {
+        std::string action = channels::readArguments<shortcuts::VoiceOverlayAction>(call.arguments).value.action;
         co_return channels::Value(co_await handleVoiceOverlayAction(std::move(action)));
     }
     co_return std::nullopt;

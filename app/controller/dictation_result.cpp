@@ -8,6 +8,7 @@
 #include "app/services/monthly_usage_ledger.h"
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 namespace orvane::app::controller {
 namespace {
@@ -108,19 +109,13 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
 
 QCoro::Task<ExternalInsertResult> DictationResult::insertTextIntoMacosFocusedApp(std::string text) {
     if (!context_.state.dictation.externalTargetMode() || isBlank(text)) co_return ExternalInsertResult{};
-    const std::optional<channels::Value> answer =
-        co_await context_.host.call(HostChannel::macosShortcuts, "insertTextToFocusedApp",
-                                    mapOf("text", channels::Value(text)), "macos external insert");
-    if (!answer) co_return ExternalInsertResult{.message = "insertTextToFocusedApp failed"};
-    const channels::ValueMap& map = answer->asMapOrEmpty();
-    if (map.get("inserted").asBool().value_or(false)) co_return ExternalInsertResult{.inserted = true};
-    const channels::Value& rawMessage = map.get("message");
-    std::string message;
-    if (const std::string* textMessage = rawMessage.asString())
-        message = std::string(base::trimWhitespace(*textMessage));
-    else if (!rawMessage.isNull())
-        message = std::string(base::trimWhitespace(channels::debugText(rawMessage)));
-    if (map.get("requiresAccessibility").asBool().value_or(false))
+    using channels::macos_shortcuts::InsertTextToFocusedApp;
+    const channels::macos_shortcuts::InsertTextArguments arguments{text};
+    const auto answer = co_await context_.host.call<InsertTextToFocusedApp>(arguments, "macos external insert");
+    if (!answer) co_return ExternalInsertResult{.message = std::string(InsertTextToFocusedApp::kName) + " failed"};
+    if (answer->inserted) co_return ExternalInsertResult{.inserted = true};
+    const std::string message(base::trimWhitespace(answer->message.value_or(std::string())));
+    if (answer->requiresAccessibility)
         co_return ExternalInsertResult{.requiresAccessibility = true, .message = message};
     if (!message.empty()) kControllerLog.info("macos external insert skipped: " + message);
     co_return ExternalInsertResult{.message = message};

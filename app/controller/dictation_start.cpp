@@ -7,6 +7,7 @@
 #include "app/controller/voice_error_message.h"
 #include "app/role_tool_spec.h"
 #include "base/qt/detach.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 #include <QDir>
 
@@ -217,8 +218,8 @@ QCoro::Task<bool> DictationStart::checkOrRequestRecordingPermission(PermissionPr
 }
 
 QCoro::Task<bool> DictationStart::requestMacosMicrophonePermission() {
-    co_return co_await context_.host.callForTrue(HostChannel::macosShortcuts, "requestMicrophonePermission", {},
-                                                 "request macos microphone");
+    co_return co_await context_.host.callForTrue<channels::macos_shortcuts::RequestMicrophonePermission>(
+        "request macos microphone");
 }
 
 QCoro::Task<bool> DictationStart::ensureUsageQuotaAvailable() {

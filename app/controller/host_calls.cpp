@@ -26,35 +26,31 @@ channels::MethodChannel& HostCalls::channel(HostChannel which) {
     return inputMethod_;
 }
 
-// The channel stays valid across the await: the controller owns this object
-// and the calls it sends are answered without touching the channel.
-QCoro::Task<std::optional<channels::Value>> HostCalls::call(HostChannel which, std::string method,
-                                                            channels::Value arguments, std::string what) {
-    return callLoggingAs(which, std::move(method), std::move(arguments), what + " failed: ");
+channels::MethodChannel& HostCalls::channelNamed(std::string_view name) {
+    if (name == channels::kMacosShortcutsChannel) return macosShortcuts_;
+    if (name == channels::kLaunchIntentChannel) return launchIntent_;
+    if (name == channels::kMacosClipboardChannel) return macosClipboard_;
+    return inputMethod_;
 }
 
-QCoro::Task<std::optional<channels::Value>> HostCalls::callLoggingAs(HostChannel which, std::string method,
+// The channel stays valid across the await: the controller owns this object
+// and the calls it sends are answered without touching the channel.
+QCoro::Task<std::optional<channels::Value>> HostCalls::callValue(std::string_view channel, std::string_view method,
                                                                      channels::Value arguments,
                                                                      std::string failureLine) {
-    const channels::MethodResponse response = co_await channel(which).call(std::move(method), std::move(arguments));
+    const channels::MethodResponse response =
+        co_await channelNamed(channel).call(std::string(method), std::move(arguments));
     if (const channels::Value* value = response.value()) co_return *value;
     kControllerLog.debug(failureLine + channels::debugText(response));
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> HostCalls::callForTrue(HostChannel which, std::string method, channels::Value arguments,
-                                         std::string what) {
-    co_return isExactlyTrue(co_await call(which, std::move(method), std::move(arguments), std::move(what)));
+QCoro::Task<bool> HostCalls::isTrue(QCoro::Task<std::optional<bool>> pending) {
+    co_return (co_await std::move(pending)).value_or(false);
 }
 
-std::string trimmedText(const std::optional<channels::Value>& answer) {
-    if (!answer) return {};
-    const std::string* text = answer->asString();
-    return text == nullptr ? std::string() : std::string(base::trimWhitespace(*text));
-}
-
-bool isExactlyTrue(const std::optional<channels::Value>& answer) {
-    return answer && answer->asBool().value_or(false);
+std::string trimmedText(const std::optional<std::string>& answer) {
+    return answer ? std::string(base::trimWhitespace(*answer)) : std::string();
 }
 
 namespace {

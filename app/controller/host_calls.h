@@ -5,10 +5,12 @@
 #include "base/json_reader.h"
 #include "platform/channels/binary_messenger.h"
 #include "platform/channels/method_channel.h"
+#include "platform/channels/typed_method.h"
 #include "platform/channels/value.h"
 
 #include <QCoro/QCoroTask>
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +19,17 @@ namespace orvane::app::controller {
 
 enum class HostChannel { inputMethod, macosShortcuts, launchIntent, macosClipboard };
 
-// A host call that failed answers none, after one debug line "<what> failed: "
-// with the error; the caller then takes its own default. Arguments are never
-// logged ("configure" carries the access token).
+// A host call names its method by its type in the channel headers
+// (platform/channels/*_channel.h): the arguments are written and the answer
+// read by the method's contract, and what does not match it is traced. A call
+// that failed answers none, after one debug line "<what> failed: " with the
+// error; the caller then takes its own default. Arguments are never logged
+// ("configure" carries the access token).
+//
+// The calls are not coroutines themselves: the arguments are written before
+// anything waits. In a coroutine, pass a named argument struct, never a braced
+// one: GCC 12 destroys a braced aggregate temporary of a co_await expression
+// twice.
 //
 // Thread use: the main thread; the messenger outlives this object.
 class HostCalls {
@@ -28,26 +38,82 @@ public:
 
     channels::MethodChannel& channel(HostChannel which);
 
-    QCoro::Task<std::optional<channels::Value>> call(HostChannel which, std::string method,
-                                                     channels::Value arguments, std::string what);
+    template <class M>
+    QCoro::Task<std::optional<typename M::Result>> call(const typename M::Arguments& arguments, std::string what) {
+        return answerOf<M>(callValue(M::kChannel, M::kName, channels::encodeArguments<M>(arguments),
+                                         std::move(what) + " failed: "));
+    }
+    template <class M>
+    QCoro::Task<std::optional<typename M::Result>> call(std::string what) {
+        return call<M>(typename M::Arguments{}, std::move(what));
+    }
     // The same for the few calls whose failure line is worded otherwise:
     // `failureLine` is followed by the error.
-    QCoro::Task<std::optional<channels::Value>> callLoggingAs(HostChannel which, std::string method,
-                                                              channels::Value arguments, std::string failureLine);
+    template <class M>
+    QCoro::Task<std::optional<typename M::Result>> callLoggingAs(const typename M::Arguments& arguments,
+                                                                 std::string failureLine) {
+        return answerOf<M>(callValue(M::kChannel, M::kName, channels::encodeArguments<M>(arguments),
+                                         std::move(failureLine)));
+    }
+    // The answer with what of it did not match the contract, for the callers
+    // that tell a malformed answer from a default one.
+    template <class M>
+    QCoro::Task<std::optional<channels::Decoded<typename M::Result>>> callReading(
+        const typename M::Arguments& arguments, std::string what) {
+        return readingOf<M>(
+            callValue(M::kChannel, M::kName, channels::encodeArguments<M>(arguments), std::move(what) + " failed: "));
+    }
     // True only when the host answered exactly true.
-    QCoro::Task<bool> callForTrue(HostChannel which, std::string method, channels::Value arguments,
-                                  std::string what);
+    template <class M>
+        requires std::same_as<typename M::Result, bool>
+    QCoro::Task<bool> callForTrue(const typename M::Arguments& arguments, std::string what) {
+        return isTrue(call<M>(arguments, std::move(what)));
+    }
+    template <class M>
+        requires std::same_as<typename M::Result, bool>
+    QCoro::Task<bool> callForTrue(std::string what) {
+        return callForTrue<M>(typename M::Arguments{}, std::move(what));
+    }
+    // The response as it came, for the callers that report a failure
+    // themselves; read a value with channels::readAnswer<M>.
+    template <class M>
+    QCoro::Task<channels::MethodResponse> exchange(const typename M::Arguments& arguments) {
+        return channelNamed(M::kChannel).call(std::string(M::kName), channels::encodeArguments<M>(arguments));
+    }
+    template <class M>
+    QCoro::Task<channels::MethodResponse> exchange() {
+        return exchange<M>(typename M::Arguments{});
+    }
 
 private:
+    channels::MethodChannel& channelNamed(std::string_view name);
+    QCoro::Task<std::optional<channels::Value>> callValue(std::string_view channel, std::string_view method,
+                                                              channels::Value arguments, std::string failureLine);
+
+    template <class M>
+    static QCoro::Task<std::optional<typename M::Result>> answerOf(
+        QCoro::Task<std::optional<channels::Value>> pending) {
+        const std::optional<channels::Value> answer = co_await std::move(pending);
+        if (!answer) co_return std::nullopt;
+        co_return channels::readAnswer<M>(*answer).value;
+    }
+    template <class M>
+    static QCoro::Task<std::optional<channels::Decoded<typename M::Result>>> readingOf(
+        QCoro::Task<std::optional<channels::Value>> pending) {
+        const std::optional<channels::Value> answer = co_await std::move(pending);
+        if (!answer) co_return std::nullopt;
+        co_return channels::readAnswer<M>(*answer);
+    }
+    static QCoro::Task<bool> isTrue(QCoro::Task<std::optional<bool>> pending);
+
     channels::MethodChannel inputMethod_;
     channels::MethodChannel macosShortcuts_;
     channels::MethodChannel launchIntent_;
     channels::MethodChannel macosClipboard_;
 };
 
-// The answer as text, trimmed: a text answer, else empty.
-std::string trimmedText(const std::optional<channels::Value>& answer);
-bool isExactlyTrue(const std::optional<channels::Value>& answer);
+// The text answer trimmed; empty when there was none.
+std::string trimmedText(const std::optional<std::string>& answer);
 // The answer as JSON, for the records that read host maps; bytes and typed
 // lists become arrays of numbers.
 base::Json jsonFromValue(const channels::Value& value);

@@ -3,15 +3,18 @@
 
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
+#include "platform/channels/launch_intent_channel.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 namespace orvane::app::controller {
 
 QCoro::Task<std::optional<channels::Value>> HostEvents::handleMacosShortcutMethodCall(channels::MethodCall call) {
-    if (call.method == "shortcutCaptureChanged") {
+    namespace shortcuts = channels::macos_shortcuts;
+    if (call.method == shortcuts::ShortcutCaptureChanged::kName) {
         parts_.shortcuts.previewCapture(call.arguments);
         co_return channels::Value(true);
     }
-    if (call.method == "statusItemAction") {
+    if (call.method == shortcuts::StatusItemAction::kName) {
         co_await handleMacosStatusItemAction(std::move(call.arguments));
         co_return channels::Value(true);
     }
@@ -19,7 +22,7 @@ QCoro::Task<std::optional<channels::Value>> HostEvents::handleMacosShortcutMetho
 }
 
 std::optional<channels::Value> HostEvents::handleLaunchIntentMethodCall(const channels::MethodCall& call) {
-    if (call.method != "launchAction") return std::nullopt;
+    if (call.method != channels::launch_intent::LaunchAction::kName) return std::nullopt;
     const std::string text(base::trimWhitespace(textOf(call.arguments)));
     if (text == LaunchActions::kDrainRequest)
         base::detach(parts_.launchActions.consumeLaunchIntentAction());
@@ -30,8 +33,9 @@ std::optional<channels::Value> HostEvents::handleLaunchIntentMethodCall(const ch
 
 QCoro::Task<> HostEvents::handleMacosStatusItemAction(channels::Value arguments) {
     if (!context_.mounted()) co_return;
-    const channels::ValueMap* map = arguments.asMap();
-    std::string action(base::trimWhitespace(textOf(map != nullptr ? map->get("action") : arguments)));
+    // A plain text is taken for the action too.
+    const auto read = channels::readArguments<channels::macos_shortcuts::StatusItemAction>(arguments);
+    std::string action(base::trimWhitespace(read.refusedWhole() ? textOf(arguments) : read.value.action));
     if (action.empty()) co_return;
     const MountWatch watch = context_.watch();
     if (!context_.state.privacyConsentAccepted) {

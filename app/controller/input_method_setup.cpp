@@ -5,6 +5,7 @@
 #include "app/pinyin_scheme.h"
 #include "base/qt/sleep.h"
 #include "base/unicode_text.h"
+#include "platform/channels/input_method_channel.h"
 
 #include <algorithm>
 #include <array>
@@ -12,24 +13,17 @@
 namespace orvane::app::controller {
 namespace {
 
-constexpr std::array<std::string_view, 5> kInputOptionNames = {
-    "shiftTogglesLanguage", "chinesePunctuation", "numberSelectsCandidates", "bracketControlsCandidates",
-    "enterCommitsRawPinyin"};
+namespace im = channels::input_method;
 
 constexpr std::string_view kInstallFailedNotice = "输入法组件安装失败，请重新构建后再试";
 
-MacosInputMethodSetupState setupStateOf(const std::optional<channels::Value>& answer) {
-    return MacosInputMethodSetupState::fromMap(answer ? jsonFromValue(*answer) : base::Json());
+MacosInputMethodSetupState setupStateOf(const std::optional<im::InputMethodStatus>& answer) {
+    return answer ? MacosInputMethodSetupState::fromStatus(*answer) : MacosInputMethodSetupState{};
 }
 
 // The host's own words when it gives a reason, else ours.
-std::string installFailureNotice(const std::optional<channels::Value>& answer) {
-    const channels::ValueMap* map = answer ? answer->asMap() : nullptr;
-    const channels::Value* message = map != nullptr ? map->find("message") : nullptr;
-    std::string text;
-    if (message != nullptr && !message->isNull())
-        text = message->asString() != nullptr ? *message->asString() : channels::debugText(*message);
-    text = std::string(base::trimWhitespace(text));
+std::string installFailureNotice(const std::optional<im::InputMethodStatus>& answer) {
+    const std::string text(base::trimWhitespace(answer ? answer->message.value_or(std::string()) : std::string()));
     return text.empty() ? std::string(kInstallFailedNotice) : text;
 }
 
@@ -61,8 +55,7 @@ QCoro::Task<MacosInputMethodSetupState> InputMethodSetup::prepareMacosInputMetho
     MacosInputMethodSetupState state = co_await setup_.getMacosInputMethodSetupState();
     if (!watch) co_return state;
     if (!state.isReady()) {
-        const auto prepared = co_await context_.host.call(HostChannel::inputMethod, "prepareInputMethod", {},
-                                                          "prepare macos input source");
+        const auto prepared = co_await context_.host.call<im::PrepareInputMethod>("prepare macos input source");
         if (!watch) co_return state;
         if (prepared) state = setupStateOf(prepared);
     }
@@ -73,7 +66,7 @@ QCoro::Task<MacosInputMethodSetupState> InputMethodSetup::prepareMacosInputMetho
         if (!watch) co_return state;
     }
     if (!state.isReady()) {
-        co_await context_.host.call(HostChannel::inputMethod, "selectInputMethod", {}, "prepare macos input method");
+        co_await context_.host.call<im::SelectInputMethod>("prepare macos input method");
         if (!watch) co_return state;
         state = co_await pollUntilReady(state);
         if (!watch) co_return state;
@@ -91,8 +84,8 @@ QCoro::Task<MacosInputMethodSetupState> InputMethodSetup::pollUntilReady(MacosIn
         state = co_await setup_.getMacosInputMethodSetupState();
         if (!watch) co_return state;
         if (poll == kReselectAfterPoll && !state.isReady()) {
-            co_await context_.host.callLoggingAs(HostChannel::inputMethod, "selectInputMethod", {},
-                                                 "retry macos input method activation failed: ");
+            co_await context_.host.callLoggingAs<im::SelectInputMethod>(
+                channels::NoArguments(), "retry macos input method activation failed: ");
             if (!watch) co_return state;
         }
     }
@@ -101,8 +94,7 @@ QCoro::Task<MacosInputMethodSetupState> InputMethodSetup::pollUntilReady(MacosIn
 
 QCoro::Task<bool> InputMethodSetup::installMacosInputMethod() {
     const MountWatch watch = context_.watch();
-    const auto answer = co_await context_.host.call(HostChannel::inputMethod, "installInputMethod", {},
-                                                    "install macos input method");
+    const auto answer = co_await context_.host.call<im::InstallInputMethod>("install macos input method");
     const MacosInputMethodSetupState state = setupStateOf(answer);
     const bool installed = state.installed || state.available;
     if (!watch) co_return installed;
@@ -112,35 +104,26 @@ QCoro::Task<bool> InputMethodSetup::installMacosInputMethod() {
 }
 
 QCoro::Task<> InputMethodSetup::setMacosInputPreference(std::string key, bool enabled) {
-    if (std::find(kInputOptionNames.begin(), kInputOptionNames.end(), key) == kInputOptionNames.end()) co_return;
+    if (im::InputPreferences::optionNamed(key) == nullptr) co_return;
     const MountWatch watch = context_.watch();
-    channels::ValueMap arguments;
-    arguments.set("key", key);
-    arguments.set("enabled", enabled);
-    const auto answer = co_await context_.host.call(HostChannel::inputMethod, "setInputPreference",
-                                                    channels::Value(std::move(arguments)),
-                                                    "save desktop input preference");
+    const im::InputPreferenceArguments arguments{.key = key, .enabled = enabled};
+    const auto answer =
+        co_await context_.host.call<im::SetInputPreference>(arguments, "save desktop input preference");
     if (!watch) co_return;
-    const channels::ValueMap* map = answer ? answer->asMap() : nullptr;
-    const channels::Value* saved = map != nullptr ? map->find("saved") : nullptr;
-    if (saved == nullptr || !saved->asBool().value_or(false)) {
+    if (!answer || !answer->saved) {
         context_.showAppError("输入偏好保存失败，请稍后重试", true);
         co_return;
     }
-    // A host that sends the options beside "saved" rather than under
-    // "preferences" is read whole.
-    const channels::Value* preferences = map->find("preferences");
-    const MacosInputPreferences options = MacosInputPreferences::fromPlatformMap(
-        jsonFromValue(preferences != nullptr && preferences->asMap() != nullptr ? *preferences : *answer));
+    const MacosInputPreferences options = answer->preferences;
     context_.update([&](VoiceTypingHomeState& s) { s.macosInputPreferences = options; });
 }
 
 QCoro::Task<> InputMethodSetup::setMacosPinyinInputScheme(std::string scheme) {
     if (!isKnownScheme(scheme) || scheme == context_.state.macosPinyinInputScheme) co_return;
     const MountWatch watch = context_.watch();
-    const bool saved = co_await context_.host.callForTrue(HostChannel::inputMethod, "setPinyinInputScheme",
-                                                          mapOf("scheme", channels::Value(scheme)),
-                                                          "save desktop pinyin input scheme");
+    const im::SchemeArguments arguments{scheme};
+    const bool saved =
+        co_await context_.host.callForTrue<im::SetPinyinInputScheme>(arguments, "save desktop pinyin input scheme");
     if (!watch) co_return;
     if (!saved) {
         context_.showAppError("拼音方案保存失败，请稍后重试", true);
@@ -154,19 +137,16 @@ QCoro::Task<> InputMethodSetup::openInputMethodSettings() {
     const MountWatch watch = context_.watch();
     co_await installMacosInputMethod();
     if (!watch) co_return;
-    const bool opened = co_await context_.host.callForTrue(HostChannel::inputMethod, "openInputMethodSettings", {},
-                                                           "open input method settings");
+    const bool opened = co_await context_.host.callForTrue<im::OpenInputMethodSettings>("open input method settings");
     if (watch && !opened) context_.showAppError("无法打开系统输入法设置", true);
 }
 
 QCoro::Task<bool> InputMethodSetup::isInputMethodEnabled() {
-    co_return co_await context_.host.callForTrue(HostChannel::inputMethod, "isInputMethodEnabled", {},
-                                                 "check input method enabled");
+    co_return co_await context_.host.callForTrue<im::IsInputMethodEnabled>("check input method enabled");
 }
 
 QCoro::Task<bool> InputMethodSetup::isInputMethodSelected() {
-    co_return co_await context_.host.callForTrue(HostChannel::inputMethod, "isInputMethodSelected", {},
-                                                 "check input method selected");
+    co_return co_await context_.host.callForTrue<im::IsInputMethodSelected>("check input method selected");
 }
 
 }  // namespace orvane::app::controller

@@ -45,8 +45,8 @@ QCoro::Task<> LaunchActions::pullWhileRequested() {
     do {
         context_.state.launchActionConsumeRequested = false;
         while (acceptsActions()) {
-            const std::optional<channels::Value> answer = co_await context_.host.call(
-                HostChannel::launchIntent, "consumeLaunchAction", {}, "launch intent consume");
+            const std::optional<std::string> answer =
+                co_await context_.host.call<channels::launch_intent::ConsumeLaunchAction>("launch intent consume");
             if (!watch.ownerAlive() || !answer) co_return;
             const std::string text = trimmedText(answer);
             if (text.empty() || !context_.mounted()) break;

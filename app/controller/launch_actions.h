@@ -15,6 +15,7 @@
 #include "app/controller/dictation_stop.h"
 #include "app/controller/setup_guide_entry.h"
 #include "app/controller/sign_in_flow.h"
+#include "platform/channels/launch_intent_channel.h"
 
 #include <QCoro/QCoroTask>
 
@@ -35,7 +36,7 @@ public:
         SignInFlow& signIn;
     };
 
-    static constexpr std::string_view kDrainRequest = "__drain_launch_actions__";
+    static constexpr std::string_view kDrainRequest = channels::launch_intent::kDrainLaunchActions;
 
     LaunchActions(ControllerContext& context, Operations operations) : context_(context), ops_(operations) {}
 

@@ -2,15 +2,22 @@
 #include "app/controller/macos_permissions.h"
 
 #include "base/qt/sleep.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 namespace orvane::app::controller {
 namespace {
 
 struct PaneSpec {
-    const char* method;
     const char* what;
     const char* failureNotice;
 };
+
+// Not a coroutine: the pane's method is chosen before anything waits.
+QCoro::Task<bool> openPane(HostCalls& host, bool accessibility, std::string what) {
+    if (accessibility)
+        return host.callForTrue<channels::macos_shortcuts::OpenAccessibilitySettings>(std::move(what));
+    return host.callForTrue<channels::macos_shortcuts::OpenMicrophoneSettings>(std::move(what));
+}
 
 }  // namespace
 
@@ -36,12 +43,10 @@ QCoro::Task<> MacosPermissions::refreshPermission(Permission permission) {
 
 QCoro::Task<> MacosPermissions::openSettingsPane(Permission permission) {
     const PaneSpec pane = permission == Permission::accessibility
-                              ? PaneSpec{"openAccessibilitySettings", "open macos accessibility settings",
-                                         "无法打开辅助功能设置"}
-                              : PaneSpec{"openMicrophoneSettings", "open macos microphone settings",
-                                         "无法打开麦克风设置"};
+                              ? PaneSpec{"open macos accessibility settings", "无法打开辅助功能设置"}
+                              : PaneSpec{"open macos microphone settings", "无法打开麦克风设置"};
     const MountWatch watch = context_.watch();
-    const bool opened = co_await context_.host.callForTrue(HostChannel::macosShortcuts, pane.method, {}, pane.what);
+    const bool opened = co_await openPane(context_.host, permission == Permission::accessibility, pane.what);
     if (!watch) co_return;
     if (!opened) context_.showAppError(pane.failureNotice, true);
     co_await base::sleepFor(context_.scheduler, kRecheckDelay);

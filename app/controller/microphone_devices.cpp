@@ -3,6 +3,7 @@
 
 #include "app/controller/controller_log.h"
 #include "base/unicode_text.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 #include <algorithm>
 #include <set>
@@ -62,27 +63,23 @@ std::optional<AudioInputDeviceOption> findAudioInputDevice(std::string_view id,
 
 QCoro::Task<std::vector<AudioInputDeviceOption>> MicrophoneDevices::loadMacosAudioInputDevices() {
     const std::vector<audio::AudioInputDevice> recorded = co_await context_.recorder.listInputDevices();
-    const std::optional<channels::Value> answer =
-        co_await context_.host.call(HostChannel::macosShortcuts, "listAudioInputDeviceUIDs", channels::Value(),
-                                    "load native macos input device ids");
+    const std::optional<std::vector<std::string>> answer =
+        co_await context_.host.call<channels::macos_shortcuts::ListAudioInputDeviceUIDs>(
+            "load native macos input device ids");
     std::optional<std::vector<std::string>> hostIds;
     if (answer) {
         hostIds.emplace();
-        if (const channels::ValueList* list = answer->asList()) {
-            for (const channels::Value& item : *list) {
-                const std::string* text = item.asString();
-                if (text == nullptr) continue;
-                std::string id = trimmed(*text);
-                if (!id.empty()) hostIds->push_back(std::move(id));
-            }
+        for (const std::string& text : *answer) {
+            std::string id = trimmed(text);
+            if (!id.empty()) hostIds->push_back(std::move(id));
         }
     }
     co_return filterAudioInputDevices(recorded, hostIds);
 }
 
 QCoro::Task<std::string> MicrophoneDevices::defaultMacosAudioInputDeviceId() {
-    co_return trimmedText(co_await context_.host.call(HostChannel::macosShortcuts, "defaultAudioInputDeviceUID",
-                                                      channels::Value(), "load default macos input device id"));
+    co_return trimmedText(co_await context_.host.call<channels::macos_shortcuts::DefaultAudioInputDeviceUID>(
+        "load default macos input device id"));
 }
 
 QCoro::Task<RecordInputDevice> MicrophoneDevices::selectedRecordInputDevice() {

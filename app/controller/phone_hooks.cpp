@@ -4,6 +4,7 @@
 #include "app/controller/controller_log.h"
 #include "app/controller/tool_workflow.h"
 #include "base/qt/shared_promise.h"
+#include "platform/channels/input_method_channel.h"
 
 #include <array>
 
@@ -64,9 +65,8 @@ void PhoneHooks::confirmOhosFullExperienceMode() {
 
 QCoro::Task<bool> PhoneHooks::showInputMethodPicker() {
     const MountWatch watch = context_.watch();
-    const std::optional<channels::Value> answer = co_await context_.host.call(
-        HostChannel::inputMethod, "showInputMethodPicker", {}, "show input method picker");
-    const bool shown = isExactlyTrue(answer);
+    const bool shown =
+        co_await context_.host.callForTrue<channels::input_method::ShowInputMethodPicker>("show input method picker");
     if (watch && !shown) showPickerFailure(context_);
     co_return shown;
 }

@@ -3,6 +3,8 @@
 
 #include "app/controller/controller_log.h"
 #include "base/qt/detach.h"
+#include "platform/channels/input_method_channel.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 #include <array>
 #include <chrono>
@@ -13,11 +15,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kPinyinSchemes = {"full_pinyin", "double_pinyin_flypy",
                                                             "double_pinyin_natural", "double_pinyin_microsoft"};
 
-base::Json mapJsonOf(const std::optional<channels::Value>& answer) {
-    if (!answer || answer->asMap() == nullptr) return base::Json::object();
-    return jsonFromValue(*answer);
-}
-
 // Kept out of the coroutine: gcc cannot initialise literal temporaries in its frame.
 void showRegistrationNotice(ControllerContext& context, bool registered, std::int64_t count) {
     if (registered) {
@@ -25,6 +22,12 @@ void showRegistrationNotice(ControllerContext& context, bool registered, std::in
         return;
     }
     context.showAppError(count <= 0 ? "快捷键注册失败，请换一个组合" : "部分快捷键注册失败，请调整冲突的组合键", true);
+}
+
+channels::macos_shortcuts::ShortcutList registrationListOf(const std::vector<MacosVoiceShortcutConfig>& list) {
+    channels::macos_shortcuts::ShortcutList shortcuts;
+    for (const MacosVoiceShortcutConfig& shortcut : list) shortcuts.shortcuts.push_back(shortcut.toRegistrationMap());
+    return shortcuts;
 }
 
 void showRegistrationFailure(ControllerContext& context, bool countMalformed, Notify notify) {
@@ -35,14 +38,14 @@ void showRegistrationFailure(ControllerContext& context, bool countMalformed, No
 }  // namespace
 
 QCoro::Task<MacosInputMethodSetupState> SetupGuide::getMacosInputMethodSetupState() {
-    const auto answer = co_await context_.host.call(HostChannel::inputMethod, "isInputMethodInstalled", {},
-                                                    "check macos input method state");
-    co_return MacosInputMethodSetupState::fromMap(mapJsonOf(answer));
+    const auto answer = co_await context_.host.call<channels::input_method::IsInputMethodInstalled>(
+        "check macos input method state");
+    co_return answer ? MacosInputMethodSetupState::fromStatus(*answer) : MacosInputMethodSetupState{};
 }
 
 QCoro::Task<std::string> SetupGuide::getMacosPinyinInputScheme() {
-    const auto answer = co_await context_.host.call(HostChannel::inputMethod, "getPinyinInputScheme", {},
-                                                    "load desktop pinyin input scheme");
+    const auto answer =
+        co_await context_.host.call<channels::input_method::GetPinyinInputScheme>("load desktop pinyin input scheme");
     const std::string scheme = trimmedText(answer);
     for (const std::string_view known : kPinyinSchemes)
         if (scheme == known) co_return scheme;
@@ -57,10 +60,9 @@ QCoro::Task<> SetupGuide::refreshMacosPinyinInputScheme() {
 }
 
 QCoro::Task<MacosInputPreferences> SetupGuide::getMacosInputPreferences() {
-    const auto answer = co_await context_.host.call(HostChannel::inputMethod, "getInputPreferences", {},
-                                                    "load desktop input preferences");
-    if (!answer || answer->asMap() == nullptr) co_return MacosInputPreferences{};
-    co_return MacosInputPreferences::fromPlatformMap(jsonFromValue(*answer));
+    const auto answer =
+        co_await context_.host.call<channels::input_method::GetInputPreferences>("load desktop input preferences");
+    co_return answer.value_or(MacosInputPreferences{});
 }
 
 QCoro::Task<> SetupGuide::refreshMacosInputPreferences() {
@@ -71,13 +73,13 @@ QCoro::Task<> SetupGuide::refreshMacosInputPreferences() {
 }
 
 QCoro::Task<bool> SetupGuide::checkMacosAccessibilityPermission() {
-    co_return co_await context_.host.callForTrue(HostChannel::macosShortcuts, "checkAccessibilityPermission", {},
-                                                 "check macos accessibility");
+    co_return co_await context_.host.callForTrue<channels::macos_shortcuts::CheckAccessibilityPermission>(
+        "check macos accessibility");
 }
 
 QCoro::Task<bool> SetupGuide::checkMacosMicrophonePermission() {
-    co_return co_await context_.host.callForTrue(HostChannel::macosShortcuts, "checkMicrophonePermission", {},
-                                                 "check macos microphone");
+    co_return co_await context_.host.callForTrue<channels::macos_shortcuts::CheckMicrophonePermission>(
+        "check macos microphone");
 }
 
 QCoro::Task<> SetupGuide::refreshMacosRuntimePermissions() {
@@ -160,25 +162,18 @@ QCoro::Task<bool> SetupGuide::registerMacosVoiceShortcuts(std::vector<MacosVoice
     const MountWatch watch = context_.watch();
     const std::vector<MacosVoiceShortcutConfig> normalized =
         MacosVoiceShortcutConfig::normalizeList(list, context_.now());
-    channels::ValueList shortcuts;
-    for (const MacosVoiceShortcutConfig& shortcut : normalized)
-        shortcuts.push_back(valueFromJson(shortcut.toRegistrationArguments()));
-    const auto answer =
-        co_await context_.host.call(HostChannel::macosShortcuts, "registerVoiceShortcuts",
-                                    mapOf("shortcuts", channels::Value(std::move(shortcuts))),
-                                    "register macos shortcut");
-    const channels::ValueMap* map = answer ? answer->asMap() : nullptr;
-    const channels::Value* countValue = map != nullptr ? map->find("registeredCount") : nullptr;
-    const bool countMalformed = countValue != nullptr && !countValue->asInt64();
-    if (map == nullptr || countMalformed) {
+    const channels::macos_shortcuts::ShortcutList shortcuts = registrationListOf(normalized);
+    const auto answer = co_await context_.host.callReading<channels::macos_shortcuts::RegisterVoiceShortcuts>(
+        shortcuts, "register macos shortcut");
+    const bool countMalformed = answer && answer->hasProblemAt("registeredCount");
+    if (!answer || answer->refusedWhole() || countMalformed) {
         if (!watch) co_return false;
         context_.update([](VoiceTypingHomeState& s) { s.macosVoiceShortcutsRegistered = false; });
         showRegistrationFailure(context_, countMalformed, notify);
         co_return false;
     }
-    const channels::Value* registeredValue = map->find("registered");
-    const bool registered = registeredValue != nullptr && registeredValue->asBool().value_or(false);
-    const std::int64_t count = countValue != nullptr ? *countValue->asInt64() : (registered ? 1 : 0);
+    const bool registered = answer->value.registered;
+    const std::int64_t count = answer->value.registeredCount.value_or(registered ? 1 : 0);
     if (!watch) co_return registered;
     context_.update([&](VoiceTypingHomeState& s) {
         s.macosVoiceShortcuts = normalized;

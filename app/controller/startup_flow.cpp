@@ -7,6 +7,8 @@
 #include "app/services/custom_phrase_list.h"
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
+#include "platform/channels/input_method_channel.h"
+#include "platform/channels/launch_intent_channel.h"
 
 #include <QString>
 
@@ -297,6 +299,21 @@ void StartupFlow::startPostPrivacyServices(std::optional<AuthSession> session) {
     base::detach(context_.operations.consumeLaunchIntentAction());
 }
 
+namespace {
+
+// The host's description by the keys the start report reads, each trimmed.
+std::map<std::string, std::string> deviceInfoMap(const channels::input_method::DeviceInfo& device) {
+    std::map<std::string, std::string> info;
+    info["deviceName"] = std::string(base::trimWhitespace(device.deviceName));
+    info["deviceModel"] = std::string(base::trimWhitespace(device.deviceModel));
+    info["manufacturer"] = std::string(base::trimWhitespace(device.manufacturer));
+    info["osVersion"] = std::string(base::trimWhitespace(device.osVersion));
+    info["installChannel"] = std::string(base::trimWhitespace(device.installChannel));
+    return info;
+}
+
+}  // namespace
+
 bool StartupFlow::isPlaceholderDeviceValue(std::string_view value) {
     std::string lowered(base::trimWhitespace(value));
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
@@ -305,20 +322,15 @@ bool StartupFlow::isPlaceholderDeviceValue(std::string_view value) {
 }
 
 QCoro::Task<std::map<std::string, std::string>> StartupFlow::resolveNativeDeviceInfo() {
-    const auto answer =
-        co_await context_.host.callLoggingAs(HostChannel::inputMethod, "getDeviceInfo", {},
-                                             "native device info unavailable: ");
+    const auto answer = co_await context_.host.exchange<channels::input_method::GetDeviceInfo>();
     std::map<std::string, std::string> info;
-    const channels::ValueMap* map = answer ? answer->asMap() : nullptr;
-    if (map == nullptr) co_return info;
-    for (const char* key : {"deviceName", "deviceModel", "manufacturer", "osVersion", "installChannel"}) {
-        const channels::Value* value = map->find(key);
-        std::string text;
-        if (value != nullptr && !value->isNull())
-            text = value->asString() != nullptr ? *value->asString() : channels::debugText(*value);
-        info[key] = std::string(base::trimWhitespace(text));
+    if (!answer.value()) {
+        kControllerLog.debug("native device info unavailable: " + channels::debugText(answer));
+        co_return info;
     }
-    co_return info;
+    const auto read = channels::readAnswer<channels::input_method::GetDeviceInfo>(*answer.value());
+    if (read.refusedWhole()) co_return info;
+    co_return deviceInfoMap(read.value);
 }
 
 QCoro::Task<> StartupFlow::reportAppStartup() {
@@ -403,8 +415,8 @@ void StartupFlow::didResume() {
 }
 
 QCoro::Task<bool> StartupFlow::openExternalUrl(std::string url) {
-    co_return co_await context_.host.callForTrue(HostChannel::launchIntent, "openUrl",
-                                                 mapOf("url", std::move(url)), "open external url");
+    const channels::launch_intent::UrlArguments arguments{std::move(url)};
+    co_return co_await context_.host.callForTrue<channels::launch_intent::OpenUrl>(arguments, "open external url");
 }
 
 }  // namespace orvane::app::controller

@@ -5,6 +5,7 @@
 #include "app/controller/controller_log.h"
 #include "app/services/custom_phrase_list.h"
 #include "base/unicode_text.h"
+#include "platform/channels/input_method_channel.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -14,22 +15,14 @@ namespace {
 
 constexpr const char* kUnreadableMessage = "当前系统未开放用户词典访问";
 
-// Any value in its text form, trimmed; absent or null gives the empty text.
-std::string messageText(const base::Json& answer) {
-    const auto found = answer.find("message");
-    if (found == answer.end() || found->is_null()) return {};
-    const std::string text = found->is_string() ? found->get<std::string>() : found->dump();
-    return std::string(base::trimWhitespace(text));
-}
-
 }  // namespace
 
-std::vector<CustomPhraseEntry> SystemPhrases::systemPhraseList(const base::Json& entries) {
+std::vector<CustomPhraseEntry> SystemPhrases::systemPhraseList(
+    const std::vector<channels::input_method::SystemPhrase>& entries) {
     std::vector<CustomPhraseEntry> list;
-    if (!entries.is_array()) return list;
-    for (const base::Json& element : entries) {
+    for (const channels::input_method::SystemPhrase& element : entries) {
         if (list.size() == kSystemPhraseCap) break;
-        CustomPhraseEntry entry = CustomPhraseEntry::fromJson(element);
+        CustomPhraseEntry entry{std::string(base::trimWhitespace(element.text)), base::removeWhitespace(element.code)};
         if (entry.text.empty()) continue;
         if (std::any_of(list.begin(), list.end(), [&](const CustomPhraseEntry& taken) { return taken.text == entry.text; }))
             continue;
@@ -43,16 +36,15 @@ QCoro::Task<> SystemPhrases::refreshSystemPhrases() {
     if (s.systemPhrasesLoading) co_return;
     const MountWatch watch = context_.watch();
     context_.update([](VoiceTypingHomeState& state) { state.systemPhrasesLoading = true; });
-    const std::optional<channels::Value> answer = co_await context_.host.callLoggingAs(
-        HostChannel::inputMethod, "getSystemPhrases", channels::Value(), "system phrases read failed: ");
+    const auto answer = co_await context_.host.callReading<channels::input_method::GetSystemPhrases>(
+        channels::NoArguments(), "system phrases read");
     if (!watch) co_return;
     try {
         if (!answer) throw std::runtime_error("no answer");
-        const base::Json json = jsonFromValue(*answer);
-        if (!json.is_object()) throw std::runtime_error("the answer is not a map");
-        std::vector<CustomPhraseEntry> list = systemPhraseList(json.value("entries", base::Json()));
-        const bool available = json.value("available", base::Json()) == base::Json(true);
-        std::string message = messageText(json);
+        if (answer->refusedWhole()) throw std::runtime_error("the answer is not a map");
+        std::vector<CustomPhraseEntry> list = systemPhraseList(answer->value.entries);
+        const bool available = answer->value.available;
+        std::string message(base::trimWhitespace(answer->value.message));
         context_.update([&](VoiceTypingHomeState& state) {
             state.systemPhrases = std::move(list);
             state.systemPhrasesAvailable = available;

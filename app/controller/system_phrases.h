@@ -4,6 +4,7 @@
 
 #include "app/controller/controller_context.h"
 #include "app/controller/custom_phrases.h"
+#include "platform/channels/input_method_channel.h"
 
 #include <QCoro/QCoroTask>
 
@@ -26,7 +27,8 @@ public:
     static constexpr std::size_t kSystemPhraseCap = 100;
     // The host's entries: blanks and repeats of exactly the same text
     // skipped, at most 100.
-    static std::vector<CustomPhraseEntry> systemPhraseList(const base::Json& entries);
+    static std::vector<CustomPhraseEntry> systemPhraseList(
+        const std::vector<channels::input_method::SystemPhrase>& entries);
 
 private:
     ControllerContext& context_;

@@ -9,12 +9,12 @@
 namespace orvane::app::controller {
 namespace {
 
+using channels::macos_shortcuts::CaptureAnswer;
+
 // The capture answer's "message": its text, trimmed; "快捷键不可用" when it is missing.
-std::string refusalMessageOf(const base::Json& answer) {
-    const auto found = answer.find("message");
-    if (found == answer.end() || found->is_null()) return "快捷键不可用";
-    const std::string text = found->is_string() ? found->get<std::string>() : found->dump();
-    return std::string(base::trimWhitespace(text));
+std::string refusalMessageOf(const CaptureAnswer& answer) {
+    if (!answer.message) return "快捷键不可用";
+    return std::string(base::trimWhitespace(*answer.message));
 }
 
 }  // namespace
@@ -49,16 +49,18 @@ void VoiceShortcutCapture::clearCapture() {
 }
 
 void VoiceShortcutCapture::previewCapture(const channels::Value& arguments) {
-    const channels::ValueMap* map = arguments.asMap();
-    const std::string label(base::trimWhitespace(textOf(map != nullptr ? map->get("label") : arguments)));
+    const channels::Decoded<channels::ShortcutMap> preview =
+        channels::readArguments<channels::macos_shortcuts::ShortcutCaptureChanged>(arguments);
+    const std::string label(base::trimWhitespace(
+        preview.refusedWhole() ? textOf(arguments) : preview.value.label.value_or(std::string())));
     if (!context_.mounted() || !context_.state.editingMacosVoiceShortcutId) return;
-    if (map == nullptr) {
+    if (preview.refusedWhole()) {
         context_.update([&](VoiceTypingHomeState& s) { s.macosShortcutCaptureLabel = label; });
         return;
     }
     const std::string captureKey = *context_.state.editingMacosVoiceShortcutId;
     const MacosVoiceShortcutConfig candidate =
-        MacosVoiceShortcutConfig::fromNativeMap(jsonFromValue(arguments), candidateIdFor(captureKey));
+        MacosVoiceShortcutConfig::fromNativeMap(preview, candidateIdFor(captureKey));
     const bool duplicate = isDuplicate(candidate, captureKey);
     context_.update([&](VoiceTypingHomeState& s) {
         s.macosShortcutCaptureLabel = label;
@@ -78,8 +80,8 @@ QCoro::Task<> VoiceShortcutCapture::captureShortcut(std::optional<std::string> e
     });
     const MountWatch watch = context_.watch();
     // The host holds this call open for as long as the user takes.
-    const std::optional<channels::Value> answer =
-        co_await context_.host.call(HostChannel::macosShortcuts, "captureVoiceShortcut", {}, "capture macos shortcut");
+    const auto answer = co_await context_.host.callReading<channels::macos_shortcuts::CaptureVoiceShortcut>(
+        channels::NoArguments(), "capture macos shortcut");
     if (!watch) co_return;
     if (!answer) {
         clearCapture();
@@ -87,23 +89,24 @@ QCoro::Task<> VoiceShortcutCapture::captureShortcut(std::optional<std::string> e
         co_return;
     }
     if (context_.state.editingMacosVoiceShortcutId != captureKey) co_return;
-    if (!answer->isNull() && answer->asMap() == nullptr) {
-        failCapture("the capture answer is not a map: " + channels::debugText(*answer));
+    if (answer->refusedWhole()) {
+        failCapture("the capture answer is not a map: " + channels::describeProblems(answer->problems));
         co_return;
     }
-    const base::Json map = answer->isNull() ? base::Json::object() : jsonFromValue(*answer);
-    const auto accepted = map.find("accepted");
-    if (accepted != map.end() && accepted->is_boolean() && !accepted->get<bool>()) {
-        refuseCaptureAnswer(map);
+    if (answer->value.refused()) {
+        refuseCaptureAnswer(answer->value);
         co_return;
     }
-    acceptCaptureAnswer(map, captureKey);
+    acceptCaptureAnswer(*answer, captureKey);
 }
 
-void VoiceShortcutCapture::acceptCaptureAnswer(const base::Json& answer, const std::string& captureKey) {
+void VoiceShortcutCapture::acceptCaptureAnswer(const channels::Decoded<CaptureAnswer>& answer,
+                                               const std::string& captureKey) {
+    const channels::Decoded<channels::ShortcutMap> shortcut{answer.value.shortcut.value_or(channels::ShortcutMap()),
+                                                            answer.problems};
     std::optional<MacosVoiceShortcutConfig> candidate;
     try {
-        candidate = MacosVoiceShortcutConfig::fromNativeMap(answer, candidateIdFor(captureKey));
+        candidate = MacosVoiceShortcutConfig::fromNativeMap(shortcut, candidateIdFor(captureKey));
     } catch (const MacosVoiceShortcutConfig::FormatError& error) {
         failCapture(error.what());
         return;
@@ -119,7 +122,7 @@ void VoiceShortcutCapture::acceptCaptureAnswer(const base::Json& answer, const s
     });
 }
 
-void VoiceShortcutCapture::refuseCaptureAnswer(const base::Json& answer) {
+void VoiceShortcutCapture::refuseCaptureAnswer(const CaptureAnswer& answer) {
     const std::string message = refusalMessageOf(answer);
     clearCapture();
     // The user's own cancel needs no notice.
@@ -139,14 +142,15 @@ QCoro::Task<> VoiceShortcutCapture::confirmCapture() {
     const std::string captureKey = *s.editingMacosVoiceShortcutId;
     const MacosVoiceShortcutConfig candidate = *s.capturedMacosVoiceShortcut;
     const MountWatch watch = context_.watch();
-    const std::optional<channels::Value> committed = co_await context_.host.callLoggingAs(
-        HostChannel::macosShortcuts, "commitShortcutCapture", {}, "commit macos shortcut capture failed: ");
+    const std::optional<bool> committed =
+        co_await context_.host.callLoggingAs<channels::macos_shortcuts::CommitShortcutCapture>(
+            channels::NoArguments(), "commit macos shortcut capture failed: ");
     if (!watch) co_return;
     if (!committed) {
         context_.showAppError("快捷键保存失败，请重试", true);
         co_return;
     }
-    if (!isExactlyTrue(committed)) {
+    if (!*committed) {
         context_.showAppError("快捷键尚未录入，请重新按下快捷键", true);
         co_return;
     }
@@ -174,8 +178,8 @@ QCoro::Task<> VoiceShortcutCapture::confirmCapture() {
 QCoro::Task<> VoiceShortcutCapture::cancelCapture() {
     const MountWatch watch = context_.watch();
     // The host answers the open capture as cancelled, which shows no notice.
-    co_await context_.host.callLoggingAs(HostChannel::macosShortcuts, "cancelShortcutCapture", {},
-                                         "cancel macos shortcut capture failed: ");
+    co_await context_.host.callLoggingAs<channels::macos_shortcuts::CancelShortcutCapture>(
+        channels::NoArguments(), "cancel macos shortcut capture failed: ");
     if (watch) clearCapture();
 }
 

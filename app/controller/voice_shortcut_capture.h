@@ -9,6 +9,7 @@
 
 #include "app/controller/controller_context.h"
 #include "app/controller/setup_guide.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 #include <QCoro/QCoroTask>
 
@@ -46,8 +47,9 @@ private:
     std::string candidateIdFor(const std::string& captureKey) const;
     // Another stored shortcut (any, for a new one) is the same combination.
     bool isDuplicate(const MacosVoiceShortcutConfig& candidate, const std::string& captureKey) const;
-    void acceptCaptureAnswer(const base::Json& answer, const std::string& captureKey);
-    void refuseCaptureAnswer(const base::Json& answer);
+    void acceptCaptureAnswer(const channels::Decoded<channels::macos_shortcuts::CaptureAnswer>& answer,
+                             const std::string& captureKey);
+    void refuseCaptureAnswer(const channels::macos_shortcuts::CaptureAnswer& answer);
     void failCapture(const std::string& error);
     void clearCapture();
 

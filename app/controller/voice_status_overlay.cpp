@@ -11,36 +11,30 @@ namespace {
 constexpr base::Microseconds kSilenceReminderAfter = std::chrono::seconds(5);
 constexpr double kAudibleLevel = 0.08;
 
-channels::Value optionalText(const std::optional<std::string>& text) {
-    return text ? channels::Value(*text) : channels::Value();
-}
-
 }  // namespace
 
-channels::Value overlayMap(const OverlayDescription& d, const VoiceTypingHomeState& s) {
-    channels::ValueMap map;
-    map.set("visible", d.visible);
-    map.set("state", d.state);
-    map.set("title", d.title);
-    map.set("subtitle", d.subtitle);
-    map.set("text", optionalText(d.text));
-    map.set("copyEnabled", d.copyEnabled);
-    map.set("seconds", static_cast<std::int32_t>(d.seconds.value_or(s.dictation.recordingSeconds())));
-    map.set("level", d.level.value_or(s.dictation.audioLevel()));
-    map.set("actionLabel", optionalText(d.actionLabel));
-    map.set("action", optionalText(d.action));
-    map.set("microphoneLabel", optionalText(d.microphoneLabel));
-    map.set("microphone", d.microphoneLabel ? *d.microphoneLabel : s.microphoneLabel);
-    map.set("notice", optionalText(d.notice));
-    return channels::Value(std::move(map));
+channels::macos_shortcuts::OverlayArguments overlayArguments(const OverlayDescription& d,
+                                                             const VoiceTypingHomeState& s) {
+    return {.visible = d.visible,
+            .state = d.state,
+            .title = d.title,
+            .subtitle = d.subtitle,
+            .text = d.text,
+            .copyEnabled = d.copyEnabled,
+            .seconds = static_cast<std::int32_t>(d.seconds.value_or(s.dictation.recordingSeconds())),
+            .level = d.level.value_or(s.dictation.audioLevel()),
+            .actionLabel = d.actionLabel,
+            .action = d.action,
+            .microphoneLabel = d.microphoneLabel,
+            .microphone = d.microphoneLabel ? *d.microphoneLabel : s.microphoneLabel,
+            .notice = d.notice};
 }
 
 namespace {
 
-QCoro::Task<> sendOverlayMap(HostCalls& host, channels::Value map) {
+QCoro::Task<> waitForOverlayAnswer(QCoro::Task<std::optional<bool>> answer) {
     // Failures are logged by the host-call wrapper; the answer is not used.
-    co_await host.call(HostChannel::macosShortcuts, "updateVoiceStatusOverlay", std::move(map),
-                       "update macos voice overlay");
+    co_await std::move(answer);
 }
 
 }  // namespace
@@ -49,7 +43,8 @@ QCoro::Task<> sendOverlayMap(HostCalls& host, channels::Value map) {
 // waits (GCC 12 destroys a braced aggregate argument of a coroutine twice).
 QCoro::Task<> VoiceStatusOverlay::send(const OverlayDescription& description, bool cancelsHide) {
     if (cancelsHide) overlayHideTimer_.cancel();
-    return sendOverlayMap(context_.host, overlayMap(description, context_.state));
+    return waitForOverlayAnswer(context_.host.call<channels::macos_shortcuts::UpdateVoiceStatusOverlay>(
+        overlayArguments(description, context_.state), "update macos voice overlay"));
 }
 
 std::string VoiceStatusOverlay::primaryShortcutLabel() const {

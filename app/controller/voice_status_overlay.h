@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/controller/controller_context.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 #include <QCoro/QCoroTask>
 
@@ -28,8 +29,10 @@ struct OverlayDescription {
     std::optional<std::string> notice;
 };
 
-// The thirteen keys in the order the host expects.
-channels::Value overlayMap(const OverlayDescription& description, const VoiceTypingHomeState& state);
+// The description as the overlay call's arguments, the recording's seconds and
+// level filled in.
+channels::macos_shortcuts::OverlayArguments overlayArguments(const OverlayDescription& description,
+                                                             const VoiceTypingHomeState& state);
 
 class VoiceStatusOverlay {
 public:

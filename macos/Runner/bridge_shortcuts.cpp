@@ -6,50 +6,39 @@
 namespace orvane::host {
 namespace {
 
-using channels::ValueList;
-using channels::ValueMap;
+namespace sc = channels::macos_shortcuts;
 
 constexpr std::string_view kCaptureCancelledMessage = "已取消快捷键录入";
 constexpr std::string_view kCaptureNeedsAccessibilityMessage = "请先开启辅助功能权限，再录入快捷键";
 
-ValueMap capturePreview(const ShortcutPreset& shortcut) {
-    return {{"label", shortcut.label},
-            {"triggerType", shortcut.triggerType},
-            {"keyCode", static_cast<std::int64_t>(shortcut.keyCode)},
-            {"mouseButton", shortcut.mouseButton},
-            {"modifiers", static_cast<std::int64_t>(shortcut.modifiers)}};
+sc::CaptureAnswer refusedCapture(std::string_view message) {
+    return {.accepted = false, .message = std::string(message)};
 }
 
-ValueMap capturedShortcutAnswer(const ShortcutPreset& shortcut) {
-    ValueMap answer{{"accepted", true}, {"id", "custom"}};
-    for (const auto entry : capturePreview(shortcut)) answer.set(entry.key, entry.value);
-    return answer;
+sc::CaptureAnswer capturedShortcutAnswer(const ShortcutPreset& shortcut) {
+    channels::ShortcutMap captured = previewMapOf(shortcut);
+    captured.id = "custom";
+    return {.accepted = true, .shortcut = std::move(captured)};
 }
 
 }  // namespace
 
-ValueMap MacosIntegrationBridge::registerVoiceShortcutsFromList(const ValueMap& arguments) {
+sc::ShortcutStatus MacosIntegrationBridge::registerVoiceShortcutsFromList(const sc::ShortcutList& list) {
     std::vector<ShortcutPreset> shortcuts;
-    if (const ValueList* entries = arguments.get("shortcuts").asList()) {
-        for (const channels::Value& entry : *entries) {
-            const ValueMap* map = entry.asMap();
-            if (map == nullptr) continue;
-            if (auto shortcut = shortcutFromMap(*map)) shortcuts.push_back(std::move(*shortcut));
-        }
-    }
+    for (const channels::ShortcutMap& map : list.shortcuts)
+        if (auto shortcut = shortcutFromMap(map)) shortcuts.push_back(std::move(*shortcut));
     if (shortcuts.empty()) shortcuts.push_back(defaultShortcutPreset());
     return registerVoiceShortcuts(std::move(shortcuts));
 }
 
 // A map carrying only "preset" has no key code, so it reads as no shortcut
 // and registers the default preset.
-ValueMap MacosIntegrationBridge::registerVoiceShortcutFromMap(const ValueMap& arguments) {
-    if (auto shortcut = shortcutFromMap(arguments)) return registerVoiceShortcuts({std::move(*shortcut)});
-    const std::string* preset = arguments.get("preset").asString();
-    return registerVoiceShortcut(preset != nullptr ? std::string_view(*preset) : "control_option_space");
+sc::ShortcutStatus MacosIntegrationBridge::registerVoiceShortcutFromMap(const channels::ShortcutMap& map) {
+    if (auto shortcut = shortcutFromMap(map)) return registerVoiceShortcuts({std::move(*shortcut)});
+    return registerVoiceShortcut(map.preset ? std::string_view(*map.preset) : "control_option_space");
 }
 
-ValueMap MacosIntegrationBridge::registerVoiceShortcuts(std::vector<ShortcutPreset> shortcuts) {
+sc::ShortcutStatus MacosIntegrationBridge::registerVoiceShortcuts(std::vector<ShortcutPreset> shortcuts) {
     registeredShortcuts_ = std::move(shortcuts);
     refreshShortcutEventMonitors();
     installShortcutEventMonitorsIfNeeded();
@@ -57,26 +46,26 @@ ValueMap MacosIntegrationBridge::registerVoiceShortcuts(std::vector<ShortcutPres
 }
 
 // Whatever preset is named, the default one is registered: the host knows no other.
-ValueMap MacosIntegrationBridge::registerVoiceShortcut(std::string_view) {
+sc::ShortcutStatus MacosIntegrationBridge::registerVoiceShortcut(std::string_view) {
     return registerVoiceShortcuts({defaultShortcutPreset()});
 }
 
-ValueMap MacosIntegrationBridge::shortcutStatus(bool withErrorCodes) {
-    ValueList shortcuts;
+sc::ShortcutStatus MacosIntegrationBridge::shortcutStatus(bool withErrorCodes) {
+    std::vector<sc::RegisteredShortcut> shortcuts;
     for (const ShortcutPreset& shortcut : registeredShortcuts_) {
-        ValueMap map = shortcutToMap(shortcut);
-        if (withErrorCodes) map.set("errorCode", 0);
-        shortcuts.emplace_back(std::move(map));
+        shortcuts.push_back({.shortcut = shortcutMapOf(shortcut),
+                             .registered = true,
+                             .errorCode = withErrorCodes ? std::optional<std::int32_t>(0) : std::nullopt});
     }
     const bool trusted = isAccessibilityTrusted();
     const auto count = static_cast<std::int64_t>(registeredShortcuts_.size());
-    return {{"registered", count > 0},
-            {"registeredCount", count},
-            {"total", count},
-            {"shortcuts", std::move(shortcuts)},
-            {"nonExclusive", !shortcutMonitors_->hasEventTap()},
-            {"globalMonitorReady", globalShortcutMonitorReady(trusted)},
-            {"requiresAccessibility", !trusted}};
+    return {.registered = count > 0,
+            .registeredCount = count,
+            .total = count,
+            .shortcuts = std::move(shortcuts),
+            .nonExclusive = !shortcutMonitors_->hasEventTap(),
+            .globalMonitorReady = globalShortcutMonitorReady(trusted),
+            .requiresAccessibility = !trusted};
 }
 
 bool MacosIntegrationBridge::globalShortcutMonitorReady(bool trusted) const {
@@ -149,13 +138,14 @@ void MacosIntegrationBridge::connectShortcutSources() {
 void MacosIntegrationBridge::handleShortcutActivation(const ShortcutPreset& shortcut) {
     const std::optional<workspace::RunningApplication> frontmost = platform_.applications.frontmostApplication();
     externalTextInserter_->rememberTargetApplication(frontmost);
-    ValueMap pressed{{"action", "voice_cleanup"},
-                     {"shortcutId", shortcut.id},
-                     {"label", shortcut.label},
-                     {"targetIsExternal", isTargetExternal(frontmost)}};
+    sc::ShortcutPress pressed{.shortcutId = shortcut.id,
+                              .label = shortcut.label,
+                              .targetIsExternal = isTargetExternal(frontmost)};
     std::erase_if(pendingShortcutPresses_, [](const base::TimerHandle& handle) { return !handle.isActive(); });
-    pendingShortcutPresses_.push_back(platform_.scheduler.scheduleOnce(
-        base::Microseconds(0), [this, pressed = std::move(pressed)] { shortcutChannel_.sendEvent("shortcutPressed", pressed); }));
+    pendingShortcutPresses_.push_back(
+        platform_.scheduler.scheduleOnce(base::Microseconds(0), [this, pressed = std::move(pressed)] {
+            channels::sendEvent<sc::ShortcutPressed>(shortcutChannel_, pressed);
+        }));
 }
 
 bool MacosIntegrationBridge::isTargetExternal(const std::optional<workspace::RunningApplication>& frontmost) const {
@@ -167,12 +157,10 @@ bool MacosIntegrationBridge::isTargetExternal(const std::optional<workspace::Run
 void MacosIntegrationBridge::removeShortcutEventMonitors() { shortcutMonitors_->removeAll(); }
 
 // A second capture while one is pending cancels the first.
-void MacosIntegrationBridge::captureVoiceShortcut(channels::MethodResponder responder) {
+void MacosIntegrationBridge::captureVoiceShortcut(CaptureResult responder) {
     cancelShortcutCapture();
     voiceShortcutMatcher_.pressedModifierKeyCodes().clear();
-    if (!shortcutCapture_->begin()) {
-        return responder.success(ValueMap{{"accepted", false}, {"message", kCaptureNeedsAccessibilityMessage}});
-    }
+    if (!shortcutCapture_->begin()) return responder.success(refusedCapture(kCaptureNeedsAccessibilityMessage));
     shortcutCaptureResult_.emplace(std::move(responder));
 }
 
@@ -182,7 +170,7 @@ bool MacosIntegrationBridge::commitShortcutCapture() {
     // The keys still held after recording count as held for the voice side.
     voiceShortcutMatcher_.pressedModifierKeyCodes() = shortcutCapture_->heldModifierKeyCodes();
     shortcutCapture_->end();
-    channels::MethodResponder responder = std::move(*shortcutCaptureResult_);
+    CaptureResult responder = std::move(*shortcutCaptureResult_);
     shortcutCaptureResult_.reset();
     voiceShortcutMatcher_.blockActivationUntil(platform_.scheduler.clock().steadyNow() + kActivationBlockAfterCapture);
     responder.success(capturedShortcutAnswer(*draft));
@@ -192,13 +180,13 @@ bool MacosIntegrationBridge::commitShortcutCapture() {
 void MacosIntegrationBridge::cancelShortcutCapture() {
     shortcutCapture_->end();
     if (!shortcutCaptureResult_) return;
-    channels::MethodResponder responder = std::move(*shortcutCaptureResult_);
+    CaptureResult responder = std::move(*shortcutCaptureResult_);
     shortcutCaptureResult_.reset();
-    responder.success(ValueMap{{"accepted", false}, {"message", kCaptureCancelledMessage}});
+    responder.success(refusedCapture(kCaptureCancelledMessage));
 }
 
 void MacosIntegrationBridge::publishShortcutCapturePreview(const ShortcutPreset& shortcut) {
-    shortcutChannel_.sendEvent("shortcutCaptureChanged", capturePreview(shortcut));
+    channels::sendEvent<sc::ShortcutCaptureChanged>(shortcutChannel_, previewMapOf(shortcut));
 }
 
 }  // namespace orvane::host

@@ -7,26 +7,13 @@
 namespace orvane::host {
 namespace {
 
-// A byte buffer, or a list of integers 0..255; anything else is no bytes.
-std::optional<std::vector<std::uint8_t>> bytesOf(const channels::Value& value) {
-    if (const auto* buffer = value.asBytes()) return *buffer;
-    const auto* list = value.asList();
-    if (list == nullptr) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(list->size());
-    for (const channels::Value& element : *list) {
-        const auto number = element.asInt64();
-        if (!number || *number < 0 || *number > 255) return std::nullopt;
-        bytes.push_back(static_cast<std::uint8_t>(*number));
-    }
-    return bytes;
-}
+using channels::input_method::ClipboardContent;
 
 std::int64_t nowInMilliseconds(const base::Clock& clock) { return clock.now().millisecondsSinceEpoch(); }
 
-std::optional<MacosCloudClipboardItem> textItem(const channels::ValueMap& arguments, const base::Clock& clock) {
-    const std::string* text = arguments.get("text").asString();
-    if (text == nullptr || text->empty()) return std::nullopt;
+std::optional<MacosCloudClipboardItem> textItem(const ClipboardContent& content, const base::Clock& clock) {
+    const std::optional<std::string>& text = content.text;
+    if (!text || text->empty()) return std::nullopt;
     return MacosCloudClipboardItem{.id = -1,
                                    .kind = MacosCloudClipboardItem::Kind::text,
                                    .text = *text,
@@ -37,11 +24,10 @@ std::optional<MacosCloudClipboardItem> textItem(const channels::ValueMap& argume
                                    .platform = "macos"};
 }
 
-std::optional<MacosCloudClipboardItem> imageItem(const channels::ValueMap& arguments, const base::Clock& clock) {
-    auto bytes = bytesOf(arguments.get("bytes"));
+std::optional<MacosCloudClipboardItem> imageItem(const ClipboardContent& content, const base::Clock& clock) {
+    auto bytes = content.bytes;
     if (!bytes || bytes->empty() || !decodesAsImage(*bytes)) return std::nullopt;
-    const std::string* mime = arguments.get("mimeType").asString();
-    std::string mimeType(mime != nullptr ? base::trimWhitespace(*mime) : std::string_view());
+    std::string mimeType(content.mimeType ? base::trimWhitespace(*content.mimeType) : std::string_view());
     const auto size = static_cast<std::int64_t>(bytes->size());
     return MacosCloudClipboardItem{.id = -1,
                                    .kind = MacosCloudClipboardItem::Kind::image,
@@ -62,12 +48,11 @@ bool decodesAsImage(std::span<const std::uint8_t> bytes) {
         .decoded.has_value();
 }
 
-std::optional<MacosCloudClipboardItem> clipboardItemFromArguments(const channels::ValueMap& arguments,
+std::optional<MacosCloudClipboardItem> clipboardItemFromArguments(const ClipboardContent& content,
                                                                   const base::Clock& clock) {
-    const std::string* typeText = arguments.get("type").asString();
-    const std::string type = base::asciiLowercase(typeText != nullptr ? base::trimWhitespace(*typeText) : "");
-    if (type == "text") return textItem(arguments, clock);
-    if (type == "image") return imageItem(arguments, clock);
+    const std::string type = base::asciiLowercase(base::trimWhitespace(content.type));
+    if (type == ClipboardContent::kText) return textItem(content, clock);
+    if (type == ClipboardContent::kImage) return imageItem(content, clock);
     return std::nullopt;
 }
 

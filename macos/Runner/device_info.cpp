@@ -5,13 +5,13 @@
 
 namespace orvane::host {
 
-channels::ValueMap appDeviceInfo(const system_info::SystemInfo& info) {
+channels::input_method::DeviceInfo appDeviceInfo(const system_info::SystemInfo& info) {
     const std::string model(base::trimWhitespace(info.hardwareModel()));
     const std::string host(base::trimWhitespace(info.hostName()));
     const std::string modelOrMac = model.empty() ? std::string("Mac") : model;
-    return {{"deviceName", host.empty() ? modelOrMac : host},
-            {"deviceModel", modelOrMac},
-            {"osVersion", info.osVersionText()}};
+    return {.deviceName = host.empty() ? modelOrMac : host,
+            .deviceModel = modelOrMac,
+            .osVersion = info.osVersionText()};
 }
 
 }  // namespace orvane::host

@@ -173,7 +173,8 @@ void HostProcess::showMainWindow() {
                               // The library records from the microphone the host lists.
                               host.plugins.audioRecorder = services.microphoneSource.recorder();
                               return services.options.startLibrary(host);
-                          }});
+                          },
+                          .observeChannels = services.options.observeChannels});
     services.mainWindow->awakeFromNib();
     services.window = services.mainWindow.get();
     services.delegate.setMainWindow(services.mainWindow.get());

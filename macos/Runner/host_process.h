@@ -23,6 +23,8 @@ public:
         std::string audioInputFile;             // a speech file played as the only microphone; empty: the system's
         LibraryStarter startLibrary;
         NativeReporterStarter startNativeReporter;
+        // Sees what crosses the channels between the bridge and the library (tests only).
+        channels::MessengerLink::Observer observeChannels;
     };
 
     explicit HostProcess(Options options);

@@ -25,26 +25,27 @@ bool InputMethodOptions::setPinyinInputScheme(std::string_view scheme) {
     return written && currentPinyinInputScheme() == scheme;
 }
 
-channels::ValueMap InputMethodOptions::currentInputPreferences() {
+InputMethodOptions::InputPreferences InputMethodOptions::currentInputPreferences() {
     (void)store_.synchronize(kPinyinSchemePreferencesDomain);
-    channels::ValueMap preferences;
+    InputPreferences preferences;
     for (const Option& option : kInputPreferenceStorageKeys) {
         const auto stored = store_.boolean(kPinyinSchemePreferencesDomain, option.storageKey);
-        preferences.set(option.channelName, stored.value_or(true));
+        preferences.*option.field = stored.value_or(true);
     }
     return preferences;
 }
 
-channels::ValueMap InputMethodOptions::setInputPreference(std::string_view key, std::optional<bool> enabled) {
+channels::input_method::InputPreferenceResult InputMethodOptions::setInputPreference(std::string_view key,
+                                                                                     std::optional<bool> enabled) {
     const auto option = std::find_if(kInputPreferenceStorageKeys.begin(), kInputPreferenceStorageKeys.end(),
                                      [key](const Option& candidate) { return candidate.channelName == key; });
     if (!enabled || option == kInputPreferenceStorageKeys.end()) {
-        return {{"saved", false}, {"preferences", currentInputPreferences()}};
+        return {.saved = false, .preferences = currentInputPreferences()};
     }
     const bool written = writeAndSynchronize(option->storageKey, prefs::Value(*enabled));
-    channels::ValueMap preferences = currentInputPreferences();
-    const bool readBack = preferences.get(option->channelName).asBool() == enabled;
-    return {{"saved", written && readBack}, {"preferences", std::move(preferences)}};
+    const InputPreferences preferences = currentInputPreferences();
+    const bool readBack = preferences.*option->field == *enabled;
+    return {.saved = written && readBack, .preferences = preferences};
 }
 
 bool InputMethodOptions::writeAndSynchronize(std::string_view key, prefs::Value value) {

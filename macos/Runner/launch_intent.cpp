@@ -2,7 +2,8 @@
 #include "macos/Runner/launch_intent.h"
 
 #include "base/unicode_text.h"
-#include "platform/channels/method_dispatcher.h"
+#include "platform/channels/launch_intent_channel.h"
+#include "platform/channels/typed_method.h"
 
 #include <QString>
 #include <QUrl>
@@ -20,14 +21,12 @@ std::optional<std::string> openableWebAddress(std::string_view text) {
 }
 
 channels::MethodChannel::CallHandler launchIntentHandler(LaunchActionQueue& queue, workspace::Workspace& workspace) {
+    namespace li = channels::launch_intent;
     channels::MethodDispatcher dispatcher;
-    dispatcher.on("consumeLaunchAction", [&queue](channels::MethodCall, channels::MethodResponder responder) {
-        responder.success(queue.consume());
-    });
-    dispatcher.on("openUrl", [&workspace](channels::MethodCall call, channels::MethodResponder responder) {
-        const std::string* text = call.arguments.asMapOrEmpty().get("url").asString();
-        const auto address = text != nullptr ? openableWebAddress(*text) : std::nullopt;
-        responder.success(address ? workspace.openUrl(*address) : false);
+    channels::answer<li::ConsumeLaunchAction>(dispatcher, [&queue](channels::NoArguments) { return queue.consume(); });
+    channels::answer<li::OpenUrl>(dispatcher, [&workspace](const li::UrlArguments& arguments) {
+        const auto address = openableWebAddress(arguments.url);
+        return address ? workspace.openUrl(*address) : false;
     });
     return dispatcher;
 }

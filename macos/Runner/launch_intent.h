@@ -10,8 +10,6 @@
 namespace orvane::host {
 
 inline constexpr std::string_view kSettingsLaunchAction = "settings";
-inline constexpr std::string_view kDrainLaunchActionsEvent = "launchAction";
-inline constexpr std::string_view kDrainLaunchActionsArgument = "__drain_launch_actions__";
 
 // The one pending launch action of the process; empty means none. Written by
 // URL opening, emptied by the library's "consumeLaunchAction". Main thread only.

@@ -7,40 +7,29 @@
 #include "macos/Runner/installer/input_method_channel_methods.h"
 #include "macos/Runner/settings_openers.h"
 #include "platform/channels/channel_names.h"
+#include "platform/channels/launch_intent_channel.h"
+#include "platform/channels/macos_clipboard_channel.h"
 #include "platform/channels/method_dispatcher.h"
-
-#include <charconv>
 
 namespace orvane::host {
 namespace {
 
 using channels::MethodCall;
 using channels::MethodResponder;
+using channels::NoArguments;
 using channels::Value;
 using channels::ValueMap;
+namespace im = channels::input_method;
+namespace sc = channels::macos_shortcuts;
+namespace cb = channels::macos_clipboard;
 
-std::string textOrEmpty(const ValueMap& map, std::string_view key) {
-    const std::string* text = map.get(key).asString();
-    return text != nullptr ? *text : std::string();
-}
-
-// A number by its integer value; a decimal text with an optional sign; else 0.
-std::int64_t clipboardItemId(const Value& value) {
-    if (const auto number = integerValueOf(value)) return *number;
-    const std::string* text = value.asString();
-    if (text == nullptr || text->empty()) return 0;
-    std::string_view digits = *text;
-    if (digits.front() == '+') digits.remove_prefix(1);
-    if (digits.empty() || digits.front() == '+') return 0;
-    std::int64_t id = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-    return error == std::errc() && end == digits.data() + digits.size() ? id : 0;
-}
-
-// Answers a call with a value computed now.
-template <typename Compute>
-channels::MethodChannel::CallHandler answering(Compute compute) {
-    return [compute](MethodCall call, MethodResponder responder) { responder.success(compute(call.arguments)); };
+// A method whose arguments go to a component as the map they came in, for
+// the component to read by the method's contract itself.
+template <class M, class Handler>
+void passMap(channels::MethodDispatcher& dispatcher, Handler handler) {
+    dispatcher.on(M::kName, [handler = std::move(handler)](MethodCall call, MethodResponder responder) {
+        handler(call.arguments, std::move(responder));
+    });
 }
 
 }  // namespace
@@ -63,13 +52,9 @@ MacosIntegrationBridge::MacosIntegrationBridge(channels::BinaryMessenger& messen
       shortcutMonitors_(std::move(components.shortcutMonitors)),
       shortcutCapture_(std::move(components.shortcutCapture)),
       voiceShortcutMatcher_(registeredShortcuts_, platform.scheduler.clock(), shortcutMatcherHooks()) {
-    inputMethodChannel_.setMethodCallHandler(
-        [this](MethodCall call, MethodResponder responder) { handleInputMethodCall(std::move(call), std::move(responder)); });
-    shortcutChannel_.setMethodCallHandler(
-        [this](MethodCall call, MethodResponder responder) { handleShortcutCall(std::move(call), std::move(responder)); });
-    cloudClipboardChannel_.setMethodCallHandler([this](MethodCall call, MethodResponder responder) {
-        handleCloudClipboardCall(std::move(call), std::move(responder));
-    });
+    inputMethodChannel_.setMethodCallHandler(inputMethodDispatcher());
+    shortcutChannel_.setMethodCallHandler(shortcutDispatcher());
+    cloudClipboardChannel_.setMethodCallHandler(cloudClipboardDispatcher());
     connectComponents();
     launchIntentChannel_.setMethodCallHandler(launchIntentHandler(platform_.launchActions, platform_.workspace));
     startComponents();
@@ -94,10 +79,10 @@ MacosIntegrationBridge::~MacosIntegrationBridge() {
 void MacosIntegrationBridge::connectComponents() {
     const base::LifetimeWatch alive = lifetime_.watch();
     voiceStatusOverlay_->setActionHandler([this, alive](const std::string& action) {
-        if (alive) shortcutChannel_.sendEvent("voiceOverlayAction", ValueMap{{"action", action}});
+        if (alive) channels::sendEvent<sc::VoiceOverlayAction>(shortcutChannel_, {action});
     });
     statusMenuController_->setActionHandler([this, alive](const std::string& action) {
-        if (alive) shortcutChannel_.sendEvent("statusItemAction", ValueMap{{"action", action}});
+        if (alive) channels::sendEvent<sc::StatusItemAction>(shortcutChannel_, {action});
     });
     statusMenuController_->setCloudClipboardSelectionHandler([this, alive](const MacosCloudClipboardItem& item) {
         if (alive) (void)cloudClipboardCoordinator_->copyToPasteboard(item);
@@ -106,7 +91,8 @@ void MacosIntegrationBridge::connectComponents() {
         [this, alive](const MacosCloudClipboardState& state, const std::vector<MacosCloudClipboardItem>& items) {
             if (!alive) return;
             statusMenuController_->updateCloudClipboard(state, items);
-            cloudClipboardChannel_.sendEvent("snapshotChanged", cloudClipboardCoordinator_->librarySnapshot());
+            channels::sendEvent<cb::SnapshotChanged>(cloudClipboardChannel_,
+                                                     cloudClipboardCoordinator_->librarySnapshot());
         });
     connectShortcutSources();
 }
@@ -120,98 +106,114 @@ void MacosIntegrationBridge::startComponents() {
 }
 
 void MacosIntegrationBridge::sendLaunchDrain() {
-    launchIntentChannel_.sendEvent(std::string(kDrainLaunchActionsEvent), std::string(kDrainLaunchActionsArgument));
+    namespace li = channels::launch_intent;
+    channels::sendEvent<li::LaunchAction>(launchIntentChannel_, std::string(li::kDrainLaunchActions));
 }
 
-void MacosIntegrationBridge::handleInputMethodCall(MethodCall call, MethodResponder responder) {
-    const ValueMap& arguments = call.arguments.asMapOrEmpty();
-    const std::string& method = call.method;
-    if (method == "getDeviceInfo") return responder.success(appDeviceInfo(platform_.systemInfo));
+channels::MethodDispatcher MacosIntegrationBridge::inputMethodDispatcher() {
+    channels::MethodDispatcher dispatcher;
+    channels::answer<im::GetDeviceInfo>(dispatcher,
+                                        [this](NoArguments) { return appDeviceInfo(platform_.systemInfo); });
     const auto openKeyboardSettings = [this] { return openFirstSettingsPage(platform_.workspace, SettingsPages::keyboard); };
-    if (auto answer = runner::answerInputMethodCall(*inputMethodInstaller_, method, openKeyboardSettings)) {
-        return responder.success(std::move(*answer));
+    for (const std::string_view method : runner::input_method_methods::kAll) {
+        dispatcher.on(method, [this, openKeyboardSettings](MethodCall call, MethodResponder responder) {
+            responder.success(
+                *runner::answerInputMethodCall(*inputMethodInstaller_, call.method, openKeyboardSettings));
+        });
     }
-    if (method == "getPinyinInputScheme") return responder.success(inputMethodOptions_.currentPinyinInputScheme());
-    if (method == "setPinyinInputScheme") {
-        return responder.success(inputMethodOptions_.setPinyinInputScheme(textOrEmpty(arguments, "scheme")));
-    }
-    if (method == "getInputPreferences") return responder.success(inputMethodOptions_.currentInputPreferences());
-    if (method == "setInputPreference") {
-        return responder.success(
-            inputMethodOptions_.setInputPreference(textOrEmpty(arguments, "key"), arguments.get("enabled").asBool()));
-    }
-    if (method == "writeClipboardContent") return responder.success(writeClipboardContent(arguments));
-    if (method == "getSystemPhrases") return responder.success(systemPhraseStore_->snapshot());
-    if (method == "addSystemPhrase") return responder.success(systemPhraseStore_->add(arguments));
-    responder.notImplemented();
+    channels::answer<im::GetPinyinInputScheme>(
+        dispatcher, [this](NoArguments) { return inputMethodOptions_.currentPinyinInputScheme(); });
+    channels::answer<im::SetPinyinInputScheme>(dispatcher, [this](const im::SchemeArguments& arguments) {
+        return inputMethodOptions_.setPinyinInputScheme(arguments.scheme);
+    });
+    channels::answer<im::GetInputPreferences>(
+        dispatcher, [this](NoArguments) { return inputMethodOptions_.currentInputPreferences(); });
+    channels::answer<im::SetInputPreference>(dispatcher, [this](const im::InputPreferenceArguments& arguments) {
+        return inputMethodOptions_.setInputPreference(arguments.key, arguments.enabled);
+    });
+    channels::answer<im::WriteClipboardContent>(
+        dispatcher, [this](const im::ClipboardContent& content) { return writeClipboardContent(content); });
+    channels::answer<im::GetSystemPhrases>(dispatcher, [this](NoArguments) { return systemPhraseStore_->snapshot(); });
+    passMap<im::AddSystemPhrase>(dispatcher, [this](const Value& arguments, MethodResponder responder) {
+        responder.success(systemPhraseStore_->add(arguments.asMapOrEmpty()));
+    });
+    return dispatcher;
 }
 
-void MacosIntegrationBridge::handleShortcutCall(MethodCall call, MethodResponder responder) {
-    const ValueMap& arguments = call.arguments.asMapOrEmpty();
-    const std::string& method = call.method;
-    if (method == "registerVoiceShortcuts") return responder.success(registerVoiceShortcutsFromList(arguments));
-    if (method == "registerVoiceShortcut") return responder.success(registerVoiceShortcutFromMap(arguments));
-    if (method == "shortcutStatus") {
+channels::MethodDispatcher MacosIntegrationBridge::shortcutDispatcher() {
+    channels::MethodDispatcher dispatcher;
+    channels::answer<sc::RegisterVoiceShortcuts>(
+        dispatcher, [this](const sc::ShortcutList& list) { return registerVoiceShortcutsFromList(list); });
+    channels::answer<sc::RegisterVoiceShortcut>(
+        dispatcher, [this](const channels::ShortcutMap& map) { return registerVoiceShortcutFromMap(map); });
+    channels::answer<sc::GetShortcutStatus>(dispatcher, [this](NoArguments) {
         refreshShortcutEventMonitors();
-        return responder.success(shortcutStatus(false));
-    }
-    if (method == "checkAccessibilityPermission") return responder.success(checkAccessibilityPermission());
-    if (method == "checkMicrophonePermission") return responder.success(checkMicrophonePermission());
-    if (method == "requestMicrophonePermission") return requestMicrophonePermission(std::move(responder));
-    if (method == "listAudioInputDeviceUIDs") {
-        channels::ValueList uids;
-        for (std::string& uid : audioInputDeviceUIDs(platform_.audioHardware)) uids.emplace_back(std::move(uid));
-        return responder.success(std::move(uids));
-    }
-    if (method == "defaultAudioInputDeviceUID") {
-        return responder.success(defaultAudioInputDeviceUID(platform_.audioHardware));
-    }
-    if (method == "openAccessibilitySettings") {
-        return responder.success(openFirstSettingsPage(platform_.workspace, SettingsPages::accessibility));
-    }
-    if (method == "openMicrophoneSettings") {
-        return responder.success(openFirstSettingsPage(platform_.workspace, SettingsPages::microphone));
-    }
-    if (method == "updateVoiceStatusOverlay") return responder.success(updateVoiceStatusOverlay(call.arguments));
-    if (method == "insertTextToFocusedApp") {
-        return responder.success(externalTextInserter_->insert(textOrEmpty(arguments, "text")));
-    }
-    if (method == "translateTextLocally") return translateTextLocally(arguments, std::move(responder));
-    if (method == "captureVoiceShortcut") return captureVoiceShortcut(std::move(responder));
-    if (method == "commitShortcutCapture") return responder.success(commitShortcutCapture());
-    if (method == "cancelShortcutCapture") {
+        return shortcutStatus(false);
+    });
+    channels::answer<sc::CheckAccessibilityPermission>(dispatcher,
+                                                       [this](NoArguments) { return checkAccessibilityPermission(); });
+    channels::answer<sc::CheckMicrophonePermission>(dispatcher,
+                                                    [this](NoArguments) { return checkMicrophonePermission(); });
+    channels::answerLater<sc::RequestMicrophonePermission>(dispatcher, [this](NoArguments, MicrophoneAnswer responder) {
+        requestMicrophonePermission(std::move(responder));
+    });
+    channels::answer<sc::ListAudioInputDeviceUIDs>(
+        dispatcher, [this](NoArguments) { return audioInputDeviceUIDs(platform_.audioHardware); });
+    channels::answer<sc::DefaultAudioInputDeviceUID>(
+        dispatcher, [this](NoArguments) { return defaultAudioInputDeviceUID(platform_.audioHardware); });
+    channels::answer<sc::OpenAccessibilitySettings>(dispatcher, [this](NoArguments) {
+        return openFirstSettingsPage(platform_.workspace, SettingsPages::accessibility);
+    });
+    channels::answer<sc::OpenMicrophoneSettings>(dispatcher, [this](NoArguments) {
+        return openFirstSettingsPage(platform_.workspace, SettingsPages::microphone);
+    });
+    passMap<sc::UpdateVoiceStatusOverlay>(dispatcher, [this](const Value& arguments, MethodResponder responder) {
+        responder.success(updateVoiceStatusOverlay(arguments));
+    });
+    channels::answer<sc::InsertTextToFocusedApp>(dispatcher, [this](const sc::InsertTextArguments& arguments) {
+        return externalTextInserter_->insert(arguments.text);
+    });
+    passMap<sc::TranslateTextLocally>(dispatcher, [this](const Value& arguments, MethodResponder responder) {
+        translateTextLocally(arguments.asMapOrEmpty(), std::move(responder));
+    });
+    channels::answerLater<sc::CaptureVoiceShortcut>(
+        dispatcher, [this](NoArguments, CaptureResult responder) { captureVoiceShortcut(std::move(responder)); });
+    channels::answer<sc::CommitShortcutCapture>(dispatcher, [this](NoArguments) { return commitShortcutCapture(); });
+    channels::answer<sc::CancelShortcutCapture>(dispatcher, [this](NoArguments) {
         cancelShortcutCapture();
-        return responder.success(true);
-    }
-    if (method == "unregisterVoiceShortcut") {
+        return true;
+    });
+    channels::answer<sc::UnregisterVoiceShortcut>(dispatcher, [this](NoArguments) {
         registeredShortcuts_.clear();
-        return responder.success(true);
-    }
-    responder.notImplemented();
+        return true;
+    });
+    return dispatcher;
 }
 
-void MacosIntegrationBridge::handleCloudClipboardCall(MethodCall call, MethodResponder responder) {
-    const std::string& method = call.method;
+channels::MethodDispatcher MacosIntegrationBridge::cloudClipboardDispatcher() {
+    channels::MethodDispatcher dispatcher;
     CloudClipboardCoordinator& coordinator = *cloudClipboardCoordinator_;
-    if (method == "configure") {
-        coordinator.configure(call.arguments.asMap());
-        return responder.success(coordinator.librarySnapshot());
-    }
-    if (method == "getSnapshot") return responder.success(coordinator.librarySnapshot());
-    if (method == "refresh") {
+    passMap<cb::Configure>(dispatcher, [&coordinator](const Value& arguments, MethodResponder responder) {
+        coordinator.configure(arguments.asMap());
+        responder.success(coordinator.librarySnapshot());
+    });
+    channels::answer<cb::GetSnapshot>(dispatcher,
+                                      [&coordinator](NoArguments) { return coordinator.librarySnapshot(); });
+    channels::answer<cb::Refresh>(dispatcher, [&coordinator](NoArguments) {
         coordinator.synchronizeNow();
-        return responder.success(coordinator.librarySnapshot());
-    }
-    if (method == "copyItem") return responder.success(copyItem(call.arguments.asMapOrEmpty()));
-    responder.notImplemented();
+        return coordinator.librarySnapshot();
+    });
+    channels::answer<cb::CopyItem>(dispatcher,
+                                   [this](const cb::CopyItemArguments& arguments) { return copyItem(arguments.id); });
+    return dispatcher;
 }
 
-ValueMap MacosIntegrationBridge::writeClipboardContent(const ValueMap& arguments) {
-    const auto item = clipboardItemFromArguments(arguments, platform_.scheduler.clock());
+im::ClipboardWriteResult MacosIntegrationBridge::writeClipboardContent(const im::ClipboardContent& content) {
+    const auto item = clipboardItemFromArguments(content, platform_.scheduler.clock());
     const bool written = item && cloudClipboardCoordinator_->copyToPasteboard(*item);
-    return {{"written", written},
-            {"sequenceNumber", platform_.pasteboard.changeCount()},
-            {"message", written ? std::string() : std::string(kClipboardWriteFailed)}};
+    return {.written = written,
+            .sequenceNumber = platform_.pasteboard.changeCount(),
+            .message = written ? std::string() : std::string(kClipboardWriteFailed)};
 }
 
 bool MacosIntegrationBridge::checkAccessibilityPermission() {
@@ -225,7 +227,7 @@ bool MacosIntegrationBridge::checkMicrophonePermission() const {
 
 // The system answers on a thread of its own; the answer hops to the main
 // thread, where the bridge may be gone by then.
-void MacosIntegrationBridge::requestMicrophonePermission(MethodResponder responder) {
+void MacosIntegrationBridge::requestMicrophonePermission(MicrophoneAnswer responder) {
     const audio::AuthorizationStatus status = platform_.microphone.status();
     if (status != audio::AuthorizationStatus::notDetermined) {
         return responder.success(status == audio::AuthorizationStatus::authorized);
@@ -245,7 +247,7 @@ void MacosIntegrationBridge::requestMicrophonePermission(MethodResponder respond
 void MacosIntegrationBridge::answerMicrophoneRequest(std::uint64_t request, bool granted) {
     const auto pending = pendingMicrophoneAnswers_.find(request);
     if (pending == pendingMicrophoneAnswers_.end()) return;
-    MethodResponder responder = std::move(pending->second);
+    MicrophoneAnswer responder = std::move(pending->second);
     pendingMicrophoneAnswers_.erase(pending);
     responder.success(granted);
 }
@@ -268,8 +270,7 @@ bool MacosIntegrationBridge::updateVoiceStatusOverlay(const Value& arguments) {
     return overlayAnswer && menuAnswer;
 }
 
-bool MacosIntegrationBridge::copyItem(const ValueMap& arguments) {
-    const std::int64_t id = clipboardItemId(arguments.get("id"));
+bool MacosIntegrationBridge::copyItem(std::int64_t id) {
     for (const MacosCloudClipboardItem& item : cloudClipboardCoordinator_->items()) {
         if (item.id == id) return cloudClipboardCoordinator_->copyToPasteboard(item);
     }

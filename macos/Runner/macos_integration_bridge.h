@@ -10,7 +10,11 @@
 #include "macos/Runner/shortcut_preset.h"
 #include "macos/Runner/shortcuts/voice_shortcut_matcher.h"
 #include "platform/channels/binary_messenger.h"
+#include "platform/channels/input_method_channel.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 #include "platform/channels/method_channel.h"
+#include "platform/channels/method_dispatcher.h"
+#include "platform/channels/typed_method.h"
 
 #include <cstdint>
 #include <map>
@@ -41,29 +45,34 @@ public:
     const std::vector<ShortcutPreset>& registeredShortcuts() const { return registeredShortcuts_; }
 
 private:
-    // Channel handlers.
-    void handleInputMethodCall(channels::MethodCall call, channels::MethodResponder responder);
-    void handleShortcutCall(channels::MethodCall call, channels::MethodResponder responder);
-    void handleCloudClipboardCall(channels::MethodCall call, channels::MethodResponder responder);
+    using MicrophoneAnswer = channels::ResultResponder<channels::macos_shortcuts::RequestMicrophonePermission>;
+    using CaptureResult = channels::ResultResponder<channels::macos_shortcuts::CaptureVoiceShortcut>;
+
+    // The channels' dispatch, by the methods of the channel headers.
+    channels::MethodDispatcher inputMethodDispatcher();
+    channels::MethodDispatcher shortcutDispatcher();
+    channels::MethodDispatcher cloudClipboardDispatcher();
     void connectComponents();
     void startComponents();
 
     // The services answered here.
-    channels::ValueMap writeClipboardContent(const channels::ValueMap& arguments);
+    channels::input_method::ClipboardWriteResult writeClipboardContent(
+        const channels::input_method::ClipboardContent& content);
     bool checkAccessibilityPermission();
     bool checkMicrophonePermission() const;
-    void requestMicrophonePermission(channels::MethodResponder responder);
+    void requestMicrophonePermission(MicrophoneAnswer responder);
     void answerMicrophoneRequest(std::uint64_t request, bool granted);
     void translateTextLocally(const channels::ValueMap& arguments, channels::MethodResponder responder);
     bool updateVoiceStatusOverlay(const channels::Value& arguments);
-    bool copyItem(const channels::ValueMap& arguments);
+    bool copyItem(std::int64_t id);
 
     // Voice shortcuts (bridge_shortcuts.cpp).
-    channels::ValueMap registerVoiceShortcutsFromList(const channels::ValueMap& arguments);
-    channels::ValueMap registerVoiceShortcutFromMap(const channels::ValueMap& arguments);
-    channels::ValueMap registerVoiceShortcuts(std::vector<ShortcutPreset> shortcuts);
-    channels::ValueMap registerVoiceShortcut(std::string_view presetId);
-    channels::ValueMap shortcutStatus(bool withErrorCodes);
+    channels::macos_shortcuts::ShortcutStatus registerVoiceShortcutsFromList(
+        const channels::macos_shortcuts::ShortcutList& list);
+    channels::macos_shortcuts::ShortcutStatus registerVoiceShortcutFromMap(const channels::ShortcutMap& map);
+    channels::macos_shortcuts::ShortcutStatus registerVoiceShortcuts(std::vector<ShortcutPreset> shortcuts);
+    channels::macos_shortcuts::ShortcutStatus registerVoiceShortcut(std::string_view presetId);
+    channels::macos_shortcuts::ShortcutStatus shortcutStatus(bool withErrorCodes);
     bool globalShortcutMonitorReady(bool trusted) const;
     bool isAccessibilityTrusted();
     void installShortcutEventMonitorsIfNeeded();
@@ -74,7 +83,7 @@ private:
     VoiceShortcutMatcher::Hooks shortcutMatcherHooks();
     void handleShortcutActivation(const ShortcutPreset& shortcut);
     bool isTargetExternal(const std::optional<workspace::RunningApplication>& frontmost) const;
-    void captureVoiceShortcut(channels::MethodResponder responder);
+    void captureVoiceShortcut(CaptureResult responder);
     bool commitShortcutCapture();
     void cancelShortcutCapture();
     void publishShortcutCapturePreview(const ShortcutPreset& shortcut);
@@ -103,13 +112,13 @@ private:
     std::optional<bool> shortcutLastAccessibilityTrusted_;
     // The key filter, the held modifiers and the block after a capture.
     VoiceShortcutMatcher voiceShortcutMatcher_;
-    std::optional<channels::MethodResponder> shortcutCaptureResult_;
+    std::optional<CaptureResult> shortcutCaptureResult_;
     // "shortcutPressed" goes out on the next turn of the main loop, never
     // from inside the tap; these are the queued sends.
     std::vector<base::TimerHandle> pendingShortcutPresses_;
 
     // Microphone requests waiting for the system's answer, by number.
-    std::map<std::uint64_t, channels::MethodResponder> pendingMicrophoneAnswers_;
+    std::map<std::uint64_t, MicrophoneAnswer> pendingMicrophoneAnswers_;
     std::uint64_t nextMicrophoneRequest_ = 0;
 
     base::LifetimeGuard lifetime_;  // last: watches die before the other members

@@ -10,7 +10,9 @@
 
 namespace orvane::host {
 
-MainFlutterWindow::MainFlutterWindow(WindowEnvironment environment) : environment_(std::move(environment)) {}
+MainFlutterWindow::MainFlutterWindow(WindowEnvironment environment) : environment_(std::move(environment)) {
+    if (environment_.observeChannels) link_.setObserver(environment_.observeChannels);
+}
 
 // The library's views and the bridge's channels go before the link they use.
 MainFlutterWindow::~MainFlutterWindow() {

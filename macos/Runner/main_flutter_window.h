@@ -26,6 +26,8 @@ struct WindowEnvironment {
     HostPlatform platform;
     std::function<HostComponents()> makeComponents;
     LibraryStarter startLibrary;
+    // Sees what crosses the channels between the bridge and the library (tests only).
+    channels::MessengerLink::Observer observeChannels;
 };
 
 // Threads: main thread only.

@@ -1,9 +1,8 @@
-// Reading voice shortcuts from channel maps.
+// Reading voice shortcuts from the channel's shortcut map, and writing them.
 #include "macos/Runner/shortcut_preset.h"
 
 #include "base/unicode_text.h"
 
-#include <cmath>
 #include <limits>
 
 namespace orvane::host {
@@ -13,9 +12,8 @@ constexpr std::int64_t kLargestUnsigned32 = std::numeric_limits<std::uint32_t>::
 
 bool fitsUnsigned32(std::int64_t number) { return number >= 0 && number <= kLargestUnsigned32; }
 
-std::string trimmedTextOr(const channels::ValueMap& map, std::string_view key, std::string_view fallback) {
-    const std::string* text = map.get(key).asString();
-    std::string trimmed = text != nullptr ? std::string(base::trimWhitespace(*text)) : std::string();
+std::string trimmedTextOr(const std::optional<std::string>& text, std::string_view fallback) {
+    std::string trimmed = text ? std::string(base::trimWhitespace(*text)) : std::string();
     return trimmed.empty() ? std::string(fallback) : trimmed;
 }
 
@@ -30,45 +28,37 @@ ShortcutPreset defaultShortcutPreset() {
             .modifiers = 6144};
 }
 
-std::optional<std::int64_t> integerValueOf(const channels::Value& value) {
-    if (const auto integer = value.asInt64()) return integer;
-    const auto real = value.asDouble();
-    if (!real || !std::isfinite(*real)) return std::nullopt;
-    const double truncated = std::trunc(*real);
-    // 2^63 is exactly representable; anything from it on does not fit.
-    if (truncated >= 9223372036854775808.0 || truncated < -9223372036854775808.0) return std::nullopt;
-    return static_cast<std::int64_t>(truncated);
-}
-
-std::optional<ShortcutPreset> shortcutFromMap(const channels::ValueMap& map) {
+std::optional<ShortcutPreset> shortcutFromMap(const channels::ShortcutMap& map) {
     ShortcutPreset shortcut;
-    const std::string* trigger = map.get("triggerType").asString();
-    shortcut.triggerType = std::string(trigger != nullptr && *trigger == kMouseTrigger ? kMouseTrigger : kKeyboardTrigger);
-    const auto keyCode = integerValueOf(map.get("keyCode"));
-    shortcut.mouseButton = integerValueOf(map.get("mouseButton")).value_or(-1);
-    const std::int64_t modifiers = integerValueOf(map.get("modifiers")).value_or(0);
+    shortcut.triggerType = map.triggerType;
+    shortcut.mouseButton = map.mouseButton.value_or(-1);
+    const std::int64_t modifiers = map.modifiers.value_or(0);
     if (!fitsUnsigned32(modifiers)) return std::nullopt;
-    if (shortcut.triggerType == kMouseTrigger) {
+    if (map.isMouse()) {
         if (shortcut.mouseButton < 2) return std::nullopt;
-        shortcut.keyCode = keyCode && fitsUnsigned32(*keyCode) ? static_cast<std::uint32_t>(*keyCode) : 0;
+        shortcut.keyCode = map.keyCode && fitsUnsigned32(*map.keyCode) ? static_cast<std::uint32_t>(*map.keyCode) : 0;
     } else {
-        if (!keyCode || !fitsUnsigned32(*keyCode)) return std::nullopt;
-        shortcut.keyCode = static_cast<std::uint32_t>(*keyCode);
+        if (!map.keyCode || !fitsUnsigned32(*map.keyCode)) return std::nullopt;
+        shortcut.keyCode = static_cast<std::uint32_t>(*map.keyCode);
     }
     shortcut.modifiers = static_cast<std::uint32_t>(modifiers);
-    shortcut.id = trimmedTextOr(map, "id", "custom");
-    shortcut.label = trimmedTextOr(map, "label", "自定义快捷键");
+    shortcut.id = trimmedTextOr(map.id, "custom");
+    shortcut.label = trimmedTextOr(map.label, "自定义快捷键");
     return shortcut;
 }
 
-channels::ValueMap shortcutToMap(const ShortcutPreset& shortcut) {
-    return {{"id", shortcut.id},
-            {"label", shortcut.label},
-            {"triggerType", shortcut.triggerType},
-            {"keyCode", static_cast<std::int64_t>(shortcut.keyCode)},
-            {"mouseButton", shortcut.mouseButton},
-            {"modifiers", static_cast<std::int64_t>(shortcut.modifiers)},
-            {"registered", true}};
+channels::ShortcutMap shortcutMapOf(const ShortcutPreset& shortcut) {
+    channels::ShortcutMap map = previewMapOf(shortcut);
+    map.id = shortcut.id;
+    return map;
+}
+
+channels::ShortcutMap previewMapOf(const ShortcutPreset& shortcut) {
+    return {.label = shortcut.label,
+            .triggerType = shortcut.triggerType,
+            .keyCode = shortcut.keyCode,
+            .mouseButton = shortcut.mouseButton,
+            .modifiers = shortcut.modifiers};
 }
 
 }  // namespace orvane::host

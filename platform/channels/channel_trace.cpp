@@ -45,6 +45,13 @@ void ChannelTrace::malformedCall(std::string_view channel, const DecodeError& er
     write("malformed call channel=" + std::string(channel) + " reason=" + error.describe());
 }
 
+void ChannelTrace::contractProblems(std::string_view channel, std::string_view method, std::string_view part,
+                                    const std::vector<ContractProblem>& problems) {
+    if (!enabled() || problems.empty()) return;
+    write("contract problem channel=" + std::string(channel) + " method=" + std::string(method) + " " +
+          std::string(part) + ": " + describeProblems(problems));
+}
+
 std::string ChannelTrace::redactForTrace(std::string line) { return base::redactSecrets(line); }
 
 void ChannelTrace::write(std::string line) {

@@ -17,15 +17,18 @@ namespace orvane::channels {
 // makes the drop-on-destruction rule of the link hold.
 class MessengerLink::End final : public BinaryMessenger {
 public:
+    End(MessengerLink& link, Traffic::From side) : link_(link), side_(side) {}
+
     void connectTo(End& peer) { peer_ = &peer; }
 
     void send(std::string_view channel, ByteBuffer message, BinaryReplyCallback onReply) override {
         assert(QThread::currentThread() == eventTarget_.thread());
+        const std::uint64_t exchange = ++link_.lastExchange_;
         QMetaObject::invokeMethod(
             &peer_->eventTarget_,
-            [peer = peer_, channel = std::string(channel), message = std::move(message),
+            [peer = peer_, from = side_, exchange, channel = std::string(channel), message = std::move(message),
              replyTarget = QPointer<QObject>(&eventTarget_), onReply = std::move(onReply)]() mutable {
-                peer->deliver(channel, std::move(message), replyTarget, std::move(onReply));
+                peer->deliver({from, exchange, channel}, std::move(message), replyTarget, std::move(onReply));
             },
             Qt::QueuedConnection);
     }
@@ -48,19 +51,40 @@ private:
         BinaryMessageHandler handler;
     };
 
-    static BinaryReplyCallback replyThroughEventLoop(QPointer<QObject> replyTarget, BinaryReplyCallback onReply) {
+    // Where a message came from, for the observer.
+    struct Origin {
+        Traffic::From from;
+        std::uint64_t exchange;
+        std::string channel;
+    };
+
+    void observe(const Traffic& traffic) const {
+        if (link_.observer_) link_.observer_(traffic);
+    }
+
+    // The reply reaches the sender's side, which observes it there.
+    BinaryReplyCallback replyThroughEventLoop(const Origin& origin, QPointer<QObject> replyTarget,
+                                              BinaryReplyCallback onReply) const {
         if (!onReply) return {};
-        return [replyTarget, onReply = std::move(onReply)](BinaryReply reply) {
+        return [sender = peer_, origin, replyTarget, onReply = std::move(onReply)](BinaryReply reply) {
             if (replyTarget.isNull()) return;
             QMetaObject::invokeMethod(
-                replyTarget.data(), [onReply, reply = std::move(reply)]() mutable { onReply(std::move(reply)); },
+                replyTarget.data(),
+                [sender, origin, onReply, reply = std::move(reply)]() mutable {
+                    sender->observe({origin.from, Traffic::Kind::reply, origin.exchange, origin.channel, reply.bytes,
+                                     reply.status});
+                    onReply(std::move(reply));
+                },
                 Qt::QueuedConnection);
         };
     }
 
-    void deliver(const std::string& channel, ByteBuffer message, QPointer<QObject> replyTarget,
+    void deliver(const Origin& origin, ByteBuffer message, QPointer<QObject> replyTarget,
                  BinaryReplyCallback onReply) {
-        BinaryReplyCallback reply = replyThroughEventLoop(std::move(replyTarget), std::move(onReply));
+        const std::string& channel = origin.channel;
+        observe({origin.from, Traffic::Kind::message, origin.exchange, channel, message,
+                 BinaryReply::Status::Answered, static_cast<bool>(onReply)});
+        BinaryReplyCallback reply = replyThroughEventLoop(origin, std::move(replyTarget), std::move(onReply));
         const auto found = handlers_.find(channel);
         if (found == handlers_.end()) {
             if (reply) reply({BinaryReply::Status::NoHandler, {}});
@@ -71,13 +95,17 @@ private:
         handler(std::move(message), BinaryResponder(std::move(reply)));
     }
 
+    MessengerLink& link_;
+    const Traffic::From side_;
     QObject eventTarget_;
     End* peer_ = nullptr;
     std::map<std::string, Installed, std::less<>> handlers_;
     HandlerId lastHandlerId_ = 0;
 };
 
-MessengerLink::MessengerLink() : host_(std::make_unique<End>()), application_(std::make_unique<End>()) {
+MessengerLink::MessengerLink()
+    : host_(std::make_unique<End>(*this, Traffic::From::host)),
+      application_(std::make_unique<End>(*this, Traffic::From::application)) {
     host_->connectTo(*application_);
     application_->connectTo(*host_);
 }

@@ -4,7 +4,11 @@
 
 #include "platform/channels/binary_messenger.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 
 namespace orvane::channels {
 
@@ -17,6 +21,24 @@ namespace orvane::channels {
 // long as both sides' channels do (the main window owns it).
 class MessengerLink {
 public:
+    // One message or reply as it reaches the other end.
+    struct Traffic {
+        enum class From { host, application };
+        enum class Kind { message, reply };
+
+        From from;  // the end that sent the message (for a reply: the message)
+        Kind kind;
+        std::uint64_t exchange;  // the same for a message and its reply
+        std::string_view channel;
+        std::span<const std::uint8_t> bytes;
+        BinaryReply::Status status = BinaryReply::Status::Answered;  // of a reply
+        bool expectsReply = false;                                   // of a message
+    };
+    // Sees everything the link delivers, in delivery order, just before the
+    // receiving side does. For tests that watch what crossed between the two
+    // sides of a whole run; set it before anything is sent.
+    using Observer = std::function<void(const Traffic&)>;
+
     MessengerLink();
     ~MessengerLink();
     MessengerLink(const MessengerLink&) = delete;
@@ -25,9 +47,13 @@ public:
     BinaryMessenger& host();
     BinaryMessenger& application();
 
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
 private:
     class End;
 
+    Observer observer_;
+    std::uint64_t lastExchange_ = 0;
     std::unique_ptr<End> host_;
     std::unique_ptr<End> application_;
 };

@@ -1,4 +1,5 @@
 #include "app/audio_input_device_option.h"
+#include "app/controller/host_calls.h"
 #include "app/macos_input_method_setup_state.h"
 #include "app/macos_input_preferences.h"
 #include "app/pinyin_scheme.h"
@@ -10,11 +11,20 @@ namespace {
 
 using base::Json;
 
+// The host's maps as the channel carries them, read by the channel's contract.
+MacosInputMethodSetupState setupStateFrom(const Json& map) {
+    return MacosInputMethodSetupState::fromStatus(
+        channels::input_method::InputMethodStatus::decode(controller::valueFromJson(map)).value);
+}
+MacosInputPreferences preferencesFrom(const Json& map) {
+    return MacosInputPreferences::decode(controller::valueFromJson(map)).value;
+}
+
 TEST(MacosInputMethodSetupState, FlagsAreExactlyTrue) {
-    EXPECT_EQ(MacosInputMethodSetupState::fromMap(Json()), MacosInputMethodSetupState());
-    EXPECT_EQ(MacosInputMethodSetupState::fromMap(Json::parse("[true]")), MacosInputMethodSetupState());
+    EXPECT_EQ(setupStateFrom(Json()), MacosInputMethodSetupState());
+    EXPECT_EQ(setupStateFrom(Json::parse("[true]")), MacosInputMethodSetupState());
     const MacosInputMethodSetupState textual =
-        MacosInputMethodSetupState::fromMap(Json::parse(R"({"installed": "true", "available": 1, "enabled": true})"));
+        setupStateFrom(Json::parse(R"({"installed": "true", "available": 1, "enabled": true})"));
     EXPECT_FALSE(textual.installed);
     EXPECT_FALSE(textual.available);
     EXPECT_TRUE(textual.enabled);
@@ -25,7 +35,7 @@ TEST(MacosInputMethodSetupState, ReadyIgnoresSelection) {
         Json map = Json::parse(R"({"installed":true,"available":true,"enabled":true,"menuEnabled":true,)"
                                R"("menuPrimed":true,"statusItemVisible":true,"selected":true,"path":"/x"})");
         map[key] = value;
-        return MacosInputMethodSetupState::fromMap(map);
+        return setupStateFrom(map);
     };
     EXPECT_TRUE(allTrueBut("selected", false).isReady());
     for (const char* key : {"installed", "available", "enabled", "menuEnabled", "menuPrimed", "statusItemVisible"}) {
@@ -37,20 +47,20 @@ TEST(MacosInputMethodSetupState, ReadyIgnoresSelection) {
 
 TEST(MacosInputPreferences, MissingOrMistypedOptionsAreTrue) {
     const MacosInputPreferences read =
-        MacosInputPreferences::fromPlatformMap(Json::parse(R"({"chinesePunctuation": false, "shiftTogglesLanguage": 0})"));
+        preferencesFrom(Json::parse(R"({"chinesePunctuation": false, "shiftTogglesLanguage": 0})"));
     EXPECT_FALSE(read.chinesePunctuation);
     EXPECT_TRUE(read.shiftTogglesLanguage);
     EXPECT_TRUE(read.numberSelectsCandidates);
     EXPECT_TRUE(read.bracketControlsCandidates);
     EXPECT_TRUE(read.enterCommitsRawPinyin);
-    EXPECT_EQ(MacosInputPreferences::fromPlatformMap(Json()), MacosInputPreferences());
+    EXPECT_EQ(preferencesFrom(Json()), MacosInputPreferences());
 
     MacosInputPreferences preferences;
     preferences.enterCommitsRawPinyin = false;
-    EXPECT_EQ(base::compactJsonText(preferences.toMap()),
+    EXPECT_EQ(base::compactJsonText(controller::jsonFromValue(preferences.encode())),
               R"({"shiftTogglesLanguage":true,"chinesePunctuation":true,"numberSelectsCandidates":true,)"
               R"("bracketControlsCandidates":true,"enterCommitsRawPinyin":false})");
-    EXPECT_EQ(MacosInputPreferences::fromPlatformMap(preferences.toMap()), preferences);
+    EXPECT_EQ(preferencesFrom(controller::jsonFromValue(preferences.encode())), preferences);
 }
 
 TEST(PinyinScheme, UnknownIdsCountAsFullPinyin) {

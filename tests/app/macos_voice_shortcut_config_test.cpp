@@ -1,5 +1,7 @@
 #include "app/macos_voice_shortcut_config.h"
 
+#include "app/controller/host_calls.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -34,6 +36,16 @@ Config mouse(std::string id, std::int64_t button, std::int64_t modifiers = 0) {
     config.modifiers = modifiers;
     config.custom = true;
     return config;
+}
+
+// A host map as the shortcut channel carries it.
+channels::Decoded<channels::ShortcutMap> nativeMap(const Json& json) {
+    return channels::ShortcutMap::decode(controller::valueFromJson(json));
+}
+
+std::string registrationText(const Config& config) {
+    return base::compactJsonText(
+        controller::jsonFromValue(config.toRegistrationMap().encode(channels::ShortcutMap::Layout::registration)));
 }
 
 std::vector<std::string> idsOf(const std::vector<Config>& list) {
@@ -217,23 +229,23 @@ TEST(MacosVoiceShortcut, ReadingFallsBackFromListToSingleToPreset) {
 
 TEST(MacosVoiceShortcut, FromNativeMapValidation) {
     const Config captured = Config::fromNativeMap(
-        Json::parse(R"({"accepted":true,"id":"custom","label":" Option ","triggerType":"keyboard",)"
-                    R"("keyCode":61,"mouseButton":-1,"modifiers":2048})"),
+        nativeMap(Json::parse(R"({"accepted":true,"id":"custom","label":" Option ","triggerType":"keyboard",)"
+                              R"("keyCode":61,"mouseButton":-1,"modifiers":2048})")),
         "custom_42");
     EXPECT_EQ(captured, keyboard("custom_42", 61, 2048, "右 Option"));
 
     const Config fn = Config::fromNativeMap(
-        Json::parse(R"({"label":"Fn + ↑","keyCode":126,"modifiers":16777216})"), "custom_1");
+        nativeMap(Json::parse(R"({"label":"Fn + ↑","keyCode":126,"modifiers":16777216})")), "custom_1");
     EXPECT_TRUE(fn.functionModifierIsPhysical);
     EXPECT_EQ(fn.label, "Fn + ↑") << "no arrow repair for a fresh capture";
 
     const Config button = Config::fromNativeMap(
-        Json::parse(R"({"label":"鼠标键 4","triggerType":"mouse","keyCode":0,"mouseButton":3,"modifiers":0})"),
+        nativeMap(Json::parse(R"({"label":"鼠标键 4","triggerType":"mouse","keyCode":0,"mouseButton":3,"modifiers":0})")),
         "custom_2");
     EXPECT_EQ(button.triggerType, "mouse");
     EXPECT_EQ(button.mouseButton, 3);
     EXPECT_EQ(button.keyCode, 0) << "the host's key code of a mouse shortcut is kept";
-    EXPECT_EQ(Config::fromNativeMap(Json::parse(R"({"label":"鼠标中键","triggerType":"mouse","mouseButton":2})"),
+    EXPECT_EQ(Config::fromNativeMap(nativeMap(Json::parse(R"({"label":"鼠标中键","triggerType":"mouse","mouseButton":2})")),
                                     "custom_3")
                   .keyCode,
               -1);
@@ -252,10 +264,10 @@ TEST(MacosVoiceShortcut, FromNativeMapValidation) {
              R"({"label":"键","triggerType":"mouse"})",
              "null",
          }) {
-        EXPECT_THROW(Config::fromNativeMap(Json::parse(map), "custom_1"), Config::FormatError) << map;
+        EXPECT_THROW(Config::fromNativeMap(nativeMap(Json::parse(map)), "custom_1"), Config::FormatError) << map;
     }
     try {
-        Config::fromNativeMap(Json::object(), "custom_1");
+        Config::fromNativeMap(nativeMap(Json::object()), "custom_1");
         FAIL() << "no format error";
     } catch (const Config::FormatError& error) {
         EXPECT_STREQ(error.what(), "Invalid macOS shortcut capture result");
@@ -263,16 +275,16 @@ TEST(MacosVoiceShortcut, FromNativeMapValidation) {
 }
 
 TEST(MacosVoiceShortcut, RegistrationArguments) {
-    EXPECT_EQ(base::compactJsonText(Config::fromPreset().toRegistrationArguments()),
+    EXPECT_EQ(registrationText(Config::fromPreset()),
               R"({"id":"control_option_space","preset":"control_option_space","triggerType":"keyboard",)"
               R"("keyCode":49,"mouseButton":-1,"modifiers":6144,"label":"⌃⌥ Space"})");
 
     Config changedPrimary = keyboard("control_option_space", 2, 256, "⌘ D");
-    EXPECT_EQ(base::compactJsonText(changedPrimary.toRegistrationArguments()),
+    EXPECT_EQ(registrationText(changedPrimary),
               R"({"id":"control_option_space","triggerType":"keyboard","keyCode":2,"mouseButton":-1,)"
               R"("modifiers":256,"label":"⌘ D"})");
 
-    EXPECT_EQ(base::compactJsonText(mouse("custom_8", 3, 2048).toRegistrationArguments()),
+    EXPECT_EQ(registrationText(mouse("custom_8", 3, 2048)),
               R"({"id":"custom_8","triggerType":"mouse","keyCode":-1,"mouseButton":3,"modifiers":2048,)"
               R"("label":"鼠标键 4"})");
 }

@@ -2,6 +2,7 @@
 
 #include "base/outside_json.h"
 #include "base/unicode_text.h"
+#include "platform/channels/macos_clipboard_channel.h"
 
 #include <QUuid>
 
@@ -14,13 +15,6 @@ namespace {
 using Configuration = MacosCloudClipboardConfiguration;
 
 std::string trimmedText(std::string_view text) { return std::string(base::trimWhitespace(text)); }
-
-// A member that is missing or holds another type counts as the empty text.
-std::string trimmedArgument(const channels::ValueMap& arguments, std::string_view key) {
-    const channels::Value* value = arguments.find(key);
-    const std::string* text = value == nullptr ? nullptr : value->asString();
-    return text == nullptr ? std::string() : trimmedText(*text);
-}
 
 std::string trimmedMember(const base::Json& object, std::string_view key) {
     const base::Json* value = base::presentValue(object, key);
@@ -127,16 +121,17 @@ std::string Configuration::deviceIdentifier(prefs::PreferenceStore& preferences)
 }
 
 Configuration Configuration::fromArguments(const channels::ValueMap* arguments, prefs::PreferenceStore& preferences) {
-    const channels::ValueMap empty;
-    const channels::ValueMap& map = arguments == nullptr ? empty : *arguments;
-    const std::string base = trimmedArgument(map, "baseUrl");
-    std::string token = trimmedArgument(map, "accessToken");
-    const std::int64_t userId = intValue(map.find("userId"));
-    std::string deviceID = trimmedArgument(map, "deviceId");
+    // Members that are missing or of another type read as the empty text.
+    const channels::macos_clipboard::ConfigureArguments sent =
+        channels::macos_clipboard::ConfigureArguments::decode(
+            arguments != nullptr ? channels::Value(*arguments) : channels::Value(channels::ValueMap()))
+            .value;
+    const std::string base = trimmedText(sent.baseUrl);
+    std::string token = trimmedText(sent.accessToken);
+    const std::int64_t userId = sent.userId.isNull() ? 0 : intValue(&sent.userId);
+    std::string deviceID = trimmedText(sent.deviceId);
     if (deviceID.empty()) deviceID = deviceIdentifier(preferences);
-    const channels::Value* enabledValue = map.find("enabled");
-    const std::optional<bool> enabled = enabledValue == nullptr ? std::nullopt : enabledValue->asBool();
-    return assembled(enabled.value_or(true), base, userId, std::move(token), std::move(deviceID));
+    return assembled(sent.enabled.value_or(true), base, userId, std::move(token), std::move(deviceID));
 }
 
 Configuration Configuration::fromStoredTexts(const std::optional<std::string>& settingsText,

@@ -3,6 +3,7 @@
 #include "macos/Runner/insertion/macos_external_text_inserter.h"
 
 #include "base/unicode_text.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 #include <QString>
 
@@ -13,6 +14,9 @@ namespace orvane::host {
 namespace {
 
 using channels::ValueMap;
+using channels::macos_shortcuts::InsertTextResult;
+
+ValueMap refusal(std::string message) { return InsertTextResult{.message = std::move(message)}.encodeMap(); }
 
 constexpr std::array<std::string_view, 4> kTextRoles = {"AXTextField", "AXTextArea", "AXComboBox", "AXSearchField"};
 
@@ -54,13 +58,12 @@ std::optional<workspace::RunningApplication> MacosExternalTextInserter::currentT
 }
 
 ValueMap MacosExternalTextInserter::insert(const std::string& text) {
-    if (base::trimWhitespace(text).empty()) return {{"inserted", false}, {"message", "empty text"}};
+    if (base::trimWhitespace(text).empty()) return refusal("empty text");
     const auto target = currentTargetApplication();
-    if (!target || isHostItself(*target)) return {{"inserted", false}, {"message", "当前没有外部输入框处于焦点"}};
+    if (!target || isHostItself(*target)) return refusal("当前没有外部输入框处于焦点");
     if (!services_.accessibility.isProcessTrusted(accessibility::TrustPrompt::never)) {
-        return {{"inserted", false},
-                {"requiresAccessibility", true},
-                {"message", "需要开启辅助功能权限后才能向其他软件上屏"}};
+        return InsertTextResult{.requiresAccessibility = true, .message = "需要开启辅助功能权限后才能向其他软件上屏"}
+            .encodeMap();
     }
     const bool focusedEditable = hasFocusedEditableTextTarget(target->processIdentifier);
 
@@ -79,7 +82,7 @@ ValueMap MacosExternalTextInserter::insert(const std::string& text) {
         restorePasteboard(due.snapshot, due.expectedChangeCount);
     });
     targetProcessIdentifier_.reset();
-    return {{"inserted", true}, {"focusedEditableTarget", focusedEditable}};
+    return InsertTextResult{.inserted = true, .focusedEditableTarget = focusedEditable}.encodeMap();
 }
 
 // A restore still pending owes the user the contents it saved. When nobody

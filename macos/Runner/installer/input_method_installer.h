@@ -1,6 +1,7 @@
 // What the channel bridge asks of the input-method installer.
 #pragma once
 
+#include "platform/channels/input_method_channel.h"
 #include "platform/channels/value.h"
 
 namespace orvane::runner {

@@ -240,25 +240,25 @@ bool MacosInputMethodInstaller::selectInputMethod() {
     return false;
 }
 
-channels::ValueMap MacosInputMethodInstaller::status() {
+channels::input_method::InputMethodStatus MacosInputMethodInstaller::currentStatus() {
     const auto installed = currentInstalledInputMethodURL();
-    channels::ValueMap map;
-    map.set("installed", installed.has_value());
-    map.set("available", state_.isInputMethodAvailable());
-    map.set("enabled", state_.isInputMethodEnabled());
-    map.set("menuEnabled", state_.isInputMethodPersistedInMenu());
-    map.set("menuPrimed", state_.isInputMethodMenuPrimed());
-    map.set("statusItemVisible", state_.isStatusItemVisible());
-    map.set("selected", state_.isInputMethodSelected());
-    map.set("path", installed ? installed->string() : std::string());
-    return map;
+    return {.installed = installed.has_value(),
+            .available = state_.isInputMethodAvailable(),
+            .enabled = state_.isInputMethodEnabled(),
+            .menuEnabled = state_.isInputMethodPersistedInMenu(),
+            .menuPrimed = state_.isInputMethodMenuPrimed(),
+            .statusItemVisible = state_.isStatusItemVisible(),
+            .selected = state_.isInputMethodSelected(),
+            .path = installed ? installed->string() : std::string()};
 }
 
+channels::ValueMap MacosInputMethodInstaller::status() { return currentStatus().encodeMap(); }
+
 channels::ValueMap MacosInputMethodInstaller::statusResult(std::string_view message, std::string_view source) {
-    channels::ValueMap map = status();
-    if (!message.empty()) map.set("message", message);
-    if (!source.empty()) map.set("source", source);
-    return map;
+    channels::input_method::InputMethodStatus status = currentStatus();
+    if (!message.empty()) status.message = std::string(message);
+    if (!source.empty()) status.source = std::string(source);
+    return status.encodeMap();
 }
 
 }  // namespace orvane::runner

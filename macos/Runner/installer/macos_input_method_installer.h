@@ -101,6 +101,7 @@ public:
     bool isInputMethodSelected() override { return state_.isInputMethodSelected(); }
     void registerCurrentInstalledInputMethod() override;
 
+    channels::input_method::InputMethodStatus currentStatus();
     channels::ValueMap statusResult(std::string_view message, std::string_view source);
     std::filesystem::path inputMethodsFolder() const;
     std::optional<std::filesystem::path> currentInstalledInputMethodURL() const;

@@ -1,4 +1,5 @@
-// The argument map of "updateVoiceStatusOverlay", read with its defaults.
+// The arguments of "updateVoiceStatusOverlay" as the capsule takes them: read
+// by the channel's contract, trimmed, with the capsule's own defaults.
 #pragma once
 
 #include "platform/channels/value.h"

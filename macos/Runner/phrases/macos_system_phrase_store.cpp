@@ -7,6 +7,7 @@
 #include "macos/Runner/phrases/finder_order.h"
 #include "macos/Runner/phrases/phrase_property_list.h"
 #include "macos/Runner/phrases/text_replacement_database.h"
+#include "platform/channels/input_method_channel.h"
 
 #include <QString>
 
@@ -17,6 +18,9 @@ namespace {
 
 using channels::ValueList;
 using channels::ValueMap;
+using channels::input_method::AddSystemPhraseArguments;
+using channels::input_method::SystemPhrase;
+using channels::input_method::SystemPhrases;
 using text_replacements::ReplacementTable;
 
 constexpr const char* kUnreadable = "暂时无法读取系统短语，请稍后刷新";
@@ -26,11 +30,6 @@ struct PhraseEntry {
     std::string code;
     std::size_t tableIndex;  // breaks ties, keeping the order stable
 };
-
-std::string trimmedPhraseArgument(const ValueMap& arguments, std::string_view key) {
-    const std::string* text = arguments.get(key).asString();
-    return text != nullptr ? std::string(base::trimWhitespace(*text)) : std::string();
-}
 
 std::string lowercased(const std::string& text) { return QString::fromStdString(text).toLower().toStdString(); }
 
@@ -59,7 +58,7 @@ prefs::Value replacementItem(const std::string& shortcut, const std::string& phr
 // Only the kept entries are put in order: ties fall back to the table's own
 // order, which is what a stable sort of the whole table followed by the cut
 // would give.
-ValueList sortedEntries(const ReplacementTable& table, std::size_t limit) {
+std::vector<SystemPhrase> sortedEntries(const ReplacementTable& table, std::size_t limit) {
     std::vector<PhraseEntry> entries;
     entries.reserve(table.size());
     for (const auto& [shortcut, phrase] : table) entries.push_back({phrase, shortcut, entries.size()});
@@ -70,11 +69,9 @@ ValueList sortedEntries(const ReplacementTable& table, std::size_t limit) {
     const std::size_t kept = std::min(limit, entries.size());
     std::partial_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end(), before);
     entries.resize(kept);
-    ValueList list;
+    std::vector<SystemPhrase> list;
     list.reserve(entries.size());
-    for (PhraseEntry& entry : entries) {
-        list.emplace_back(ValueMap{{"text", std::move(entry.text)}, {"code", std::move(entry.code)}});
-    }
+    for (PhraseEntry& entry : entries) list.push_back({std::move(entry.text), std::move(entry.code)});
     return list;
 }
 
@@ -131,18 +128,20 @@ ReplacementTable MacosSystemPhraseStore::currentReplacements(const std::optional
 ValueMap MacosSystemPhraseStore::snapshot() {
     std::optional<ReplacementTable> table = readDatabase();
     if (!table && databaseFileExists()) {
-        return {{"available", false}, {"entries", ValueList{}}, {"message", kUnreadable}};
+        return SystemPhrases{.available = false, .message = std::string(kUnreadable)}.encodeMap();
     }
     if (!table) table = currentReplacements(allPreferenceItems());
     const bool empty = table->empty();
-    return {{"available", true},
-            {"entries", sortedEntries(*table, kSnapshotLimit)},
-            {"message", empty ? "macOS 系统中还没有文本替换" : ""}};
+    return SystemPhrases{.available = true,
+                         .entries = sortedEntries(*table, kSnapshotLimit),
+                         .message = empty ? "macOS 系统中还没有文本替换" : ""}
+        .encodeMap();
 }
 
 ValueMap MacosSystemPhraseStore::add(const ValueMap& arguments) {
-    const std::string text = trimmedPhraseArgument(arguments, "text");
-    const std::string code = lowercased(trimmedPhraseArgument(arguments, "code"));
+    const AddSystemPhraseArguments asked = AddSystemPhraseArguments::decode(channels::Value(arguments)).value;
+    const std::string text(base::trimWhitespace(asked.text));
+    const std::string code = lowercased(std::string(base::trimWhitespace(asked.code)));
     if (text.empty() || code.empty()) return {{"success", false}, {"message", "常用语和输入码不能为空"}};
 
     const std::optional<prefs::Array> preferenceItems = allPreferenceItems();

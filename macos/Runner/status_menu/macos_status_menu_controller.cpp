@@ -2,7 +2,7 @@
 #include "macos/Runner/status_menu/macos_status_menu_controller.h"
 
 #include "base/unicode_text.h"
-#include "macos/Runner/shortcut_preset.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 #include "macos/Runner/status_menu/status_logo.h"
 
 #include <QPainter>
@@ -14,9 +14,8 @@ namespace {
 
 using channels::ValueMap;
 
-std::string overlayText(const ValueMap& map, std::string_view key, std::string_view fallback) {
-    const std::string* text = map.get(key).asString();
-    return std::string(base::trimWhitespace(text != nullptr ? std::string_view(*text) : fallback));
+std::string overlayText(const std::optional<std::string>& text, std::string_view fallback) {
+    return std::string(base::trimWhitespace(text ? std::string_view(*text) : fallback));
 }
 
 // Every row's image takes the same square; a wide or tall picture sits in
@@ -43,8 +42,10 @@ MacosStatusMenuController::MacosStatusMenuController(Services services) : servic
 }
 
 bool MacosStatusMenuController::update(const ValueMap* arguments) {
-    const bool visible = arguments != nullptr && arguments->get("visible").asBool() == true;
-    if (!visible) {
+    const channels::macos_shortcuts::OverlayArguments sent =
+        arguments != nullptr ? channels::macos_shortcuts::OverlayArguments::decode(channels::Value(*arguments)).value
+                             : channels::macos_shortcuts::OverlayArguments();
+    if (!sent.visible) {
         fields_.currentState = "idle";
         fields_.currentTitle = std::string(kProductDisplayName);
         fields_.currentSubtitle = std::string(kIdleSubtitle);
@@ -52,13 +53,13 @@ bool MacosStatusMenuController::update(const ValueMap* arguments) {
         configureStatusItem();
         return true;
     }
-    std::string state = overlayText(*arguments, "state", "recording");
+    std::string state = overlayText(sent.state, "recording");
     // The overlay's copy layout leaves the bar idle.
     if (state == "text") state = "idle";
     fields_.currentState = state.empty() ? std::string("recording") : std::move(state);
-    fields_.currentTitle = overlayText(*arguments, "title", "正在听写");
-    fields_.currentSubtitle = overlayText(*arguments, "subtitle", "");
-    fields_.currentSeconds = integerValueOf(arguments->get("seconds")).value_or(0);
+    fields_.currentTitle = overlayText(sent.title, "正在听写");
+    fields_.currentSubtitle = overlayText(sent.subtitle, "");
+    fields_.currentSeconds = sent.seconds;
     configureStatusItem();
     return true;
 }

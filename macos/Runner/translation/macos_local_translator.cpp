@@ -3,6 +3,7 @@
 
 #include "base/unicode_text.h"
 #include "base/utf8_decoder.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 #include <QString>
 
@@ -59,9 +60,8 @@ LanguagePair choosePair(const std::optional<std::string>& source, const std::str
     return {target == "zh" ? "en" : "zh", target};
 }
 
-std::string translationArgument(const ValueMap& arguments, std::string_view key, std::string_view fallback) {
-    const std::string* text = arguments.get(key).asString();
-    return std::string(base::trimWhitespace(text != nullptr ? std::string_view(*text) : fallback));
+std::string trimmedOr(const std::optional<std::string>& text, std::string_view fallback) {
+    return std::string(base::trimWhitespace(text ? std::string_view(*text) : fallback));
 }
 
 ValueMap answerFor(translation::TranslationOutcome outcome, const std::string& targetId) {
@@ -108,8 +108,10 @@ std::string MacosLocalTranslator::language(std::string_view id) {
 }
 
 void MacosLocalTranslator::translate(const ValueMap& arguments, MapCompletion completion) {
-    std::string text = translationArgument(arguments, "text", "");
-    const std::string target = QString::fromStdString(translationArgument(arguments, "target", "auto")).toLower().toStdString();
+    const channels::macos_shortcuts::TranslateArguments asked =
+        channels::macos_shortcuts::TranslateArguments::decode(channels::Value(arguments)).value;
+    std::string text(base::trimWhitespace(asked.text));
+    const std::string target = QString::fromStdString(trimmedOr(asked.target, "auto")).toLower().toStdString();
     if (text.empty()) return completion({{"translated", false}, {"message", "没有可翻译的文字"}});
     if (!system_info::hasOnDeviceTranslation(systemInfo_)) {
         return completion({{"translated", false}, {"message", "本地翻译暂不可用"}});

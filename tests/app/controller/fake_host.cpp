@@ -3,6 +3,11 @@
 
 #include "app/controller/host_calls.h"
 #include "platform/channels/channel_names.h"
+#include "platform/channels/host_channel_catalogue.h"
+#include "platform/channels/input_method_channel.h"
+#include "platform/channels/launch_intent_channel.h"
+#include "platform/channels/macos_clipboard_channel.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +19,10 @@ using channels::MethodResponse;
 using channels::Value;
 using channels::ValueList;
 using channels::ValueMap;
+namespace im = channels::input_method;
+namespace sc = channels::macos_shortcuts;
+namespace li = channels::launch_intent;
+namespace cb = channels::macos_clipboard;
 
 FakeHostChannel::FakeHostChannel(channels::BinaryMessenger& messenger, std::string name, FakeHost& host)
     : RecordingChannelPeer(messenger, name), name_(std::move(name)), host_(host) {}
@@ -52,13 +61,24 @@ std::vector<FakeHost::Record> FakeHost::recordsOf(const std::string& method) con
 
 void FakeHost::record(const std::string& channel, const channels::MethodCall& call) {
     records_.push_back({channel, call.method, controller::jsonFromValue(call.arguments), scheduler_.clock().now()});
+    checkContract(channel, call);
     checkArguments(call);
 }
 
-// The shapes the real host insists on; a malformed call fails the test.
+// Every call is one of the channel's methods, with arguments that match it.
+void FakeHost::checkContract(const std::string& channel, const channels::MethodCall& call) {
+    const channels::MethodContract* contract = channels::HostChannelCatalogue::find(channel, call.method);
+    ASSERT_NE(contract, nullptr) << call.method << " is no method of " << channel;
+    ASSERT_FALSE(contract->fromHost) << call.method << " goes from the host to the library";
+    const auto problems = contract->readArguments(call.arguments).problems;
+    EXPECT_TRUE(problems.empty()) << call.method << " arguments: " << channels::describeProblems(problems);
+}
+
+// The shapes the real host insists on beyond the contract; a malformed call
+// fails the test.
 void FakeHost::checkArguments(const channels::MethodCall& call) {
     const ValueMap* map = call.arguments.asMap();
-    if (call.method == "configure") {
+    if (call.method == cb::Configure::kName) {
         ASSERT_NE(map, nullptr) << "configure without a map";
         const std::vector<std::string> keys{"enabled", "baseUrl", "accessToken", "userId", "deviceId"};
         ASSERT_EQ(map->size(), keys.size());
@@ -68,7 +88,7 @@ void FakeHost::checkArguments(const channels::MethodCall& call) {
         const Value::Kind userId = map->get("userId").kind();
         EXPECT_TRUE(userId == Value::Kind::Int32 || userId == Value::Kind::Int64) << "configure userId is not an integer";
         EXPECT_NE(map->get("accessToken").asString(), nullptr);
-    } else if (call.method == "registerVoiceShortcuts") {
+    } else if (call.method == sc::RegisterVoiceShortcuts::kName) {
         ASSERT_NE(map, nullptr);
         const ValueList* shortcuts = map->get("shortcuts").asList();
         ASSERT_NE(shortcuts, nullptr) << "registerVoiceShortcuts without a list";
@@ -78,10 +98,10 @@ void FakeHost::checkArguments(const channels::MethodCall& call) {
             for (const char* key : {"id", "triggerType", "keyCode", "mouseButton", "modifiers", "label"})
                 EXPECT_NE(shortcut->find(key), nullptr) << "shortcut without " << key;
         }
-    } else if (call.method == "openUrl") {
+    } else if (call.method == li::OpenUrl::kName) {
         ASSERT_NE(map, nullptr);
         EXPECT_NE(map->get("url").asString(), nullptr);
-    } else if (call.method == "updateVoiceStatusOverlay") {
+    } else if (call.method == sc::UpdateVoiceStatusOverlay::kName) {
         ASSERT_NE(map, nullptr) << "overlay without a map";
         const std::vector<std::string> keys{"visible",     "state",  "title",           "subtitle",   "text",
                                             "copyEnabled", "seconds", "level",          "actionLabel", "action",
@@ -93,7 +113,7 @@ void FakeHost::checkArguments(const channels::MethodCall& call) {
         EXPECT_TRUE(seconds == Value::Kind::Int32 || seconds == Value::Kind::Int64) << "seconds is not an integer";
         EXPECT_EQ(map->get("level").kind(), Value::Kind::Float64) << "level is not a real, even at 0 or 1";
         EXPECT_TRUE(map->get("visible").asBool().has_value());
-    } else if (call.method == "writeClipboardContent") {
+    } else if (call.method == im::WriteClipboardContent::kName) {
         ASSERT_NE(map, nullptr);
         const std::string* type = map->get("type").asString();
         ASSERT_NE(type, nullptr) << "clipboard content without a type";
@@ -102,7 +122,7 @@ void FakeHost::checkArguments(const channels::MethodCall& call) {
         } else {
             EXPECT_NE(map->get("text").asString(), nullptr);
         }
-    } else if (call.method == "setInputPreference") {
+    } else if (call.method == im::SetInputPreference::kName) {
         ASSERT_NE(map, nullptr);
         EXPECT_NE(map->get("key").asString(), nullptr);
         EXPECT_TRUE(map->get("enabled").asBool().has_value()) << "setInputPreference enabled is not a bool";
@@ -124,45 +144,33 @@ void FakeHost::answer(const std::string& channel, const channels::MethodCall& ca
 
 namespace {
 
-Value cancelledCapture() {
-    ValueMap cancelled;
-    cancelled.set("accepted", false);
-    cancelled.set("message", "已取消快捷键录入");
-    return Value(std::move(cancelled));
+Value refusedCapture(std::string message) {
+    return sc::CaptureAnswer{.accepted = false, .message = std::move(message)}.encode();
 }
 
 // The host's three refusals and its success, in the order it tests them.
-ValueMap insertionOutcome(const std::string* text, bool appRemembered, bool trusted, bool focusedEditable) {
-    ValueMap answer;
-    const bool blank = text == nullptr || text->find_first_not_of(" \t\r\n") == std::string::npos;
-    if (blank) {
-        answer.set("inserted", false);
-        answer.set("message", "empty text");
-    } else if (!appRemembered) {
-        answer.set("inserted", false);
-        answer.set("message", "当前没有外部输入框处于焦点");
-    } else if (!trusted) {
-        answer.set("inserted", false);
-        answer.set("requiresAccessibility", true);
-        answer.set("message", "需要开启辅助功能权限后才能向其他软件上屏");
-    } else {
-        answer.set("inserted", true);
-        answer.set("focusedEditableTarget", focusedEditable);
-    }
-    return answer;
+sc::InsertTextResult insertionOutcome(const std::string& text, bool appRemembered, bool trusted, bool focusedEditable) {
+    const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (blank) return {.message = "empty text"};
+    if (!appRemembered) return {.message = "当前没有外部输入框处于焦点"};
+    if (!trusted) return {.requiresAccessibility = true, .message = "需要开启辅助功能权限后才能向其他软件上屏"};
+    return {.inserted = true, .focusedEditableTarget = focusedEditable};
 }
 
-ValueMap inputMethodStatus(bool installed, bool selected) {
-    ValueMap status;
-    status.set("installed", installed);
-    status.set("available", installed);
-    status.set("enabled", installed);
-    status.set("menuEnabled", installed);
-    status.set("menuPrimed", installed);
-    status.set("statusItemVisible", installed);
-    status.set("selected", selected);
-    status.set("path", installed ? "/Library/Input Methods/VernioInputMethod.app" : "");
-    return status;
+im::InputMethodStatus inputMethodStatus(bool installed, bool selected) {
+    return {.installed = installed,
+            .available = installed,
+            .enabled = installed,
+            .menuEnabled = installed,
+            .menuPrimed = installed,
+            .statusItemVisible = installed,
+            .selected = selected,
+            .path = installed ? "/Library/Input Methods/VernioInputMethod.app" : ""};
+}
+
+template <class M>
+typename M::Arguments argumentsOf(const channels::MethodCall& call) {
+    return M::Arguments::decode(call.arguments).value;
 }
 
 }  // namespace
@@ -173,116 +181,101 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
     const ValueMap& args = call.arguments.asMapOrEmpty();
     const auto ok = [](Value value) { return MethodResponse::success(std::move(value)); };
     if (channel == channels::kInputMethodChannel) {
-        if (m == "getDeviceInfo") {
+        if (m == im::GetDeviceInfo::kName) {
             if (!answersDeviceInfo) return MethodResponse::notImplemented();
-            ValueMap info;
-            info.set("deviceName", "测试的 Mac");
-            info.set("deviceModel", "Mac14,2");
-            info.set("osVersion", "Version 14.5 (Build 23F79)");
-            return ok(std::move(info));
+            return ok(im::DeviceInfo{.deviceName = "测试的 Mac",
+                                     .deviceModel = "Mac14,2",
+                                     .osVersion = "Version 14.5 (Build 23F79)"}
+                          .encode());
         }
-        if (inputMethodReadsUntilReady &&
-            (m == "isInputMethodInstalled" || m == "prepareInputMethod" || m == "selectInputMethod"))
+        if (inputMethodReadsUntilReady && (m == im::IsInputMethodInstalled::kName ||
+                                           m == im::PrepareInputMethod::kName || m == im::SelectInputMethod::kName))
         {
-            if (m != "selectInputMethod") return ok(movingInputMethodStatus(m));
+            if (m != im::SelectInputMethod::kName) return ok(movingInputMethodStatus(m).encode());
             if (inputMethodInstalled && readsSinceSelect_ < 0) readsSinceSelect_ = 0;
             return ok(inputMethodInstalled);
         }
-        if (m == "isInputMethodInstalled" || m == "prepareInputMethod")
-            return ok(inputMethodStatus(inputMethodInstalled, inputMethodSelected));
-        if (m == "installInputMethod") {
+        if (m == im::IsInputMethodInstalled::kName || m == im::PrepareInputMethod::kName)
+            return ok(inputMethodStatus(inputMethodInstalled, inputMethodSelected).encode());
+        if (m == im::InstallInputMethod::kName) {
             inputMethodInstalled = true;
-            ValueMap status = inputMethodStatus(true, inputMethodSelected);
-            status.set("message", "输入法已安装");
-            status.set("source", "bundle");
-            return ok(std::move(status));
+            im::InputMethodStatus status = inputMethodStatus(true, inputMethodSelected);
+            status.message = "输入法已安装";
+            status.source = "bundle";
+            return ok(status.encode());
         }
-        if (m == "selectInputMethod" || m == "showInputMethodPicker") {
+        if (m == im::SelectInputMethod::kName || m == im::ShowInputMethodPicker::kName) {
             inputMethodSelected = inputMethodInstalled;
             return ok(inputMethodSelected);
         }
-        if (m == "isInputMethodEnabled") return ok(inputMethodInstalled);
-        if (m == "isInputMethodSelected") return ok(inputMethodSelected);
-        if (m == "openInputMethodSettings") return ok(true);
-        if (m == "getPinyinInputScheme") return ok(pinyinScheme);
-        if (m == "setPinyinInputScheme") {
-            const std::string* scheme = args.get("scheme").asString();
-            const bool known = scheme != nullptr && (*scheme == "full_pinyin" || *scheme == "double_pinyin_flypy" ||
-                                                     *scheme == "double_pinyin_natural" ||
-                                                     *scheme == "double_pinyin_microsoft");
-            if (known) pinyinScheme = *scheme;
+        if (m == im::IsInputMethodEnabled::kName) return ok(inputMethodInstalled);
+        if (m == im::IsInputMethodSelected::kName) return ok(inputMethodSelected);
+        if (m == im::OpenInputMethodSettings::kName) return ok(true);
+        if (m == im::GetPinyinInputScheme::kName) return ok(pinyinScheme);
+        if (m == im::SetPinyinInputScheme::kName) {
+            const std::string scheme = argumentsOf<im::SetPinyinInputScheme>(call).scheme;
+            const bool known = scheme == "full_pinyin" || scheme == "double_pinyin_flypy" ||
+                               scheme == "double_pinyin_natural" || scheme == "double_pinyin_microsoft";
+            if (known) pinyinScheme = scheme;
             return ok(known);
         }
-        if (m == "getInputPreferences") return ok(preferencesAnswer());
-        if (m == "setInputPreference") {
-            const std::string* key = args.get("key").asString();
-            const auto enabled = args.get("enabled").asBool();
-            const bool known = key != nullptr && enabled && inputPreferences.contains(*key);
-            if (known) inputPreferences[*key] = *enabled;
-            ValueMap answer;
-            answer.set("saved", known);
-            answer.set("preferences", preferencesAnswer());
-            return ok(std::move(answer));
+        if (m == im::GetInputPreferences::kName) return ok(preferencesAnswer().encode());
+        if (m == im::SetInputPreference::kName) {
+            const im::InputPreferenceArguments asked = argumentsOf<im::SetInputPreference>(call);
+            const bool known = asked.enabled && inputPreferences.contains(asked.key);
+            if (known) inputPreferences[asked.key] = *asked.enabled;
+            return ok(im::InputPreferenceResult{.saved = known, .preferences = preferencesAnswer()}.encode());
         }
-        if (m == "writeClipboardContent" && !clipboardWriteAnswers.empty()) {
+        if (m == im::WriteClipboardContent::kName && !clipboardWriteAnswers.empty()) {
             const bool scriptedWritten = clipboardWriteAnswers.front();
             clipboardWriteAnswers.pop_front();
             if (!scriptedWritten) {
-                ValueMap refused;
-                refused.set("written", false);
-                refused.set("sequenceNumber", pasteboardChangeCount);
-                refused.set("message", "clipboard_write_failed");
-                return ok(std::move(refused));
+                return ok(im::ClipboardWriteResult{.written = false,
+                                                   .sequenceNumber = pasteboardChangeCount,
+                                                   .message = "clipboard_write_failed"}
+                              .encode());
             }
         }
-        if (m == "writeClipboardContent") {
-            const std::string* type = args.get("type").asString();
-            const std::string* text = args.get("text").asString();
-            const bool written = type != nullptr && ((*type == "text" && text != nullptr && !text->empty()) ||
-                                                     (*type == "image" && args.get("bytes").kind() == Value::Kind::Bytes));
+        if (m == im::WriteClipboardContent::kName) {
+            const im::ClipboardContent content = argumentsOf<im::WriteClipboardContent>(call);
+            const bool written =
+                (content.type == im::ClipboardContent::kText && content.text && !content.text->empty()) ||
+                (content.type == im::ClipboardContent::kImage && args.get("bytes").kind() == Value::Kind::Bytes);
             if (written) {
                 clipboardWrites.push_back(controller::jsonFromValue(call.arguments));
                 ++pasteboardChangeCount;
             }
-            ValueMap answer;
-            answer.set("written", written);
-            answer.set("sequenceNumber", pasteboardChangeCount);
-            answer.set("message", written ? "" : "clipboard_write_failed");
-            return ok(std::move(answer));
+            return ok(im::ClipboardWriteResult{.written = written,
+                                               .sequenceNumber = pasteboardChangeCount,
+                                               .message = written ? "" : "clipboard_write_failed"}
+                          .encode());
         }
-        if (m == "getSystemPhrases") {
+        if (m == im::GetSystemPhrases::kName) {
             if (systemPhrasesFail) return MethodResponse::failure({"unavailable", "text replacements unreadable", {}});
-            ValueList entries;
-            for (const auto& [text, code] : systemPhrases) {
-                ValueMap entry;
-                entry.set("text", text);
-                entry.set("code", code);
-                entries.emplace_back(std::move(entry));
-            }
-            ValueMap phrases;
-            phrases.set("available", systemPhrasesAvailable);
-            const bool none = entries.empty();
-            phrases.set("entries", std::move(entries));
-            phrases.set("message", systemPhrasesMessage.value_or(none ? "macOS 系统中还没有文本替换" : ""));
-            return ok(std::move(phrases));
+            im::SystemPhrases phrases{.available = systemPhrasesAvailable};
+            for (const auto& [text, code] : systemPhrases) phrases.entries.push_back({text, code});
+            phrases.message = systemPhrasesMessage.value_or(phrases.entries.empty() ? "macOS 系统中还没有文本替换" : "");
+            return ok(phrases.encode());
         }
     } else if (channel == channels::kLaunchIntentChannel) {
-        if (m == "consumeLaunchAction") {
+        if (m == li::ConsumeLaunchAction::kName) {
             if (launchActions.empty()) return ok("");
             std::string action = launchActions.front();
             launchActions.pop_front();
             return ok(std::move(action));
         }
-        if (m == "openUrl") {
+        if (m == li::OpenUrl::kName) {
             const std::string* url = args.get("url").asString();
             if (url != nullptr) openedUrls.push_back(*url);
             return ok(url != nullptr && !url->empty());
         }
     } else if (channel == channels::kMacosShortcutsChannel) {
-        if (m == "checkMicrophonePermission" || m == "requestMicrophonePermission") return ok(microphoneGranted);
-        if (m == "checkAccessibilityPermission") return ok(accessibilityGranted);
-        if (m == "openAccessibilitySettings" || m == "openMicrophoneSettings") return ok(true);
-        if (m == "registerVoiceShortcuts") {
+        if (m == sc::CheckMicrophonePermission::kName || m == sc::RequestMicrophonePermission::kName)
+            return ok(microphoneGranted);
+        if (m == sc::CheckAccessibilityPermission::kName) return ok(accessibilityGranted);
+        if (m == sc::OpenAccessibilitySettings::kName || m == sc::OpenMicrophoneSettings::kName) return ok(true);
+        // The list comes back as it was sent (this fake keeps no registrations).
+        if (m == sc::RegisterVoiceShortcuts::kName) {
             const ValueList* list = args.get("shortcuts").asList();
             const auto total = static_cast<std::int32_t>(list != nullptr ? list->size() : 0);
             ValueMap answer;
@@ -295,16 +288,14 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
             answer.set("requiresAccessibility", !accessibilityGranted);
             return ok(std::move(answer));
         }
-        if (m == "listAudioInputDeviceUIDs") {
-            ValueList uids;
-            for (const std::string& uid : deviceUids) uids.emplace_back(uid);
-            return ok(std::move(uids));
-        }
-        if (m == "defaultAudioInputDeviceUID") return ok(defaultDeviceUid);
-        if (m == "updateVoiceStatusOverlay") return ok(true);
-        if (m == "insertTextToFocusedApp") return ok(insertionAnswer(args.get("text").asString()));
+        if (m == sc::ListAudioInputDeviceUIDs::kName)
+            return ok(channels::ContractCodec<std::vector<std::string>>::encode(deviceUids));
+        if (m == sc::DefaultAudioInputDeviceUID::kName) return ok(defaultDeviceUid);
+        if (m == sc::UpdateVoiceStatusOverlay::kName) return ok(true);
+        if (m == sc::InsertTextToFocusedApp::kName)
+            return ok(insertionAnswer(argumentsOf<sc::InsertTextToFocusedApp>(call).text).encode());
     } else if (channel == channels::kMacosClipboardChannel) {
-        if (m == "configure" || m == "refresh") {
+        if (m == cb::Configure::kName || m == cb::Refresh::kName) {
             ValueMap snapshot;
             snapshot.set("enabled", true);
             return ok(std::move(snapshot));
@@ -315,27 +306,26 @@ MethodResponse FakeHost::answerOf(const std::string& channel, const channels::Me
 
 // Installed, then enabled and listed in the menu only after the selection
 // and the scripted number of status reads, as the system takes its time.
-ValueMap FakeHost::movingInputMethodStatus(const std::string& method) {
-    if (method == "isInputMethodInstalled" && readsSinceSelect_ >= 0) ++readsSinceSelect_;
+im::InputMethodStatus FakeHost::movingInputMethodStatus(const std::string& method) {
+    if (method == im::IsInputMethodInstalled::kName && readsSinceSelect_ >= 0) ++readsSinceSelect_;
     const bool ready = inputMethodInstalled && readsSinceSelect_ >= *inputMethodReadsUntilReady;
-    ValueMap status = inputMethodStatus(inputMethodInstalled, ready);
-    for (const char* flag : {"enabled", "menuEnabled", "menuPrimed", "statusItemVisible"}) status.set(flag, ready);
+    im::InputMethodStatus status = inputMethodStatus(inputMethodInstalled, ready);
+    status.enabled = status.menuEnabled = status.menuPrimed = status.statusItemVisible = ready;
     return status;
 }
 
-// The five options in the host's order.
-ValueMap FakeHost::preferencesAnswer() const {
-    ValueMap options;
-    for (const char* name : {"shiftTogglesLanguage", "chinesePunctuation", "numberSelectsCandidates",
-                             "bracketControlsCandidates", "enterCommitsRawPinyin"})
-        options.set(name, inputPreferences.at(name));
+im::InputPreferences FakeHost::preferencesAnswer() const {
+    im::InputPreferences options;
+    for (const im::InputPreferences::Option& option : im::InputPreferences::kOptions)
+        options.*option.field = inputPreferences.at(std::string(option.key));
     return options;
 }
 
-ValueMap FakeHost::insertionAnswer(const std::string* text) {
-    ValueMap answer = insertionOutcome(text, externalAppRemembered, accessibilityGranted, focusedEditableTarget);
-    if (answer.get("inserted").asBool().value_or(false)) {
-        insertedTexts.push_back(*text);
+sc::InsertTextResult FakeHost::insertionAnswer(const std::string& text) {
+    sc::InsertTextResult answer =
+        insertionOutcome(text, externalAppRemembered, accessibilityGranted, focusedEditableTarget);
+    if (answer.inserted) {
+        insertedTexts.push_back(text);
         externalAppRemembered = false;  // the host forgets the application after pasting
     }
     return answer;
@@ -343,42 +333,41 @@ ValueMap FakeHost::insertionAnswer(const std::string* text) {
 
 // The capture's own answer waits; commit and cancel answer it.
 bool FakeHost::answerCapture(const channels::MethodCall& call, channels::MethodResponder& responder) {
-    if (call.method == "captureVoiceShortcut") {
-        if (capture_) closeCapture(cancelledCapture());
+    if (call.method == sc::CaptureVoiceShortcut::kName) {
+        if (capture_) closeCapture(refusedCapture("已取消快捷键录入"));
         if (!accessibilityGranted) {
-            ValueMap refused;
-            refused.set("accepted", false);
-            refused.set("message", "请先开启辅助功能权限，再录入快捷键");
-            responder.success(Value(std::move(refused)));
+            responder.success(refusedCapture("请先开启辅助功能权限，再录入快捷键"));
             return true;
         }
         capture_ = std::make_unique<channels::MethodResponder>(std::move(responder));
         captured_.reset();
         return true;
     }
-    if (call.method == "commitShortcutCapture") {
+    if (call.method == sc::CommitShortcutCapture::kName) {
         if (!capture_ || !captured_) {
             responder.success(Value(false));
             return true;
         }
-        ValueMap accepted;
-        accepted.set("accepted", true);
-        accepted.set("id", "custom");
-        accepted.set("label", captured_->label);
-        accepted.set("triggerType", "keyboard");
-        accepted.set("keyCode", captured_->keyCode);
-        accepted.set("mouseButton", -1);
-        accepted.set("modifiers", captured_->modifiers);
-        closeCapture(Value(std::move(accepted)));
+        channels::ShortcutMap shortcut = capturedMap(*captured_);
+        shortcut.id = "custom";
+        closeCapture(sc::CaptureAnswer{.accepted = true, .shortcut = std::move(shortcut)}.encode());
         responder.success(Value(true));
         return true;
     }
-    if (call.method == "cancelShortcutCapture") {
-        if (capture_) closeCapture(cancelledCapture());
+    if (call.method == sc::CancelShortcutCapture::kName) {
+        if (capture_) closeCapture(refusedCapture("已取消快捷键录入"));
         responder.success(Value(true));
         return true;
     }
     return false;
+}
+
+channels::ShortcutMap FakeHost::capturedMap(const Captured& captured) {
+    return {.label = captured.label,
+            .triggerType = "keyboard",
+            .keyCode = captured.keyCode,
+            .mouseButton = -1,
+            .modifiers = captured.modifiers};
 }
 
 void FakeHost::closeCapture(Value answer) {
@@ -390,14 +379,8 @@ void FakeHost::closeCapture(Value answer) {
 void FakeHost::pushCapturePreview(std::string label, std::int32_t keyCode, std::int32_t modifiers) {
     // The host's capture tap exists only while a capture is open.
     ASSERT_TRUE(captureOpen()) << "a combination pressed without an open capture";
-    captured_ = Captured{label, keyCode, modifiers};
-    ValueMap preview;
-    preview.set("label", std::move(label));
-    preview.set("triggerType", "keyboard");
-    preview.set("keyCode", keyCode);
-    preview.set("mouseButton", -1);
-    preview.set("modifiers", modifiers);
-    macosShortcuts.sendEvent("shortcutCaptureChanged", Value(std::move(preview)));
+    captured_ = Captured{std::move(label), keyCode, modifiers};
+    macosShortcuts.sendEvent(std::string(sc::ShortcutCaptureChanged::kName), capturedMap(*captured_).encode());
 }
 
 QCoro::Task<MethodResponse> FakeHost::callLibrary(FakeHostChannel& channel, std::string method, Value arguments) {

@@ -6,6 +6,8 @@
 #include "base/json_reader.h"
 #include "base/scheduler.h"
 #include "platform/channels/binary_messenger.h"
+#include "platform/channels/input_method_channel.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 #include "platform/channels/method_channel.h"
 #include "platform/channels/recording_channel_peer.h"
 
@@ -117,6 +119,7 @@ public:
 private:
     friend class FakeHostChannel;
     void record(const std::string& channel, const channels::MethodCall& call);
+    void checkContract(const std::string& channel, const channels::MethodCall& call);
     void answer(const std::string& channel, const channels::MethodCall& call, channels::MethodResponder responder);
     channels::MethodResponse answerOf(const std::string& channel, const channels::MethodCall& call);
     void checkArguments(const channels::MethodCall& call);
@@ -127,10 +130,11 @@ private:
         std::int32_t keyCode;
         std::int32_t modifiers;
     };
-    channels::ValueMap insertionAnswer(const std::string* text);
-    channels::ValueMap movingInputMethodStatus(const std::string& method);
+    static channels::ShortcutMap capturedMap(const Captured& captured);
+    channels::macos_shortcuts::InsertTextResult insertionAnswer(const std::string& text);
+    channels::input_method::InputMethodStatus movingInputMethodStatus(const std::string& method);
     int readsSinceSelect_ = -1;  // -1: not selected yet
-    channels::ValueMap preferencesAnswer() const;
+    channels::input_method::InputPreferences preferencesAnswer() const;
     bool answerCapture(const channels::MethodCall& call, channels::MethodResponder& responder);
     void closeCapture(channels::Value answer);
 

@@ -73,7 +73,7 @@ protected:
     void refreshAndSettle(std::size_t requestsItSends = 1) {
         clock.advanceBy(std::chrono::seconds(1));
         const std::size_t before = service.requests().size();
-        (void)answerOf(clipboard, "refresh");
+        (void)answerOf<cb::Refresh>();
         turnUntil([&] { return service.requests().size() >= before + requestsItSends; });
     }
 
@@ -107,19 +107,19 @@ protected:
 TEST_F(BridgeCloudClipboard, ConfigureRefreshAndCopyItemGoThroughTheCoordinator) {
     startWithRealCoordinator();
     const ValueMap configuration{{"baseUrl", baseUrl}, {"accessToken", token}, {"deviceId", "bridge"}};
-    const ValueMap first = answerOf(clipboard, "configure", configuration).asMapOrEmpty();
+    const ValueMap first = answerOf<cb::Configure>(configuration).asMapOrEmpty();
     EXPECT_EQ(first.get("state"), Value("syncing"));
     waitForState("ready");
 
     pasteboard::FakePasteboardCaptureReader::Copy copy;
     copy.types[std::string(pasteboard::kPlainTextType)] = pasteboard::FakePasteboardCaptureReader::bytesOf("桥上的文字");
     contents.simulateExternalCopy(std::move(copy));
-    (void)answerOf(clipboard, "refresh");
+    (void)answerOf<cb::Refresh>();
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     ValueMap snapshot;
     while (std::chrono::steady_clock::now() < giveUp) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        snapshot = answerOf(clipboard, "getSnapshot").asMapOrEmpty();
+        snapshot = answerOf<cb::GetSnapshot>().asMapOrEmpty();
         if (snapshot.get("items").asList() != nullptr && !snapshot.get("items").asList()->empty()) break;
     }
     const channels::ValueList* items = snapshot.get("items").asList();
@@ -131,9 +131,9 @@ TEST_F(BridgeCloudClipboard, ConfigureRefreshAndCopyItemGoThroughTheCoordinator)
     EXPECT_EQ(components.menu->lastItemCount, 1u) << "the status menu heard of it before the library";
 
     const std::int64_t id = *item.get("id").asInt64();
-    EXPECT_EQ(answerOf(clipboard, "copyItem", ValueMap{{"id", std::to_string(id)}}), Value(true));
+    EXPECT_EQ(answerOf<cb::CopyItem>(ValueMap{{"id", std::to_string(id)}}), Value(true));
     EXPECT_EQ(contents.pasteboard().data(pasteboard::kPlainTextType), "桥上的文字");
-    EXPECT_EQ(answerOf(clipboard, "copyItem", ValueMap{{"id", "junk"}}), Value(false)) << "looks for id 0";
+    EXPECT_EQ(answerOf<cb::CopyItem>(ValueMap{{"id", "junk"}}), Value(false)) << "looks for id 0";
     const auto unknown = call(clipboard, "noSuchMethod");
     ASSERT_TRUE(unknown.has_value());
     EXPECT_TRUE(unknown->isNotImplemented());
@@ -142,7 +142,7 @@ TEST_F(BridgeCloudClipboard, ConfigureRefreshAndCopyItemGoThroughTheCoordinator)
 TEST_F(BridgeCloudClipboard, SnapshotChangedIsSentOnlyWhenTheStateOrTheListChanges) {
     startWithRealCoordinator();  // its first cycle reads the stored preferences: nobody signed in
     const ValueMap configuration{{"baseUrl", baseUrl}, {"accessToken", token}, {"deviceId", "bridge"}};
-    (void)answerOf(clipboard, "configure", configuration);
+    (void)answerOf<cb::Configure>(configuration);
     waitForState("ready");
     using States = std::vector<std::string>;
     EXPECT_EQ(eventStates(), (States{"logged_out", "syncing", "ready"}));
@@ -162,7 +162,7 @@ TEST_F(BridgeCloudClipboard, SnapshotChangedIsSentOnlyWhenTheStateOrTheListChang
     EXPECT_EQ(components.menu->lastItemCount, 1u);
 
     const std::int64_t id = *snapshot.get("items").asList()->front().asMapOrEmpty().get("id").asInt64();
-    EXPECT_EQ(answerOf(clipboard, "copyItem", ValueMap{{"id", id}}), Value(true));
+    EXPECT_EQ(answerOf<cb::CopyItem>(ValueMap{{"id", id}}), Value(true));
     refreshAndSettle();
     EXPECT_EQ(clipboardEvents.calls().size(), 4u) << "a copy back publishes nothing";
 }
@@ -175,10 +175,10 @@ TEST_F(BridgeCloudClipboard, WriteClipboardContentGoesThroughTheCopyBackAndIsNev
     startWithRealCoordinator();
     pasteboard::FakePasteboard& board = contents.pasteboard();
     const ValueMap on{{"baseUrl", baseUrl}, {"accessToken", token}, {"deviceId", "bridge"}};
-    (void)answerOf(clipboard, "configure", on);
+    (void)answerOf<cb::Configure>(on);
     waitForState("ready");
 
-    const ValueMap text = answerOf(inputMethod, "writeClipboardContent", ValueMap{{"type", "text"}, {"text", "写进剪贴板"}})
+    const ValueMap text = answerOf<im::WriteClipboardContent>(ValueMap{{"type", "text"}, {"text", "写进剪贴板"}})
                               .asMapOrEmpty();
     EXPECT_EQ(text.get("written"), Value(true)) << channels::debugText(Value(text));
     EXPECT_EQ(text.get("sequenceNumber"), Value(board.changeCount())) << channels::debugText(Value(text));
@@ -201,14 +201,14 @@ TEST_F(BridgeCloudClipboard, WriteClipboardContentGoesThroughTheCopyBackAndIsNev
     EXPECT_EQ(board.data(MacosCloudClipboardCapture::kInternalCopyMarkerType), "-1");
 
     // Synchronisation off: the write still goes through, and nothing is sent.
-    (void)answerOf(clipboard, "configure", ValueMap{{"enabled", false}});
+    (void)answerOf<cb::Configure>(ValueMap{{"enabled", false}});
     service.clearRequests();
     const ValueMap whileOff =
-        answerOf(inputMethod, "writeClipboardContent", ValueMap{{"type", "text"}, {"text", "关闭时写入"}}).asMapOrEmpty();
+        answerOf<im::WriteClipboardContent>(ValueMap{{"type", "text"}, {"text", "关闭时写入"}}).asMapOrEmpty();
     EXPECT_EQ(whileOff.get("written"), Value(true));
     EXPECT_EQ(board.data(pasteboard::kPlainTextType), "关闭时写入");
     EXPECT_EQ(board.data(MacosCloudClipboardCapture::kInternalCopyMarkerType), "-1");
-    EXPECT_EQ(answerOf(clipboard, "getSnapshot").asMapOrEmpty().get("state"), Value("disabled"));
+    EXPECT_EQ(answerOf<cb::GetSnapshot>().asMapOrEmpty().get("state"), Value("disabled"));
     EXPECT_TRUE(service.requests().empty());
 }
 

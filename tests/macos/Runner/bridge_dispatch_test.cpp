@@ -1,5 +1,6 @@
 // The bridge's construction and teardown orders and its dispatch, driven
 // over the channels as the library calls them.
+#include "platform/channels/host_channel_catalogue.h"
 #include "platform/channels/method_response.h"
 #include "tests/macos/Runner/host_fixture.h"
 
@@ -129,6 +130,51 @@ TEST_F(BridgeDispatch, RoutesEveryMethodToItsComponentAndAnswersOnce) {
     }
     EXPECT_THAT(components.inserter->texts, ElementsAre("你好"));
     EXPECT_THAT(components.coordinator->configurations, ElementsAre(ValueMap{{"enabled", false}}));
+}
+
+// What the bridge answers from its own state reads whole by the channel
+// headers, so the library reads every key the bridge writes. (Components'
+// maps are the stand-ins' here, and are checked where the real ones answer.)
+TEST_F(BridgeDispatch, AnswersTheBridgeWritesItselfReadWholeByTheirContracts) {
+    startBridge();
+    const std::vector<std::pair<std::string_view, Value>> calls = {
+        {im::GetDeviceInfo::kName, {}},
+        {im::GetPinyinInputScheme::kName, {}},
+        {im::SetPinyinInputScheme::kName, im::SchemeArguments{"double_pinyin_flypy"}.encode()},
+        {im::GetInputPreferences::kName, {}},
+        {im::SetInputPreference::kName, im::InputPreferenceArguments{"chinesePunctuation", false}.encode()},
+        {im::WriteClipboardContent::kName, im::ClipboardContent{.type = "text", .text = "a"}.encode()},
+        {sc::RegisterVoiceShortcuts::kName, sc::ShortcutList{{shortcutMapOf(defaultShortcutPreset())}}.encode()},
+        {sc::RegisterVoiceShortcut::kName, shortcutMapOf(defaultShortcutPreset()).encode()},
+        {sc::GetShortcutStatus::kName, {}},
+        {sc::CheckAccessibilityPermission::kName, {}},
+        {sc::CheckMicrophonePermission::kName, {}},
+        {sc::ListAudioInputDeviceUIDs::kName, {}},
+        {sc::DefaultAudioInputDeviceUID::kName, {}},
+        {sc::OpenMicrophoneSettings::kName, {}},
+        {sc::InsertTextToFocusedApp::kName, sc::InsertTextArguments{"你好"}.encode()},
+        {sc::CommitShortcutCapture::kName, {}},
+        {sc::CancelShortcutCapture::kName, {}},
+        {sc::UnregisterVoiceShortcut::kName, {}},
+        {li::ConsumeLaunchAction::kName, {}},
+        {li::OpenUrl::kName, li::UrlArguments{"https://x.invalid"}.encode()},
+        {cb::CopyItem::kName, cb::CopyItemArguments{3}.encode()},
+    };
+    for (const auto& [name, arguments] : calls) {
+        SCOPED_TRACE(name);
+        const channels::MethodContract* contract = nullptr;
+        for (const channels::MethodContract& candidate : channels::HostChannelCatalogue::all())
+            if (candidate.name == name && !candidate.fromHost) contract = &candidate;
+        ASSERT_NE(contract, nullptr);
+        const Value answer = answerOf(channelNamed(contract->channel), std::string(name), arguments);
+        const channels::ContractReading read = contract->readAnswer(answer);
+        EXPECT_TRUE(read.matches(answer)) << channels::describeProblems(read.problems) << " in " << debugText(answer);
+    }
+    // A capture that cannot begin is refused at once, by the contract too.
+    components.capture->canBegin = false;
+    const Value refused = answerOf<sc::CaptureVoiceShortcut>();
+    EXPECT_TRUE(sc::CaptureAnswer::decode(refused).value.refused()) << debugText(refused);
+    EXPECT_EQ(sc::CaptureAnswer::decode(refused).value.encode(), refused) << debugText(refused);
 }
 
 TEST_F(BridgeDispatch, UnknownMethodsAnswerNotImplementedOnEveryChannel) {

@@ -34,17 +34,17 @@ protected:
 TEST_F(BridgeInstallerTest, InstallThroughTheChannelPutsTheBundledInputMethodInPlace) {
     // Nothing bundled at start: the start-up refresh installs nothing.
     startBridgeWithRealInstaller();
-    EXPECT_FALSE(flag(answerOf(inputMethod, "isInputMethodInstalled"), "installed"));
+    EXPECT_FALSE(flag(answerOf<im::IsInputMethodInstalled>(), "installed"));
     EXPECT_FALSE(fs::exists(installerHost.installedBundle()));
 
     const fs::path archive = installerHost.placePayload();
-    const channels::Value answer = answerOf(inputMethod, "installInputMethod");
+    const channels::Value answer = answerOf<im::InstallInputMethod>();
     EXPECT_TRUE(flag(answer, "installed"));
     EXPECT_EQ(text(answer, "path"), installerHost.installedBundle().string());
     EXPECT_EQ(text(answer, "source"), archive.string());
     EXPECT_TRUE(fs::is_regular_file(installerHost.installedBundle() / "Contents" / "MacOS" / "VernioInputMethod"));
     EXPECT_EQ(installerHost.emulatorLog().front(), "register " + installerHost.installedBundle().string() + " -> 0");
-    EXPECT_TRUE(flag(answerOf(inputMethod, "isInputMethodInstalled"), "installed"));
+    EXPECT_TRUE(flag(answerOf<im::IsInputMethodInstalled>(), "installed"));
     // The recording installer of the other components never saw the call.
     EXPECT_EQ(std::count(components.log.begin(), components.log.end(), "installer.install"), 0);
 }
@@ -55,7 +55,7 @@ TEST_F(BridgeInstallerTest, OpeningTheSettingsRegistersTheInstalledBundleFirst) 
     ASSERT_TRUE(fs::exists(installerHost.installedBundle()));
     const std::size_t registrationsBefore = installerHost.emulatorLog().size();
 
-    (void)answerOf(inputMethod, "openInputMethodSettings");
+    (void)answerOf<im::OpenInputMethodSettings>();
     const std::vector<std::string> log = installerHost.emulatorLog();
     ASSERT_GT(log.size(), registrationsBefore);
     EXPECT_EQ(log[registrationsBefore], "register " + installerHost.installedBundle().string() + " -> 0");

@@ -30,43 +30,43 @@ protected:
 };
 
 TEST_F(BridgeServices, SetsAndReadsBackTheSchemeAndRefusesOthers) {
-    EXPECT_EQ(answerOf(inputMethod, "setPinyinInputScheme", ValueMap{{"scheme", "double_pinyin_natural"}}), Value(true));
-    EXPECT_EQ(answerOf(inputMethod, "getPinyinInputScheme"), Value("double_pinyin_natural"));
+    EXPECT_EQ(answerOf<im::SetPinyinInputScheme>(ValueMap{{"scheme", "double_pinyin_natural"}}), Value(true));
+    EXPECT_EQ(answerOf<im::GetPinyinInputScheme>(), Value("double_pinyin_natural"));
     EXPECT_EQ(preferences.text(kDomain, "pinyin.input_scheme.v1"), "double_pinyin_natural");
 
     for (const Value& arguments : {Value(ValueMap{{"scheme", "wubi"}}), Value(ValueMap{}), Value(ValueMap{{"scheme", 1}}),
                                    Value(ValueMap{{"scheme", " full_pinyin"}})}) {
-        EXPECT_EQ(answerOf(inputMethod, "setPinyinInputScheme", arguments), Value(false));
+        EXPECT_EQ(answerOf<im::SetPinyinInputScheme>(arguments), Value(false));
     }
     EXPECT_EQ(preferences.text(kDomain, "pinyin.input_scheme.v1"), "double_pinyin_natural");
 }
 
 TEST_F(BridgeServices, AFailedWriteAnswersFalseThoughThisProcessSeesTheValue) {
     preferences.failWrites(kDomain);
-    EXPECT_EQ(answerOf(inputMethod, "setPinyinInputScheme", ValueMap{{"scheme", "double_pinyin_flypy"}}), Value(false));
+    EXPECT_EQ(answerOf<im::SetPinyinInputScheme>(ValueMap{{"scheme", "double_pinyin_flypy"}}), Value(false));
     const ValueMap answer =
-        answerOf(inputMethod, "setInputPreference", ValueMap{{"key", "chinesePunctuation"}, {"enabled", false}}).asMapOrEmpty();
+        answerOf<im::SetInputPreference>(ValueMap{{"key", "chinesePunctuation"}, {"enabled", false}}).asMapOrEmpty();
     EXPECT_EQ(answer.get("saved"), Value(false));
 }
 
 TEST_F(BridgeServices, ForeignSchemeValuesReadAsFullPinyin) {
     for (const prefs::Value& stored : {prefs::Value("shuangpin"), prefs::Value(true), prefs::Value(3)}) {
         preferences.changeFromOutside(kDomain, "pinyin.input_scheme.v1", stored);
-        EXPECT_EQ(answerOf(inputMethod, "getPinyinInputScheme"), Value("full_pinyin"));
+        EXPECT_EQ(answerOf<im::GetPinyinInputScheme>(), Value("full_pinyin"));
     }
     preferences.changeFromOutside(kDomain, "pinyin.input_scheme.v1", prefs::Value("double_pinyin_microsoft"));
-    EXPECT_EQ(answerOf(inputMethod, "getPinyinInputScheme"), Value("double_pinyin_microsoft"));
+    EXPECT_EQ(answerOf<im::GetPinyinInputScheme>(), Value("double_pinyin_microsoft"));
 }
 
 TEST_F(BridgeServices, OptionsAreAllOnFreshAndSaveOneAtATime) {
-    const Value fresh = answerOf(inputMethod, "getInputPreferences");
+    const Value fresh = answerOf<im::GetInputPreferences>();
     for (const auto& option : InputMethodOptions::kInputPreferenceStorageKeys) {
         EXPECT_EQ(fresh.asMapOrEmpty().get(option.channelName), Value(true)) << option.channelName;
     }
     preferences.changeFromOutside(kDomain, "input.enter_commits_raw_pinyin.v1", prefs::Value("false"));
 
     const ValueMap answer =
-        answerOf(inputMethod, "setInputPreference", ValueMap{{"key", "chinesePunctuation"}, {"enabled", false}}).asMapOrEmpty();
+        answerOf<im::SetInputPreference>(ValueMap{{"key", "chinesePunctuation"}, {"enabled", false}}).asMapOrEmpty();
     EXPECT_EQ(answer.get("saved"), Value(true));
     EXPECT_EQ(answer.get("preferences").asMapOrEmpty().get("chinesePunctuation"), Value(false));
     // A value of another type counts as the default.
@@ -81,7 +81,7 @@ TEST_F(BridgeServices, OptionWritesWithoutABooleanOrWithAnUnknownKeyWriteNothing
                                       ValueMap{{"key", "autoCorrect"}, {"enabled", true}},
                                       ValueMap{{"enabled", true}}}) {
         SCOPED_TRACE(channels::debugText(arguments));
-        EXPECT_EQ(answerOf(inputMethod, "setInputPreference", arguments).asMapOrEmpty().get("saved"), Value(false));
+        EXPECT_EQ(answerOf<im::SetInputPreference>(arguments).asMapOrEmpty().get("saved"), Value(false));
     }
     for (const auto& recorded : preferences.calls()) {
         EXPECT_NE(recorded.operation, prefs::RecordingPreferenceStore::Operation::Set) << recorded.key;
@@ -97,7 +97,7 @@ TEST_F(BridgeServices, DeviceInfoFallsBackToTheModelAndThenToMac) {
                             Case{"", "", "Mac", "Mac"}, Case{"studio", "", "studio", "Mac"}}) {
         systemInfo.host = row.host;
         systemInfo.model = row.model;
-        const ValueMap info = answerOf(inputMethod, "getDeviceInfo").asMapOrEmpty();
+        const ValueMap info = answerOf<im::GetDeviceInfo>().asMapOrEmpty();
         EXPECT_EQ(info.get("deviceName"), Value(row.deviceName));
         EXPECT_EQ(info.get("deviceModel"), Value(row.deviceModel));
         EXPECT_EQ(info.get("osVersion"), Value("Version 15.2 (Build 24C101)"));
@@ -106,10 +106,10 @@ TEST_F(BridgeServices, DeviceInfoFallsBackToTheModelAndThenToMac) {
 
 TEST_F(BridgeServices, SettingsOpenersStopAtTheFirstAddressThatOpens) {
     workspace.script(std::string(SettingsPages::microphone[2]), true);
-    EXPECT_EQ(answerOf(shortcuts, "openMicrophoneSettings"), Value(true));
+    EXPECT_EQ(answerOf<sc::OpenMicrophoneSettings>(), Value(true));
     EXPECT_THAT(workspace.openedUrls(), ElementsAre(SettingsPages::microphone[0], SettingsPages::microphone[1],
                                                     SettingsPages::microphone[2]));
-    EXPECT_EQ(answerOf(shortcuts, "openAccessibilitySettings"), Value(false));
+    EXPECT_EQ(answerOf<sc::OpenAccessibilitySettings>(), Value(false));
     EXPECT_EQ(workspace.openedUrls().size(), 3u + SettingsPages::accessibility.size());
 }
 
@@ -117,11 +117,11 @@ TEST_F(BridgeServices, TheAccessibilityCheckRefreshesFirstAndNeverPrompts) {
     components.monitors->tapEnabled = false;
     components.log.clear();
     const int questionsBefore = accessibility.questionCount;
-    EXPECT_EQ(answerOf(shortcuts, "checkAccessibilityPermission"), Value(true));
+    EXPECT_EQ(answerOf<sc::CheckAccessibilityPermission>(), Value(true));
     EXPECT_THAT(components.log, ElementsAre("monitors.reenableTap", "monitors.install(trusted)"));
     EXPECT_GT(accessibility.questionCount, questionsBefore);
     accessibility.trusted = false;
-    EXPECT_EQ(answerOf(shortcuts, "checkAccessibilityPermission"), Value(false));
+    EXPECT_EQ(answerOf<sc::CheckAccessibilityPermission>(), Value(false));
 }
 
 TEST_F(BridgeServices, DecidedMicrophoneRequestsAnswerAtOnceWithoutActivating) {
@@ -131,8 +131,8 @@ TEST_F(BridgeServices, DecidedMicrophoneRequestsAnswerAtOnceWithoutActivating) {
         {audio::AuthorizationStatus::restricted, false}};
     for (const auto& [status, granted] : cases) {
         microphone.current = status;
-        EXPECT_EQ(answerOf(shortcuts, "requestMicrophonePermission"), Value(granted));
-        EXPECT_EQ(answerOf(shortcuts, "checkMicrophonePermission"), Value(granted));
+        EXPECT_EQ(answerOf<sc::RequestMicrophonePermission>(), Value(granted));
+        EXPECT_EQ(answerOf<sc::CheckMicrophonePermission>(), Value(granted));
     }
     EXPECT_EQ(microphone.requestCount, 0);
     EXPECT_EQ(workspace.activationCount(), 0);
@@ -140,7 +140,7 @@ TEST_F(BridgeServices, DecidedMicrophoneRequestsAnswerAtOnceWithoutActivating) {
 
 TEST_F(BridgeServices, AnUndecidedRequestActivatesAndAnswersOnceOnTheMainThreadWhenAnsweredFromAnother) {
     auto answers = std::make_shared<std::vector<channels::MethodResponse>>();
-    shortcuts.invokeMethod("requestMicrophonePermission", Value(),
+    shortcuts.invokeMethod(std::string(sc::RequestMicrophonePermission::kName), Value(),
                            [answers](channels::MethodResponse response) { answers->push_back(std::move(response)); });
     deliverQueuedEvents();
     ASSERT_EQ(microphone.pending.size(), 1u);
@@ -184,17 +184,17 @@ TEST_F(BridgeServices, AudioDevicesSkipWhatCannotRecordAndPutTheDefaultFirst) {
     }
     audio.defaultInput = 14;
 
-    EXPECT_EQ(answerOf(shortcuts, "listAudioInputDeviceUIDs"),
+    EXPECT_EQ(answerOf<sc::ListAudioInputDeviceUIDs>(),
               Value(ValueList{"built-in", "usb-mic", "unknown-transport"}));
-    EXPECT_EQ(answerOf(shortcuts, "defaultAudioInputDeviceUID"), Value(" built-in "));
+    EXPECT_EQ(answerOf<sc::DefaultAudioInputDeviceUID>(), Value(" built-in "));
 
     audio.devices[14].uid = std::nullopt;
-    EXPECT_EQ(answerOf(shortcuts, "defaultAudioInputDeviceUID"), Value(""));
+    EXPECT_EQ(answerOf<sc::DefaultAudioInputDeviceUID>(), Value(""));
     audio.defaultInput = 0;
-    EXPECT_EQ(answerOf(shortcuts, "defaultAudioInputDeviceUID"), Value(""));
-    EXPECT_EQ(answerOf(shortcuts, "listAudioInputDeviceUIDs"), Value(ValueList{"usb-mic", "unknown-transport"}));
+    EXPECT_EQ(answerOf<sc::DefaultAudioInputDeviceUID>(), Value(""));
+    EXPECT_EQ(answerOf<sc::ListAudioInputDeviceUIDs>(), Value(ValueList{"usb-mic", "unknown-transport"}));
     audio.order = std::nullopt;
-    EXPECT_EQ(answerOf(shortcuts, "listAudioInputDeviceUIDs"), Value(ValueList{}));
+    EXPECT_EQ(answerOf<sc::ListAudioInputDeviceUIDs>(), Value(ValueList{}));
 }
 
 channels::ByteBuffer pngBytes() {
@@ -243,7 +243,7 @@ TEST_F(BridgeServices, WritesTextsAndImagesThroughTheCoordinator) {
         SCOPED_TRACE(row.name);
         components.coordinator->copied.clear();
         pasteboard.simulateExternalCopyText(row.name);
-        const ValueMap answer = answerOf(inputMethod, "writeClipboardContent", row.arguments).asMapOrEmpty();
+        const ValueMap answer = answerOf<im::WriteClipboardContent>(row.arguments).asMapOrEmpty();
         EXPECT_EQ(answer.get("written"), Value(row.handedOver));
         EXPECT_EQ(answer.get("sequenceNumber"), Value(pasteboard.changeCount()));
         EXPECT_EQ(answer.get("message"), Value(row.handedOver ? "" : "clipboard_write_failed"));
@@ -267,7 +267,8 @@ TEST_F(BridgeServices, WritesTextsAndImagesThroughTheCoordinator) {
 
 TEST_F(BridgeServices, AWriteTheCoordinatorRefusesAnswersFalse) {
     components.coordinator->copyAnswer = false;
-    const ValueMap answer = answerOf(inputMethod, "writeClipboardContent", ValueMap{{"type", "text"}, {"text", "x"}}).asMapOrEmpty();
+    const ValueMap answer =
+        answerOf<im::WriteClipboardContent>(ValueMap{{"type", "text"}, {"text", "x"}}).asMapOrEmpty();
     EXPECT_EQ(answer.get("written"), Value(false));
     EXPECT_EQ(answer.get("message"), Value("clipboard_write_failed"));
 }
@@ -283,12 +284,12 @@ TEST_F(BridgeServices, CopyItemFindsTheItemByItsIntegerId) {
         components.coordinator->copied.clear();
         ValueMap arguments;
         if (!id.isNull()) arguments.set("id", id);
-        EXPECT_EQ(answerOf(clipboard, "copyItem", arguments), Value(true));
+        EXPECT_EQ(answerOf<cb::CopyItem>(arguments), Value(true));
         ASSERT_EQ(components.coordinator->copied.size(), 1u);
         EXPECT_EQ(components.coordinator->copied.front().text, copiedText);
     }
     components.coordinator->itemList = {{.id = 42}};
-    EXPECT_EQ(answerOf(clipboard, "copyItem", ValueMap{{"id", "x"}}), Value(false));
+    EXPECT_EQ(answerOf<cb::CopyItem>(ValueMap{{"id", "x"}}), Value(false));
 }
 
 TEST_F(BridgeServices, TheOverlayUpdateAnswersTheAndOfBothAndPassesNoneWithoutAMap) {
@@ -296,9 +297,9 @@ TEST_F(BridgeServices, TheOverlayUpdateAnswersTheAndOfBothAndPassesNoneWithoutAM
     for (const auto& [overlay, menu, expected] : answers) {
         components.overlay->answer = overlay;
         components.menu->answer = menu;
-        EXPECT_EQ(answerOf(shortcuts, "updateVoiceStatusOverlay", ValueMap{{"state", "done"}}), Value(expected));
+        EXPECT_EQ(answerOf<sc::UpdateVoiceStatusOverlay>(ValueMap{{"state", "done"}}), Value(expected));
     }
-    (void)answerOf(shortcuts, "updateVoiceStatusOverlay", Value("done"));
+    (void)answerOf<sc::UpdateVoiceStatusOverlay>(Value("done"));
     EXPECT_EQ(components.overlay->updates.back(), std::nullopt);
     EXPECT_EQ(components.menu->updates.back(), std::nullopt);
     EXPECT_EQ(components.overlay->updates.size(), 4u);

@@ -73,7 +73,7 @@ TEST_F(BridgeTeardown, ASecondCaptureCancelsTheFirstAndACaptureThatCannotStartSa
     EXPECT_TRUE(second->empty());
 
     components.capture->recorded = ShortcutPreset{"x", "⌘ F", "keyboard", 3, -1, 0x100};
-    EXPECT_EQ(answerOf(shortcuts, "commitShortcutCapture"), Value(true));
+    EXPECT_EQ(answerOf<sc::CommitShortcutCapture>(), Value(true));
     ASSERT_EQ(second->size(), 1u);
     EXPECT_EQ(second->front(), MethodResponse::success(ValueMap{{"accepted", true},
                                                                 {"id", "custom"},

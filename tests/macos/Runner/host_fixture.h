@@ -4,6 +4,10 @@
 
 #include "macos/Runner/macos_integration_bridge.h"
 #include "platform/channels/channel_names.h"
+#include "platform/channels/input_method_channel.h"
+#include "platform/channels/launch_intent_channel.h"
+#include "platform/channels/macos_clipboard_channel.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 #include "platform/channels/messenger_link.h"
 #include "platform/channels/method_channel.h"
 #include "platform/channels/recording_channel_peer.h"
@@ -18,6 +22,11 @@
 #include <optional>
 
 namespace orvane::host::testing {
+
+namespace im = channels::input_method;
+namespace sc = channels::macos_shortcuts;
+namespace li = channels::launch_intent;
+namespace cb = channels::macos_clipboard;
 
 class HostFixture : public ::testing::Test, public FakeHostPlatform {
 protected:
@@ -64,6 +73,33 @@ protected:
             return {};
         }
         return *response->value();
+    }
+
+    // A call of the channel header's method M on its channel, with
+    // `arguments` as they are: a test may send what the contract would not.
+    template <class M>
+    std::optional<channels::MethodResponse> call(channels::Value arguments = {}) {
+        return call(channelNamed(M::kChannel), std::string(M::kName), std::move(arguments));
+    }
+    template <class M>
+    channels::Value answerOf(channels::Value arguments = {}) {
+        return answerOf(channelNamed(M::kChannel), std::string(M::kName), std::move(arguments));
+    }
+    // The answer of M read by its contract; fails the test unless the answer
+    // reads whole.
+    template <class M>
+    typename M::Result resultOf(const typename M::Arguments& arguments = {}) {
+        const channels::Value answer = answerOf<M>(channels::ContractCodec<typename M::Arguments>::encode(arguments));
+        const auto read = channels::ContractCodec<typename M::Result>::decode(answer);
+        EXPECT_TRUE(read.ok()) << M::kName << " answered " << channels::describeProblems(read.problems);
+        return read.value;
+    }
+
+    channels::MethodChannel& channelNamed(std::string_view name) {
+        if (name == channels::kMacosShortcutsChannel) return shortcuts;
+        if (name == channels::kLaunchIntentChannel) return launchIntent;
+        if (name == channels::kMacosClipboardChannel) return clipboard;
+        return inputMethod;
     }
 
     RecordingComponents components;

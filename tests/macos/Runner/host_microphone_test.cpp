@@ -48,8 +48,8 @@ TEST_F(HostMicrophoneTest, ASetFileIsTheOnlyDeviceTheHostListsAndTheLibrarysReco
 
     const audio::AudioInputDevice& device = microphone->file()->device();
     EXPECT_EQ(device.label, "dictation.wav");
-    EXPECT_EQ(answerOf(shortcuts, "listAudioInputDeviceUIDs"), Value(ValueList{device.id}));
-    EXPECT_EQ(answerOf(shortcuts, "defaultAudioInputDeviceUID"), Value(device.id));
+    EXPECT_EQ(answerOf<sc::ListAudioInputDeviceUIDs>(), Value(ValueList{device.id}));
+    EXPECT_EQ(answerOf<sc::DefaultAudioInputDeviceUID>(), Value(device.id));
     EXPECT_EQ(orvane::testing::runWithVirtualTime(scheduler, microphone->recorder()->listInputDevices()),
               std::vector<audio::AudioInputDevice>{device});
 }

@@ -2,6 +2,9 @@
 // consent dialog over the splash, declining and reviewing it, the setup
 // guide, the shell, and a second start. Screenshots of each step.
 #include "platform/audio/pcm_audio.h"
+#include "platform/channels/host_channel_catalogue.h"
+#include "platform/channels/input_method_channel.h"
+#include "platform/channels/macos_shortcuts_channel.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/host_window/host_window_harness.h"
 
@@ -13,15 +16,33 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 
+namespace orvane::channels {
+
+// The contract's structs in failure messages, by the values they write.
+static void PrintTo(const ShortcutMap& shortcut, std::ostream* out) {
+    *out << debugText(shortcut.encode(ShortcutMap::Layout::registration));
+}
+
+namespace macos_shortcuts {
+static void PrintTo(const ShortcutPress& press, std::ostream* out) { *out << debugText(press.encode()); }
+}  // namespace macos_shortcuts
+
+}  // namespace orvane::channels
+
 namespace orvane::host::testing {
 namespace {
 
+using orvane::testing::ChannelExchange;
 using orvane::testing::HostWindowHarness;
 using namespace std::chrono_literals;
+namespace sc = channels::macos_shortcuts;
+namespace im = channels::input_method;
+using From = channels::MessengerLink::Traffic::From;
 
 // The voice shortcut every new user has: Control+Option+Space, Option being Alt here.
 constexpr Qt::KeyboardModifiers kVoiceShortcut = Qt::ControlModifier | Qt::AltModifier;
@@ -60,6 +81,78 @@ public:
 QString capsuleLine(QWidget& capsule, const char* name) {
     const auto* label = capsule.findChild<QLabel*>(QString::fromLatin1(name));
     return label == nullptr ? QString() : label->text();
+}
+
+// A value's keys and kinds without its texts and numbers, for failure
+// messages (the configuration carries the access token).
+std::string shapeOf(const channels::Value& value) {
+    if (const channels::ValueMap* map = value.asMap()) {
+        std::string shape;
+        for (const auto entry : *map)
+            shape += (shape.empty() ? "" : ",") + channels::debugText(entry.key) + ":" + shapeOf(entry.value);
+        return "{" + shape + "}";
+    }
+    if (const channels::ValueList* list = value.asList()) {
+        std::string shape;
+        for (const channels::Value& item : *list) shape += (shape.empty() ? "" : ",") + shapeOf(item);
+        return "[" + shape + "]";
+    }
+    return std::string(channels::kindName(value.kind()));
+}
+
+// What of one value does not read whole by its contract, or nothing.
+std::optional<std::string> mismatchOf(const channels::MethodContract::Reader read, const channels::Value& value) {
+    const channels::ContractReading reading = read(value);
+    if (reading.matches(value)) return std::nullopt;
+    if (!reading.problems.empty()) return channels::describeProblems(reading.problems);
+    return "sent " + shapeOf(value) + ", read back " + shapeOf(reading.rewritten);
+}
+
+// Every call and event that crossed, checked against the channel headers:
+// a method of its channel, sent by the side that sends it, with arguments
+// and an answer that read whole and write back as they came.
+std::vector<std::string> contractMismatches(const std::vector<ChannelExchange>& traffic) {
+    std::vector<std::string> mismatches;
+    for (const ChannelExchange& exchange : traffic) {
+        const std::string name = exchange.channel + " " + exchange.call.method;
+        const channels::MethodContract* contract =
+            channels::HostChannelCatalogue::find(exchange.channel, exchange.call.method);
+        if (contract == nullptr) {
+            mismatches.push_back(name + ": no such method");
+            continue;
+        }
+        if (contract->fromHost != (exchange.from == From::host) || contract->event != exchange.event)
+            mismatches.push_back(name + ": sent the wrong way");
+        if (const auto mismatch = mismatchOf(contract->readArguments, exchange.call.arguments))
+            mismatches.push_back(name + " arguments: " + *mismatch);
+        const channels::Value* answer = exchange.answer ? exchange.answer->value() : nullptr;
+        if (answer == nullptr || contract->readAnswer == nullptr) continue;
+        if (const auto mismatch = mismatchOf(contract->readAnswer, *answer))
+            mismatches.push_back(name + " answer: " + *mismatch);
+    }
+    return mismatches;
+}
+
+// The arguments of every call of M that crossed, read by its contract.
+template <class M>
+std::vector<typename M::Arguments> argumentsOf(const std::vector<ChannelExchange>& traffic) {
+    std::vector<typename M::Arguments> found;
+    for (const ChannelExchange& exchange : traffic)
+        if (exchange.channel == M::kChannel && exchange.call.method == M::kName)
+            found.push_back(channels::ContractCodec<typename M::Arguments>::decode(exchange.call.arguments).value);
+    return found;
+}
+
+// The answers of the calls of M that were answered with a value.
+template <class M>
+std::vector<typename M::Result> answersOf(const std::vector<ChannelExchange>& traffic) {
+    std::vector<typename M::Result> found;
+    for (const ChannelExchange& exchange : traffic) {
+        const channels::Value* answer = exchange.answer ? exchange.answer->value() : nullptr;
+        if (exchange.channel == M::kChannel && exchange.call.method == M::kName && answer != nullptr)
+            found.push_back(channels::ContractCodec<typename M::Result>::decode(*answer).value);
+    }
+    return found;
 }
 
 class HostWindowRoad : public ::testing::Test {
@@ -190,6 +283,93 @@ TEST_F(HostWindowRoad, ASignedInDictationRecordsTheSpeechFileAndEndsInTheCapsule
     // The next standby connects after a result; the run ends once it has.
     ASSERT_TRUE(road.waitFor([&] { return road.logLinesContaining("dictation standby ready") >= 2; },
                              "the next standby"));
+}
+
+// The real bridge and the real library speak the same contract: start-up and
+// one dictation from the shortcut, with everything that crossed the channels
+// read back by the channel headers, and the payloads that carry the road
+// checked as each side sent them.
+TEST_F(HostWindowRoad, EverythingThatCrossesTheChannelsInAStartAndADictationReadsByTheContract) {
+    const QByteArray speech = audio::PcmSource::sine(440, 0.25, 600ms).samples;
+    road.setAudioInputFile(writeSpeechFile(speech, "contract.wav"));
+    road.storeConsent();
+    road.storeGuideCompleted();
+    road.storeDemoSession();
+    road.start();
+    ASSERT_TRUE(road.waitUntilOnScreen("shell"));
+    ASSERT_NE(road.controller(), nullptr);
+    const auto& state = road.controller()->state();
+    ASSERT_TRUE(road.waitFor([&] { return state.loaded && state.postPrivacyServicesStarted; }, "the start-up"));
+    const auto& traffic = road.channelTraffic();
+    ASSERT_TRUE(road.waitFor([&] { return !answersOf<sc::RegisterVoiceShortcuts>(traffic).empty(); },
+                             "the shortcuts' registration"));
+
+    road.pressKey(Qt::Key_Space, kVoiceShortcut);
+    ASSERT_TRUE(road.waitFor([&] { return state.dictation.recording(); }, "the recording"));
+    ASSERT_TRUE(road.waitFor([&] { return streamedAudio(road.service()).size() >= speech.size(); },
+                             "the file at the service"));
+    road.pressKey(Qt::Key_Space, kVoiceShortcut);
+    ASSERT_TRUE(road.waitFor([&] { return !state.dictation.processing() && !state.history.empty(); }, "the result"));
+    const std::string transcript = road.service().settings().transcript.toStdString();
+    ASSERT_TRUE(road.waitFor(
+        [&] {
+            for (const sc::OverlayArguments& overlay : argumentsOf<sc::UpdateVoiceStatusOverlay>(traffic))
+                if (overlay.text == transcript) return true;
+            return false;
+        },
+        "the result in the capsule"));
+    // The next dictation's standby stream is open before the run ends: ending
+    // a run while a stream connects is a road of its own.
+    ASSERT_TRUE(road.waitForLogLines("dictation standby ready", 2));
+    // Every call answered before the traffic is read.
+    ASSERT_TRUE(road.waitFor(
+        [&] {
+            return std::all_of(traffic.begin(), traffic.end(),
+                               [](const ChannelExchange& exchange) { return exchange.event || exchange.answer; });
+        },
+        "every answer"));
+
+    EXPECT_THAT(contractMismatches(traffic), ::testing::IsEmpty());
+
+    // The library registered the preset as it stores it; the bridge read
+    // every number and holds exactly the preset, and said so.
+    const channels::ShortcutMap preset{.id = "control_option_space",
+                                       .preset = "control_option_space",
+                                       .label = "⌃⌥ Space",
+                                       .triggerType = "keyboard",
+                                       .keyCode = 49,
+                                       .mouseButton = -1,
+                                       .modifiers = 6144};
+    const auto registrations = argumentsOf<sc::RegisterVoiceShortcuts>(traffic);
+    ASSERT_FALSE(registrations.empty());
+    EXPECT_EQ(registrations.back().shortcuts, std::vector{preset});
+    EXPECT_THAT(road.window().macosIntegrationBridge()->registeredShortcuts(),
+                ::testing::ElementsAre(defaultShortcutPreset()));
+    const sc::ShortcutStatus registered = answersOf<sc::RegisterVoiceShortcuts>(traffic).back();
+    EXPECT_TRUE(registered.registered);
+    EXPECT_EQ(registered.registeredCount, 1);
+    ASSERT_EQ(registered.shortcuts.size(), 1u);
+    EXPECT_EQ(registered.shortcuts.front().shortcut, shortcutMapOf(defaultShortcutPreset()));
+    EXPECT_TRUE(state.macosVoiceShortcutsRegistered) << "the library read the answer";
+
+    // Both presses went to the library as the preset's, aimed at this window.
+    const sc::ShortcutPress press{.shortcutId = "control_option_space", .label = "⌃⌥ Space", .targetIsExternal = false};
+    EXPECT_EQ(argumentsOf<sc::ShortcutPressed>(traffic), (std::vector{press, press}));
+
+    // The capsule showed the recording from the file's device, then the text.
+    const auto overlays = argumentsOf<sc::UpdateVoiceStatusOverlay>(traffic);
+    EXPECT_TRUE(std::any_of(overlays.begin(), overlays.end(), [](const sc::OverlayArguments& overlay) {
+        return overlay.visible && overlay.state == "recording" && overlay.microphone == "contract.wav";
+    }));
+    const auto shown = answersOf<sc::UpdateVoiceStatusOverlay>(traffic);
+    EXPECT_EQ(shown.size(), overlays.size());
+    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](bool answer) { return answer; }));
+
+    // The start report's device came from the host's description.
+    const auto devices = answersOf<im::GetDeviceInfo>(traffic);
+    ASSERT_FALSE(devices.empty());
+    EXPECT_FALSE(devices.front().deviceModel.empty());
+    EXPECT_FALSE(devices.front().osVersion.empty());
 }
 
 }  // namespace

@@ -36,14 +36,14 @@ protected:
 
 TEST_F(SharedOptionsDomain, AnotherProgramsSchemeReadsAsFullPinyinUnlessSupported) {
     ASSERT_EQ(prefsTool({"set", kSharedDomainName, "pinyin.input_scheme.v1", "string", "shuangpin"}).exitCode, 0);
-    EXPECT_EQ(answerOf(inputMethod, "getPinyinInputScheme"), Value("full_pinyin"));
+    EXPECT_EQ(answerOf<im::GetPinyinInputScheme>(), Value("full_pinyin"));
     ASSERT_EQ(prefsTool({"set", kSharedDomainName, "pinyin.input_scheme.v1", "string", "double_pinyin_flypy"}).exitCode, 0);
-    EXPECT_EQ(answerOf(inputMethod, "getPinyinInputScheme"), Value("double_pinyin_flypy"));
+    EXPECT_EQ(answerOf<im::GetPinyinInputScheme>(), Value("double_pinyin_flypy"));
 }
 
 TEST_F(SharedOptionsDomain, TheHostsWritesAreOnDiskWhenItAnswers) {
-    EXPECT_EQ(answerOf(inputMethod, "setPinyinInputScheme", ValueMap{{"scheme", "double_pinyin_natural"}}), Value(true));
-    EXPECT_EQ(answerOf(inputMethod, "setInputPreference", ValueMap{{"key", "numberSelectsCandidates"}, {"enabled", false}})
+    EXPECT_EQ(answerOf<im::SetPinyinInputScheme>(ValueMap{{"scheme", "double_pinyin_natural"}}), Value(true));
+    EXPECT_EQ(answerOf<im::SetInputPreference>(ValueMap{{"key", "numberSelectsCandidates"}, {"enabled", false}})
                   .asMapOrEmpty()
                   .get("saved"),
               Value(true));

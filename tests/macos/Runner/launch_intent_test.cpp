@@ -19,16 +19,16 @@ protected:
 
 TEST_F(LaunchIntent, ConsumingAnswersThePendingActionOnce) {
     launchActions.queue("settings");
-    EXPECT_EQ(answerOf(launchIntent, "consumeLaunchAction"), Value("settings"));
-    EXPECT_EQ(answerOf(launchIntent, "consumeLaunchAction"), Value(""));
+    EXPECT_EQ(answerOf<li::ConsumeLaunchAction>(), Value("settings"));
+    EXPECT_EQ(answerOf<li::ConsumeLaunchAction>(), Value(""));
 }
 
 TEST_F(LaunchIntent, OpensTrimmedWebAddressesAndAnswersTheWorkspace) {
     workspace.script("https://download.example.com/orvane.dmg", true);
-    EXPECT_EQ(answerOf(launchIntent, "openUrl", ValueMap{{"url", "  https://download.example.com/orvane.dmg \n"}}),
+    EXPECT_EQ(answerOf<li::OpenUrl>(ValueMap{{"url", "  https://download.example.com/orvane.dmg \n"}}),
               Value(true));
-    EXPECT_EQ(answerOf(launchIntent, "openUrl", ValueMap{{"url", "HTTPS://x.test"}}), Value(false));
-    EXPECT_EQ(answerOf(launchIntent, "openUrl", ValueMap{{"url", "http://x.test/a?b=1"}}), Value(false));
+    EXPECT_EQ(answerOf<li::OpenUrl>(ValueMap{{"url", "HTTPS://x.test"}}), Value(false));
+    EXPECT_EQ(answerOf<li::OpenUrl>(ValueMap{{"url", "http://x.test/a?b=1"}}), Value(false));
     EXPECT_THAT(workspace.openedUrls(),
                 ElementsAre("https://download.example.com/orvane.dmg", "HTTPS://x.test", "http://x.test/a?b=1"));
 }
@@ -51,7 +51,7 @@ TEST_F(LaunchIntent, AnythingButAWebAddressWithAHostOpensNothing) {
     workspace.setDefaultAnswer(true);
     for (const Value& arguments : refused) {
         SCOPED_TRACE(channels::debugText(arguments));
-        EXPECT_EQ(answerOf(launchIntent, "openUrl", arguments), Value(false));
+        EXPECT_EQ(answerOf<li::OpenUrl>(arguments), Value(false));
     }
     EXPECT_TRUE(workspace.openedUrls().empty());
 }

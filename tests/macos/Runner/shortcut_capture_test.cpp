@@ -34,7 +34,7 @@ protected:
     // Starts a capture; its answer lands in the returned list.
     std::shared_ptr<std::vector<MethodResponse>> startCapture() {
         auto answers = std::make_shared<std::vector<MethodResponse>>();
-        shortcuts.invokeMethod("captureVoiceShortcut", Value(),
+        shortcuts.invokeMethod(std::string(sc::CaptureVoiceShortcut::kName), Value(),
                                [answers](MethodResponse response) { answers->push_back(std::move(response)); });
         deliverQueuedEvents();
         return answers;
@@ -54,7 +54,7 @@ TEST_F(ShortcutCaptureTest, ModifiersThenAKeyArePreviewedAndCommitted) {
     EXPECT_THAT(previews(), ElementsAre(preview("左 Ctrl", "keyboard", 59, -1, 0x1000),
                                         preview("Ctrl + 左 Option", "keyboard", 58, -1, 0x1800), last));
     EXPECT_THAT(*answers, IsEmpty());
-    EXPECT_EQ(answerOf(shortcuts, "commitShortcutCapture"), Value(true));
+    EXPECT_EQ(answerOf<sc::CommitShortcutCapture>(), Value(true));
     EXPECT_THAT(*answers, ElementsAre(MethodResponse::success(accepted(last))));
     // Nothing is left installed of the capture; the voice tap is back in charge.
     EXPECT_EQ(input.tapCount(), 1u);
@@ -88,7 +88,7 @@ TEST_F(ShortcutCaptureTest, EachKindOfPressRecordsItsShortcutAndLabel) {
         const auto answers = startCapture();
         for (const events::EventRecord& press : row.presses) EXPECT_TRUE(input.inject(press));
         EXPECT_EQ(previews().back(), row.recorded);
-        EXPECT_EQ(answerOf(shortcuts, "commitShortcutCapture"), Value(true));
+        EXPECT_EQ(answerOf<sc::CommitShortcutCapture>(), Value(true));
         EXPECT_THAT(*answers, ElementsAre(MethodResponse::success(accepted(row.recorded))));
         scheduler.advanceBy(std::chrono::seconds(2));
     }
@@ -102,15 +102,15 @@ TEST_F(ShortcutCaptureTest, EscapeCancelsAndCannotBeRecorded) {
     EXPECT_THAT(previews(), IsEmpty());
     EXPECT_EQ(input.tapCount(), 1u);
     EXPECT_FALSE(input.inject(keyUp(53)));
-    EXPECT_EQ(answerOf(shortcuts, "commitShortcutCapture"), Value(false));
+    EXPECT_EQ(answerOf<sc::CommitShortcutCapture>(), Value(false));
 }
 
 TEST_F(ShortcutCaptureTest, ACommitBeforeAnyPressKeepsCapturing) {
     const auto answers = startCapture();
-    EXPECT_EQ(answerOf(shortcuts, "commitShortcutCapture"), Value(false));
+    EXPECT_EQ(answerOf<sc::CommitShortcutCapture>(), Value(false));
     EXPECT_THAT(*answers, IsEmpty());
     EXPECT_TRUE(input.inject(keyDown(0, kCommand, u"a")));
-    EXPECT_EQ(answerOf(shortcuts, "commitShortcutCapture"), Value(true));
+    EXPECT_EQ(answerOf<sc::CommitShortcutCapture>(), Value(true));
     ASSERT_EQ(answers->size(), 1u);
 }
 
@@ -120,9 +120,9 @@ TEST_F(ShortcutCaptureTest, ASecondCaptureCancelsTheFirstAndEachIsAnsweredOnce) 
     const auto second = startCapture();
     EXPECT_THAT(*first, ElementsAre(MethodResponse::success(kCancelled)));
     // The draft of the first is gone: nothing to commit yet.
-    EXPECT_EQ(answerOf(shortcuts, "commitShortcutCapture"), Value(false));
-    EXPECT_EQ(answerOf(shortcuts, "cancelShortcutCapture"), Value(true));
-    EXPECT_EQ(answerOf(shortcuts, "cancelShortcutCapture"), Value(true));
+    EXPECT_EQ(answerOf<sc::CommitShortcutCapture>(), Value(false));
+    EXPECT_EQ(answerOf<sc::CancelShortcutCapture>(), Value(true));
+    EXPECT_EQ(answerOf<sc::CancelShortcutCapture>(), Value(true));
     EXPECT_THAT(*second, ElementsAre(MethodResponse::success(kCancelled)));
     EXPECT_THAT(*first, ElementsAre(MethodResponse::success(kCancelled)));
 }

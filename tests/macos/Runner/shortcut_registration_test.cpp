@@ -17,7 +17,7 @@ protected:
     void SetUp() override { startBridge(); }
 
     std::vector<ShortcutPreset> registerList(Value shortcutsArgument) {
-        (void)answerOf(shortcuts, "registerVoiceShortcuts", std::move(shortcutsArgument));
+        (void)answerOf<sc::RegisterVoiceShortcuts>(std::move(shortcutsArgument));
         return bridge->registeredShortcuts();
     }
 };
@@ -45,7 +45,7 @@ TEST_F(ShortcutRegistration, ListsWithoutAUsableEntryRegisterTheDefaultAlone) {
         SCOPED_TRACE(name);
         EXPECT_THAT(registerList(argument), ElementsAre(defaultShortcutPreset()));
     }
-    const Value status = answerOf(shortcuts, "shortcutStatus");
+    const Value status = answerOf<sc::GetShortcutStatus>();
     EXPECT_EQ(status.asMapOrEmpty().get("registeredCount"), Value(std::int64_t{1}));
 }
 
@@ -78,8 +78,7 @@ TEST_F(ShortcutRegistration, MouseKeyCodesThatCannotBeUsedAreStoredAsZero) {
 }
 
 TEST_F(ShortcutRegistration, AnswersTheStatusWithErrorCodesOnlyAfterRegistration) {
-    const Value registered = answerOf(shortcuts, "registerVoiceShortcuts",
-                                      ValueMap{{"shortcuts", ValueList{keyboardMap(49)}}});
+    const Value registered = answerOf<sc::RegisterVoiceShortcuts>(ValueMap{{"shortcuts", ValueList{keyboardMap(49)}}});
     const ValueMap expectedShortcut{{"id", "custom"},        {"label", "自定义快捷键"}, {"triggerType", "keyboard"},
                                     {"keyCode", std::int64_t{49}}, {"mouseButton", std::int64_t{-1}},
                                     {"modifiers", std::int64_t{6144}}, {"registered", true}};
@@ -92,13 +91,13 @@ TEST_F(ShortcutRegistration, AnswersTheStatusWithErrorCodesOnlyAfterRegistration
                                          {"nonExclusive", false},
                                          {"globalMonitorReady", true},
                                          {"requiresAccessibility", false}}));
-    EXPECT_EQ(answerOf(shortcuts, "shortcutStatus").asMapOrEmpty().get("shortcuts"),
+    EXPECT_EQ(answerOf<sc::GetShortcutStatus>().asMapOrEmpty().get("shortcuts"),
               Value(ValueList{expectedShortcut}));
 }
 
 TEST_F(ShortcutRegistration, WithoutTrustTheStatusSaysSoAndRegistrationStillWorks) {
     accessibility.trusted = false;
-    const ValueMap status = answerOf(shortcuts, "registerVoiceShortcuts").asMapOrEmpty();
+    const ValueMap status = answerOf<sc::RegisterVoiceShortcuts>().asMapOrEmpty();
     EXPECT_EQ(status.get("registered"), Value(true));
     EXPECT_EQ(status.get("requiresAccessibility"), Value(true));
     EXPECT_EQ(status.get("globalMonitorReady"), Value(false));
@@ -117,15 +116,15 @@ TEST_F(ShortcutRegistration, RegisterOneShortcutFromAFullMapANonMapOrAPresetOnly
     };
     for (const auto& [name, argument, expected] : cases) {
         SCOPED_TRACE(name);
-        const ValueMap status = answerOf(shortcuts, "registerVoiceShortcut", argument).asMapOrEmpty();
+        const ValueMap status = answerOf<sc::RegisterVoiceShortcut>(argument).asMapOrEmpty();
         EXPECT_EQ(status.get("registeredCount"), Value(std::int64_t{1}));
         EXPECT_THAT(bridge->registeredShortcuts(), ElementsAre(expected));
     }
 }
 
 TEST_F(ShortcutRegistration, UnregisterEmptiesTheListButKeepsTheWatching) {
-    EXPECT_EQ(answerOf(shortcuts, "unregisterVoiceShortcut"), Value(true));
-    const ValueMap status = answerOf(shortcuts, "shortcutStatus").asMapOrEmpty();
+    EXPECT_EQ(answerOf<sc::UnregisterVoiceShortcut>(), Value(true));
+    const ValueMap status = answerOf<sc::GetShortcutStatus>().asMapOrEmpty();
     EXPECT_EQ(status.get("registered"), Value(false));
     EXPECT_EQ(status.get("registeredCount"), Value(std::int64_t{0}));
     EXPECT_EQ(status.get("nonExclusive"), Value(false));

@@ -77,7 +77,7 @@ protected:
     }
 
     void registerShortcuts(channels::ValueList list) {
-        (void)answerOf(shortcuts, "registerVoiceShortcuts", channels::ValueMap{{"shortcuts", std::move(list)}});
+        (void)answerOf<sc::RegisterVoiceShortcuts>(channels::ValueMap{{"shortcuts", std::move(list)}});
     }
 
     // The shortcut ids the library was told of since the last call; the

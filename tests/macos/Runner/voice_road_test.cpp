@@ -40,7 +40,7 @@ protected:
     void SetUp() override { startBridge(); }
 
     void updateOverlay(ValueMap map) {
-        EXPECT_EQ(answerOf(shortcuts, "updateVoiceStatusOverlay", std::move(map)), Value(true));
+        EXPECT_EQ(answerOf<sc::UpdateVoiceStatusOverlay>(std::move(map)), Value(true));
         scheduler.runDue();
     }
 
@@ -74,7 +74,7 @@ TEST_F(VoiceRoad, APressInAnotherApplicationEndsWithTheTextPastedThere) {
     EXPECT_FALSE(panels->mainVisible);
 
     applications.setHostFrontmost();  // the library's window took the front meanwhile
-    const ValueMap answer = answerOf(shortcuts, "insertTextToFocusedApp", ValueMap{{"text", "明天上午十点开会。"}}).asMapOrEmpty();
+    const ValueMap answer = answerOf<sc::InsertTextToFocusedApp>(ValueMap{{"text", "明天上午十点开会。"}}).asMapOrEmpty();
     EXPECT_EQ(answer, (ValueMap{{"inserted", true}, {"focusedEditableTarget", true}}));
     EXPECT_THAT(applications.activations(), ElementsAre(kEditorProcess));
     scheduler.advanceBy(MacosExternalTextInserter::kPasteDelay);
@@ -105,8 +105,8 @@ TEST_F(VoiceRoad, EscapeAndTheButtonsComeBackAsOverlayActions) {
 
 TEST_F(VoiceRoad, DestroyingTheBridgeLeavesNothingToRun) {
     (void)input.inject(keyDown(49, kControl | kOption));  // a press waiting for the next turn
-    (void)answerOf(shortcuts, "insertTextToFocusedApp", ValueMap{{"text", "x"}});
-    shortcuts.invokeMethod("updateVoiceStatusOverlay", ValueMap{{"visible", true}}, nullptr);
+    (void)answerOf<sc::InsertTextToFocusedApp>(ValueMap{{"text", "x"}});
+    shortcuts.invokeMethod(std::string(sc::UpdateVoiceStatusOverlay::kName), ValueMap{{"visible", true}}, nullptr);
     deliverQueuedEvents();
     ASSERT_GT(scheduler.pendingCount(), 0u);
     bridge.reset();

@@ -100,10 +100,10 @@ TEST_F(VoiceShortcuts, OfTwoMatchingShortcutsOnlyTheFirstFires) {
 }
 
 TEST_F(VoiceShortcuts, UnregisteringLeavesTheTapInstalledMatchingNothing) {
-    EXPECT_EQ(answerOf(shortcuts, "unregisterVoiceShortcut"), Value(true));
+    EXPECT_EQ(answerOf<sc::UnregisterVoiceShortcut>(), Value(true));
     EXPECT_FALSE(input.inject(keyDown(49, kControl | kOption)));
     EXPECT_THAT(takePresses(), IsEmpty());
-    const ValueMap status = answerOf(shortcuts, "shortcutStatus").asMapOrEmpty();
+    const ValueMap status = answerOf<sc::GetShortcutStatus>().asMapOrEmpty();
     EXPECT_EQ(status.get("registered"), Value(false));
     EXPECT_EQ(status.get("registeredCount"), Value(std::int64_t{0}));
     EXPECT_EQ(status.get("nonExclusive"), Value(false));
@@ -175,7 +175,7 @@ TEST_F(VoiceShortcuts, CommandWClosesTheKeyWindowOnlyWhileTheHostIsActive) {
 // Sources and recovery.
 
 TEST_F(VoiceShortcuts, TheStatusFollowsTrustAndTheInstalledSources) {
-    ValueMap status = answerOf(shortcuts, "shortcutStatus").asMapOrEmpty();
+    ValueMap status = answerOf<sc::GetShortcutStatus>().asMapOrEmpty();
     EXPECT_EQ(status.get("nonExclusive"), Value(false));
     EXPECT_EQ(status.get("globalMonitorReady"), Value(true));
     EXPECT_EQ(status.get("requiresAccessibility"), Value(false));
@@ -183,7 +183,7 @@ TEST_F(VoiceShortcuts, TheStatusFollowsTrustAndTheInstalledSources) {
     EXPECT_EQ(input.globalMonitorCount(EventSourceShortcutMonitors::kKeyMonitorMask), 1u);
 
     accessibility.trusted = false;
-    status = answerOf(shortcuts, "shortcutStatus").asMapOrEmpty();
+    status = answerOf<sc::GetShortcutStatus>().asMapOrEmpty();
     EXPECT_EQ(status.get("nonExclusive"), Value(true));
     EXPECT_EQ(status.get("globalMonitorReady"), Value(false));
     EXPECT_EQ(status.get("requiresAccessibility"), Value(true));
@@ -211,7 +211,7 @@ TEST_F(VoiceShortcuts, WithoutATapTheKeyMonitorsJudgeAndOnlyTheLocalOneSwallows)
     bridge.reset();
     input.setTapCreationFails(true);
     startBridge();
-    EXPECT_EQ(answerOf(shortcuts, "shortcutStatus").asMapOrEmpty().get("nonExclusive"), Value(true));
+    EXPECT_EQ(answerOf<sc::GetShortcutStatus>().asMapOrEmpty().get("nonExclusive"), Value(true));
     EXPECT_FALSE(input.inject(keyDown(49, kControl | kOption)));  // another application: observed only
     EXPECT_THAT(takePresses(), ElementsAre("control_option_space"));
     input.setApplicationActive(true);
@@ -249,7 +249,7 @@ TEST_F(VoiceShortcuts, AnInvalidPortIsReplacedByTheNextRefresh) {
     // Meanwhile the key monitors are in charge: heard, not swallowed, elsewhere.
     EXPECT_FALSE(input.inject(keyDown(49, kControl | kOption)));
     EXPECT_THAT(takePresses(), ElementsAre("control_option_space"));
-    EXPECT_EQ(answerOf(shortcuts, "shortcutStatus").asMapOrEmpty().get("globalMonitorReady"), Value(true));
+    EXPECT_EQ(answerOf<sc::GetShortcutStatus>().asMapOrEmpty().get("globalMonitorReady"), Value(true));
     EXPECT_EQ(input.tapCount(), 1u);
     EXPECT_EQ(input.enabledTapCount(), 1u);
     EXPECT_TRUE(input.inject(keyDown(49, kControl | kOption)));
@@ -290,12 +290,12 @@ TEST_F(VoiceShortcuts, EscapeCancelsOnceWhileTheOverlayAcceptsIt) {
 
 TEST_F(VoiceShortcuts, NothingFiresWhileACaptureIsPendingNorForAMomentAfterItsCommit) {
     const auto answers = std::make_shared<std::vector<channels::MethodResponse>>();
-    shortcuts.invokeMethod("captureVoiceShortcut", Value(),
+    shortcuts.invokeMethod(std::string(sc::CaptureVoiceShortcut::kName), Value(),
                            [answers](channels::MethodResponse response) { answers->push_back(std::move(response)); });
     deliverQueuedEvents();
     EXPECT_TRUE(input.inject(keyDown(49, kControl | kOption, u" ")));
     EXPECT_THAT(takePresses(), IsEmpty());
-    EXPECT_EQ(answerOf(shortcuts, "commitShortcutCapture"), Value(true));
+    EXPECT_EQ(answerOf<sc::CommitShortcutCapture>(), Value(true));
     ASSERT_EQ(answers->size(), 1u);
     (void)input.inject(keyUp(49, kControl | kOption));
     scheduler.advanceBy(std::chrono::milliseconds(1400));

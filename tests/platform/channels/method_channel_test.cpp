@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +241,55 @@ TEST_F(MethodChannelTest, EventsReachTheOtherSideWithoutExpectingAnAnswer) {
     EXPECT_THAT(events, ElementsAre(MethodCall{"shortcutPressed", ValueMap{{"action", "voice_cleanup"},
                                                                            {"targetIsExternal", true}}}));
     EXPECT_FALSE(expectedReply);
+}
+
+// What a test watching a whole run sees: each message as it is delivered,
+// and its reply under the same exchange, including the link's own answer for
+// a channel nobody handles.
+TEST_F(MethodChannelTest, TheLinksObserverSeesEveryMessageAndItsReplyInDeliveryOrder) {
+    struct Seen {
+        MessengerLink::Traffic::From from;
+        MessengerLink::Traffic::Kind kind;
+        std::uint64_t exchange;
+        std::string channel;
+        ByteBuffer bytes;
+        BinaryReply::Status status;
+        bool expectsReply;
+    };
+    std::vector<Seen> seen;
+    link.setObserver([&seen](const MessengerLink::Traffic& traffic) {
+        seen.push_back({traffic.from, traffic.kind, traffic.exchange, std::string(traffic.channel),
+                        ByteBuffer(traffic.bytes.begin(), traffic.bytes.end()), traffic.status, traffic.expectsReply});
+    });
+    host.setMethodCallHandler([](MethodCall, MethodResponder responder) { responder.success("full_pinyin"); });
+    app.invokeMethod("getPinyinInputScheme", {}, record());
+    MethodChannel unhandled(link.application(), std::string(kLocalStoreChannel));
+    unhandled.invokeMethod("getString", {}, record());
+    host.sendEvent("snapshotChanged", ValueMap{{"items", 0}});
+    runQueuedEvents();
+
+    using Traffic = MessengerLink::Traffic;
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].from, Traffic::From::application);
+    EXPECT_EQ(seen[0].kind, Traffic::Kind::message);
+    EXPECT_TRUE(seen[0].expectsReply);
+    EXPECT_EQ(seen[0].bytes, StandardMethodCodec::encodeMethodCall({"getPinyinInputScheme", {}}));
+    EXPECT_EQ(seen[1].channel, kLocalStoreChannel);
+    EXPECT_EQ(seen[2].from, Traffic::From::host);
+    EXPECT_FALSE(seen[2].expectsReply) << "an event";
+    // The replies come after, each under its message's exchange and from its side.
+    const auto replyTo = [&](std::size_t message) {
+        return std::find_if(seen.begin() + 3, seen.end(), [&](const Seen& s) {
+            return s.kind == Traffic::Kind::reply && s.exchange == seen[message].exchange;
+        });
+    };
+    ASSERT_NE(replyTo(0), seen.end());
+    EXPECT_EQ(replyTo(0)->from, Traffic::From::application);
+    EXPECT_EQ(replyTo(0)->bytes, StandardMethodCodec::encodeSuccessEnvelope("full_pinyin"));
+    ASSERT_NE(replyTo(1), seen.end());
+    EXPECT_EQ(replyTo(1)->status, BinaryReply::Status::NoHandler);
+    EXPECT_NE(seen[0].exchange, seen[1].exchange);
+    EXPECT_EQ(responses.size(), 2u) << "the observer changes nothing for the callers";
 }
 
 TEST_F(MethodChannelTest, BytesThatDoNotDecodeAreAnsweredWithAnError) {

@@ -4,6 +4,7 @@
 #include "app/app_entry.h"
 #include "app/services/local_store.h"
 #include "base/system_clock.h"
+#include "platform/channels/standard_method_codec.h"
 #include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/preferences_root.h"
 
@@ -92,6 +93,9 @@ void HostWindowHarness::start() {
     ASSERT_TRUE(root.has_value());
     const std::string serviceBaseUrl = baseUrl_;
     const std::filesystem::path crashFolder = newTestFolder("crash-events");
+    traffic_.clear();
+    trafficByExchange_.clear();
+    linesBeforeStart_ = log_.lines().size();
     host_ = std::make_unique<host::HostProcess>(host::HostProcess::Options{
         .preferencesRoot = *root,
         .home = testHome().string(),
@@ -109,8 +113,33 @@ void HostWindowHarness::start() {
             },
         // The native reporter watches the system's crash folders; no road goes there.
         .startNativeReporter = [](const crash::CrashReporterStart&) { return std::make_unique<host::NativeReporter>(); },
+        .observeChannels = [this](const channels::MessengerLink::Traffic& traffic) { record(traffic); },
     });
     host_->showMainWindow();
+}
+
+// Bytes that do not decode are kept as a call of the method "<malformed>",
+// which no contract has.
+void HostWindowHarness::record(const channels::MessengerLink::Traffic& traffic) {
+    using Traffic = channels::MessengerLink::Traffic;
+    if (traffic.kind == Traffic::Kind::message) {
+        auto decoded = channels::StandardMethodCodec::decodeMethodCall(traffic.bytes);
+        channels::MethodCall call =
+            decoded.ok() ? std::move(decoded).value() : channels::MethodCall{"<malformed>", {}};
+        trafficByExchange_[traffic.exchange] = traffic_.size();
+        traffic_.push_back({traffic.from, std::string(traffic.channel), std::move(call), !traffic.expectsReply, {}});
+        return;
+    }
+    const auto found = trafficByExchange_.find(traffic.exchange);
+    if (found == trafficByExchange_.end()) return;
+    ChannelExchange& exchange = traffic_[found->second];
+    if (traffic.status != channels::BinaryReply::Status::Answered) {
+        exchange.answer = channels::MethodResponse::failure({"link", "no answer from the other side", {}});
+        return;
+    }
+    auto decoded = channels::StandardMethodCodec::decodeResponse(traffic.bytes);
+    exchange.answer = decoded.ok() ? std::move(decoded).value()
+                                   : channels::MethodResponse::failure({"malformed", decoded.error().describe(), {}});
 }
 
 void HostWindowHarness::restart() {
@@ -141,6 +170,18 @@ bool HostWindowHarness::waitUntilOnScreen(std::string_view view) {
             return false;
         },
         wanted);
+}
+
+bool HostWindowHarness::waitForLogLines(std::string_view prefix, std::size_t count) {
+    return waitFor(
+        [&] {
+            const auto lines = log_.lines();
+            std::size_t found = 0;
+            for (std::size_t index = linesBeforeStart_; index < lines.size(); ++index)
+                if (lines[index].message.starts_with(prefix)) ++found;
+            return found >= count;
+        },
+        std::to_string(count) + " lines \"" + std::string(prefix) + "...\"");
 }
 
 QQuickItem* HostWindowHarness::findShown(const QString& objectName) const {

@@ -7,6 +7,9 @@
 
 #include "app/controller/voice_typing_home.h"
 #include "macos/Runner/host_process.h"
+#include "platform/channels/messenger_link.h"
+#include "platform/channels/method_call.h"
+#include "platform/channels/method_response.h"
 #include "tests/support/recording_log_sink.h"
 #include "tests/support/test_environment.h"
 #include "tools/reference-service/reference_service.h"
@@ -18,12 +21,26 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::testing {
+
+// One call or event that crossed between the bridge and the library, as the
+// link delivered it.
+struct ChannelExchange {
+    channels::MessengerLink::Traffic::From from;
+    std::string channel;
+    channels::MethodCall call;
+    bool event = false;
+    std::optional<channels::MethodResponse> answer;  // none for an event or before the answer came
+};
 
 class HostWindowHarness {
 public:
@@ -55,6 +72,9 @@ public:
     void stop();
 
     host::MainFlutterWindow& window() { return host_->window(); }
+    // Everything that crossed the channels since the last start(), in the
+    // order it was delivered.
+    const std::vector<ChannelExchange>& channelTraffic() const { return traffic_; }
     // The library's controller; null before start() or without one.
     app::controller::VoiceTypingHome* controller();
     // A shown native window of the host other than the main one (the
@@ -81,6 +101,8 @@ public:
     // Waits until the library says `view` is drawn ("on screen: <view>"),
     // later than the last view waited for.
     bool waitUntilOnScreen(std::string_view view);
+    // Waits until `count` lines of the log since start() begin with `prefix`.
+    bool waitForLogLines(std::string_view prefix, std::size_t count);
 
     // How many log lines so far contain `text`.
     std::size_t logLinesContaining(std::string_view text) const {
@@ -109,12 +131,17 @@ public:
     std::filesystem::path saveScreenshot(QWidget& widget, std::string_view step);
 
 private:
+    void record(const channels::MessengerLink::Traffic& traffic);
+
     tools::ReferenceService service_;
     std::string baseUrl_;
     FreshPreferencesRoot preferences_;
     LogCapture log_;
     std::size_t shownLinesSeen_ = 0;
+    std::size_t linesBeforeStart_ = 0;
     std::filesystem::path audioInputFile_;
+    std::vector<ChannelExchange> traffic_;
+    std::map<std::uint64_t, std::size_t> trafficByExchange_;
     std::unique_ptr<host::HostProcess> host_;
 };
 

@@ -144,11 +144,11 @@ protected:
     }
 
     ValueMap snapshot() {
-        const Value answer = answerOf(inputMethod, "getSystemPhrases");
+        const Value answer = answerOf<im::GetSystemPhrases>();
         return answer.asMap() != nullptr ? *answer.asMap() : ValueMap{};
     }
     ValueMap add(Value arguments) {
-        const Value answer = answerOf(inputMethod, "addSystemPhrase", std::move(arguments));
+        const Value answer = answerOf<im::AddSystemPhrase>(std::move(arguments));
         return answer.asMap() != nullptr ? *answer.asMap() : ValueMap{};
     }
     ValueMap add(std::string text, std::string code) { return add(ValueMap{{"text", text}, {"code", code}}); }

@@ -134,11 +134,11 @@ protected:
 };
 
 TEST_F(StatusMenuBridgeTest, OverlayUpdatesDriveTheItemAndActionsBecomeEvents) {
-    EXPECT_EQ(answerOf(shortcuts, "updateVoiceStatusOverlay",
-                       ValueMap{{"visible", true}, {"state", "recording"}, {"seconds", std::int64_t{65}}}),
+    EXPECT_EQ(answerOf<sc::UpdateVoiceStatusOverlay>(
+                  ValueMap{{"visible", true}, {"state", "recording"}, {"seconds", std::int64_t{65}}}),
               Value(true));
     EXPECT_EQ(statusItem->lastLook.title, " 识别 01:05");
-    EXPECT_EQ(answerOf(shortcuts, "updateVoiceStatusOverlay", Value("not a map")), Value(true));
+    EXPECT_EQ(answerOf<sc::UpdateVoiceStatusOverlay>(Value("not a map")), Value(true));
     EXPECT_EQ(statusItem->lastLook.title, "");
 
     statusItem->choose(*StatusMenuHarness::find(statusItem->lastMenu, "显示历史记录"));

@@ -64,7 +64,7 @@ protected:
     // Sends the call and turns the event loop until `count` answers came.
     std::shared_ptr<std::vector<MethodResponse>> translate(ValueMap arguments) {
         auto answers = std::make_shared<std::vector<MethodResponse>>();
-        shortcuts.invokeMethod("translateTextLocally", std::move(arguments),
+        shortcuts.invokeMethod(std::string(sc::TranslateTextLocally::kName), std::move(arguments),
                                [answers](MethodResponse response) { answers->push_back(std::move(response)); });
         return answers;
     }
