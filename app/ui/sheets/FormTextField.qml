@@ -1,5 +1,7 @@
 // A filled, outlined form field: label over it, leading icon, placeholder,
-// accent border while focused, red border and the error text under it.
+// accent border while focused, red border and the error text under it. The
+// box keeps its light look in both modes; the label and the lines under it
+// stand on the dialog's card and follow the theme.
 import QtQuick
 import QtQuick.Controls.Basic
 import Orvane.Ui
@@ -25,7 +27,7 @@ Column {
         font.family: Theme.fontFamily
         font.pixelSize: 13
         font.bold: true
-        color: field.showError ? Theme.lightPalette.error : (input.activeFocus ? Theme.lightPalette.primary : Theme.mutedText)
+        color: field.showError ? Theme.error : (input.activeFocus ? Theme.primary : Theme.mutedText)
         text: field.label
     }
     Rectangle {
@@ -74,7 +76,7 @@ Column {
             visible: field.showError
             font.family: Theme.fontFamily
             font.pixelSize: 12
-            color: Theme.lightPalette.error
+            color: Theme.error
             text: field.errorText
         }
         Text {
