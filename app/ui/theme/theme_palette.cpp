@@ -24,8 +24,9 @@ QColor mix(const QColor& from, const QColor& to, double t) {
 }
 
 // The blue-grey family the sheets and dialogs draw with: lines, fills and
-// quiet text a little cooler than the derived ones. The dark values keep each
-// role's contrast with the dark surface about what the light one has with white.
+// quiet text a little cooler than the derived ones. Each dark value stands out
+// from the dark surface a little more than its light one does from white, as
+// mutedText's do (4.3:1 light, 6.2:1 dark).
 void sheetRoles(ThemePalette& palette, Brightness brightness) {
     const bool dark = brightness == Brightness::dark;
     palette.primaryTint = dark ? QColor(0x1C, 0x2A, 0x45) : QColor(0xEA, 0xF2, 0xFF);
