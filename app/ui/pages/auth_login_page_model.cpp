@@ -1,7 +1,7 @@
 // The login page's actions.
 #include "app/ui/pages/auth_login_page_model.h"
 
-#include "app/services/huawei_login_service.h"
+#include "app/services/login/huawei_login_service.h"
 #include "app/ui/pages/auth_forgot_password_page_model.h"
 #include "app/ui/pages/auth_page_route.h"
 #include "app/ui/pages/auth_rules.h"

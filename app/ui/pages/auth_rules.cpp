@@ -1,8 +1,8 @@
 // The sign-in screens' rules.
 #include "app/ui/pages/auth_rules.h"
 
-#include "app/services/api_exception.h"
-#include "app/services/huawei_login_service.h"
+#include "app/services/client/api_exception.h"
+#include "app/services/login/huawei_login_service.h"
 
 #include <QRegularExpression>
 

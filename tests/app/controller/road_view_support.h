@@ -3,7 +3,7 @@
 // condition holds.
 #pragma once
 
-#include "app/controller/navigator_views.h"
+#include "app/controller/views/navigator_views.h"
 #include "app/controller/voice_typing_home.h"
 #include "app/ui/pages/legal_page_opener.h"
 #include "platform/channels/messenger_link.h"
