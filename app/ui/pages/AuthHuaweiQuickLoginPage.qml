@@ -150,6 +150,13 @@ Item {
                         text: page.viewModel.phonePanelCaption
                     }
                 }
+                AuthMessage {
+                    objectName: "huaweiErrorMessage"
+                    visible: page.viewModel.errorMessage.length > 0
+                    width: parent.width
+                    errorStyle: true
+                    text: page.viewModel.errorMessage
+                }
             }
         }
 
@@ -280,6 +287,15 @@ Item {
                     border.width: 1
                     border.color: Theme.border
                 }
+            }
+            AgreementCheckArea {
+                objectName: "huaweiAgreementArea"
+                width: parent.width
+                accepted: page.viewModel.agreementAccepted
+                tickEnabled: !page.viewModel.submitting
+                showHuaweiLink: true
+                onAcceptedToggled: value => page.viewModel.setAgreementTicked(value)
+                onDocumentOpened: document => page.viewModel.openDocument(document)
             }
         }
     }

@@ -2,6 +2,7 @@
 #include "app/ui/pages/huawei_quick_login_page_model.h"
 
 #include "app/ui/pages/auth_rules.h"
+#include "app/ui/pages/legal_document.h"
 #include "base/json_reader.h"
 #include "base/log_category.h"
 #include "base/qt/detach.h"
@@ -123,8 +124,8 @@ void HuaweiQuickLoginPageModel::setAgreementTicked(bool accepted) {
     reportAgreement(accepted);
 }
 
-void HuaweiQuickLoginPageModel::openLegalPage(const QString& title, const QString& url) {
-    if (services_.openLegalPage) services_.openLegalPage(LegalPage{title, url});
+void HuaweiQuickLoginPageModel::openDocument(int document) {
+    if (services_.openLegalPage) services_.openLegalPage(legalPageFor(static_cast<LegalDocument::Kind>(document)));
 }
 
 void HuaweiQuickLoginPageModel::retryPhone() { base::detach(prepareHuaweiPhone()); }

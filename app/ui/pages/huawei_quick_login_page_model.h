@@ -98,7 +98,8 @@ public:
     Q_INVOKABLE void useOtherWays();
     // The agreement check box.
     Q_INVOKABLE void setAgreementTicked(bool accepted);
-    Q_INVOKABLE void openLegalPage(const QString& title, const QString& url);
+    // A link of the agreement line (a LegalDocument::Kind).
+    Q_INVOKABLE void openDocument(int document);
     // "重新获取号码".
     Q_INVOKABLE void retryPhone();
     // A tap on the native button while the agreements are not accepted.

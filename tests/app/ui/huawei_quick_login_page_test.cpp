@@ -90,8 +90,10 @@ protected:
 
     // The page's error line.
     QString errorShown() {
-        return view().navigator().topRoute()->viewModel()->property("errorMessage").toString();
+        QQuickItem& box = view().item(QStringLiteral("huaweiErrorMessage"));
+        return box.isVisible() ? box.property("text").toString() : QString();
     }
+    void tick() { click("agreementCheckBox"); }
     std::vector<std::string> methods() const { return peer_.methodNames(); }
     // The flags of every "setAgreementAccepted" call, in order.
     std::vector<bool> agreementReports() const {
@@ -246,6 +248,137 @@ TEST_F(HuaweiQuickLoginPageTest, AFailedFetchCanBeRetried) {
     EXPECT_THAT(methods(), ElementsAre("setAgreementAccepted", "getAnonymousPhone", "getAnonymousPhone"));
     EXPECT_FALSE(visible("huaweiRetryButton"));
     view().saveScreenshots("masked-number");
+}
+
+TEST_F(HuaweiQuickLoginPageTest, TheTickIsReportedAtTheStartOnEachChangeAndAfterTheDialog) {
+    peer_.script("getAnonymousPhone", MethodResponse::success(ValueMap{{"anonymousPhone", "138****5678"}}));
+    peer_.script("setAgreementAccepted", MethodResponse::success(Value()));
+    open("ohos");
+    turnUntil([&] { return agreementReports().size() == 1; });
+    EXPECT_THAT(agreementReports(), ElementsAre(false));
+
+    tick();
+    tick();
+    turnUntil([&] { return agreementReports().size() == 3; });
+    EXPECT_THAT(agreementReports(), ElementsAre(false, true, false));
+    EXPECT_FALSE(view().read(QStringLiteral("huaweiNativeButton"), "agreementAccepted").toBool());
+
+    // The native button's area opens the dialog while unticked; accepting ticks the box.
+    click("huaweiNativeButtonArea");
+    ASSERT_EQ(gate_.shown(), 1);
+    gate_.answerLast(true);
+    turnUntil([&] { return agreementReports().size() == 4; });
+    EXPECT_THAT(agreementReports(), ElementsAre(false, true, false, true));
+    EXPECT_TRUE(view().read(QStringLiteral("huaweiNativeButton"), "agreementAccepted").toBool());
+    EXPECT_FALSE(visible("huaweiAgreementGuard"));
+    EXPECT_TRUE(credentials_.empty());
+}
+
+TEST_F(HuaweiQuickLoginPageTest, TheAgreementLinksOpenTheirDocuments) {
+    open("macos");
+    click("agreementHuaweiLink");
+    EXPECT_THAT(openedLegalPages_, ElementsAre(QStringLiteral("华为账号用户认证协议")));
+    EXPECT_EQ(gate_.shown(), 0);
+}
+
+TEST_F(HuaweiQuickLoginPageTest, ACredentialGoesToTheCallerWithThePreparedNumberAndItsRefusalIsShown) {
+    peer_.script("getAnonymousPhone", MethodResponse::success(ValueMap{{"anonymousPhone", "138****5678"}}));
+    peer_.script("setAgreementAccepted", MethodResponse::success(Value()));
+    open("ohos");
+    turnUntil([&] { return text("huaweiPhoneTitle") == QStringLiteral("138****5678"); });
+    tick();
+
+    sendCredential(ValueMap{{"authorizationCode", " auth-1 "}, {"openId", "open-1"}});
+    turnUntil([&] { return !errorShown().isEmpty(); });
+    ASSERT_EQ(credentials_.size(), 1u);
+    EXPECT_EQ(credentials_[0].authorizationCode, "auth-1");
+    EXPECT_EQ(credentials_[0].openId, std::optional<std::string>("open-1"));
+    EXPECT_EQ(credentials_[0].anonymousPhone, std::optional<std::string>("138****5678"));
+    EXPECT_EQ(errorShown(), QStringLiteral("华为账号一键登录仅支持 HarmonyOS"));
+    EXPECT_FALSE(visible("huaweiSubmittingLayer"));
+    EXPECT_FALSE(result_->finished());
+
+    // A credential carrying its own number keeps it.
+    sendCredential(ValueMap{{"code", "auth-2"}, {"anonymous_phone", "139****0000"}});
+    turnUntil([&] { return credentials_.size() == 2; });
+    EXPECT_EQ(credentials_[1].anonymousPhone, std::optional<std::string>("139****0000"));
+}
+
+TEST_F(HuaweiQuickLoginPageTest, ACredentialBeforeTheAgreementsAsksFirstAndADeclineSendsNothing) {
+    peer_.script("getAnonymousPhone", MethodResponse::success(ValueMap{}));
+    peer_.script("setAgreementAccepted", MethodResponse::success(Value()));
+    open("ohos");
+    sendCredential(ValueMap{{"authorizationCode", "auth-1"}});
+    ASSERT_EQ(gate_.shown(), 1);
+    gate_.answerLast(false);
+    turn();
+    EXPECT_TRUE(credentials_.empty());
+
+    sendCredential(ValueMap{{"authorizationCode", "auth-2"}});
+    ASSERT_EQ(gate_.shown(), 2);
+    gate_.answerLast(true);
+    turnUntil([&] { return credentials_.size() == 1; });
+    EXPECT_EQ(credentials_[0].authorizationCode, "auth-2");
+    EXPECT_EQ(credentials_[0].anonymousPhone, std::nullopt) << "no number was prepared";
+}
+
+TEST_F(HuaweiQuickLoginPageTest, ASecondCredentialWhileTheFirstIsHandledIsIgnoredAndSuccessAnswersTrue) {
+    peer_.script("getAnonymousPhone", MethodResponse::success(ValueMap{}));
+    peer_.script("setAgreementAccepted", MethodResponse::success(Value()));
+    holdSignIn_ = std::make_shared<base::SharedPromise<>>();
+    acceptCredential_ = true;
+    open("ohos");
+    tick();
+    sendCredential(ValueMap{{"authorizationCode", "auth-1"}});
+    turnUntil([&] { return credentials_.size() == 1; });
+    EXPECT_TRUE(visible("huaweiSubmittingLayer"));
+    EXPECT_FALSE(view().item(QStringLiteral("huaweiOtherWaysButton")).isEnabled());
+    view().saveScreenshots("submitting");
+
+    sendCredential(ValueMap{{"authorizationCode", "auth-2"}});
+    EXPECT_EQ(credentials_.size(), 1u);
+
+    holdSignIn_->setValue();
+    turnUntil([&] { return result_->finished(); });
+    EXPECT_EQ(result_->value, std::optional<bool>(true));
+    EXPECT_EQ(credentials_.size(), 1u);
+}
+
+struct FailureCase {
+    const char* name;
+    ValueMap report;
+    const char* shown;
+};
+
+class HuaweiFailureReportTest : public HuaweiQuickLoginPageTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(HuaweiFailureReportTest, ShowsTheFriendlyText) {
+    peer_.script("getAnonymousPhone", MethodResponse::success(ValueMap{}));
+    peer_.script("setAgreementAccepted", MethodResponse::success(Value()));
+    open("ohos");
+    peer_.sendEvent("onHuaweiLoginError", GetParam().report);
+    turnUntil([&] { return !errorShown().isEmpty(); });
+    EXPECT_EQ(errorShown(), QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, HuaweiFailureReportTest,
+    ::testing::Values(FailureCase{"Cancelled", ValueMap{{"code", 1001502012}}, "已取消华为一键登录"},
+                      FailureCase{"CodeAsText", ValueMap{{"code", "1001502001"}, {"message", "x"}},
+                                  "请先在系统中登录华为账号后再试"},
+                      FailureCase{"UnknownCodeOwnMessage", ValueMap{{"code", 7}, {"message", "设备忙"}}, "设备忙"},
+                      FailureCase{"Nothing", ValueMap{}, "华为一键登录失败，请稍后重试"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HuaweiQuickLoginPageTest, AnEmptyAuthorizationIsAFailure) {
+    peer_.script("getAnonymousPhone", MethodResponse::success(ValueMap{}));
+    peer_.script("setAgreementAccepted", MethodResponse::success(Value()));
+    open("ohos");
+    tick();
+    sendCredential(ValueMap{{"authorizationCode", "  "}});
+    turnUntil([&] { return !errorShown().isEmpty(); });
+    EXPECT_EQ(errorShown(), QStringLiteral("华为授权结果为空，请重试"));
+    EXPECT_TRUE(credentials_.empty());
 }
 
 }  // namespace
