@@ -2,7 +2,7 @@
 // its view.
 #pragma once
 
-#include "app/services/crash_reporter.h"
+#include "app/services/crash/crash_reporter.h"
 #include "app/ui/app_root.h"
 #include "app/ui/module_item_factory.h"
 #include "app/ui/pages/legal_page_opener.h"

@@ -12,7 +12,7 @@
 // file without waiting on the network; a pass that waits is a finding.
 #include "fuzz/fuzz_harnesses.h"
 
-#include "app/services/crash_reporter.h"
+#include "app/services/crash/crash_reporter.h"
 #include "base/virtual_scheduler.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "app/controller/controller_operations.h"
-#include "app/controller/controller_views.h"
-#include "app/controller/host_calls.h"
+#include "app/controller/views/controller_views.h"
+#include "app/controller/host/host_calls.h"
 #include "app/controller/voice_typing_home_state.h"
-#include "app/services/dictation_api_client.h"
-#include "app/services/local_store.h"
+#include "app/services/client/dictation_api_client.h"
+#include "app/services/store/local_store.h"
 #include "base/lifetime_guard.h"
 #include "base/scheduler.h"
 #include "in_app_promotion_sdk/src/promotion_client.h"

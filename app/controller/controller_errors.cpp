@@ -1,7 +1,7 @@
 // Error reading shared by the controller's flows.
 #include "app/controller/controller_errors.h"
 
-#include "app/services/api_exception.h"
+#include "app/services/client/api_exception.h"
 
 namespace orvane::app::controller {
 

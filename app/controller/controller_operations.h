@@ -7,7 +7,7 @@
 // its MountWatch first.
 #pragma once
 
-#include "app/controller/tool_workflow.h"
+#include "app/controller/tools/tool_workflow.h"
 #include "app/tool_action.h"
 #include "app/ui/state/promotion_slot.h"
 

@@ -15,7 +15,7 @@
 #include "app/audio_input_device_option.h"
 #include "app/auth_session.h"
 #include "app/backend_runtime_config.h"
-#include "app/controller/dictation_session.h"
+#include "app/controller/dictation/dictation_session.h"
 #include "app/custom_phrase_entry.h"
 #include "app/dictation_history.h"
 #include "app/dictation_profile.h"

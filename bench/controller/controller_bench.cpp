@@ -4,7 +4,7 @@
 // with the reference service in process and a host answering at once; and
 // one tick of the cloud clipboard's pull of a full list.
 #include "app/controller/voice_typing_home.h"
-#include "app/services/local_store.h"
+#include "app/services/store/local_store.h"
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
 #include "platform/channels/channel_names.h"

@@ -1,7 +1,7 @@
 // The full-pinyin candidate getter, which runs on every rebuild, on buffers
 // whose end no syllable reaches (the state after every typed initial), and
 // the segmentation walk without its reachability pass as the before figure.
-#include "app/controller/keyboard_candidates.h"
+#include "app/controller/keyboard/keyboard_candidates.h"
 #include "tests/app/controller/plain_segment_walk.h"
 
 #include <benchmark/benchmark.h>

@@ -1,11 +1,11 @@
 // One throw caught a few frames up, on a stack of some depth below the catch
 // (an event loop's dispatch is about 30 frames). Built into throw_bench (no
-// recorder) and throw_site_bench (the recorder of app/services/throw_site_trace.h
+// recorder) and throw_site_bench (the recorder of app/services/crash/throw_site_trace.h
 // comes first); the difference of the two is the recorder's cost per throw.
 #include <benchmark/benchmark.h>
 
 #ifdef ORVANE_BENCH_THROW_SITE_RECORDER
-#include "app/services/throw_site_trace.h"
+#include "app/services/crash/throw_site_trace.h"
 #endif
 
 namespace {

@@ -1,6 +1,6 @@
 // What a capture pays to turn a recorded throw site into text (symbols and
 // demangling), which throws in normal control flow never pay.
-#include "app/services/throw_site_trace.h"
+#include "app/services/crash/throw_site_trace.h"
 
 #include <benchmark/benchmark.h>
 

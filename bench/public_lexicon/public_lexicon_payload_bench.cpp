@@ -3,7 +3,7 @@
 // in an extra key per term that the digest covers.
 #include <benchmark/benchmark.h>
 
-#include "app/services/public_lexicon_service.h"
+#include "app/services/lexicon/public_lexicon_service.h"
 #include "base/canonical_json.h"
 #include "base/sha256.h"
 

@@ -1,7 +1,7 @@
 // Filling the plug-in registry.
 #include "macos/Runner/generated_plugins.h"
 
-#include "app/services/local_store.h"
+#include "app/services/store/local_store.h"
 
 namespace orvane::host {
 

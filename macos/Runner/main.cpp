@@ -1,7 +1,7 @@
 // The host program: hands a second start's URLs to the running instance, or
 // starts the delegate (native crash reporter first), the main window with
 // its bridge and the library, and the event loop.
-#include "app/services/crash_capturing_application.h"
+#include "app/services/crash/crash_capturing_application.h"
 #include "macos/Runner/host_process.h"
 #include "macos/Runner/launch_url_forwarder.h"
 #include "macos/Runner/started_line.h"

@@ -1,5 +1,5 @@
 #include "app/audio_input_device_option.h"
-#include "app/controller/host_calls.h"
+#include "app/controller/host/host_calls.h"
 #include "app/macos_input_method_setup_state.h"
 #include "app/macos_input_preferences.h"
 #include "app/pinyin_scheme.h"

@@ -1,6 +1,6 @@
 #include "app/macos_voice_shortcut_config.h"
 
-#include "app/controller/host_calls.h"
+#include "app/controller/host/host_calls.h"
 
 #include <gtest/gtest.h>
 

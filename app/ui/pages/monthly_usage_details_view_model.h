@@ -2,7 +2,7 @@
 // and the count of voice inputs.
 #pragma once
 
-#include "app/services/monthly_usage_snapshot.h"
+#include "app/services/usage/monthly_usage_snapshot.h"
 #include "app/ui/navigator.h"
 #include "app/usage_quota_status.h"
 #include "base/clock.h"

@@ -1,7 +1,7 @@
 // The phrase editor's code rules, checks and answer.
 #include "app/ui/sheets/phrase_editor_model.h"
 
-#include "app/services/local_store.h"
+#include "app/services/store/local_store.h"
 
 namespace orvane::app::ui {
 namespace {

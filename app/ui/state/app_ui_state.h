@@ -9,7 +9,7 @@
 #include "app/dictionary_term.h"
 #include "app/macos_input_preferences.h"
 #include "app/macos_voice_shortcut_config.h"
-#include "app/services/monthly_usage_snapshot.h"
+#include "app/services/usage/monthly_usage_snapshot.h"
 #include "app/ui/state/app_tab.h"
 #include "app/ui/state/keyboard_ui_state.h"
 #include "app/ui/state/promotion_slot.h"

@@ -1,7 +1,7 @@
 // The account usage card's four figures for the current month.
 #pragma once
 
-#include "app/services/monthly_usage_snapshot.h"
+#include "app/services/usage/monthly_usage_snapshot.h"
 #include "app/ui/state/monthly_usage_format.h"
 #include "base/clock.h"
 #include "base/qt/local_calendar.h"

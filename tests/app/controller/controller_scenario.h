@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/controller/voice_typing_home.h"
-#include "app/services/in_app_update_service.h"
+#include "app/services/update/in_app_update_service.h"
 #include "platform/software_updater/recording_software_updater.h"
 #include "tests/app/controller/fake_promotion_client.h"
 #include "platform/audio/file_backed_recorder.h"

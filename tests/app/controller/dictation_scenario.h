@@ -3,8 +3,8 @@
 // host does (shortcut presses, overlay actions) and read what it received.
 #pragma once
 
-#include "app/controller/voice_error_message.h"
-#include "app/services/api_exception.h"
+#include "app/controller/dictation/voice_error_message.h"
+#include "app/services/client/api_exception.h"
 #include "platform/audio/file_microphone.h"
 #include "platform/audio/pcm_audio.h"
 #include "platform/channels/channel_names.h"

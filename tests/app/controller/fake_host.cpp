@@ -1,7 +1,7 @@
 // The fake host's model and answers.
 #include "tests/app/controller/fake_host.h"
 
-#include "app/controller/host_calls.h"
+#include "app/controller/host/host_calls.h"
 #include "platform/channels/channel_names.h"
 #include "platform/channels/host_channel_catalogue.h"
 #include "platform/channels/input_method_channel.h"

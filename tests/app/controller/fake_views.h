@@ -2,7 +2,7 @@
 // per kind, hand over the callbacks, and run rebuilds only on pumpFrame().
 #pragma once
 
-#include "app/controller/controller_views.h"
+#include "app/controller/views/controller_views.h"
 #include "base/clock.h"
 #include "base/qt/shared_promise.h"
 

@@ -4,7 +4,7 @@
 // difference; exponential on spellings whose end cannot be reached.
 #pragma once
 
-#include "app/controller/keyboard_engines.h"
+#include "app/controller/keyboard/keyboard_engines.h"
 
 #include <algorithm>
 #include <cstdint>

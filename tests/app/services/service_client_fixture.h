@@ -1,7 +1,7 @@
 // The reference service fixture with a service client on it.
 #pragma once
 
-#include "app/services/dictation_api_client.h"
+#include "app/services/client/dictation_api_client.h"
 #include "tests/support/reference_service_fixture.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "app/services/api_exception.h"
+#include "app/services/client/api_exception.h"
 #include "app/ui/state/app_ui_bridge.h"
 #include "tests/support/view/view_test.h"
 

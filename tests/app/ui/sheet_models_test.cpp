@@ -2,7 +2,7 @@
 // code, the editors' answers, the fixed tables, the history texts and the
 // role prompt's save, reset and enable against answers that come later.
 #include "app/role_tool_spec.h"
-#include "app/services/local_store.h"
+#include "app/services/store/local_store.h"
 #include "app/ui/sheets/history_detail_model.h"
 #include "app/ui/sheets/microphone_choice_model.h"
 #include "app/ui/sheets/phrase_editor_model.h"

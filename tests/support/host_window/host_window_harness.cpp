@@ -2,7 +2,7 @@
 #include "tests/support/host_window/host_window_harness.h"
 
 #include "app/app_entry.h"
-#include "app/services/local_store.h"
+#include "app/services/store/local_store.h"
 #include "base/system_clock.h"
 #include "platform/channels/standard_method_codec.h"
 #include "platform/prefs/file_preference_store.h"
