@@ -1,8 +1,8 @@
 // The sign-in screens' rules.
 #include "app/ui/pages/auth_rules.h"
 
-#include "app/services/api_exception.h"
-#include "app/services/huawei_login_service.h"
+#include "app/services/client/api_exception.h"
+#include "app/services/login/huawei_login_service.h"
 
 #include <QRegularExpression>
 
@@ -102,6 +102,8 @@ QString panelBrandMarkLabel(const QString& pageIcon) {
     if (pageIcon == QLatin1String("lock_reset")) return QStringLiteral("重置密码图标");
     return QStringLiteral("账号登录图标");
 }
+
+QString readonlyPhoneValue(const QString& phone) { return phone.isEmpty() ? QStringLiteral("未填写") : phone; }
 
 QString maskHuaweiPhone(const QString& text) {
     if (text.contains(QLatin1Char('*'))) return text;

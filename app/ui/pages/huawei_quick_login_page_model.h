@@ -3,7 +3,7 @@
 // the page's one error line.
 #pragma once
 
-#include "app/services/huawei_login_service.h"
+#include "app/services/login/huawei_login_service.h"
 #include "app/ui/navigator.h"
 #include "app/ui/pages/legal_page.h"
 #include "base/lifetime_guard.h"

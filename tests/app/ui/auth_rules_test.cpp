@@ -1,8 +1,8 @@
 // The sign-in screens' rules without a window: phone input typed and pasted,
 // error texts, the send-code button, the password hint, the brand mark's
 // labels and the masked Huawei number.
-#include "app/services/api_exception.h"
-#include "app/services/huawei_login_service.h"
+#include "app/services/client/api_exception.h"
+#include "app/services/login/huawei_login_service.h"
 #include "app/ui/pages/auth_rules.h"
 #include "base/net/network_error.h"
 #include "base/qt/with_timeout.h"
@@ -164,6 +164,11 @@ INSTANTIATE_TEST_SUITE_P(Icons, BrandMarkLabelTest,
                                            BrandLabelCase{"person", "账号登录图标", "账号登录图标"},
                                            BrandLabelCase{"verified_user", "账号登录图标", "账号登录图标"},
                                            BrandLabelCase{"person_remove", "账号登录图标", "账号登录图标"}));
+
+TEST(ReadonlyPhoneValueTest, EmptyIsNotFilledInAndAnythingElseAsHanded) {
+    EXPECT_EQ(readonlyPhoneValue(QString()), QStringLiteral("未填写"));
+    EXPECT_EQ(readonlyPhoneValue(QStringLiteral(" 13800138000")), QStringLiteral(" 13800138000"));
+}
 
 struct MaskCase {
     const char* given;

@@ -3,8 +3,8 @@
 // fetches the bound number, guards the native button with the agreements
 // and hands the native side's credential to the caller. A recording peer
 // stands in for the native side of the channel.
-#include "app/services/api_exception.h"
-#include "app/services/huawei_login_service.h"
+#include "app/services/client/api_exception.h"
+#include "app/services/login/huawei_login_service.h"
 #include "app/ui/pages/huawei_quick_login_page_model.h"
 #include "base/qt/shared_promise.h"
 #include "platform/channels/channel_names.h"

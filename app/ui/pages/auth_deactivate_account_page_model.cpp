@@ -1,0 +1,100 @@
+// Deactivating the account: the code, the confirmation, the call.
+#include "app/ui/pages/auth_deactivate_account_page_model.h"
+
+#include "app/ui/pages/auth_rules.h"
+#include "base/qt/detach.h"
+
+namespace orvane::app::ui {
+namespace {
+
+const QString kSendLabel = QStringLiteral("发送验证码");
+
+}  // namespace
+
+AuthDeactivateAccountPageModel::AuthDeactivateAccountPageModel(QString phone, AuthAccountCallbacks callbacks,
+                                                               AuthFormServices services, QObject* parent)
+    : QObject(parent),
+      phone_(std::move(phone)),
+      callbacks_(std::move(callbacks)),
+      services_(std::move(services)),
+      codeField_({.keyboard = AuthTextFieldModel::Keyboard::number}, services_.scheduler, services_.requestKeyboard),
+      cooldown_(services_.scheduler),
+      guard_(cleanError) {
+    connect(&guard_, &GuardedAction::busyChanged, this, &AuthDeactivateAccountPageModel::sendButtonChanged);
+    connect(&cooldown_, &SmsCodeCooldown::secondsLeftChanged, this,
+            &AuthDeactivateAccountPageModel::sendButtonChanged);
+}
+
+AuthDeactivateAccountPageModel::~AuthDeactivateAccountPageModel() = default;
+
+QString AuthDeactivateAccountPageModel::phoneValue() const { return readonlyPhoneValue(phone_); }
+
+QString AuthDeactivateAccountPageModel::sendButtonLabel() const {
+    return codeButtonLabel(guard_.busy(), cooldown_.secondsLeft(), kSendLabel);
+}
+
+bool AuthDeactivateAccountPageModel::sendButtonEnabled() const {
+    return codeButtonEnabled(guard_.busy(), cooldown_.secondsLeft());
+}
+
+void AuthDeactivateAccountPageModel::sendCode() { base::detach(sendCodeNow()); }
+
+void AuthDeactivateAccountPageModel::submit() { base::detach(submitNow()); }
+
+// The callback is copied into the action's frame: the page may close (and
+// take its copy along) while the call runs.
+QCoro::Task<> AuthDeactivateAccountPageModel::sendCodeNow() {
+    co_await guard_.run([this, alive = lifetime_.watch(), send = callbacks_.sendCode]() -> QCoro::Task<> {
+        const std::optional<std::string> echoed = co_await send(phone_.toStdString(), kDeactivateAccountPurpose);
+        if (!alive) co_return;
+        const QString code = QString::fromStdString(echoed.value_or(std::string()));
+        if (!code.isEmpty()) codeField_.setText(code);
+        cooldown_.start();
+        guard_.showInformation(code.isEmpty() ? QStringLiteral("验证码已发送") : QStringLiteral("开发验证码：") + code);
+    });
+}
+
+QCoro::Task<> AuthDeactivateAccountPageModel::submitNow() {
+    const QString code = codeField_.text().trimmed();
+    if (code.isEmpty()) {
+        guard_.showError(QStringLiteral("请输入短信验证码"));
+        co_return;
+    }
+    const base::LifetimeWatch alive = lifetime_.watch();
+    const bool confirmed = co_await confirmDeactivation();
+    if (!confirmed || !alive) co_return;
+    bool deactivated = false;
+    co_await guard_.run([code, &deactivated, deactivate = callbacks_.deactivate]() -> QCoro::Task<> {
+        deactivated = co_await deactivate(code.toStdString());
+    });
+    if (alive && deactivated) emit closeRequested(true);
+}
+
+QCoro::Task<bool> AuthDeactivateAccountPageModel::confirmDeactivation() {
+    const std::optional<bool> answer = co_await services_.navigator.showDialog<bool>(
+        RouteContent{.type = QStringLiteral("DeactivateAccountConfirmDialog")}, BarrierDismiss::dismissible);
+    co_return answer.value_or(false);
+}
+
+// Everything is set up before the wait: the navigator may be gone after it.
+QCoro::Task<bool> openAuthDeactivateAccountPage(QString phone, AuthAccountCallbacks callbacks,
+                                                AuthFormServices services) {
+    Navigator& navigator = services.navigator;
+    auto model = std::make_unique<AuthDeactivateAccountPageModel>(std::move(phone), std::move(callbacks),
+                                                                  std::move(services));
+    AuthDeactivateAccountPageModel& shown = *model;
+    Route& route = navigator.pushRoute(
+        RouteContent{.type = QStringLiteral("AuthDeactivateAccountPage"), .viewModel = std::move(model)},
+        QStringLiteral("deactivate-account"));
+    QObject::connect(&shown, &AuthDeactivateAccountPageModel::closeRequested, &route, [&route](bool deactivated) {
+        if (deactivated) {
+            route.close(true);
+        } else {
+            route.closeWithNone();
+        }
+    });
+    const std::optional<QVariant> result = co_await route.result();
+    co_return result && result->toBool();
+}
+
+}  // namespace orvane::app::ui
