@@ -18,7 +18,9 @@ void AuthAccountPageModel::signOut() { base::detach(signOutFlow()); }
 void AuthAccountPageModel::openDeactivation() { base::detach(deactivationFlow()); }
 
 // Each flow copies what it calls into its own frame before the first wait:
-// the page may close (and take its members along) meanwhile.
+// the page may close (and take its members along) meanwhile. Calls with
+// arguments are made in statements of their own: GCC 12 destroys the
+// temporaries of a co_await expression twice.
 QCoro::Task<> AuthAccountPageModel::resetPasswordFlow() {
     const base::LifetimeWatch alive = lifetime_.watch();
     const auto open = services_.openForgotPassword;
@@ -38,7 +40,8 @@ QCoro::Task<> AuthAccountPageModel::signOutFlow() {
 
 QCoro::Task<> AuthAccountPageModel::deactivationFlow() {
     const base::LifetimeWatch alive = lifetime_.watch();
-    const bool deactivated = co_await openAuthDeactivateAccountPage(phone_, callbacks_, services_.form);
+    QCoro::Task<bool> deactivating = openAuthDeactivateAccountPage(phone_, callbacks_, services_.form);
+    const bool deactivated = co_await std::move(deactivating);
     if (deactivated && alive) emit closeRequested();
 }
 

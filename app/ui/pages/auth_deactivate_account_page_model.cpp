@@ -42,16 +42,23 @@ void AuthDeactivateAccountPageModel::sendCode() { base::detach(sendCodeNow()); }
 void AuthDeactivateAccountPageModel::submit() { base::detach(submitNow()); }
 
 // The callback is copied into the action's frame: the page may close (and
-// take its copy along) while the call runs.
+// take its copy along) while the call runs. Actions and arguments are made
+// in statements of their own: GCC 12 destroys the temporaries of a co_await
+// expression twice.
 QCoro::Task<> AuthDeactivateAccountPageModel::sendCodeNow() {
-    co_await guard_.run([this, alive = lifetime_.watch(), send = callbacks_.sendCode]() -> QCoro::Task<> {
-        const std::optional<std::string> echoed = co_await send(phone_.toStdString(), kDeactivateAccountPurpose);
+    GuardedAction::Action action = [this, alive = lifetime_.watch(), send = callbacks_.sendCode]() -> QCoro::Task<> {
+        std::string phone = phone_.toStdString();
+        std::string purpose = kDeactivateAccountPurpose;
+        QCoro::Task<std::optional<std::string>> sending = send(std::move(phone), std::move(purpose));
+        const std::optional<std::string> echoed = co_await std::move(sending);
         if (!alive) co_return;
         const QString code = QString::fromStdString(echoed.value_or(std::string()));
         if (!code.isEmpty()) codeField_.setText(code);
         cooldown_.start();
         guard_.showInformation(code.isEmpty() ? QStringLiteral("验证码已发送") : QStringLiteral("开发验证码：") + code);
-    });
+    };
+    QCoro::Task<> running = guard_.run(std::move(action));
+    co_await std::move(running);
 }
 
 QCoro::Task<> AuthDeactivateAccountPageModel::submitNow() {
@@ -64,15 +71,20 @@ QCoro::Task<> AuthDeactivateAccountPageModel::submitNow() {
     const bool confirmed = co_await confirmDeactivation();
     if (!confirmed || !alive) co_return;
     bool deactivated = false;
-    co_await guard_.run([code, &deactivated, deactivate = callbacks_.deactivate]() -> QCoro::Task<> {
-        deactivated = co_await deactivate(code.toStdString());
-    });
+    GuardedAction::Action action = [code, &deactivated, deactivate = callbacks_.deactivate]() -> QCoro::Task<> {
+        std::string given = code.toStdString();
+        QCoro::Task<bool> deactivating = deactivate(std::move(given));
+        deactivated = co_await std::move(deactivating);
+    };
+    QCoro::Task<> running = guard_.run(std::move(action));
+    co_await std::move(running);
     if (alive && deactivated) emit closeRequested(true);
 }
 
 QCoro::Task<bool> AuthDeactivateAccountPageModel::confirmDeactivation() {
-    const std::optional<bool> answer = co_await services_.navigator.showDialog<bool>(
+    QCoro::Task<std::optional<bool>> asking = services_.navigator.showDialog<bool>(
         RouteContent{.type = QStringLiteral("DeactivateAccountConfirmDialog")}, BarrierDismiss::dismissible);
+    const std::optional<bool> answer = co_await std::move(asking);
     co_return answer.value_or(false);
 }
 
@@ -93,7 +105,8 @@ QCoro::Task<bool> openAuthDeactivateAccountPage(QString phone, AuthAccountCallba
             route.closeWithNone();
         }
     });
-    const std::optional<QVariant> result = co_await route.result();
+    auto closed = route.result();
+    const std::optional<QVariant> result = co_await closed;
     co_return result && result->toBool();
 }
 

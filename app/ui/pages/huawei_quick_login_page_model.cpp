@@ -151,7 +151,8 @@ QCoro::Task<bool> HuaweiQuickLoginPageModel::confirmAgreements() {
         agreementAccepted_ = true;
         errorMessage_.clear();
     });
-    co_await reportAgreementDetached(service_, true);
+    QCoro::Task<> reporting = reportAgreementDetached(service_, true);
+    co_await std::move(reporting);
     co_return true;
 }
 
@@ -201,6 +202,9 @@ HuaweiLoginCredential HuaweiQuickLoginPageModel::withPreparedPhone(HuaweiLoginCr
     return credential;
 }
 
+// Calls with arguments are made in statements of their own: GCC 12 destroys
+// the temporaries of a co_await expression twice. The callback is copied
+// first: the page may close while it runs.
 QCoro::Task<> HuaweiQuickLoginPageModel::handleCredential(HuaweiLoginCredential credential) {
     if (submitting_) co_return;
     const base::LifetimeWatch alive = lifetime_.watch();
@@ -212,7 +216,10 @@ QCoro::Task<> HuaweiQuickLoginPageModel::handleCredential(HuaweiLoginCredential 
     });
     try {
         if (!settings_.onHuaweiQuickLogin) throw std::logic_error("no quick sign-in callback");
-        co_await settings_.onHuaweiQuickLogin(withPreparedPhone(std::move(credential)));
+        const auto signIn = settings_.onHuaweiQuickLogin;
+        HuaweiLoginCredential prepared = withPreparedPhone(std::move(credential));
+        QCoro::Task<> signingIn = signIn(std::move(prepared));
+        co_await std::move(signingIn);
         if (!alive) co_return;
         submitting_ = false;
         emit closeRequested(true);

@@ -139,6 +139,9 @@ TEST_F(HuaweiQuickLoginPageTest, OnThisPlatformTheButtonAnswersAfterTheAgreement
     turn();
     EXPECT_EQ(errorShown(), kUnsupported);
     view().saveScreenshots("unsupported");
+    view().resizeWindow({1120, 760});
+    view().processEvents();
+    view().saveScreenshots("unsupported-desktop");
 
     // Accepted once, the next press needs no dialog.
     click("huaweiPrimaryButton");
@@ -248,6 +251,9 @@ TEST_F(HuaweiQuickLoginPageTest, AFailedFetchCanBeRetried) {
     EXPECT_THAT(methods(), ElementsAre("setAgreementAccepted", "getAnonymousPhone", "getAnonymousPhone"));
     EXPECT_FALSE(visible("huaweiRetryButton"));
     view().saveScreenshots("masked-number");
+    view().resizeWindow({1120, 760});
+    view().processEvents();
+    view().saveScreenshots("masked-number-desktop");
 }
 
 TEST_F(HuaweiQuickLoginPageTest, TheTickIsReportedAtTheStartOnEachChangeAndAfterTheDialog) {
