@@ -5,6 +5,7 @@
 #include "app/ui/pages/auth_forgot_password_page_model.h"
 #include "app/ui/pages/auth_page_route.h"
 #include "app/ui/pages/auth_rules.h"
+#include "app/ui/pages/huawei_quick_login_page_model.h"
 #include "app/ui/pages/login_agreement_dialog.h"
 #include "app/ui/pages/send_code_action.h"
 #include "base/qt/detach.h"
@@ -131,7 +132,43 @@ QCoro::Task<> AuthLoginPageModel::openForgotPasswordNow() {
     password_->clear();
 }
 
-// The quick sign-in page comes with the Huawei sign-in pages.
-QCoro::Task<> AuthLoginPageModel::openHuaweiLoginNow() { co_return; }
+HuaweiQuickLoginPageSettings AuthLoginPageModel::quickLoginSettings(QString lastPhone) const {
+    return {.onHuaweiQuickLogin = [signIn = callbacks_.huaweiQuickLogin](
+                                      HuaweiLoginCredential credential) -> QCoro::Task<> {
+                if (!signIn) co_return;
+                QCoro::Task<> asking = signIn(credential.authorizationCode);
+                co_await std::move(asking);
+            },
+            .appName = QStringLiteral("OrvaneAI输入法"),
+            .initialPhone = std::move(lastPhone)};
+}
+
+HuaweiQuickLoginPageServices AuthLoginPageModel::quickLoginServices() const {
+    Navigator* navigator = &services_.navigator;
+    LegalPageOpener* legalPages = &services_.legalPages;
+    return {.service = *services_.huaweiLogin,
+            .scheduler = navigator->scheduler(),
+            .confirmAgreements = [navigator, legalPages] {
+                return showLoginAgreementDialog(*navigator, *legalPages, HuaweiAgreement::included);
+            },
+            .openLegalPage = [legalPages](LegalPage page) { base::detach(legalPages->openLegalPage(std::move(page))); }};
+}
+
+// Reached only where the entry shows (HarmonyOS); a quick sign-in closes
+// this page too.
+QCoro::Task<> AuthLoginPageModel::openHuaweiLoginNow() {
+    if (action_.busy() || services_.huaweiLogin == nullptr) co_return;
+    const base::LifetimeWatch alive = lifetime_.watch();
+    QString lastPhone;
+    if (const auto load = callbacks_.loadLastHuaweiPhone) {
+        QCoro::Task<std::string> loading = load();
+        lastPhone = QString::fromStdString(co_await std::move(loading)).trimmed();
+    }
+    if (!alive) co_return;
+    Navigator& navigator = services_.navigator;
+    QCoro::Task<bool> opened = openHuaweiQuickLoginPage(navigator, quickLoginSettings(lastPhone), quickLoginServices());
+    const bool signedIn = co_await std::move(opened);
+    if (alive && signedIn) emit closeRequested(true);
+}
 
 }  // namespace orvane::app::ui

@@ -6,6 +6,7 @@
 #include "app/ui/pages/auth_page_services.h"
 #include "app/ui/pages/auth_text_field_model.h"
 #include "app/ui/pages/guarded_action.h"
+#include "app/ui/pages/huawei_quick_login_page_model.h"
 #include "app/ui/pages/legal_document.h"
 #include "app/ui/pages/sms_code_cooldown.h"
 #include "app/ui/sheets/closing_view_model.h"
@@ -91,6 +92,8 @@ private:
     GuardedAction::Action signingInWithPassword();
     GuardedAction::Action signingInWithCode();
     std::unique_ptr<ClosingViewModel> forgotPasswordPage() const;
+    HuaweiQuickLoginPageSettings quickLoginSettings(QString lastPhone) const;
+    HuaweiQuickLoginPageServices quickLoginServices() const;
 
     AuthCallbacks callbacks_;
     AuthPageServices services_;

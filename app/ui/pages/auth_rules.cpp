@@ -103,6 +103,8 @@ QString panelBrandMarkLabel(const QString& pageIcon) {
     return QStringLiteral("账号登录图标");
 }
 
+QString readonlyPhoneValue(const QString& phone) { return phone.isEmpty() ? QStringLiteral("未填写") : phone; }
+
 QString maskHuaweiPhone(const QString& text) {
     if (text.contains(QLatin1Char('*'))) return text;
     const QString digits = digitsOf(text);

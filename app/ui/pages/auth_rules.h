@@ -62,6 +62,9 @@ bool passwordHintIsWarning(const QString& password);
 QString heroBrandMarkLabel(const QString& pageIcon);
 QString panelBrandMarkLabel(const QString& pageIcon);
 
+// The read-only bound-phone field's value: the phone, or "未填写" when empty.
+QString readonlyPhoneValue(const QString& phone);
+
 // A Huawei-bound number as the quick sign-in shows it: a text holding "*" as
 // it is; with 11 or more digits the last 11 as "138******78"; otherwise up to
 // 6 characters as they are, a longer text as its first 3 characters,

@@ -46,6 +46,8 @@ public:
     QCoro::Task<> run(Action action);
 
     void showInformation(const QString& text) { setMessage(text, false); }
+    // A page's own refusal, outside any action: the busy flag stays as it is.
+    void showError(const QString& text) { setMessage(text, true); }
     void clearMessage() { setMessage({}, false); }
 
 signals:

@@ -107,6 +107,7 @@ constexpr std::array kGlyphs{
     IconGlyph{"cloud_sync", 0xEB5A},
     IconGlyph{"bolt", 0xEA0B},
     IconGlyph{"verified_user", 0xE8E8},
+    IconGlyph{"person_remove", 0xEF66},
     IconGlyph{"description", 0xE873},
     IconGlyph{"logout", 0xE9BA},
     IconGlyph{"login", 0xEA77},

@@ -165,6 +165,11 @@ INSTANTIATE_TEST_SUITE_P(Icons, BrandMarkLabelTest,
                                            BrandLabelCase{"verified_user", "账号登录图标", "账号登录图标"},
                                            BrandLabelCase{"person_remove", "账号登录图标", "账号登录图标"}));
 
+TEST(ReadonlyPhoneValueTest, EmptyIsNotFilledInAndAnythingElseAsHanded) {
+    EXPECT_EQ(readonlyPhoneValue(QString()), QStringLiteral("未填写"));
+    EXPECT_EQ(readonlyPhoneValue(QStringLiteral(" 13800138000")), QStringLiteral(" 13800138000"));
+}
+
 struct MaskCase {
     const char* given;
     const char* shown;
