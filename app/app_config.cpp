@@ -50,4 +50,6 @@ std::string AppConfig::termsUrl() { return resolvedAgainstBaseUrl("/static/terms
 
 std::string AppConfig::privacyPolicyUrl() { return resolvedAgainstBaseUrl("/static/privacy.html"); }
 
+std::string AppConfig::huaweiAuthenticationTermsUrl() { return ORVANE_HUAWEI_AUTHENTICATION_TERMS_URL; }
+
 }  // namespace orvane::app

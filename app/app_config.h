@@ -23,6 +23,9 @@ public:
     // built-in base URL (the path replaces any path of the base).
     static std::string termsUrl();
     static std::string privacyPolicyUrl();
+    // The outside account service's authentication terms, fixed at build
+    // time through the CMake cache variable ORVANE_HUAWEI_AUTHENTICATION_TERMS_URL.
+    static std::string huaweiAuthenticationTermsUrl();
 };
 
 // The origin a build talks to: `requested` (the environment's, when set)

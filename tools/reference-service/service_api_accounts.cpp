@@ -58,9 +58,14 @@ HttpReply ServiceApi::login(const HttpRequest& request) {
     const QString username = textField(body, "username");
     if (username.isEmpty()) return validationReply("username", "username is required");
     const auto account = accounts_.findByLogin(username);
-    const QString password = body.value("password", Json("")).is_string()
-                                 ? QString::fromStdString(body.at("password").get<std::string>()) : QString();
-    if (!account || account->password != password) return detailReply(401, "账号或密码错误");
+    // As typed, untrimmed; a missing or non-text password is an empty one.
+    const auto given = body.find("password");
+    const QString password =
+        given != body.end() && given->is_string() ? QString::fromStdString(given->get<std::string>()) : QString();
+    // An account made by SMS code has no password: an empty one never signs in.
+    if (!account || password.isEmpty() || account->password.isEmpty() || account->password != password) {
+        return detailReply(401, "账号或密码错误");
+    }
     return jsonReply(200, sessionJson(*account, accounts_.issueTokens(account->id)));
 }
 

@@ -13,6 +13,10 @@ LegalPage LegalPages::privacyPolicy() {
     return {QStringLiteral("隐私政策"), QString::fromStdString(AppConfig::privacyPolicyUrl())};
 }
 
+LegalPage LegalPages::huaweiAuthenticationTerms() {
+    return {QStringLiteral("华为账号用户认证协议"), QString::fromStdString(AppConfig::huaweiAuthenticationTermsUrl())};
+}
+
 std::optional<QUrl> legalDocumentUrl(const QString& address) {
     const QString trimmed = address.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;

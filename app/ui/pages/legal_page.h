@@ -20,6 +20,8 @@ struct LegalPage {
 struct LegalPages {
     static LegalPage userAgreement();  // "用户协议" at AppConfig::termsUrl()
     static LegalPage privacyPolicy();  // "隐私政策" at AppConfig::privacyPolicyUrl()
+    // "华为账号用户认证协议" at AppConfig::huaweiAuthenticationTermsUrl()
+    static LegalPage huaweiAuthenticationTerms();
 };
 
 // The address trimmed and parsed; none when it does not parse or has no scheme.

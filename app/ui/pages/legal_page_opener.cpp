@@ -28,4 +28,6 @@ void LegalPageOpener::openUserAgreement() { base::detach(openLegalPage(LegalPage
 
 void LegalPageOpener::openPrivacyPolicy() { base::detach(openLegalPage(LegalPages::privacyPolicy())); }
 
+void LegalPageOpener::openDocument(LegalDocument::Kind kind) { base::detach(openLegalPage(legalPageFor(kind))); }
+
 }  // namespace orvane::app::ui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ui/navigator.h"
+#include "app/ui/pages/legal_document.h"
 #include "app/ui/pages/legal_page.h"
 #include "platform/web_view/web_view_platform.h"
 
@@ -37,6 +38,7 @@ public:
     Q_INVOKABLE void open(const QString& title, const QString& url);
     Q_INVOKABLE void openUserAgreement();
     Q_INVOKABLE void openPrivacyPolicy();
+    Q_INVOKABLE void openDocument(orvane::app::ui::LegalDocument::Kind kind);
 
 private:
     QPointer<Navigator> navigator_;

@@ -94,6 +94,23 @@ constexpr std::array kGlyphs{
     IconGlyph{"camera_alt", 0xE3B0},
     IconGlyph{"work_outline", 0xE943},
     IconGlyph{"videocam", 0xE04B},
+    // The sign-in pages, their controls and dialogs.
+    IconGlyph{"phone_iphone", 0xE325},
+    IconGlyph{"account_circle", 0xE853},
+    IconGlyph{"lock_outline", 0xE899},
+    IconGlyph{"lock_reset", 0xEADE},
+    IconGlyph{"visibility", 0xE8F4},
+    IconGlyph{"visibility_off", 0xE8F5},
+    IconGlyph{"sms", 0xE625},
+    IconGlyph{"help_outline", 0xE8FD},
+    IconGlyph{"info_outline", 0xE88F},
+    IconGlyph{"cloud_sync", 0xEB5A},
+    IconGlyph{"bolt", 0xEA0B},
+    IconGlyph{"verified_user", 0xE8E8},
+    IconGlyph{"person_remove", 0xEF66},
+    IconGlyph{"description", 0xE873},
+    IconGlyph{"logout", 0xE9BA},
+    IconGlyph{"login", 0xEA77},
 };
 
 std::optional<char32_t> namedCodePoint(std::string_view name) {

@@ -186,6 +186,26 @@ TEST_F(ServiceFixture, SmsCodeSignsUpThenTheNewAccountReadsItselfAndRefreshRotat
     EXPECT_EQ(client->send("GET", "/v1/auth/me", {.bearer = access}).status, 401) << "old access token";
 }
 
+TEST_F(ServiceFixture, AnAccountMadeBySmsCodeHasNoPasswordThatSignsIn) {
+    const Exchange code = client->send(
+        "POST", "/v1/auth/sms-code", {.json = Json{{"phone", "13900000002"}, {"purpose", "verification-login"}}});
+    ASSERT_EQ(code.status, 200);
+    const Json registration{{"username", "13900000002"}, {"phone", "13900000002"},
+                            {"phone_code", code.json().at("code")}, {"password", ""}};
+    ASSERT_EQ(client->send("POST", "/v1/auth/register", {.json = registration}).status, 200);
+
+    for (const Json& login : {Json{{"username", "13900000002"}, {"password", ""}}, Json{{"username", "13900000002"}},
+                              Json{{"username", "13900000002"}, {"password", 0}}}) {
+        const Exchange refused = client->send("POST", "/v1/auth/login", {.json = login});
+        EXPECT_EQ(refused.status, 401) << login.dump();
+        EXPECT_EQ(refused.json().value("detail", ""), "账号或密码错误") << login.dump();
+    }
+    // The demo account has a password: an empty one is refused there too.
+    EXPECT_EQ(client->send("POST", "/v1/auth/login", {.json = Json{{"username", "13800138000"}, {"password", ""}}})
+                  .status,
+              401);
+}
+
 TEST_F(ServiceFixture, ResetPasswordAndDeactivationNeedTheirOwnCodes) {
     auto codeFor = [&](const char* purpose) {
         return client->send("POST", "/v1/auth/sms-code", {.json = Json{{"phone", "13800138000"}, {"purpose", purpose}}})
