@@ -8,14 +8,12 @@
 namespace orvane::app::controller {
 namespace {
 
-std::string trimmedCopy(std::string_view text) { return std::string(base::trimWhitespace(text)); }
-
 constexpr const char* kSystemDefaultMicrophone = "系统默认麦克风";
 
 // The chosen device with a blank id, or none at all, is the automatic choice.
 AudioInputDeviceOption chosenOption(const AudioInputDeviceOption& option) {
     if (option.isAutomatic()) return AudioInputDeviceOption::automatic();
-    return {trimmedCopy(option.id), trimmedCopy(option.name)};
+    return {base::trimmedCopy(option.id), base::trimmedCopy(option.name)};
 }
 
 AppSettings withMicrophone(const AppSettings& settings, const std::string& id, const std::string& name) {
@@ -44,20 +42,21 @@ QCoro::Task<> MicrophoneChoice::refreshMacosAudioInputDevices() {
         stopIfGone(watch);
         AppSettings settings = s.settings;
         bool settingsChanged = false;
-        if (const std::string chosenId = trimmedCopy(settings.microphoneDeviceId); !chosenId.empty()) {
+        if (const std::string chosenId = base::trimmedCopy(settings.microphoneDeviceId); !chosenId.empty()) {
             const std::optional<AudioInputDeviceOption> listed = findAudioInputDevice(chosenId, devices);
             if (!listed) {
                 settings = withMicrophone(settings, std::string(), std::string());
                 settingsChanged = true;
-            } else if (trimmedCopy(listed->name) != trimmedCopy(settings.microphoneDeviceLabel)) {
-                settings = settings.copyWith({.microphoneDeviceLabel = trimmedCopy(listed->name)});
+            } else if (base::trimmedCopy(listed->name) != base::trimmedCopy(settings.microphoneDeviceLabel)) {
+                settings = settings.copyWith({.microphoneDeviceLabel = base::trimmedCopy(listed->name)});
                 settingsChanged = true;
             }
         }
         context_.update([&](VoiceTypingHomeState& state) {
             state.settings = settings;
             state.macosAudioInputDevices = devices;
-            if (trimmedCopy(settings.microphoneDeviceId).empty()) state.microphoneLabel = kSystemDefaultMicrophone;
+            if (base::trimWhitespace(settings.microphoneDeviceId).empty())
+                state.microphoneLabel = kSystemDefaultMicrophone;
         });
         if (settingsChanged) co_await context_.store.saveSettings(settings);
     } catch (const ControllerGone&) {
@@ -163,7 +162,7 @@ QCoro::Task<> MicrophoneChoice::runDesktopMicrophoneDialog(MountWatch watch) {
     const std::string& id = answer->deviceId;
     AudioInputDeviceOption chosen = AudioInputDeviceOption::automatic();
     for (const AudioInputDeviceOption& device : devices)
-        if (!id.empty() && device.id == id) chosen = {device.id, trimmedCopy(device.name)};
+        if (!id.empty() && device.id == id) chosen = {device.id, base::trimmedCopy(device.name)};
     const std::string name = chosen.isAutomatic() ? std::string() : chosen.name;
     const AppSettings settings = withMicrophone(context_.state.settings, chosen.isAutomatic() ? std::string() : chosen.id, name);
     co_await context_.store.saveSettings(settings);
