@@ -3,6 +3,7 @@
 
 #include "app/controller/controller_errors.h"
 #include "app/controller/controller_log.h"
+#include "app/controller/vocabulary/edited_list.h"
 #include "app/services/store/custom_phrase_list.h"
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
@@ -66,14 +67,8 @@ QCoro::Task<> CustomPhrases::showMacosPhraseEditor(std::optional<CustomPhraseEnt
     CustomPhraseEditorRequest request{.editing = editing};
     const std::optional<CustomPhraseEditorAnswer> answer = co_await context_.views.present(std::move(request));
     if (!watch || !answer) co_return;
-    const CustomPhraseEntry added = answer->entry;
-    const std::string newText = base::trimmedCopy(added.text);
-    const std::string oldText = editing ? base::trimmedCopy(editing->text) : std::string();
-    std::vector<CustomPhraseEntry> entries{added};
-    for (const CustomPhraseEntry& entry : context_.state.customPhraseEntries) {
-        const std::string text = base::trimmedCopy(entry.text);
-        if (text != newText && text != oldText) entries.push_back(entry);
-    }
+    std::vector<CustomPhraseEntry> entries =
+        listAfterEdit(context_.state.customPhraseEntries, answer->entry, editing, &CustomPhraseEntry::text);
     co_await saveCustomPhraseEntryList(std::move(entries));
     if (watch) context_.showAppSnack(editing ? "已更新常用语" : "已添加常用语", false);
 }

@@ -1,5 +1,7 @@
 // The dictionary's editor flows and its list rules.
 #include "app/controller/vocabulary/dictionary_terms.h"
+
+#include "app/controller/vocabulary/edited_list.h"
 #include "app/services/store/custom_phrase_list.h"
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
@@ -39,14 +41,8 @@ QCoro::Task<> DictionaryTerms::showDictionaryTermEditor(std::optional<Dictionary
     DictionaryTermEditorRequest request{.editing = editing};
     const std::optional<DictionaryTermEditorAnswer> answer = co_await context_.views.present(std::move(request));
     if (!watch || !answer) co_return;
-    const DictionaryTerm added = answer->term;
-    const std::string newText = base::trimmedCopy(added.term);
-    const std::string oldText = editing ? base::trimmedCopy(editing->term) : std::string();
-    std::vector<DictionaryTerm> terms{added};
-    for (const DictionaryTerm& term : context_.state.dictionaryTerms) {
-        const std::string text = base::trimmedCopy(term.term);
-        if (text != newText && text != oldText) terms.push_back(term);
-    }
+    std::vector<DictionaryTerm> terms =
+        listAfterEdit(context_.state.dictionaryTerms, answer->term, editing, &DictionaryTerm::term);
     co_await saveDictionaryTermList(std::move(terms));
     if (watch) context_.showAppSnack(editing ? "已更新词条" : "已添加词条", false);
 }
