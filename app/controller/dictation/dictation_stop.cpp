@@ -15,6 +15,11 @@ namespace {
 
 constexpr std::int64_t kPcmBytesPerSecond = 32000;
 
+ResultLabels resultLabelsFor(const std::optional<ToolWorkflow>& workflow) {
+    if (!workflow) return {};
+    return {workflow->title, workflow->mode, workflow->title + "已完成"};
+}
+
 }  // namespace
 
 bool DictationStop::hasStreamingResources(bool countStartInFlight) const {
@@ -97,17 +102,10 @@ QCoro::Task<> DictationStop::submitAudio(std::string path, std::int64_t duration
     std::exception_ptr failure;
     try {
         kControllerLog.info("submitting audio to " + context_.serviceBaseUrl() + ": " + path);
-        DictationRequest request;
-        request.command = workflow ? workflow->command : "";
-        request.dictionary = s.dictionaryTerms;
-        request.mode = workflow ? workflow->mode : WorkMode::dictate;
-        request.processText = processTextFor(workflow, s.settings);
-        request.profile = s.profile().value_or(DictationProfile{});
-        request.settings = s.settings;
+        DictationRequest request = dictationRequestFor(workflow, s);
         const DictationResponse response = co_await context_.api().dictate(path, std::move(request));
         stopIfGone(watch);
-        ResultLabels labels;
-        if (workflow) labels = {workflow->title, workflow->mode, workflow->title + "已完成"};
+        const ResultLabels labels = resultLabelsFor(workflow);
         co_await result_.applyResponse(response, durationMs, labels);
     } catch (const ControllerGone&) {
         co_return;
@@ -187,8 +185,7 @@ QCoro::Task<> DictationStop::stopStreamingRecording() {
         const DictationResponse response = co_await base::withTimeout(context_.scheduler, kResponseWait, session->response());
         stopIfGone(watch);
         preview_.finish(PreviewEnd::restoreBaseText);
-        ResultLabels labels;
-        if (workflow) labels = {workflow->title, workflow->mode, workflow->title + "已完成"};
+        const ResultLabels labels = resultLabelsFor(workflow);
         co_await result_.applyResponse(response, durationMs, labels);
     } catch (const ControllerGone&) {
         co_return;
