@@ -3,6 +3,7 @@
 #include "app/controller/account/sign_in_flow.h"
 
 #include "app/controller/controller_errors.h"
+#include "app/controller/keyboard/pad_reset.h"
 #include "base/qt/detach.h"
 
 #include <chrono>
@@ -164,11 +165,8 @@ QCoro::Task<bool> SignInFlow::ensureAuthenticated(LoginKeyboard keyboard) {
 
 void SignInFlow::prepareNineGridKeyboardForLogin() {
     context_.update([](VoiceTypingHomeState& s) {
-        s.padMode = ui::MobilePadMode::nineGrid;
+        showChineseLettersOn(s, ui::MobilePadMode::nineGrid);
         s.typingPadMode = ui::MobilePadMode::nineGrid;
-        s.keyboardPage = ui::KeyboardPage::letters;
-        s.keyboardLanguage = ui::KeyboardLanguage::chinese;
-        s.selectedT9Pinyin.clear();
         s.predictionCandidates.clear();
     });
 }

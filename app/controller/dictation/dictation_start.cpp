@@ -5,6 +5,7 @@
 #include "app/controller/controller_log.h"
 #include "app/controller/dictation/recording_file.h"
 #include "app/controller/dictation/voice_error_message.h"
+#include "app/controller/keyboard/pad_reset.h"
 #include "app/role_tool_spec.h"
 #include "base/qt/detach.h"
 #include "platform/channels/macos_shortcuts_channel.h"
@@ -59,24 +60,15 @@ QCoro::Task<> DictationStart::openMacosVoiceCleanupFromShortcut(bool accessibili
     VoiceTypingHomeState& s = context_.state;
     const RoleToolSpec* role = s.activeVoiceTool ? roleToolSpecFor(*s.activeVoiceTool) : nullptr;
     context_.update([&](VoiceTypingHomeState& st) {
+        resetToVoicePad(st);
         st.needsMacosVoiceSetup = false;
-        st.tab = ui::AppTab::voice;
-        st.padMode = ui::MobilePadMode::voice;
-        st.keyboardPage = ui::KeyboardPage::letters;
-        st.keyboardLanguage = ui::KeyboardLanguage::chinese;
-        st.selectedT9Pinyin.clear();
         st.activeVoiceTool = role != nullptr ? std::optional<ToolAction>(role->action) : std::nullopt;
         if (role == nullptr)
             st.dictation.aimAtFocusedApp();
         else
             st.dictation.aimAtInAppInput();
         st.shortcutAccessibilityMissing = accessibilityMissing;
-        st.voiceToolHint.reset();
-        st.practiceText.reset();
-        st.voiceResultText.clear();
         st.voicePrompt = "语音输入";
-        st.voicePromptIsError = false;
-        st.dictation.forgetRecordingTarget();
     });
     parts_.target.clearTargetInputFocusMemory();
     if (context_.mounted() && !s.dictation.recording() && !s.dictation.processing())
