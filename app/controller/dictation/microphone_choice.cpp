@@ -1,6 +1,7 @@
 // Device refresh, the microphone sheet, the desktop dialog and the selection.
 #include "app/controller/dictation/microphone_choice.h"
 
+#include "app/controller/busy_flag.h"
 #include "app/controller/controller_log.h"
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
@@ -67,18 +68,22 @@ QCoro::Task<> MicrophoneChoice::refreshMacosAudioInputDevices() {
 }
 
 QCoro::Task<> MicrophoneChoice::showMacosMicrophonePicker() {
+    return openOnePicker(&MicrophoneChoice::runMicrophonePicker);
+}
+
+QCoro::Task<> MicrophoneChoice::chooseDesktopMicrophone() {
+    return openOnePicker(&MicrophoneChoice::runDesktopMicrophoneDialog);
+}
+
+// One microphone dialog at a time, whichever entry opens it.
+QCoro::Task<> MicrophoneChoice::openOnePicker(PickerRun run) {
     if (!context_.mounted() || context_.state.microphonePickerOpen) co_return;
     const MountWatch watch = context_.watch();
-    context_.state.microphonePickerOpen = true;
-    std::exception_ptr failure;
+    const BusyFlag busy(context_.state.microphonePickerOpen, watch);
     try {
-        co_await runMicrophonePicker(watch);
+        co_await (this->*run)(watch);
     } catch (const ControllerGone&) {
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (watch.ownerAlive()) context_.state.microphonePickerOpen = false;
-    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<> MicrophoneChoice::runMicrophonePicker(MountWatch watch) {
@@ -127,21 +132,6 @@ QCoro::Task<> MicrophoneChoice::saveMacosMicrophoneSelection(AudioInputDeviceOpt
     co_await dictation_.stop.cancelRecording();
     if (!watch || context_.state.dictation.processing()) co_return;
     co_await dictation_.start.startRecordingFromGesture(PermissionPrompt::checkOnly);
-}
-
-QCoro::Task<> MicrophoneChoice::chooseDesktopMicrophone() {
-    if (!context_.mounted() || context_.state.microphonePickerOpen) co_return;
-    const MountWatch watch = context_.watch();
-    context_.state.microphonePickerOpen = true;
-    std::exception_ptr failure;
-    try {
-        co_await runDesktopMicrophoneDialog(watch);
-    } catch (const ControllerGone&) {
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (watch.ownerAlive()) context_.state.microphonePickerOpen = false;
-    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<> MicrophoneChoice::runDesktopMicrophoneDialog(MountWatch watch) {

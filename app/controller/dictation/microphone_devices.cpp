@@ -1,6 +1,7 @@
 // Device lists, the device choice of a start, and the microphone check.
 #include "app/controller/dictation/microphone_devices.h"
 
+#include "app/controller/busy_flag.h"
 #include "app/controller/controller_log.h"
 #include "base/unicode_text.h"
 #include "platform/channels/macos_shortcuts_channel.h"
@@ -135,14 +136,10 @@ QCoro::Task<> MicrophoneDevices::refreshRecordingMicrophoneAvailability() {
     VoiceTypingHomeState& s = context_.state;
     if (!s.dictation.recording() || refreshingRecordingMicrophone_) co_return;
     const MountWatch watch = context_.watch();
-    refreshingRecordingMicrophone_ = true;
+    const BusyFlag busy(refreshingRecordingMicrophone_, watch);
     try {
         const std::vector<AudioInputDeviceOption> devices = co_await loadMacosAudioInputDevices();
-        if (!watch) co_return;
-        if (!s.dictation.recording()) {
-            refreshingRecordingMicrophone_ = false;
-            co_return;
-        }
+        if (!watch || !s.dictation.recording()) co_return;
         AppSettings settings = s.settings;
         bool settingsChanged = false;
         const std::string current = s.dictation.recordingMicrophoneLabel();
@@ -189,7 +186,6 @@ QCoro::Task<> MicrophoneDevices::refreshRecordingMicrophoneAvailability() {
     } catch (const std::exception& error) {
         kControllerLog.debug(std::string("refresh macos recording microphone failed: ") + error.what());
     }
-    if (watch) refreshingRecordingMicrophone_ = false;
 }
 
 }  // namespace orvane::app::controller
