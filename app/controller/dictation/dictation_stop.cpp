@@ -6,6 +6,7 @@
 #include "app/controller/dictation/voice_error_message.h"
 #include "app/services/client/api_exception.h"
 #include "base/qt/detach.h"
+#include "base/qt/then_always.h"
 #include "base/qt/with_timeout.h"
 
 #include <filesystem>
@@ -39,17 +40,11 @@ QCoro::Task<> DictationStop::finishRecordingFromGesture() {
     if (s.dictation.phase() != DictationPhase::recording) co_return;
     const MountWatch watch = context_.watch();
     s.dictation.finishAsked();
-    std::exception_ptr failure;
-    try {
-        co_await stopRecording();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (watch) {
+    co_await base::thenAlways(stopRecording(), [&] {
+        if (!watch) return;
         s.dictation.finishEnds();
         recording_.maintainStreamStandby();
-    }
-    if (failure) std::rethrow_exception(failure);
+    });
 }
 
 QCoro::Task<> DictationStop::stopRecording() {
@@ -219,17 +214,12 @@ QCoro::Task<> DictationStop::cancelRecordingFromGesture() {
     const MountWatch watch = context_.watch();
     const bool releasesResources = d.recording() || hasStreamingResources(true);
     s.dictation.cancelAsked();
-    std::exception_ptr failure;
-    try {
-        if (releasesResources)
-            co_await cancelRecording();
-        else
-            co_await completeCancelledVoiceStart();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (watch) recording_.maintainStreamStandby();
-    if (failure) std::rethrow_exception(failure);
+    // Chosen in its own statement: GCC 12 mishandles the temporaries of a
+    // conditional expression inside a co_await.
+    QCoro::Task<> cancelling = releasesResources ? cancelRecording() : completeCancelledVoiceStart();
+    co_await base::thenAlways(std::move(cancelling), [&] {
+        if (watch) recording_.maintainStreamStandby();
+    });
 }
 
 QCoro::Task<> DictationStop::cancelRecording() {
