@@ -38,10 +38,7 @@ void ControllerScenario::TearDown() {
     home.reset();
     // Exchanges the controller left running end before the service goes, so
     // their coroutines finish instead of staying suspended (a leak under ASan).
-    pumpUntil([&] {
-        const auto replies = network.findChildren<QNetworkReply*>();
-        return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply* reply) { return reply->isFinished(); });
-    });
+    pumpUntil([&] { return !exchangesInFlight(); });
     settle();
     base::Logger::instance().setMinimumLevel(base::LogLevel::Info);
     ServiceClientFixture::TearDown();
@@ -99,6 +96,38 @@ void ControllerScenario::advance(base::Microseconds total, base::Microseconds st
             views.pumpFrame();
         }
     }
+}
+
+bool ControllerScenario::exchangesInFlight() const {
+    const auto replies = network.findChildren<QNetworkReply*>();
+    return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply* reply) { return !reply->isFinished(); });
+}
+
+void ControllerScenario::waitForAnswers(const char* what) {
+    waitFor([&] { return !exchangesInFlight(); }, what);
+}
+
+void ControllerScenario::advanceAnswered(base::Microseconds total, base::Microseconds step) {
+    for (base::Microseconds passed{0}; passed < total; passed += step) {
+        waitForAnswers();
+        advance(step, step);
+    }
+    waitForAnswers();
+}
+
+void ControllerScenario::waitForStartUpExchanges() {
+    // The start report waits for the host's device description, and the
+    // health check's log line follows its runtime configuration: neither
+    // is in flight at every moment before it ends.
+    waitFor(
+        [&] {
+            const std::string log = logs.allMessages();
+            const bool healthChecked = log.find("backend connected: ") != std::string::npos ||
+                                       log.find("backend check failed at ") != std::string::npos;
+            return healthChecked && !service.requestsTo(QStringLiteral("/v1/client/startup")).empty() &&
+                   !state().refreshingUsageQuota && !exchangesInFlight();
+        },
+        "the start-up's exchanges");
 }
 
 std::vector<std::string> ControllerScenario::servicePaths() const {

@@ -53,6 +53,21 @@ public:
     // Moves virtual time in steps, settling after each.
     void advance(base::Microseconds total, base::Microseconds step);
 
+    // True while an HTTP exchange with the service waits for its answer.
+    bool exchangesInFlight() const;
+    // Waits (virtual time stands still) until every HTTP exchange has its
+    // answer; what a flow does with an answer runs as it arrives, so that has
+    // run too.
+    void waitForAnswers(const char* what = "the service's answers");
+    // As advance, but time moves only while no exchange waits for its
+    // answer: a flow's next delay starts at the virtual time its read began,
+    // however slowly the sockets run, and no exchange's deadline passes.
+    void advanceAnswered(base::Microseconds total, base::Microseconds step);
+    // A consented start's own exchanges (the start report, the health check
+    // with its runtime configuration, the quota) have ended, so the service's
+    // record holds nothing of them later and their outcome is applied.
+    void waitForStartUpExchanges();
+
     // Runs a controller flow to its end on the event loop.
     template <typename T>
     T finish(QCoro::Task<T> task) {

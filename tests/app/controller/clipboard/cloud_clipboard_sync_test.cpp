@@ -25,6 +25,7 @@ protected:
         startController();
         waitFor([&] { return state().loaded && state().postPrivacyServicesStarted; }, "the load");
         waitFor([&] { return !state().pullingRemoteClipboard; }, "the start-up's pull");
+        waitForStartUpExchanges();
         settle();
     }
     void seed(base::Json item) { service.api().seedClipboardItem(accountId, std::move(item)); }

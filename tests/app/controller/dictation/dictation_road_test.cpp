@@ -304,6 +304,8 @@ TEST_F(DictationRoadTest, ANewDictationSoonAfterAResultIsNotHiddenByTheOldResult
 
 // A final answer without a quota: the account is read again 350, 1400 and
 // 3600 ms after the result, each wait from the end of the previous read.
+// Virtual time moves only while no exchange waits for its answer, so each
+// wait starts where the test counts it from.
 TEST_F(DictationRoadTest, AResultWithoutAQuotaRereadsTheAccountThreeTimes) {
     failTheStandbyOpening();
     service.scriptStream({.afterFinish = std::vector{
@@ -311,26 +313,22 @@ TEST_F(DictationRoadTest, AResultWithoutAQuotaRereadsTheAccountThreeTimes) {
                                                        {"output_text", kTranscript}}),
                               tools::StreamStep::close()}});
     startSignedIn();
-    advance(5s, 50ms);  // past the start's own delayed account reads
+    advanceAnswered(5s, 50ms);  // past the start's own delayed account reads
     settle(300ms);
     const auto meReads = [&] { return service.requestsTo(QStringLiteral("/v1/auth/me")).size(); };
     dictate();
     waitFor([&] { return !host->insertedTexts.empty(); }, "the insertion");
+    waitForAnswers("the result's exchanges");
     const std::size_t before = meReads();
     for (const auto wait : {350ms, 1400ms, 3600ms}) {
         const std::size_t reads = meReads();
-        advance(wait - 20ms, 10ms);
+        advanceAnswered(wait - 10ms, 10ms);
         EXPECT_EQ(meReads(), reads) << "too early, before " << wait.count() << " ms";
-        // The wait starts once the previous read's answer is stored, a few
-        // turns of the loop (and steps of virtual time) after it arrived.
-        for (int step = 0; step < 30 && meReads() == reads; ++step) {
-            advance(10ms, 10ms);
-            settle(5ms);
-        }
+        advanceAnswered(10ms, 10ms);
         EXPECT_EQ(meReads(), reads + 1) << "the re-read after " << wait.count() << " ms";
     }
     EXPECT_EQ(meReads(), before + 3);
-    advance(10s, 100ms);
+    advanceAnswered(10s, 100ms);
     EXPECT_EQ(meReads(), before + 3);
 }
 

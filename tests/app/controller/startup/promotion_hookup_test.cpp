@@ -22,6 +22,9 @@ protected:
         host->accessibilityGranted = true;
         startController();
         waitFor([&] { return views.home() && views.home()->page == controller::HomePage::shell; }, "the shell");
+        waitFor([&] { return !promotion.configurations().empty(); }, "the configuration after consent");
+        // The start's health check clears the application error when it ends.
+        waitForStartUpExchanges();
         settle();
     }
 
@@ -37,8 +40,11 @@ protected:
         return count;
     }
 
+    // Every refresh with consent ends in a notice.
     void refreshByHand() {
+        const std::size_t toastsBefore = views.toasts().size();
         views.home()->actions.refreshPromotionConfig();
+        waitFor([&] { return views.toasts().size() > toastsBefore; }, "the refresh's notice");
         settle();
     }
 };

@@ -30,6 +30,7 @@ protected:
         host->accessibilityGranted = true;
         startController();
         waitFor([&] { return views.home() && views.home()->page == controller::HomePage::shell; }, "the shell");
+        waitForStartUpExchanges();
         settle();
         olderActions = views.home()->actions;
     }
@@ -60,6 +61,8 @@ TEST_P(UiActionTableTest, OlderBuildsCallbackReachesTheController) {
     // A rebuild in between: the callbacks of the earlier build still work.
     home->startup().didResume();
     settle();
+    // The rebuild's own exchanges end first: what the service sees next comes from the call.
+    waitForAnswers("the rebuild's exchanges");
     GetParam().call(olderActions);
     waitFor([&] { return GetParam().observed(*this); }, GetParam().name);
 }
@@ -133,8 +136,11 @@ const ActionCase kAppUiActionCases[] = {
     ActionCase{"refreshAppData", [](const ui::AppUiActions& a) { base::detach(a.refreshAppData()); },
                [](ControllerScenario& s) { s.service.clearRequests(); },
                [](ControllerScenario& s) {
-                   // signed out here: the store reads, the phrases and the quota
-                   return s.servicePaths().size() == 1 && s.servicePaths()[0].starts_with("/v1/account/usage-quota/");
+                   // Signed out here: the store reads, the phrases and the quota, which the rebuild read once before.
+                   const std::vector<std::string> paths = s.servicePaths();
+                   return paths.size() == 2 && std::all_of(paths.begin(), paths.end(), [](const std::string& path) {
+                              return path.starts_with("/v1/account/usage-quota/");
+                          });
                }},
     ActionCase{"openProfilePage", [](const ui::AppUiActions& a) { a.openProfilePage(); },
                [](ControllerScenario&) {},

@@ -228,7 +228,14 @@ TEST_F(CustomPhrasesTest, TheInputMethodReadsASavedPhraseAndTerm) {
     views.answerWith(controller::DictionaryTermEditorAnswer{.term = {"奥凡", "品牌"}});
     views.home()->actions.addDictionaryTerm();
     waitFor([&] { return !state().dictionaryTerms.empty(); }, "the term");
-    settle();
+    // The store writes its file behind, on its own thread: the input method
+    // reads once the file holds what the application's store holds.
+    prefs::FilePreferenceStore fileView(preferencesRoot);
+    const auto inTheFile = [&](const char* key) {
+        return fileView.value(kApplicationDomain, key) == preferences->value(kApplicationDomain, key);
+    };
+    waitFor([&] { return inTheFile("flutter.custom_phrases") && inTheFile("flutter.dictionary"); },
+            "the writes in the file");
 
     const auto readByInputMethod = [&](const char* key) {
         const orvane::testing::Finished read =
