@@ -5,16 +5,17 @@
 // later dictation, overlay, host-event, setup, clipboard, tool, phrase,
 // history, keyboard, candidate, version and promotion parts) share this one
 // record through the controller; none keeps a second copy of a field. The
-// dictation's own state is one object in it, `dictation`, whose fields change
-// only through its transitions; a part's private fields live in that part.
+// dictation's and the account's own states are objects in it, `dictation` and
+// `account`, whose fields change only through their transitions; a part's
+// private fields live in that part.
 // View-visible fields change only through ControllerContext::update, which
 // does nothing once the controller is disposed.
 #pragma once
 
 #include "app/app_settings.h"
 #include "app/audio_input_device_option.h"
-#include "app/auth_session.h"
 #include "app/backend_runtime_config.h"
+#include "app/controller/account/account_state.h"
 #include "app/controller/dictation/dictation_session.h"
 #include "app/custom_phrase_entry.h"
 #include "app/dictation_history.h"
@@ -24,7 +25,6 @@
 #include "app/macos_input_preferences.h"
 #include "app/macos_voice_shortcut_config.h"
 #include "app/tool_action.h"
-#include "app/usage_quota_status.h"
 #include "app/ui/state/app_tab.h"
 #include "app/ui/state/focus_handle.h"
 #include "app/ui/state/keyboard_language.h"
@@ -74,10 +74,10 @@ struct VoiceTypingHomeState {
     // The standby session's upkeep, started with the post-consent services.
     base::TimerHandle streamStandbyTimer;
 
-    // Account.
-    bool redirectingToLogin = false;
-    bool startupReported = false;
-    std::int64_t authStatsRefreshGeneration = 0;
+    // The account: the session, the quota, the device id, the profile's
+    // basics and the redirect to the login page, written only through its
+    // transitions.
+    AccountState account;
 
     // Cloud clipboard.
     base::TimerHandle cloudClipboardPollTimer;
@@ -88,9 +88,6 @@ struct VoiceTypingHomeState {
     // History writes: each waits for the previous one.
     base::SerialTaskQueue keyboardHistoryWriteChain;
     base::SerialTaskQueue voiceHistoryWriteChain;
-
-    // Auth page.
-    std::shared_ptr<base::SharedPromise<>> authPageFuture;
 
     // Application data.
     AppSettings settings;
@@ -104,13 +101,7 @@ struct VoiceTypingHomeState {
     bool systemPhrasesAvailable = false;
     bool systemPhrasesLoading = false;
     std::string systemPhrasesMessage;
-    std::optional<AuthSession> session;
     base::TimerHandle publicLexiconSyncTimer;
-    std::optional<UsageQuotaStatus> usageQuota;
-    std::string anonymousDeviceId;
-    std::string profileNickname;
-    std::string profileGender;
-    std::string profileBirthday;
     std::map<std::string, std::string> rolePromptOverrides;
     std::optional<DictationProfile> selectedProfile;
 
@@ -181,7 +172,6 @@ struct VoiceTypingHomeState {
     std::optional<TextSelection> rememberedTargetSelection;
     std::string lastRecordedVoiceInputText;
     bool versionDialogVisible = false;
-    bool refreshingUsageQuota = false;
     bool syncingCustomPhrases = false;
     bool customPhraseSyncQueued = false;
     bool phraseCaptureActive = false;
@@ -194,10 +184,6 @@ struct VoiceTypingHomeState {
         if (!profiles.empty()) return profiles.front();
         return std::nullopt;
     }
-    // A session exists and its access token, trimmed, is not empty.
-    bool hasAuthToken() const;
-    // hasAuthToken, and the session has no expiry or expires after `now`.
-    bool hasUsableAuthSession(base::Instant now) const;
 };
 
 }  // namespace orvane::app::controller

@@ -15,7 +15,7 @@ std::string trimmedCopy(const std::string& text) { return std::string(base::trim
 
 QCoro::Task<> ProfileFlow::openProfilePage() {
     if (!context_.mounted()) co_return;
-    if (!context_.state.hasAuthToken()) {
+    if (!context_.state.account.hasAuthToken()) {
         context_.showAppSnack("请先登录", true);
         co_return;
     }
@@ -24,11 +24,10 @@ QCoro::Task<> ProfileFlow::openProfilePage() {
 }
 
 ProfileInfoPageRequest ProfileFlow::profilePageRequest() {
-    const VoiceTypingHomeState& s = context_.state;
-    ProfileInfoPageRequest request{
-        .accountTitle = s.session->user.title(),
-        .phone = s.session->user.phone,
-        .basics = {.nickname = s.profileNickname, .gender = s.profileGender, .birthday = s.profileBirthday}};
+    const AccountState& account = context_.state.account;
+    ProfileInfoPageRequest request{.accountTitle = account.session()->user.title(),
+                                   .phone = account.session()->user.phone,
+                                   .basics = account.profileBasics()};
     const MountWatch watch = context_.watch();
     request.save = [this, watch](ProfileBasics basics) -> QCoro::Task<> {
         if (!watch) co_return;
@@ -52,9 +51,7 @@ QCoro::Task<> ProfileFlow::saveProfileBasics(std::string nickname, std::string g
     co_await store.saveProfileBirthday(birthday);
     if (!watch) co_return;
     context_.update([&](VoiceTypingHomeState& s) {
-        s.profileNickname = nickname;
-        s.profileGender = gender;
-        s.profileBirthday = birthday;
+        s.account.profileChanged({.nickname = nickname, .gender = gender, .birthday = birthday});
     });
 }
 
@@ -67,9 +64,8 @@ QCoro::Task<> ProfileFlow::refreshLocalProfileFromStore() {
         std::string birthday = co_await store.loadProfileBirthday();
         if (!watch) co_return;
         context_.update([&](VoiceTypingHomeState& s) {
-            s.profileNickname = std::move(nickname);
-            s.profileGender = std::move(gender);
-            s.profileBirthday = std::move(birthday);
+            s.account.profileChanged(
+                {.nickname = std::move(nickname), .gender = std::move(gender), .birthday = std::move(birthday)});
         });
     } catch (const std::exception& error) {
         kControllerLog.info(std::string("profile refresh failed: ") + error.what());

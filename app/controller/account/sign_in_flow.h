@@ -50,6 +50,7 @@ private:
     AccountFlow& account_;
     AccountCodes& codes_;
     TargetInput& target_;
+    std::shared_ptr<base::SharedPromise<>> authPageFuture_;  // the open login page's close
 };
 
 }  // namespace orvane::app::controller

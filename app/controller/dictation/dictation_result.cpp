@@ -67,8 +67,8 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
     }
     co_await context_.store.saveHistory(history);
     if (!watch) co_return;
-    if (response.usageQuota && s.session)
-        base::detach(account_.refreshAuthSession(*s.session));
+    if (response.usageQuota && s.account.session())
+        base::detach(account_.refreshAuthSession(*s.account.session()));
     else if (!response.usageQuota)
         account_.refreshAuthStatsSoon();
     context_.update([&](VoiceTypingHomeState& state) {
@@ -76,7 +76,7 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
         state.voicePrompt = text;
         state.voiceResultText = text;
         state.voicePromptIsError = false;
-        if (response.usageQuota) state.usageQuota = response.usageQuota;
+        if (response.usageQuota) state.account.quotaRead(*response.usageQuota);
     });
     const ExternalInsertResult insert = co_await insertTextIntoMacosFocusedApp(text);
     if (!watch) co_return;

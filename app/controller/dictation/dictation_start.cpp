@@ -86,8 +86,8 @@ QCoro::Task<> DictationStart::openMacosVoiceCleanupFromShortcut(bool accessibili
 QCoro::Task<bool> DictationStart::ensureDesktopShortcutAuthenticated() {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
-    if (s.hasAuthToken()) {
-        const AuthSession& session = *s.session;
+    if (s.account.hasAuthToken()) {
+        const AuthSession& session = *s.account.session();
         if (!session.expiresAt || *session.expiresAt > context_.now() + std::chrono::seconds(60)) co_return true;
         co_await parts_.overlay.hide();
         if (!watch) co_return false;
@@ -224,7 +224,7 @@ QCoro::Task<bool> DictationStart::requestMacosMicrophonePermission() {
 
 QCoro::Task<bool> DictationStart::ensureUsageQuotaAvailable() {
     const VoiceTypingHomeState& s = context_.state;
-    const auto& quota = s.usageQuota;
+    const auto& quota = s.account.usageQuota();
     if (!s.privacyConsentAccepted || !quota || !quota->enabled || quota->isUnlimited || quota->limitChars <= 0 ||
         quota->usedChars < quota->limitChars)
         co_return true;

@@ -25,11 +25,7 @@ struct StartupFlow::Loaded {
     std::vector<DictationProfile> profiles;
     std::vector<DictationHistory> history;
     std::vector<CustomPhraseEntry> phraseEntries;
-    std::optional<AuthSession> session;
-    std::string anonymousDeviceId;
-    std::string nickname;
-    std::string gender;
-    std::string birthday;
+    StoredAccount account;
     std::map<std::string, std::string> roleOverrides;
     bool consent = false;
     bool accessibility = false;
@@ -67,15 +63,15 @@ QCoro::Task<StartupFlow::Loaded> StartupFlow::loadStoredAndHostValues() {
     stopIfGone(watch);
     co_await context_.operations.prewarmPredictionLexicon();
     stopIfGone(watch);
-    loaded.session = co_await store.loadAuthSession();
+    loaded.account.session = co_await store.loadAuthSession();
     stopIfGone(watch);
-    loaded.anonymousDeviceId = co_await store.loadAnonymousDeviceId();
+    loaded.account.anonymousDeviceId = co_await store.loadAnonymousDeviceId();
     stopIfGone(watch);
-    loaded.nickname = co_await store.loadProfileNickname();
+    loaded.account.profile.nickname = co_await store.loadProfileNickname();
     stopIfGone(watch);
-    loaded.gender = co_await store.loadProfileGender();
+    loaded.account.profile.gender = co_await store.loadProfileGender();
     stopIfGone(watch);
-    loaded.birthday = co_await store.loadProfileBirthday();
+    loaded.account.profile.birthday = co_await store.loadProfileBirthday();
     stopIfGone(watch);
     std::vector<std::string> roleIds;
     for (const RoleToolSpec& role : roleToolSpecs()) roleIds.emplace_back(toolActionName(role.action));
@@ -121,12 +117,7 @@ void StartupFlow::applyLoaded(Loaded loaded) {
         s.customPhrases.clear();
         for (const CustomPhraseEntry& entry : loaded.phraseEntries) s.customPhrases.push_back(entry.text);
         s.customPhraseEntries = std::move(loaded.phraseEntries);
-        s.session = loaded.session;
-        s.usageQuota.reset();
-        s.anonymousDeviceId = loaded.anonymousDeviceId;
-        s.profileNickname = loaded.nickname;
-        s.profileGender = loaded.gender;
-        s.profileBirthday = loaded.birthday;
+        s.account.restored(std::move(loaded.account));
         s.rolePromptOverrides = loaded.roleOverrides;
         s.selectedProfile = s.profiles.empty() ? std::nullopt : std::optional(s.profiles.front());
         s.needsOhosVoiceSetup = false;
@@ -166,11 +157,7 @@ void StartupFlow::applyDefaults() {
         s.systemPhrasesLoading = false;
         s.systemPhrasesAvailable = false;
         s.systemPhrasesMessage.clear();
-        s.session.reset();
-        s.usageQuota.reset();
-        s.profileNickname.clear();
-        s.profileGender.clear();
-        s.profileBirthday.clear();
+        s.account.defaultsRestored();
         s.rolePromptOverrides.clear();
         s.needsOhosVoiceSetup = false;
         s.needsMacosVoiceSetup = false;
@@ -212,7 +199,7 @@ QCoro::Task<> StartupFlow::loadState() {
     }
     const bool consent = loaded->consent;
     const bool needsGuide = loaded->needsSetupGuide;
-    const std::optional<AuthSession> session = loaded->session;
+    const std::optional<AuthSession> session = loaded->account.session;
     applyLoaded(std::move(*loaded));
     base::detach(context_.operations.ensureMacosInputMethodReady());
     base::detach(account_.configureMacosCloudClipboard());
@@ -255,7 +242,7 @@ QCoro::Task<> StartupFlow::showStartupPrivacyComplianceDialog() {
     });
     base::detach(setup_.registerMacosVoiceShortcuts(context_.state.macosVoiceShortcuts, Notify::silently));
     if (showGuide) setup_.startMacosSetupRefreshTimer();
-    startPostPrivacyServices(context_.state.session);
+    startPostPrivacyServices(context_.state.account.session());
     context_.operations.drainQueuedLaunchIntentAction();
     base::detach(context_.operations.consumeLaunchIntentAction());
 }
@@ -334,9 +321,8 @@ QCoro::Task<std::map<std::string, std::string>> StartupFlow::resolveNativeDevice
 }
 
 QCoro::Task<> StartupFlow::reportAppStartup() {
-    VoiceTypingHomeState& s = context_.state;
-    if (s.startupReported || !s.privacyConsentAccepted) co_return;
-    s.startupReported = true;
+    if (startupReported_ || !context_.state.privacyConsentAccepted) co_return;
+    startupReported_ = true;
     const MountWatch watch = context_.watch();
     try {
         const RunningVersion version = co_await context_.resolveAppVersion();
@@ -392,7 +378,7 @@ void StartupFlow::didResume() {
     context_.operations.checkDesktopUpdateAfterResume();
     context_.dictation.maintainStreamStandby();
     base::detach(history_.refreshHistoryFromStore());
-    if (s.hasAuthToken())
+    if (s.account.hasAuthToken())
         base::detach(context_.operations.syncCustomPhrasesWithAccount());
     else
         base::detach(context_.operations.refreshCustomPhrasesFromStore());

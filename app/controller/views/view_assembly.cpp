@@ -73,13 +73,14 @@ ui::AppUiState ViewAssembly::appUiState() const {
     ui.voiceShortcutsRegistered = s.macosVoiceShortcutsRegistered;
     ui.dictionaryTerms = s.dictionaryTerms;
     ui.history = s.history;
-    ui.session = s.session;
+    const AccountState& account = s.account;
+    ui.session = account.session();
     // A session with an empty token still counts as signed in here.
-    ui.usageQuota = s.usageQuota ? *s.usageQuota
-                                 : UsageQuotaStatus::localDefault(s.session ? SignInState::signedIn
-                                                                            : SignInState::signedOut);
-    ui.monthlyUsage = context_.store.monthlyUsageFor(s.session);
-    ui.profileNickname = base::qStringFromUtf8(s.profileNickname);
+    ui.usageQuota = account.usageQuota() ? *account.usageQuota()
+                                         : UsageQuotaStatus::localDefault(account.session() ? SignInState::signedIn
+                                                                                            : SignInState::signedOut);
+    ui.monthlyUsage = context_.store.monthlyUsageFor(account.session());
+    ui.profileNickname = base::qStringFromUtf8(account.profileNickname());
     ui.inputController = &s.inputController;
     ui.inputFocusNode = &s.inputFocusNode;
     ui.inputHintText = targetInputHintText();
@@ -151,7 +152,7 @@ QString ViewAssembly::targetInputHintText() const {
 
 void ViewAssembly::handleTabSelectionFromUi(ui::AppTab tab) {
     const VoiceTypingHomeState& s = context_.state;
-    if (tab == ui::AppTab::voice && !s.hasUsableAuthSession(context_.now())) {
+    if (tab == ui::AppTab::voice && !s.account.hasUsableAuthSession(context_.now())) {
         base::detach(signIn_.redirectUnauthenticatedVoiceTap());
         return;
     }

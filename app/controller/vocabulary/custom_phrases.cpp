@@ -230,7 +230,7 @@ std::string CustomPhrases::customPhraseEntriesSignature(const std::vector<Custom
 }
 
 std::optional<CustomPhrases::Account> CustomPhrases::signedInAccount() const {
-    const auto& session = context_.state.session;
+    const auto& session = context_.state.account.session();
     if (!session) return std::nullopt;
     std::string token = trimmedPhrase(session->accessToken);
     if (token.empty()) return std::nullopt;
