@@ -5,9 +5,9 @@
 // later dictation, overlay, host-event, setup, clipboard, tool, phrase,
 // history, keyboard, candidate, version and promotion parts) share this one
 // record through the controller; none keeps a second copy of a field. The
-// dictation's and the account's own states are objects in it, `dictation` and
-// `account`, whose fields change only through their transitions; a part's
-// private fields live in that part.
+// dictation's, the account's and the setup's own states are objects in it,
+// `dictation`, `account` and `setup`, whose fields change only through their
+// transitions; a part's private fields live in that part.
 // View-visible fields change only through ControllerContext::update, which
 // does nothing once the controller is disposed.
 #pragma once
@@ -17,13 +17,11 @@
 #include "app/backend_runtime_config.h"
 #include "app/controller/account/account_state.h"
 #include "app/controller/dictation/dictation_session.h"
+#include "app/controller/setup/setup_state.h"
 #include "app/custom_phrase_entry.h"
 #include "app/dictation_history.h"
 #include "app/dictation_profile.h"
 #include "app/dictionary_term.h"
-#include "app/macos_input_method_setup_state.h"
-#include "app/macos_input_preferences.h"
-#include "app/macos_voice_shortcut_config.h"
 #include "app/tool_action.h"
 #include "app/ui/state/app_tab.h"
 #include "app/ui/state/focus_handle.h"
@@ -32,7 +30,6 @@
 #include "app/ui/state/mobile_pad_mode.h"
 #include "app/ui/state/text_editing_model.h"
 #include "base/instant.h"
-#include "base/qt/shared_promise.h"
 #include "base/qt/serial_task_queue.h"
 #include "base/scheduler.h"
 #include "platform/audio/audio_recorder.h"
@@ -40,7 +37,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -133,32 +129,18 @@ struct VoiceTypingHomeState {
     std::optional<base::Instant> lastAppVersionCheckAt;
     bool checkingAppVersion = false;
 
-    // Setup guide, input method, permissions and shortcuts.
-    bool needsOhosVoiceSetup = false;
-    bool ohosVoiceSetupGuideDismissible = false;
-    bool ohosFullExperienceConfirmed = false;
-    bool needsMacosVoiceSetup = false;
-    MacosInputMethodSetupState macosInputMethodSetupState;
-    std::string macosPinyinInputScheme = "full_pinyin";
-    MacosInputPreferences macosInputPreferences;
-    bool macosVoiceShortcutsRegistered = false;
-    bool macosAccessibilityGranted = false;
-    bool macosMicrophoneGranted = false;
-    std::optional<std::string> editingMacosVoiceShortcutId;
-    std::string macosShortcutCaptureLabel;
-    std::optional<MacosVoiceShortcutConfig> capturedMacosVoiceShortcut;
-    bool accessibilityReminderShown = false;
+    // The setup: the guides, the input method, the permissions and the voice
+    // shortcuts with their capture, written only through its transitions.
+    SetupState setup;
+
+    // The microphones, the chosen one's name, the shortcut's missing
+    // accessibility and the transport's configuration origin.
     bool shortcutAccessibilityMissing = false;
     std::vector<AudioInputDeviceOption> macosAudioInputDevices;
     bool loadingMacosAudioInputDevices = false;
     bool microphonePickerOpen = false;
     std::string transportConfigBaseUrl;
-    std::vector<MacosVoiceShortcutConfig> macosVoiceShortcuts{MacosVoiceShortcutConfig::fromPreset()};
-
-    // The chosen microphone's name and the setup page's refresh.
     std::string microphoneLabel = "系统默认麦克风";
-    base::TimerHandle macosSetupRefreshTimer;
-    bool refreshingMacosSetupState = false;
 
     // Voice page texts and the in-app input.
     int hintExampleIndex = 0;
@@ -176,7 +158,6 @@ struct VoiceTypingHomeState {
     bool customPhraseSyncQueued = false;
     bool phraseCaptureActive = false;
     ui::AppTab phraseReturnTab = ui::AppTab::home;
-    std::shared_ptr<base::SharedPromise<>> macosInputMethodReadyFuture;
 
     // The profile in use: the selected one, else the first.
     std::optional<DictationProfile> profile() const {

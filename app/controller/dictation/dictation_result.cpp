@@ -92,13 +92,13 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
     } else {
         std::string message = "未检测到可上屏输入框，请点击复制";
         if (insert.requiresAccessibility) {
-            message = s.accessibilityReminderShown ? "未开启辅助功能，请点击复制"
-                                                   : "首次使用快捷键自动上屏需要开启辅助功能，请点击复制";
+            message = accessibilityReminderShown_ ? "未开启辅助功能，请点击复制"
+                                                  : "首次使用快捷键自动上屏需要开启辅助功能，请点击复制";
             (void)context_.copyPlainText(text);  // a refusal still offers the text on the overlay
         }
         setVoicePrompt(message, false);
-        if (insert.requiresAccessibility && !s.accessibilityReminderShown) {
-            s.accessibilityReminderShown = true;
+        if (insert.requiresAccessibility && !accessibilityReminderShown_) {
+            accessibilityReminderShown_ = true;
             overlay_.showAccessibilityReminder();
         } else {
             overlay_.showTextResult(text, message);

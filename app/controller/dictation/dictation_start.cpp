@@ -35,8 +35,8 @@ QCoro::Task<> DictationStart::handleMacosVoiceShortcutPressed(bool targetIsExter
         } else if (watch) {
             const bool trusted = co_await parts_.setup.checkMacosAccessibilityPermission();
             stopIfGone(watch);
-            if (trusted != s.macosAccessibilityGranted)
-                context_.update([trusted](VoiceTypingHomeState& st) { st.macosAccessibilityGranted = trusted; });
+            if (trusted != s.setup.macosAccessibilityGranted())
+                context_.update([trusted](VoiceTypingHomeState& st) { st.setup.accessibilityRead(trusted); });
             if (s.inputFocusNode.hasFocus()) {
                 // The focused in-app input wins over the application that was frontmost.
                 if (d.externalTargetMode())
@@ -59,7 +59,7 @@ QCoro::Task<> DictationStart::openMacosVoiceCleanupFromShortcut(bool accessibili
     VoiceTypingHomeState& s = context_.state;
     const RoleToolSpec* role = s.activeVoiceTool ? roleToolSpecFor(*s.activeVoiceTool) : nullptr;
     context_.update([&](VoiceTypingHomeState& st) {
-        st.needsMacosVoiceSetup = false;
+        st.setup.macosGuideClosed();
         st.tab = ui::AppTab::voice;
         st.padMode = ui::MobilePadMode::voice;
         st.keyboardPage = ui::KeyboardPage::letters;
@@ -153,14 +153,15 @@ QCoro::Task<> DictationStart::runGatesAndRecord(PermissionPrompt prompt, std::op
         if (co_await stopIfVoiceStartWasCancelled(false)) co_return;
         if (!granted) {
             context_.update([](VoiceTypingHomeState& st) {
-                st.macosMicrophoneGranted = false;
+                st.setup.microphoneRead(false);
                 st.voicePrompt = "麦克风权限未开启；请前往系统设置开启后再录音";
                 st.voicePromptIsError = true;
             });
             parts_.overlay.showMicrophonePermission();
             co_return;
         }
-        if (!s.macosMicrophoneGranted) context_.update([](VoiceTypingHomeState& st) { st.macosMicrophoneGranted = true; });
+        if (!s.setup.macosMicrophoneGranted())
+            context_.update([](VoiceTypingHomeState& st) { st.setup.microphoneRead(true); });
         if (!co_await ensureUsageQuotaAvailable()) co_return;
         if (co_await stopIfVoiceStartWasCancelled(false)) co_return;
         // A configuration read started here takes effect from the next start.
@@ -205,15 +206,16 @@ QCoro::Task<bool> DictationStart::checkOrRequestRecordingPermission(PermissionPr
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
     if (co_await parts_.setup.checkMacosMicrophonePermission()) {
-        if (watch && !s.macosMicrophoneGranted)
-            context_.update([](VoiceTypingHomeState& st) { st.macosMicrophoneGranted = true; });
+        if (watch && !s.setup.macosMicrophoneGranted())
+            context_.update([](VoiceTypingHomeState& st) { st.setup.microphoneRead(true); });
         co_return true;
     }
     if (!watch) co_return false;
-    if (s.macosMicrophoneGranted) context_.update([](VoiceTypingHomeState& st) { st.macosMicrophoneGranted = false; });
+    if (s.setup.macosMicrophoneGranted())
+        context_.update([](VoiceTypingHomeState& st) { st.setup.microphoneRead(false); });
     if (prompt == PermissionPrompt::checkOnly) co_return false;
     const bool granted = co_await requestMacosMicrophonePermission();
-    if (watch) context_.update([granted](VoiceTypingHomeState& st) { st.macosMicrophoneGranted = granted; });
+    if (watch) context_.update([granted](VoiceTypingHomeState& st) { st.setup.microphoneRead(granted); });
     co_return granted;
 }
 

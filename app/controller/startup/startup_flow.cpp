@@ -28,13 +28,7 @@ struct StartupFlow::Loaded {
     StoredAccount account;
     std::map<std::string, std::string> roleOverrides;
     bool consent = false;
-    bool accessibility = false;
-    MacosInputMethodSetupState setup;
-    std::string scheme;
-    MacosInputPreferences preferences;
-    bool microphone = false;
-    std::vector<MacosVoiceShortcutConfig> shortcuts;
-    bool needsSetupGuide = false;
+    StoredSetup setup;
 };
 
 // Every step waits for the one before: nothing is asked of the host before
@@ -80,28 +74,28 @@ QCoro::Task<StartupFlow::Loaded> StartupFlow::loadStoredAndHostValues() {
     loaded.consent = co_await store.loadPrivacyConsentAccepted();
     stopIfGone(watch);
     // The phone-only third-party consent answers true at once here.
-    loaded.accessibility = co_await setup_.checkMacosAccessibilityPermission();
+    loaded.setup.accessibilityGranted = co_await setup_.checkMacosAccessibilityPermission();
     stopIfGone(watch);
-    loaded.setup = co_await setup_.getMacosInputMethodSetupState();
+    loaded.setup.inputMethod = co_await setup_.getMacosInputMethodSetupState();
     stopIfGone(watch);
-    loaded.scheme = co_await setup_.getMacosPinyinInputScheme();
+    loaded.setup.pinyinInputScheme = co_await setup_.getMacosPinyinInputScheme();
     stopIfGone(watch);
-    loaded.preferences = co_await setup_.getMacosInputPreferences();
+    loaded.setup.inputPreferences = co_await setup_.getMacosInputPreferences();
     stopIfGone(watch);
-    loaded.microphone = co_await setup_.checkMacosMicrophonePermission();
+    loaded.setup.microphoneGranted = co_await setup_.checkMacosMicrophonePermission();
     stopIfGone(watch);
     const std::optional<std::string> listText = co_await store.loadMacosVoiceShortcutConfigsJson();
     stopIfGone(watch);
     const std::optional<std::string> singleText = co_await store.loadMacosVoiceShortcutConfigJson();
     stopIfGone(watch);
-    loaded.shortcuts = MacosVoiceShortcutConfig::listFromStorageJson(listText, singleText, context_.now());
-    if (listText != MacosVoiceShortcutConfig::listToStorageJson(loaded.shortcuts)) {
-        co_await setup_.saveMacosVoiceShortcutConfigs(loaded.shortcuts);
+    loaded.setup.shortcuts = MacosVoiceShortcutConfig::listFromStorageJson(listText, singleText, context_.now());
+    if (listText != MacosVoiceShortcutConfig::listToStorageJson(loaded.setup.shortcuts)) {
+        co_await setup_.saveMacosVoiceShortcutConfigs(loaded.setup.shortcuts);
         stopIfGone(watch);
     }
     const bool guideCompleted = co_await store.loadMacosVoiceSetupGuideCompleted();
     stopIfGone(watch);
-    loaded.needsSetupGuide = loaded.consent && (!guideCompleted || !loaded.accessibility);
+    loaded.setup.needsSetupGuide = loaded.consent && (!guideCompleted || !loaded.setup.accessibilityGranted);
     co_return loaded;
 }
 
@@ -120,20 +114,7 @@ void StartupFlow::applyLoaded(Loaded loaded) {
         s.account.restored(std::move(loaded.account));
         s.rolePromptOverrides = loaded.roleOverrides;
         s.selectedProfile = s.profiles.empty() ? std::nullopt : std::optional(s.profiles.front());
-        s.needsOhosVoiceSetup = false;
-        s.ohosVoiceSetupGuideDismissible = false;
-        s.ohosFullExperienceConfirmed = true;
-        s.needsMacosVoiceSetup = loaded.needsSetupGuide;
-        s.macosInputMethodSetupState = loaded.setup;
-        s.macosPinyinInputScheme = loaded.scheme;
-        s.macosInputPreferences = loaded.preferences;
-        s.macosAccessibilityGranted = loaded.accessibility;
-        s.macosMicrophoneGranted = loaded.microphone;
-        s.macosVoiceShortcuts = loaded.shortcuts;
-        s.macosVoiceShortcutsRegistered = false;
-        s.editingMacosVoiceShortcutId.reset();
-        s.capturedMacosVoiceShortcut.reset();
-        s.macosShortcutCaptureLabel.clear();
+        s.setup.restored(std::move(loaded.setup));
         s.dictation.aimAtInAppInput();
         s.privacyConsentAccepted = loaded.consent;
         s.privacyConsentDeclined = false;
@@ -159,19 +140,8 @@ void StartupFlow::applyDefaults() {
         s.systemPhrasesMessage.clear();
         s.account.defaultsRestored();
         s.rolePromptOverrides.clear();
-        s.needsOhosVoiceSetup = false;
-        s.needsMacosVoiceSetup = false;
-        s.macosInputMethodSetupState = MacosInputMethodSetupState{};
-        s.macosPinyinInputScheme = "full_pinyin";
-        s.macosInputPreferences = MacosInputPreferences{};
-        s.macosAccessibilityGranted = false;
-        s.macosMicrophoneGranted = false;
-        s.macosVoiceShortcutsRegistered = false;
-        s.editingMacosVoiceShortcutId.reset();
-        s.capturedMacosVoiceShortcut.reset();
-        s.macosShortcutCaptureLabel.clear();
+        s.setup.defaultsRestored();
         s.dictation.aimAtInAppInput();
-        s.macosVoiceShortcuts = {MacosVoiceShortcutConfig::fromPreset()};
         s.privacyConsentAccepted = false;
         s.privacyConsentDeclined = false;
         s.loaded = true;
@@ -198,13 +168,13 @@ QCoro::Task<> StartupFlow::loadState() {
         co_return;
     }
     const bool consent = loaded->consent;
-    const bool needsGuide = loaded->needsSetupGuide;
+    const bool needsGuide = loaded->setup.needsSetupGuide;
     const std::optional<AuthSession> session = loaded->account.session;
     applyLoaded(std::move(*loaded));
     base::detach(context_.operations.ensureMacosInputMethodReady());
     base::detach(account_.configureMacosCloudClipboard());
     if (consent) {
-        base::detach(setup_.registerMacosVoiceShortcuts(context_.state.macosVoiceShortcuts, Notify::silently));
+        base::detach(setup_.registerMacosVoiceShortcuts(context_.state.setup.macosVoiceShortcuts(), Notify::silently));
         if (needsGuide) setup_.startMacosSetupRefreshTimer();
         startPostPrivacyServices(session);
         if (session) {
@@ -238,9 +208,9 @@ QCoro::Task<> StartupFlow::showStartupPrivacyComplianceDialog() {
     context_.update([&](VoiceTypingHomeState& state) {
         state.privacyConsentAccepted = true;
         state.privacyConsentDeclined = false;
-        if (showGuide) state.needsMacosVoiceSetup = true;
+        if (showGuide) state.setup.macosGuideOpened();
     });
-    base::detach(setup_.registerMacosVoiceShortcuts(context_.state.macosVoiceShortcuts, Notify::silently));
+    base::detach(setup_.registerMacosVoiceShortcuts(context_.state.setup.macosVoiceShortcuts(), Notify::silently));
     if (showGuide) setup_.startMacosSetupRefreshTimer();
     startPostPrivacyServices(context_.state.account.session());
     context_.operations.drainQueuedLaunchIntentAction();
@@ -394,7 +364,7 @@ void StartupFlow::didResume() {
     base::detach(setup_.refreshMacosPinyinInputScheme());
     base::detach(setup_.refreshMacosInputPreferences());
     base::detach(context_.operations.ensureMacosInputMethodReady());
-    if (s.needsMacosVoiceSetup)
+    if (s.setup.needsMacosVoiceSetup())
         base::detach(setup_.refreshMacosSetupState());
     else
         base::detach(setup_.refreshMacosRuntimePermissions());

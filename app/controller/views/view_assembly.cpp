@@ -49,7 +49,7 @@ HomeView ViewAssembly::homeView() const {
         view.page = HomePage::splash;
     else if (s.privacyConsentDeclined)
         view.page = HomePage::consentDeclined;
-    else if (s.needsMacosVoiceSetup)
+    else if (s.setup.needsMacosVoiceSetup())
         view.page = HomePage::macosSetupGuide;
     else
         view.page = HomePage::shell;
@@ -67,10 +67,11 @@ ui::AppUiState ViewAssembly::appUiState() const {
     ui.appBuildNumber = base::qStringFromUtf8(s.appVersion.buildNumber);
     ui.microphoneOptions = s.macosAudioInputDevices;
     ui.microphonesLoading = s.loadingMacosAudioInputDevices;
-    ui.pinyinInputScheme = base::qStringFromUtf8(s.macosPinyinInputScheme);
-    ui.inputPreferences = s.macosInputPreferences;
-    ui.voiceShortcutLabels = ui::voiceShortcutLabelsFrom(s.macosVoiceShortcuts);
-    ui.voiceShortcutsRegistered = s.macosVoiceShortcutsRegistered;
+    const SetupState& setup = s.setup;
+    ui.pinyinInputScheme = base::qStringFromUtf8(setup.macosPinyinInputScheme());
+    ui.inputPreferences = setup.macosInputPreferences();
+    ui.voiceShortcutLabels = ui::voiceShortcutLabelsFrom(setup.macosVoiceShortcuts());
+    ui.voiceShortcutsRegistered = setup.macosVoiceShortcutsRegistered();
     ui.dictionaryTerms = s.dictionaryTerms;
     ui.history = s.history;
     const AccountState& account = s.account;

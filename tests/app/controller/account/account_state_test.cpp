@@ -20,7 +20,7 @@ using controller::AccountState;
 using controller::ProfileBasics;
 using controller::StoredAccount;
 
-const base::Instant kNow = base::Instant::fromMillisecondsSinceEpoch(1'800'000'000'000);
+const base::Instant kReadAt = base::Instant::fromMillisecondsSinceEpoch(1'800'000'000'000);
 
 AuthSession sessionWith(std::string token, std::optional<base::Instant> expiresAt = std::nullopt) {
     AuthSession session;
@@ -74,7 +74,7 @@ TEST(AccountStateTest, EachTransitionSetsTheSessionQuotaAndGeneration) {
          [](AccountState& a) { a.sessionRenewed("a", sessionWith("a2")); }, "a2", std::nullopt, 0, "device-1",
          kProfile},
         {"an overview read keeps the quota", signedInWithQuota,
-         [](AccountState& a) { a.overviewRead("a", sessionWith("a", kNow)); }, "a", quotaOf(120), 0, "device-1",
+         [](AccountState& a) { a.overviewRead("a", sessionWith("a", kReadAt)); }, "a", quotaOf(120), 0, "device-1",
          kProfile},
         {"a quota read while signed out", [] { return AccountState(); },
          [](AccountState& a) { a.quotaRead(quotaOf(9)); }, std::nullopt, quotaOf(9), 0, "", {}},
@@ -111,15 +111,15 @@ TEST(AccountStateTest, ASessionIsUsableWithATokenUntilItsExpiry) {
         {"signed out", std::nullopt, false, false},
         {"a blank token", sessionWith(" \t "), false, false},
         {"no expiry known", sessionWith("a"), true, true},
-        {"expiring later", sessionWith("a", kNow + 1s), true, true},
-        {"expiring now", sessionWith("a", kNow), true, false},
-        {"expired", sessionWith("a", kNow - 1s), true, false},
+        {"expiring later", sessionWith("a", kReadAt + 1s), true, true},
+        {"expiring now", sessionWith("a", kReadAt), true, false},
+        {"expired", sessionWith("a", kReadAt - 1s), true, false},
     };
     for (const Case& c : cases) {
         AccountState account;
         account.restored({.session = c.session});
         EXPECT_EQ(account.hasAuthToken(), c.hasToken) << c.name;
-        EXPECT_EQ(account.hasUsableAuthSession(kNow), c.usable) << c.name;
+        EXPECT_EQ(account.hasUsableAuthSession(kReadAt), c.usable) << c.name;
     }
 }
 
@@ -141,10 +141,10 @@ template <typename T>
 concept WritesTheAccountsSession = requires(T& t, AuthSession session) { t.account.session() = session; };
 template <typename T>
 concept WritesTheAccountsQuota = requires(T& t, UsageQuotaStatus quota) { t.account.usageQuota() = quota; };
-struct TheOldShape {
+struct TheRecordBeforeTheAccount {
     std::optional<AuthSession> session;
 };
-static_assert(WritesTheSession<TheOldShape>, "the check sees the old shape");
+static_assert(WritesTheSession<TheRecordBeforeTheAccount>, "the check sees the old shape");
 static_assert(!WritesTheSession<controller::VoiceTypingHomeState>);
 static_assert(!WritesTheAccountsSession<controller::VoiceTypingHomeState>);
 static_assert(!WritesTheAccountsQuota<controller::VoiceTypingHomeState>);

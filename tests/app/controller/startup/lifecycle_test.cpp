@@ -136,7 +136,7 @@ TEST_F(LifecycleTest, DisposeMidWorkLeavesNoTimerNoRebuildAndNoHandler) {
     // of requests still in flight end with their requests.
     for (const base::TimerHandle* timer :
          {&state().cloudClipboardPollTimer, &state().publicLexiconSyncTimer, &state().streamStandbyTimer,
-          &state().macosSetupRefreshTimer, &state().desktopUpdateTimer})
+          &home->setupGuide().macosSetupRefreshTimer(), &state().desktopUpdateTimer})
         EXPECT_FALSE(timer->isActive());
     EXPECT_FALSE(views.hasLifecycleListener());
     host->inputMethod.pending().front().success(channels::Value("double_pinyin_flypy"));
@@ -146,7 +146,7 @@ TEST_F(LifecycleTest, DisposeMidWorkLeavesNoTimerNoRebuildAndNoHandler) {
     EXPECT_EQ(scheduler.pendingCount(), 0u) << "a timer outlived dispose and its requests";
     EXPECT_EQ(home->rebuildCount(), rebuilds);
     EXPECT_FALSE(views.rebuildPending());
-    EXPECT_EQ(state().macosPinyinInputScheme, "full_pinyin");
+    EXPECT_EQ(state().setup.macosPinyinInputScheme(), "full_pinyin");
 
     const channels::MethodResponse answer =
         run(host->callLibrary(host->macosShortcuts, "shortcutPressed", channels::Value()));
