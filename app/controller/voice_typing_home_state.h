@@ -1,5 +1,5 @@
-// The voice workflow controller's one state record: every field its
-// collaborators read and write, with the values a new controller starts from.
+// The voice workflow controller's one state record: what its collaborators
+// share, with the values a new controller starts from.
 //
 // The collaborators (start-up and consent, account, view assembly, and the
 // later dictation, overlay, host-event, setup, clipboard, tool, phrase,
@@ -133,13 +133,12 @@ struct VoiceTypingHomeState {
     // shortcuts with their capture, written only through its transitions.
     SetupState setup;
 
-    // The microphones, the chosen one's name, the shortcut's missing
-    // accessibility and the transport's configuration origin.
+    // The microphones, the chosen one's name and the shortcut's missing
+    // accessibility.
     bool shortcutAccessibilityMissing = false;
     std::vector<AudioInputDeviceOption> macosAudioInputDevices;
     bool loadingMacosAudioInputDevices = false;
     bool microphonePickerOpen = false;
-    std::string transportConfigBaseUrl;
     std::string microphoneLabel = "系统默认麦克风";
 
     // Voice page texts and the in-app input.

@@ -80,7 +80,8 @@ TEST_F(LifecycleTest, RuntimeConfigurationIsReadOncePerBaseUrlUnlessForcedAndCon
         for (const auto& path : servicePaths()) count += path.starts_with("/v1/runtime-config/") ? 1 : 0;
         return count;
     };
-    waitFor([&] { return configReads() == 1 && !state().transportConfigBaseUrl.empty(); }, "the silent check's read");
+    waitFor([&] { return configReads() == 1 && !home->transport().transportConfigBaseUrl().empty(); },
+            "the silent check's read");
     base::detach(home->transport().syncDictationTransportWithBackend(controller::TransportRead::oncePerBaseUrl));
     settle();
     EXPECT_EQ(configReads(), 1u) << "read again for the same base URL";
@@ -94,7 +95,7 @@ TEST_F(LifecycleTest, RuntimeConfigurationIsReadOncePerBaseUrlUnlessForcedAndCon
 
 TEST_F(LifecycleTest, AFailedConfigurationReadChangesNothing) {
     startWithConsent();
-    waitFor([&] { return !state().transportConfigBaseUrl.empty(); }, "the first read");
+    waitFor([&] { return !home->transport().transportConfigBaseUrl().empty(); }, "the first read");
     const DictationTransport before = state().dictationTransport;
     service.clearScripts();
     for (const auto& path : servicePaths())
@@ -107,7 +108,7 @@ TEST_F(LifecycleTest, AFailedConfigurationReadChangesNothing) {
     waitFor([&] { return finished; }, "the failed read");
     EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("dictation runtime config failed at "));
     EXPECT_EQ(state().dictationTransport, before);
-    EXPECT_FALSE(state().transportConfigBaseUrl.empty());
+    EXPECT_FALSE(home->transport().transportConfigBaseUrl().empty());
 }
 
 TEST_F(LifecycleTest, DisposeMidWorkLeavesNoTimerNoRebuildAndNoHandler) {
