@@ -76,8 +76,9 @@ void ControllerContext::runRebuild() {
 
 DictationApiClient ControllerContext::api() const {
     return DictationApiClient(serviceBaseUrl(),
-                              state.session ? std::optional<std::string>(state.session->accessToken) : std::nullopt,
-                              state.anonymousDeviceId, network, scheduler);
+                              state.account.session() ? std::optional<std::string>(state.account.session()->accessToken)
+                                                      : std::nullopt,
+                              state.account.anonymousDeviceId(), network, scheduler);
 }
 
 DictationApiClient ControllerContext::accountClient(std::optional<std::string> accessToken) const {

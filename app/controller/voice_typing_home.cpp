@@ -288,14 +288,14 @@ void VoiceTypingHome::bindKeyboardOperations(ui::KeyboardActions& actions) {
 }
 
 MacosSetupGuideView VoiceTypingHome::setupGuideView() {
-    const VoiceTypingHomeState& s = context_.state;
+    const SetupState& setup = context_.state.setup;
     MacosSetupGuideView guide;
-    guide.shortcuts = s.macosVoiceShortcuts;
-    guide.shortcutsRegistered = s.macosVoiceShortcutsRegistered;
-    guide.accessibilityGranted = s.macosAccessibilityGranted;
-    guide.capturingShortcutId = s.editingMacosVoiceShortcutId;
-    guide.captureLabel = s.macosShortcutCaptureLabel;
-    guide.captureAwaitsConfirmation = s.capturedMacosVoiceShortcut.has_value();
+    guide.shortcuts = setup.macosVoiceShortcuts();
+    guide.shortcutsRegistered = setup.macosVoiceShortcutsRegistered();
+    guide.accessibilityGranted = setup.macosAccessibilityGranted();
+    guide.capturingShortcutId = setup.editingMacosVoiceShortcutId();
+    guide.captureLabel = setup.macosShortcutCaptureLabel();
+    guide.captureAwaitsConfirmation = setup.capturedMacosVoiceShortcut().has_value();
     guide.openAccessibilitySettings = boundTo<>(
         self_, [](VoiceTypingHome& home) { base::detach(home.permissions_.openMacosAccessibilitySettings()); });
     guide.addShortcut =

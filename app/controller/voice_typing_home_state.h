@@ -1,30 +1,28 @@
-// The voice workflow controller's one state record: every field its
-// collaborators read and write, with the values a new controller starts from.
+// The voice workflow controller's one state record: what its collaborators
+// share, with the values a new controller starts from.
 //
 // The collaborators (start-up and consent, account, view assembly, and the
 // later dictation, overlay, host-event, setup, clipboard, tool, phrase,
 // history, keyboard, candidate, version and promotion parts) share this one
 // record through the controller; none keeps a second copy of a field. The
-// dictation's own state is one object in it, `dictation`, whose fields change
-// only through its transitions; a part's private fields live in that part.
+// dictation's, the account's and the setup's own states are objects in it,
+// `dictation`, `account` and `setup`, whose fields change only through their
+// transitions; a part's private fields live in that part.
 // View-visible fields change only through ControllerContext::update, which
 // does nothing once the controller is disposed.
 #pragma once
 
 #include "app/app_settings.h"
 #include "app/audio_input_device_option.h"
-#include "app/auth_session.h"
 #include "app/backend_runtime_config.h"
+#include "app/controller/account/account_state.h"
 #include "app/controller/dictation/dictation_session.h"
+#include "app/controller/setup/setup_state.h"
 #include "app/custom_phrase_entry.h"
 #include "app/dictation_history.h"
 #include "app/dictation_profile.h"
 #include "app/dictionary_term.h"
-#include "app/macos_input_method_setup_state.h"
-#include "app/macos_input_preferences.h"
-#include "app/macos_voice_shortcut_config.h"
 #include "app/tool_action.h"
-#include "app/usage_quota_status.h"
 #include "app/ui/state/app_tab.h"
 #include "app/ui/state/focus_handle.h"
 #include "app/ui/state/keyboard_language.h"
@@ -32,7 +30,6 @@
 #include "app/ui/state/mobile_pad_mode.h"
 #include "app/ui/state/text_editing_model.h"
 #include "base/instant.h"
-#include "base/qt/shared_promise.h"
 #include "base/qt/serial_task_queue.h"
 #include "base/scheduler.h"
 #include "platform/audio/audio_recorder.h"
@@ -40,7 +37,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,10 +70,10 @@ struct VoiceTypingHomeState {
     // The standby session's upkeep, started with the post-consent services.
     base::TimerHandle streamStandbyTimer;
 
-    // Account.
-    bool redirectingToLogin = false;
-    bool startupReported = false;
-    std::int64_t authStatsRefreshGeneration = 0;
+    // The account: the session, the quota, the device id, the profile's
+    // basics and the redirect to the login page, written only through its
+    // transitions.
+    AccountState account;
 
     // Cloud clipboard.
     base::TimerHandle cloudClipboardPollTimer;
@@ -88,9 +84,6 @@ struct VoiceTypingHomeState {
     // History writes: each waits for the previous one.
     base::SerialTaskQueue keyboardHistoryWriteChain;
     base::SerialTaskQueue voiceHistoryWriteChain;
-
-    // Auth page.
-    std::shared_ptr<base::SharedPromise<>> authPageFuture;
 
     // Application data.
     AppSettings settings;
@@ -104,13 +97,7 @@ struct VoiceTypingHomeState {
     bool systemPhrasesAvailable = false;
     bool systemPhrasesLoading = false;
     std::string systemPhrasesMessage;
-    std::optional<AuthSession> session;
     base::TimerHandle publicLexiconSyncTimer;
-    std::optional<UsageQuotaStatus> usageQuota;
-    std::string anonymousDeviceId;
-    std::string profileNickname;
-    std::string profileGender;
-    std::string profileBirthday;
     std::map<std::string, std::string> rolePromptOverrides;
     std::optional<DictationProfile> selectedProfile;
 
@@ -142,32 +129,17 @@ struct VoiceTypingHomeState {
     std::optional<base::Instant> lastAppVersionCheckAt;
     bool checkingAppVersion = false;
 
-    // Setup guide, input method, permissions and shortcuts.
-    bool needsOhosVoiceSetup = false;
-    bool ohosVoiceSetupGuideDismissible = false;
-    bool ohosFullExperienceConfirmed = false;
-    bool needsMacosVoiceSetup = false;
-    MacosInputMethodSetupState macosInputMethodSetupState;
-    std::string macosPinyinInputScheme = "full_pinyin";
-    MacosInputPreferences macosInputPreferences;
-    bool macosVoiceShortcutsRegistered = false;
-    bool macosAccessibilityGranted = false;
-    bool macosMicrophoneGranted = false;
-    std::optional<std::string> editingMacosVoiceShortcutId;
-    std::string macosShortcutCaptureLabel;
-    std::optional<MacosVoiceShortcutConfig> capturedMacosVoiceShortcut;
-    bool accessibilityReminderShown = false;
+    // The setup: the guides, the input method, the permissions and the voice
+    // shortcuts with their capture, written only through its transitions.
+    SetupState setup;
+
+    // The microphones, the chosen one's name and the shortcut's missing
+    // accessibility.
     bool shortcutAccessibilityMissing = false;
     std::vector<AudioInputDeviceOption> macosAudioInputDevices;
     bool loadingMacosAudioInputDevices = false;
     bool microphonePickerOpen = false;
-    std::string transportConfigBaseUrl;
-    std::vector<MacosVoiceShortcutConfig> macosVoiceShortcuts{MacosVoiceShortcutConfig::fromPreset()};
-
-    // The chosen microphone's name and the setup page's refresh.
     std::string microphoneLabel = "系统默认麦克风";
-    base::TimerHandle macosSetupRefreshTimer;
-    bool refreshingMacosSetupState = false;
 
     // Voice page texts and the in-app input.
     int hintExampleIndex = 0;
@@ -181,12 +153,10 @@ struct VoiceTypingHomeState {
     std::optional<TextSelection> rememberedTargetSelection;
     std::string lastRecordedVoiceInputText;
     bool versionDialogVisible = false;
-    bool refreshingUsageQuota = false;
     bool syncingCustomPhrases = false;
     bool customPhraseSyncQueued = false;
     bool phraseCaptureActive = false;
     ui::AppTab phraseReturnTab = ui::AppTab::home;
-    std::shared_ptr<base::SharedPromise<>> macosInputMethodReadyFuture;
 
     // The profile in use: the selected one, else the first.
     std::optional<DictationProfile> profile() const {
@@ -194,10 +164,6 @@ struct VoiceTypingHomeState {
         if (!profiles.empty()) return profiles.front();
         return std::nullopt;
     }
-    // A session exists and its access token, trimmed, is not empty.
-    bool hasAuthToken() const;
-    // hasAuthToken, and the session has no expiry or expires after `now`.
-    bool hasUsableAuthSession(base::Instant now) const;
 };
 
 }  // namespace orvane::app::controller

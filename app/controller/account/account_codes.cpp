@@ -14,12 +14,12 @@ QCoro::Task<> AccountCodes::resetPassword(std::string phone, std::string code, s
 }
 
 QCoro::Task<bool> AccountCodes::deactivateAccount(std::string code) {
-    if (!context_.state.session) {
+    if (!context_.state.account.session()) {
         context_.showAppSnack("当前未登录", true);
         co_return false;
     }
     const MountWatch watch = context_.watch();
-    const AuthSession session = *context_.state.session;
+    const AuthSession session = *context_.state.account.session();
     std::optional<std::string> failure;
     try {
         co_await context_.api().deactivateAccount(session, std::move(code));

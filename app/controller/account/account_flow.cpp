@@ -17,7 +17,7 @@
 namespace orvane::app::controller {
 
 bool AccountFlow::sessionStillInForce(const std::string& accessToken) const {
-    return context_.state.session && context_.state.session->accessToken == accessToken;
+    return context_.state.account.sessionInForce(accessToken);
 }
 
 QCoro::Task<bool> AccountFlow::adoptSession(const std::string& readToken, AuthSession fresh) {
@@ -25,10 +25,7 @@ QCoro::Task<bool> AccountFlow::adoptSession(const std::string& readToken, AuthSe
     if (!watch || !sessionStillInForce(readToken)) co_return false;
     // Adopt before saving: the write returns at once, and a logout after it
     // clears both the store and the field again.
-    context_.update([&](VoiceTypingHomeState& s) {
-        s.session = fresh;
-        s.usageQuota.reset();
-    });
+    context_.update([&](VoiceTypingHomeState& s) { s.account.sessionRenewed(readToken, fresh); });
     co_await context_.store.saveAuthSession(fresh);
     if (!watch) co_return true;
     base::detach(configureMacosCloudClipboard());
@@ -44,7 +41,7 @@ QCoro::Task<bool> AccountFlow::refreshAuthSession(AuthSession session) {
         AuthSession fresh = co_await context_.accountClient(session.accessToken).me(session);
         if (!watch) co_return false;
         co_await adoptSession(readToken, std::move(fresh));
-        co_return watch && context_.state.hasAuthToken();
+        co_return watch && context_.state.account.hasAuthToken();
     } catch (...) {
         readError = std::current_exception();
     }
@@ -54,7 +51,7 @@ QCoro::Task<bool> AccountFlow::refreshAuthSession(AuthSession session) {
             AuthSession exchanged = co_await context_.accountClient(std::nullopt).refreshSession(session);
             if (!watch) co_return false;
             co_await adoptSession(readToken, std::move(exchanged));
-            co_return watch && context_.state.hasAuthToken();
+            co_return watch && context_.state.account.hasAuthToken();
         } catch (...) {
             kControllerLog.info("auth token refresh failed: " + errorMessage(std::current_exception()));
         }
@@ -70,11 +67,7 @@ QCoro::Task<> AccountFlow::clearExpiredAuthSession(std::optional<std::string> fa
     const MountWatch watch = context_.watch();
     // A newer login replaced the session that failed: it stays.
     if (failedToken && !sessionStillInForce(*failedToken)) co_return;
-    ++context_.state.authStatsRefreshGeneration;
-    context_.update([](VoiceTypingHomeState& s) {
-        s.session.reset();
-        s.usageQuota.reset();
-    });
+    context_.update([](VoiceTypingHomeState& s) { s.account.signedOut(); });
     LocalStore& store = context_.store;  // outlives the controller
     co_await store.clearAuthSession();
     std::vector<DictationHistory> history = co_await store.loadHistory();
@@ -86,13 +79,12 @@ QCoro::Task<> AccountFlow::clearExpiredAuthSession(std::optional<std::string> fa
 }
 
 QCoro::Task<> AccountFlow::refreshUsageQuota() {
-    VoiceTypingHomeState& s = context_.state;
-    if (!s.privacyConsentAccepted || s.refreshingUsageQuota) co_return;
+    if (!context_.state.privacyConsentAccepted || refreshingUsageQuota_) co_return;
     const MountWatch watch = context_.watch();
-    const BusyFlag busy(s.refreshingUsageQuota, watch);
+    const BusyFlag busy(refreshingUsageQuota_, watch);
     try {
         UsageQuotaStatus quota = co_await context_.api().usageQuota();
-        if (watch) context_.update([&](VoiceTypingHomeState& state) { state.usageQuota = std::move(quota); });
+        if (watch) context_.update([&](VoiceTypingHomeState& state) { state.account.quotaRead(std::move(quota)); });
     } catch (const std::exception& error) {
         kControllerLog.info(std::string("usage quota refresh failed: ") + error.what());
     }
@@ -101,9 +93,10 @@ QCoro::Task<> AccountFlow::refreshUsageQuota() {
 void AccountFlow::refreshUsageQuotaSoon() { base::detach(refreshUsageQuota()); }
 
 void AccountFlow::refreshAuthStatsSoon() {
-    if (context_.state.hasAuthToken()) {
-        const std::int64_t generation = ++context_.state.authStatsRefreshGeneration;
-        base::detach(refreshAuthStatsAfterUsage(*context_.state.session, generation));
+    AccountState& account = context_.state.account;
+    if (account.hasAuthToken()) {
+        const std::int64_t generation = account.statsRefreshBegins();
+        base::detach(refreshAuthStatsAfterUsage(*account.session(), generation));
     }
     refreshUsageQuotaSoon();
 }
@@ -113,17 +106,18 @@ QCoro::Task<> AccountFlow::refreshAuthStatsAfterUsage(AuthSession session, std::
     constexpr std::array<milliseconds, 3> kDelays = {milliseconds(350), milliseconds(1400), milliseconds(3600)};
     const MountWatch watch = context_.watch();
     const auto current = [&] {
-        return watch && context_.state.authStatsRefreshGeneration == generation &&
+        return watch && context_.state.account.authStatsRefreshGeneration() == generation &&
                sessionStillInForce(session.accessToken);
     };
     for (const milliseconds delay : kDelays) {
         co_await sleepUnlessDisposed(delay);
         if (!current()) co_return;
         try {
-            AuthSession fresh = co_await context_.accountClient(session.accessToken).me(*context_.state.session);
+            AuthSession fresh =
+                co_await context_.accountClient(session.accessToken).me(*context_.state.account.session());
             // Saved only while the read's session is still the current one.
             if (!current()) co_return;
-            context_.update([&](VoiceTypingHomeState& s) { s.session = fresh; });
+            context_.update([&](VoiceTypingHomeState& s) { s.account.overviewRead(session.accessToken, fresh); });
             co_await context_.store.saveAuthSession(fresh);
             if (!watch) co_return;
             session = std::move(fresh);
@@ -135,14 +129,14 @@ QCoro::Task<> AccountFlow::refreshAuthStatsAfterUsage(AuthSession session, std::
 
 QCoro::Task<> AccountFlow::adoptOverview(const std::string& readToken, AuthSession fresh) {
     if (!context_.watch() || !sessionStillInForce(readToken)) co_return;
-    context_.update([&](VoiceTypingHomeState& s) { s.session = fresh; });
+    context_.update([&](VoiceTypingHomeState& s) { s.account.overviewRead(readToken, fresh); });
     co_await context_.store.saveAuthSession(std::move(fresh));
 }
 
 QCoro::Task<> AccountFlow::refreshAccountOverview() {
-    if (!context_.state.hasAuthToken()) co_return;
+    if (!context_.state.account.hasAuthToken()) co_return;
     const MountWatch watch = context_.watch();
-    const AuthSession session = *context_.state.session;
+    const AuthSession session = *context_.state.account.session();
     std::exception_ptr readError;
     try {
         AuthSession fresh = co_await context_.accountClient(session.accessToken).me(session);
@@ -185,12 +179,13 @@ void AccountFlow::dispose() {
 
 channels::macos_clipboard::ConfigureArguments AccountFlow::cloudClipboardConfiguration() const {
     const VoiceTypingHomeState& s = context_.state;
-    const bool signedIn = s.hasAuthToken();
+    const AccountState& account = s.account;
+    const bool signedIn = account.hasAuthToken();
     return {.enabled = s.settings.cloudClipboardSync,
             .baseUrl = std::string(base::trimWhitespace(context_.serviceBaseUrl())),
-            .accessToken = signedIn ? s.session->accessToken : std::string(),
-            .userId = channels::Value(signedIn ? s.session->user.id : std::int64_t{0}),
-            .deviceId = s.anonymousDeviceId};
+            .accessToken = signedIn ? account.session()->accessToken : std::string(),
+            .userId = channels::Value(signedIn ? account.session()->user.id : std::int64_t{0}),
+            .deviceId = account.anonymousDeviceId()};
 }
 
 QCoro::Task<> AccountFlow::configureMacosCloudClipboard() {

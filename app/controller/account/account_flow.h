@@ -65,6 +65,7 @@ private:
     ControllerContext& context_;
     std::map<std::uint64_t, PendingWait> waits_;
     std::uint64_t nextWait_ = 0;
+    bool refreshingUsageQuota_ = false;  // one quota read at a time
 };
 
 }  // namespace orvane::app::controller

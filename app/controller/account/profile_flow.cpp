@@ -10,7 +10,7 @@ namespace orvane::app::controller {
 
 QCoro::Task<> ProfileFlow::openProfilePage() {
     if (!context_.mounted()) co_return;
-    if (!context_.state.hasAuthToken()) {
+    if (!context_.state.account.hasAuthToken()) {
         context_.showAppSnack("请先登录", true);
         co_return;
     }
@@ -19,11 +19,10 @@ QCoro::Task<> ProfileFlow::openProfilePage() {
 }
 
 ProfileInfoPageRequest ProfileFlow::profilePageRequest() {
-    const VoiceTypingHomeState& s = context_.state;
-    ProfileInfoPageRequest request{
-        .accountTitle = s.session->user.title(),
-        .phone = s.session->user.phone,
-        .basics = {.nickname = s.profileNickname, .gender = s.profileGender, .birthday = s.profileBirthday}};
+    const AccountState& account = context_.state.account;
+    ProfileInfoPageRequest request{.accountTitle = account.session()->user.title(),
+                                   .phone = account.session()->user.phone,
+                                   .basics = account.profileBasics()};
     const MountWatch watch = context_.watch();
     request.save = [this, watch](ProfileBasics basics) -> QCoro::Task<> {
         if (!watch) co_return;
@@ -47,9 +46,7 @@ QCoro::Task<> ProfileFlow::saveProfileBasics(std::string nickname, std::string g
     co_await store.saveProfileBirthday(birthday);
     if (!watch) co_return;
     context_.update([&](VoiceTypingHomeState& s) {
-        s.profileNickname = nickname;
-        s.profileGender = gender;
-        s.profileBirthday = birthday;
+        s.account.profileChanged({.nickname = nickname, .gender = gender, .birthday = birthday});
     });
 }
 
@@ -62,9 +59,8 @@ QCoro::Task<> ProfileFlow::refreshLocalProfileFromStore() {
         std::string birthday = co_await store.loadProfileBirthday();
         if (!watch) co_return;
         context_.update([&](VoiceTypingHomeState& s) {
-            s.profileNickname = std::move(nickname);
-            s.profileGender = std::move(gender);
-            s.profileBirthday = std::move(birthday);
+            s.account.profileChanged(
+                {.nickname = std::move(nickname), .gender = std::move(gender), .birthday = std::move(birthday)});
         });
     } catch (const std::exception& error) {
         kControllerLog.info(std::string("profile refresh failed: ") + error.what());

@@ -76,19 +76,19 @@ AuthPageRequest SignInFlow::accountPageRequest(const AuthSession& session) {
 // The page is chosen by the session at the moment of the call.
 QCoro::Task<> SignInFlow::runAuthPage(std::shared_ptr<base::SharedPromise<>> closed) {
     const MountWatch watch = context_.watch();
-    AuthPageRequest request =
-        context_.state.session ? accountPageRequest(*context_.state.session) : loginPageRequest();
+    const std::optional<AuthSession>& session = context_.state.account.session();
+    AuthPageRequest request = session ? accountPageRequest(*session) : loginPageRequest();
     co_await context_.views.present(std::move(request));
-    if (watch.ownerAlive() && context_.state.authPageFuture == closed) context_.state.authPageFuture.reset();
+    if (watch.ownerAlive() && authPageFuture_ == closed) authPageFuture_.reset();
     closed->setValue();
 }
 
 QCoro::Task<> SignInFlow::openAuthPage() {
     if (!context_.mounted()) co_return;
-    std::shared_ptr<base::SharedPromise<>> closed = context_.state.authPageFuture;
+    std::shared_ptr<base::SharedPromise<>> closed = authPageFuture_;
     if (!closed) {
         closed = std::make_shared<base::SharedPromise<>>();
-        context_.state.authPageFuture = closed;
+        authPageFuture_ = closed;
         base::detach(runAuthPage(closed));
     }
     co_await closed->wait();
@@ -111,11 +111,7 @@ QCoro::Task<> SignInFlow::adoptLogin(AuthSession session, LoginKind kind) {
     if (!watch) co_return;
     LocalStore& store = context_.store;
     // The newer identity wins over any account read still running.
-    ++context_.state.authStatsRefreshGeneration;
-    context_.update([&](VoiceTypingHomeState& s) {
-        s.session = session;
-        s.usageQuota.reset();
-    });
+    context_.update([&](VoiceTypingHomeState& s) { s.account.signedIn(session); });
     co_await store.saveAuthSession(session);
     std::vector<DictationHistory> history = co_await store.loadHistory();
     if (!watch) co_return;
@@ -148,8 +144,8 @@ QCoro::Task<bool> SignInFlow::logout() {
 
 QCoro::Task<bool> SignInFlow::ensureAuthenticated(LoginKeyboard keyboard) {
     const MountWatch watch = context_.watch();
-    if (context_.state.hasAuthToken()) {
-        const AuthSession session = *context_.state.session;
+    if (context_.state.account.hasAuthToken()) {
+        const AuthSession session = *context_.state.account.session();
         if (!session.expiresAt || *session.expiresAt > context_.now() + std::chrono::seconds(60)) co_return true;
         if (co_await account_.refreshAuthSession(session)) co_return true;
         if (!watch) co_return false;
@@ -161,7 +157,7 @@ QCoro::Task<bool> SignInFlow::ensureAuthenticated(LoginKeyboard keyboard) {
     target_.setVoicePrompt("请先登录后使用语音服务", PromptKind::error);
     context_.showAppSnack("请先登录", true);
     co_await openAuthPage();
-    co_return watch && context_.state.hasAuthToken();
+    co_return watch && context_.state.account.hasAuthToken();
 }
 
 void SignInFlow::prepareNineGridKeyboardForLogin() {
@@ -173,13 +169,19 @@ void SignInFlow::prepareNineGridKeyboardForLogin() {
 }
 
 QCoro::Task<> SignInFlow::redirectUnauthenticatedVoiceTap() {
-    if (context_.state.redirectingToLogin) co_return;
+    if (!context_.state.account.loginRedirectBegins()) co_return;
     const MountWatch watch = context_.watch();
-    const BusyFlag busy(context_.state.redirectingToLogin, watch);
-    target_.setVoicePrompt("请先登录后使用语音输入", PromptKind::error);
-    context_.showAppSnack("请先登录后使用语音输入", true);
-    prepareNineGridKeyboardForLogin();
-    if (watch) co_await openAuthPage();
+    std::exception_ptr failure;
+    try {
+        target_.setVoicePrompt("请先登录后使用语音输入", PromptKind::error);
+        context_.showAppSnack("请先登录后使用语音输入", true);
+        prepareNineGridKeyboardForLogin();
+        if (watch) co_await openAuthPage();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (watch.ownerAlive()) context_.state.account.loginRedirectEnds();
+    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<bool> SignInFlow::handleAuthFailure(std::exception_ptr error, OpenLogin openLogin) {

@@ -7,10 +7,12 @@
 #include "app/controller/account/account_flow.h"
 #include "app/controller/controller_context.h"
 #include "app/controller/dictation/target_input.h"
+#include "base/qt/shared_promise.h"
 
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace orvane::app::controller {
@@ -50,6 +52,7 @@ private:
     AccountFlow& account_;
     AccountCodes& codes_;
     TargetInput& target_;
+    std::shared_ptr<base::SharedPromise<>> authPageFuture_;  // the open login page's close
 };
 
 }  // namespace orvane::app::controller

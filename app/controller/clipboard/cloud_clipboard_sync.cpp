@@ -64,7 +64,7 @@ QCoro::Task<> CloudClipboardSync::syncCurrentDeviceClipboard() {
 
 // The chain outlives the controller: a step finds it gone and does nothing.
 QCoro::Task<> CloudClipboardSync::refreshStep(MountWatch watch) {
-    if (!watch || !context_.state.hasAuthToken()) co_return;
+    if (!watch || !context_.state.account.hasAuthToken()) co_return;
     const channels::MethodResponse response = co_await context_.host.exchange<channels::macos_clipboard::Refresh>();
     if (response.value() != nullptr) co_return;
     const std::string error = channels::debugText(response);
@@ -75,7 +75,7 @@ QCoro::Task<> CloudClipboardSync::refreshStep(MountWatch watch) {
 QCoro::Task<> CloudClipboardSync::pullRemoteClipboardIntoCurrentDevice() {
     const VoiceTypingHomeState& s = context_.state;
     if (!s.loaded || !s.privacyConsentAccepted || !s.settings.cloudClipboardSync || s.pullingRemoteClipboard ||
-        !s.hasAuthToken())
+        !s.account.hasAuthToken())
         co_return;
     const MountWatch watch = context_.watch();
     const BusyFlag busy(context_.state.pullingRemoteClipboard, watch);
@@ -110,7 +110,7 @@ QCoro::Task<> CloudClipboardSync::applyNewestRemoteClipboardItem(std::vector<Clo
 }
 
 QCoro::Task<std::vector<CloudClipboardItem>> CloudClipboardSync::loadCloudClipboardItems() {
-    if (!context_.state.hasAuthToken()) co_return std::vector<CloudClipboardItem>{};
+    if (!context_.state.account.hasAuthToken()) co_return std::vector<CloudClipboardItem>{};
     const MountWatch watch = context_.watch();
     std::vector<CloudClipboardItem> items = co_await context_.api().loadClipboardItems();
     if (watch) co_await applyNewestRemoteClipboardItem(items);

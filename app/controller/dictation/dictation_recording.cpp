@@ -82,8 +82,9 @@ StreamConnectionSpec DictationRecording::streamConnectionSpec(const std::optiona
     for (const DictionaryTerm& term : s.dictionaryTerms) terms.push_back(term.toJson());
     base::Json key = base::Json::array();
     key.push_back(context_.serviceBaseUrl());
-    key.push_back(s.session ? base::Json(s.session->accessToken) : base::Json(nullptr));
-    key.push_back(s.anonymousDeviceId);
+    const std::optional<AuthSession>& session = s.account.session();
+    key.push_back(session ? base::Json(session->accessToken) : base::Json(nullptr));
+    key.push_back(s.account.anonymousDeviceId());
     key.push_back(std::string(workModeName(request.mode)));
     key.push_back(request.profile.toJson());
     key.push_back(s.settings.toJson());
@@ -334,10 +335,10 @@ QCoro::Task<std::shared_ptr<DictationStreamSession>> openStandbySession(Dictatio
 void DictationRecording::maintainStreamStandby() {
     if (!context_.mounted()) return;
     VoiceTypingHomeState& s = context_.state;
-    const auto& quota = s.usageQuota;
+    const auto& quota = s.account.usageQuota();
     const bool quotaAllows = !quota || !quota->enabled || quota->isUnlimited || quota->limitChars < 1 ||
                              quota->usedChars < quota->limitChars;
-    const bool wanted = s.privacyConsentAccepted && !s.profiles.empty() && s.hasAuthToken() && quotaAllows;
+    const bool wanted = s.privacyConsentAccepted && !s.profiles.empty() && s.account.hasAuthToken() && quotaAllows;
     if (!streamPrewarmer_) return;
     if (!wanted) {
         streamPrewarmer_->reset();

@@ -67,8 +67,8 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
     }
     co_await context_.store.saveHistory(history);
     if (!watch) co_return;
-    if (response.usageQuota && s.session)
-        base::detach(account_.refreshAuthSession(*s.session));
+    if (response.usageQuota && s.account.session())
+        base::detach(account_.refreshAuthSession(*s.account.session()));
     else if (!response.usageQuota)
         account_.refreshAuthStatsSoon();
     context_.update([&](VoiceTypingHomeState& state) {
@@ -76,7 +76,7 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
         state.voicePrompt = text;
         state.voiceResultText = text;
         state.voicePromptIsError = false;
-        if (response.usageQuota) state.usageQuota = response.usageQuota;
+        if (response.usageQuota) state.account.quotaRead(*response.usageQuota);
     });
     const ExternalInsertResult insert = co_await insertTextIntoMacosFocusedApp(text);
     if (!watch) co_return;
@@ -92,13 +92,13 @@ QCoro::Task<> DictationResult::applyResponse(DictationResponse response, std::in
     } else {
         std::string message = "未检测到可上屏输入框，请点击复制";
         if (insert.requiresAccessibility) {
-            message = s.accessibilityReminderShown ? "未开启辅助功能，请点击复制"
-                                                   : "首次使用快捷键自动上屏需要开启辅助功能，请点击复制";
+            message = accessibilityReminderShown_ ? "未开启辅助功能，请点击复制"
+                                                  : "首次使用快捷键自动上屏需要开启辅助功能，请点击复制";
             (void)context_.copyPlainText(text);  // a refusal still offers the text on the overlay
         }
         setVoicePrompt(message, false);
-        if (insert.requiresAccessibility && !s.accessibilityReminderShown) {
-            s.accessibilityReminderShown = true;
+        if (insert.requiresAccessibility && !accessibilityReminderShown_) {
+            accessibilityReminderShown_ = true;
             overlay_.showAccessibilityReminder();
         } else {
             overlay_.showTextResult(text, message);

@@ -53,6 +53,7 @@ private:
     AccountFlow& account_;
     SignInFlow& signIn_;
     TargetInput& target_;
+    bool accessibilityReminderShown_ = false;  // the long reminder comes once per controller
 };
 
 }  // namespace orvane::app::controller

@@ -47,8 +47,8 @@ QCoro::Task<> DictationStart::answerShortcutPress(bool targetIsExternal) {
         } else if (watch) {
             const bool trusted = co_await parts_.setup.checkMacosAccessibilityPermission();
             stopIfGone(watch);
-            if (trusted != s.macosAccessibilityGranted)
-                context_.update([trusted](VoiceTypingHomeState& st) { st.macosAccessibilityGranted = trusted; });
+            if (trusted != s.setup.macosAccessibilityGranted())
+                context_.update([trusted](VoiceTypingHomeState& st) { st.setup.accessibilityRead(trusted); });
             if (s.inputFocusNode.hasFocus()) {
                 // The focused in-app input wins over the application that was frontmost.
                 if (d.externalTargetMode())
@@ -68,7 +68,7 @@ QCoro::Task<> DictationStart::openMacosVoiceCleanupFromShortcut(bool accessibili
     const RoleToolSpec* role = s.activeVoiceTool ? roleToolSpecFor(*s.activeVoiceTool) : nullptr;
     context_.update([&](VoiceTypingHomeState& st) {
         resetToVoicePad(st);
-        st.needsMacosVoiceSetup = false;
+        st.setup.macosGuideClosed();
         st.activeVoiceTool = role != nullptr ? std::optional<ToolAction>(role->action) : std::nullopt;
         if (role == nullptr)
             st.dictation.aimAtFocusedApp();
@@ -85,8 +85,8 @@ QCoro::Task<> DictationStart::openMacosVoiceCleanupFromShortcut(bool accessibili
 QCoro::Task<bool> DictationStart::ensureDesktopShortcutAuthenticated() {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
-    if (s.hasAuthToken()) {
-        const AuthSession& session = *s.session;
+    if (s.account.hasAuthToken()) {
+        const AuthSession& session = *s.account.session();
         if (!session.expiresAt || *session.expiresAt > context_.now() + std::chrono::seconds(60)) co_return true;
         co_await parts_.overlay.hide();
         if (!watch) co_return false;
@@ -146,14 +146,15 @@ QCoro::Task<> DictationStart::runGatesAndRecord(PermissionPrompt prompt, std::op
         if (co_await stopIfVoiceStartWasCancelled(false)) co_return;
         if (!granted) {
             context_.update([](VoiceTypingHomeState& st) {
-                st.macosMicrophoneGranted = false;
+                st.setup.microphoneRead(false);
                 st.voicePrompt = "麦克风权限未开启；请前往系统设置开启后再录音";
                 st.voicePromptIsError = true;
             });
             parts_.overlay.showMicrophonePermission();
             co_return;
         }
-        if (!s.macosMicrophoneGranted) context_.update([](VoiceTypingHomeState& st) { st.macosMicrophoneGranted = true; });
+        if (!s.setup.macosMicrophoneGranted())
+            context_.update([](VoiceTypingHomeState& st) { st.setup.microphoneRead(true); });
         if (!co_await ensureUsageQuotaAvailable()) co_return;
         if (co_await stopIfVoiceStartWasCancelled(false)) co_return;
         // A configuration read started here takes effect from the next start.
@@ -198,15 +199,16 @@ QCoro::Task<bool> DictationStart::checkOrRequestRecordingPermission(PermissionPr
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
     if (co_await parts_.setup.checkMacosMicrophonePermission()) {
-        if (watch && !s.macosMicrophoneGranted)
-            context_.update([](VoiceTypingHomeState& st) { st.macosMicrophoneGranted = true; });
+        if (watch && !s.setup.macosMicrophoneGranted())
+            context_.update([](VoiceTypingHomeState& st) { st.setup.microphoneRead(true); });
         co_return true;
     }
     if (!watch) co_return false;
-    if (s.macosMicrophoneGranted) context_.update([](VoiceTypingHomeState& st) { st.macosMicrophoneGranted = false; });
+    if (s.setup.macosMicrophoneGranted())
+        context_.update([](VoiceTypingHomeState& st) { st.setup.microphoneRead(false); });
     if (prompt == PermissionPrompt::checkOnly) co_return false;
     const bool granted = co_await requestMacosMicrophonePermission();
-    if (watch) context_.update([granted](VoiceTypingHomeState& st) { st.macosMicrophoneGranted = granted; });
+    if (watch) context_.update([granted](VoiceTypingHomeState& st) { st.setup.microphoneRead(granted); });
     co_return granted;
 }
 
@@ -217,7 +219,7 @@ QCoro::Task<bool> DictationStart::requestMacosMicrophonePermission() {
 
 QCoro::Task<bool> DictationStart::ensureUsageQuotaAvailable() {
     const VoiceTypingHomeState& s = context_.state;
-    const auto& quota = s.usageQuota;
+    const auto& quota = s.account.usageQuota();
     if (!s.privacyConsentAccepted || !quota || !quota->enabled || quota->isUnlimited || quota->limitChars <= 0 ||
         quota->usedChars < quota->limitChars)
         co_return true;

@@ -9,9 +9,8 @@
 namespace orvane::app::controller {
 
 QCoro::Task<> DictationTransportSync::syncDictationTransportWithBackend(TransportRead read) {
-    VoiceTypingHomeState& s = context_.state;
     std::string baseUrl(base::trimWhitespace(context_.serviceBaseUrl()));
-    if (read == TransportRead::oncePerBaseUrl && !baseUrl.empty() && s.transportConfigBaseUrl == baseUrl) co_return;
+    if (read == TransportRead::oncePerBaseUrl && !baseUrl.empty() && transportConfigBaseUrl_ == baseUrl) co_return;
     std::shared_ptr<base::SharedPromise<>> running = transportSyncFuture_;
     if (running) {
         co_await running->wait();
@@ -34,7 +33,7 @@ QCoro::Task<> DictationTransportSync::loadDictationTransportFromBackend(std::str
         const DictationTransport transport = config.transport();
         if (transport != context_.state.dictationTransport)
             context_.update([&](VoiceTypingHomeState& s) { s.dictationTransport = transport; });
-        context_.state.transportConfigBaseUrl = baseUrl;
+        transportConfigBaseUrl_ = baseUrl;
         kControllerLog.info(std::string("dictation transport resolved: ") +
                             (transport == DictationTransport::streaming ? "streaming" : "upload") +
                             " (mode=" + config.asrInputMode +

@@ -21,12 +21,15 @@ public:
     // Concurrent callers join the read in flight. Never fails: a failed read
     // is logged and changes nothing, so the next start reads again.
     QCoro::Task<> syncDictationTransportWithBackend(TransportRead read);
+    // The origin whose configuration was read last; empty before the first.
+    const std::string& transportConfigBaseUrl() const { return transportConfigBaseUrl_; }
 
 private:
     QCoro::Task<> loadDictationTransportFromBackend(std::string baseUrl);
 
     ControllerContext& context_;
     std::shared_ptr<base::SharedPromise<>> transportSyncFuture_;  // the read in flight
+    std::string transportConfigBaseUrl_;
 };
 
 }  // namespace orvane::app::controller

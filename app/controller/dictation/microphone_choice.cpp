@@ -109,7 +109,7 @@ MicrophonePickerSheetRequest MicrophoneChoice::microphonePickerRequest() {
     const VoiceTypingHomeState& s = context_.state;
     MicrophonePickerSheetRequest request{.devices = s.macosAudioInputDevices,
                                          .selectedDeviceId = s.settings.microphoneDeviceId,
-                                         .microphoneGranted = s.macosMicrophoneGranted};
+                                         .microphoneGranted = s.setup.macosMicrophoneGranted()};
     request.openMicrophoneSettings = [this, watch = context_.watch()] {
         if (watch) base::detach(permissions_.openMacosMicrophoneSettings());
     };

@@ -48,7 +48,7 @@ QCoro::Task<> VoiceStatusOverlay::send(const OverlayDescription& description, bo
 }
 
 std::string VoiceStatusOverlay::primaryShortcutLabel() const {
-    const auto& shortcuts = context_.state.macosVoiceShortcuts;
+    const auto& shortcuts = context_.state.setup.macosVoiceShortcuts();
     return shortcuts.empty() ? MacosVoiceShortcutConfig::fromPreset().label : shortcuts.front().label;
 }
 

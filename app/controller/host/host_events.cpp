@@ -55,7 +55,7 @@ QCoro::Task<> HostEvents::runStatusItemAction(std::string action) {
         // Unlike the launch action "settings": no permission read, no refresh timer.
         context_.update([](VoiceTypingHomeState& s) {
             s.tab = ui::AppTab::mine;
-            s.needsMacosVoiceSetup = true;
+            s.setup.macosGuideOpened();
         });
     } else if (action == "openMicrophoneSettings") {
         co_await operations.openMacosMicrophoneSettings();

@@ -36,7 +36,7 @@ std::optional<ToolAction> keyboardExtensionToolAction(std::string_view name) {
 }
 
 QCoro::Task<> PhoneHooks::completeOhosVoiceSetupGuide() {
-    if (!context_.state.ohosFullExperienceConfirmed) {
+    if (!context_.state.setup.ohosFullExperienceConfirmed()) {
         context_.showAppError("请先确认已开启完整体验模式", true);
         co_return;
     }
@@ -45,23 +45,17 @@ QCoro::Task<> PhoneHooks::completeOhosVoiceSetupGuide() {
     co_await store.saveOhosVoiceSetupGuideCompleted();
     co_await store.saveOhosVoiceSetupGuideSeen();
     if (!watch) co_return;
-    context_.update([](VoiceTypingHomeState& s) {
-        s.needsOhosVoiceSetup = false;
-        s.ohosVoiceSetupGuideDismissible = false;
-    });
+    context_.update([](VoiceTypingHomeState& s) { s.setup.ohosGuideClosed(); });
 }
 
 void PhoneHooks::dismissOhosVoiceSetupGuide() {
-    const VoiceTypingHomeState& s = context_.state;
-    if (!s.needsOhosVoiceSetup || !s.ohosVoiceSetupGuideDismissible) return;
-    context_.update([](VoiceTypingHomeState& state) {
-        state.needsOhosVoiceSetup = false;
-        state.ohosVoiceSetupGuideDismissible = false;
-    });
+    const SetupState& setup = context_.state.setup;
+    if (!setup.needsOhosVoiceSetup() || !setup.ohosVoiceSetupGuideDismissible()) return;
+    context_.update([](VoiceTypingHomeState& state) { state.setup.ohosGuideClosed(); });
 }
 
 void PhoneHooks::confirmOhosFullExperienceMode() {
-    context_.update([](VoiceTypingHomeState& s) { s.ohosFullExperienceConfirmed = true; });
+    context_.update([](VoiceTypingHomeState& s) { s.setup.ohosFullExperienceConfirmedByUser(); });
 }
 
 QCoro::Task<bool> PhoneHooks::showInputMethodPicker() {

@@ -35,18 +35,17 @@ bool isKnownScheme(std::string_view id) {
 }  // namespace
 
 QCoro::Task<> InputMethodSetup::ensureMacosInputMethodReady() {
-    std::shared_ptr<base::SharedPromise<>> running = context_.state.macosInputMethodReadyFuture;
+    std::shared_ptr<base::SharedPromise<>> running = macosInputMethodReadyFuture_;
     if (running) {
         co_await running->wait();
         co_return;
     }
     running = std::make_shared<base::SharedPromise<>>();
-    context_.state.macosInputMethodReadyFuture = running;
+    macosInputMethodReadyFuture_ = running;
     const MountWatch watch = context_.watch();
     co_await prepareMacosInputMethod();
     // Only local copies after this point: a joined waiter may dispose us.
-    if (watch.ownerAlive() && context_.state.macosInputMethodReadyFuture == running)
-        context_.state.macosInputMethodReadyFuture.reset();
+    if (watch.ownerAlive() && macosInputMethodReadyFuture_ == running) macosInputMethodReadyFuture_.reset();
     running->setValue();
 }
 
@@ -71,8 +70,8 @@ QCoro::Task<MacosInputMethodSetupState> InputMethodSetup::prepareMacosInputMetho
         state = co_await pollUntilReady(state);
         if (!watch) co_return state;
     }
-    if (!state.hasSameStatus(context_.state.macosInputMethodSetupState))
-        context_.update([&](VoiceTypingHomeState& s) { s.macosInputMethodSetupState = state; });
+    if (!state.hasSameStatus(context_.state.setup.macosInputMethodSetupState()))
+        context_.update([&](VoiceTypingHomeState& s) { s.setup.inputMethodRead(state); });
     co_return state;
 }
 
@@ -98,7 +97,7 @@ QCoro::Task<bool> InputMethodSetup::installMacosInputMethod() {
     const MacosInputMethodSetupState state = setupStateOf(answer);
     const bool installed = state.installed || state.available;
     if (!watch) co_return installed;
-    context_.update([&](VoiceTypingHomeState& s) { s.macosInputMethodSetupState = state; });
+    context_.update([&](VoiceTypingHomeState& s) { s.setup.inputMethodRead(state); });
     if (!installed) context_.showAppError(installFailureNotice(answer), true);
     co_return installed;
 }
@@ -115,11 +114,11 @@ QCoro::Task<> InputMethodSetup::setMacosInputPreference(std::string key, bool en
         co_return;
     }
     const MacosInputPreferences options = answer->preferences;
-    context_.update([&](VoiceTypingHomeState& s) { s.macosInputPreferences = options; });
+    context_.update([&](VoiceTypingHomeState& s) { s.setup.inputPreferencesChanged(options); });
 }
 
 QCoro::Task<> InputMethodSetup::setMacosPinyinInputScheme(std::string scheme) {
-    if (!isKnownScheme(scheme) || scheme == context_.state.macosPinyinInputScheme) co_return;
+    if (!isKnownScheme(scheme) || scheme == context_.state.setup.macosPinyinInputScheme()) co_return;
     const MountWatch watch = context_.watch();
     const im::SchemeArguments arguments{scheme};
     const bool saved =
@@ -129,7 +128,7 @@ QCoro::Task<> InputMethodSetup::setMacosPinyinInputScheme(std::string scheme) {
         context_.showAppError("拼音方案保存失败，请稍后重试", true);
         co_return;
     }
-    context_.update([&](VoiceTypingHomeState& s) { s.macosPinyinInputScheme = scheme; });
+    context_.update([&](VoiceTypingHomeState& s) { s.setup.pinyinSchemeChanged(scheme); });
     context_.showAppSnack("已切换为" + std::string(pinyinSchemeFor(scheme).label), false);
 }
 

@@ -5,9 +5,11 @@
 
 #include "app/controller/controller_context.h"
 #include "app/controller/setup/setup_guide.h"
+#include "base/qt/shared_promise.h"
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <string>
 
 namespace orvane::app::controller {
@@ -19,6 +21,10 @@ public:
 
     // One preparation at a time: callers that come while one runs share it.
     QCoro::Task<> ensureMacosInputMethodReady();
+    // The running preparation's end; none when none runs.
+    const std::shared_ptr<base::SharedPromise<>>& macosInputMethodReadyFuture() const {
+        return macosInputMethodReadyFuture_;
+    }
     QCoro::Task<bool> installMacosInputMethod();
     QCoro::Task<> setMacosInputPreference(std::string key, bool enabled);
     QCoro::Task<> setMacosPinyinInputScheme(std::string scheme);
@@ -37,6 +43,7 @@ private:
 
     ControllerContext& context_;
     SetupGuide& setup_;
+    std::shared_ptr<base::SharedPromise<>> macosInputMethodReadyFuture_;
 };
 
 }  // namespace orvane::app::controller

@@ -37,7 +37,10 @@ QCoro::Task<> MacosPermissions::refreshPermission(Permission permission) {
                                                                  : co_await setup_.checkMacosMicrophonePermission();
     if (!watch) co_return;
     context_.update([&](VoiceTypingHomeState& s) {
-        (permission == Permission::accessibility ? s.macosAccessibilityGranted : s.macosMicrophoneGranted) = granted;
+        if (permission == Permission::accessibility)
+            s.setup.accessibilityRead(granted);
+        else
+            s.setup.microphoneRead(granted);
     });
 }
 

@@ -56,8 +56,8 @@ QCoro::Task<std::string> SetupGuide::getMacosPinyinInputScheme() {
 QCoro::Task<> SetupGuide::refreshMacosPinyinInputScheme() {
     const MountWatch watch = context_.watch();
     const std::string scheme = co_await getMacosPinyinInputScheme();
-    if (!watch || scheme == context_.state.macosPinyinInputScheme) co_return;
-    context_.update([&](VoiceTypingHomeState& s) { s.macosPinyinInputScheme = scheme; });
+    if (!watch || scheme == context_.state.setup.macosPinyinInputScheme()) co_return;
+    context_.update([&](VoiceTypingHomeState& s) { s.setup.pinyinSchemeChanged(scheme); });
 }
 
 QCoro::Task<MacosInputPreferences> SetupGuide::getMacosInputPreferences() {
@@ -70,7 +70,7 @@ QCoro::Task<> SetupGuide::refreshMacosInputPreferences() {
     const MountWatch watch = context_.watch();
     const MacosInputPreferences preferences = co_await getMacosInputPreferences();
     if (!watch) co_return;
-    context_.update([&](VoiceTypingHomeState& s) { s.macosInputPreferences = preferences; });
+    context_.update([&](VoiceTypingHomeState& s) { s.setup.inputPreferencesChanged(preferences); });
 }
 
 QCoro::Task<bool> SetupGuide::checkMacosAccessibilityPermission() {
@@ -89,11 +89,11 @@ QCoro::Task<> SetupGuide::refreshMacosRuntimePermissions() {
     if (!watch) co_return;
     const bool microphone = co_await checkMacosMicrophonePermission();
     if (!watch) co_return;
-    const VoiceTypingHomeState& s = context_.state;
-    if (accessibility == s.macosAccessibilityGranted && microphone == s.macosMicrophoneGranted) co_return;
+    const SetupState& setup = context_.state.setup;
+    if (accessibility == setup.macosAccessibilityGranted() && microphone == setup.macosMicrophoneGranted()) co_return;
     context_.update([&](VoiceTypingHomeState& state) {
-        state.macosAccessibilityGranted = accessibility;
-        state.macosMicrophoneGranted = microphone;
+        state.setup.accessibilityRead(accessibility);
+        state.setup.microphoneRead(microphone);
     });
 }
 
@@ -106,10 +106,10 @@ QCoro::Task<bool> SetupGuide::shouldShowMacosVoiceSetupGuideOnLaunch() {
 }
 
 void SetupGuide::startMacosSetupRefreshTimer() {
-    if (context_.state.macosSetupRefreshTimer.isActive()) return;
-    context_.state.macosSetupRefreshTimer =
+    if (macosSetupRefreshTimer_.isActive()) return;
+    macosSetupRefreshTimer_ =
         context_.scheduler.scheduleRepeating(std::chrono::seconds(1), [this] {
-            if (!context_.state.needsMacosVoiceSetup) {
+            if (!context_.state.setup.needsMacosVoiceSetup()) {
                 stopMacosSetupRefreshTimer();
                 return;
             }
@@ -117,30 +117,29 @@ void SetupGuide::startMacosSetupRefreshTimer() {
         });
 }
 
-void SetupGuide::stopMacosSetupRefreshTimer() { context_.state.macosSetupRefreshTimer.cancel(); }
+void SetupGuide::stopMacosSetupRefreshTimer() { macosSetupRefreshTimer_.cancel(); }
 
 QCoro::Task<> SetupGuide::refreshMacosSetupState() {
-    VoiceTypingHomeState& s = context_.state;
-    if (!s.needsMacosVoiceSetup || s.refreshingMacosSetupState) co_return;
+    if (!context_.state.setup.needsMacosVoiceSetup() || refreshingMacosSetupState_) co_return;
     const MountWatch watch = context_.watch();
-    const BusyFlag busy(s.refreshingMacosSetupState, watch);
+    const BusyFlag busy(refreshingMacosSetupState_, watch);
     const MacosInputMethodSetupState setup = co_await getMacosInputMethodSetupState();
     if (!watch) co_return;
     const bool accessibility = co_await checkMacosAccessibilityPermission();
-    if (!watch || !context_.state.needsMacosVoiceSetup) co_return;
-    if (setup.hasSameStatus(context_.state.macosInputMethodSetupState) &&
-        accessibility == context_.state.macosAccessibilityGranted)
+    const SetupState& held = context_.state.setup;
+    if (!watch || !held.needsMacosVoiceSetup()) co_return;
+    if (setup.hasSameStatus(held.macosInputMethodSetupState()) && accessibility == held.macosAccessibilityGranted())
         co_return;
     context_.update([&](VoiceTypingHomeState& state) {
-        state.macosInputMethodSetupState = setup;
-        state.macosAccessibilityGranted = accessibility;
+        state.setup.inputMethodRead(setup);
+        state.setup.accessibilityRead(accessibility);
     });
 }
 
 void SetupGuide::dismissMacosVoiceSetupGuide() {
-    if (!context_.state.needsMacosVoiceSetup) return;
+    if (!context_.state.setup.needsMacosVoiceSetup()) return;
     base::detach(markMacosVoiceSetupGuideShownForCurrentVersion());
-    context_.update([](VoiceTypingHomeState& s) { s.needsMacosVoiceSetup = false; });
+    context_.update([](VoiceTypingHomeState& s) { s.setup.macosGuideClosed(); });
     stopMacosSetupRefreshTimer();
 }
 
@@ -163,17 +162,14 @@ QCoro::Task<bool> SetupGuide::registerMacosVoiceShortcuts(std::vector<MacosVoice
     const bool countMalformed = answer && answer->hasProblemAt("registeredCount");
     if (!answer || answer->refusedWhole() || countMalformed) {
         if (!watch) co_return false;
-        context_.update([](VoiceTypingHomeState& s) { s.macosVoiceShortcutsRegistered = false; });
+        context_.update([](VoiceTypingHomeState& s) { s.setup.registrationFailed(); });
         showRegistrationFailure(context_, countMalformed, notify);
         co_return false;
     }
     const bool registered = answer->value.registered;
     const std::int64_t count = answer->value.registeredCount.value_or(registered ? 1 : 0);
     if (!watch) co_return registered;
-    context_.update([&](VoiceTypingHomeState& s) {
-        s.macosVoiceShortcuts = normalized;
-        s.macosVoiceShortcutsRegistered = registered;
-    });
+    context_.update([&](VoiceTypingHomeState& s) { s.setup.registrationAnswered(normalized, registered); });
     if (notify == Notify::withNotice) showRegistrationNotice(context_, registered, count);
     co_return registered;
 }

@@ -34,8 +34,10 @@ public:
 
     // The guide: never completed, or accessibility missing.
     QCoro::Task<bool> shouldShowMacosVoiceSetupGuideOnLaunch();
+    // While the guide is needed, its values are read again every second.
     void startMacosSetupRefreshTimer();
     void stopMacosSetupRefreshTimer();
+    const base::TimerHandle& macosSetupRefreshTimer() const { return macosSetupRefreshTimer_; }
     QCoro::Task<> refreshMacosSetupState();
     void dismissMacosVoiceSetupGuide();
     QCoro::Task<> markMacosVoiceSetupGuideShownForCurrentVersion();
@@ -45,6 +47,8 @@ public:
 
 private:
     ControllerContext& context_;
+    base::TimerHandle macosSetupRefreshTimer_;
+    bool refreshingMacosSetupState_ = false;  // one refresh at a time
 };
 
 }  // namespace orvane::app::controller

@@ -13,12 +13,12 @@ QCoro::Task<> SetupGuideEntry::showMacosVoiceSetupGuide() {
     const MacosInputMethodSetupState setupState = co_await setup_.getMacosInputMethodSetupState();
     if (!watch) co_return;
     context_.update([&](VoiceTypingHomeState& s) {
-        s.needsMacosVoiceSetup = true;
-        s.macosAccessibilityGranted = accessibility;
-        s.macosInputMethodSetupState = setupState;
+        s.setup.macosGuideOpened();
+        s.setup.accessibilityRead(accessibility);
+        s.setup.inputMethodRead(setupState);
     });
     setup_.startMacosSetupRefreshTimer();
-    base::detach(setup_.registerMacosVoiceShortcuts(context_.state.macosVoiceShortcuts, Notify::silently));
+    base::detach(setup_.registerMacosVoiceShortcuts(context_.state.setup.macosVoiceShortcuts(), Notify::silently));
 }
 
 QCoro::Task<> SetupGuideEntry::completeMacosVoiceSetupGuide() {
@@ -29,16 +29,16 @@ QCoro::Task<> SetupGuideEntry::completeMacosVoiceSetupGuide() {
     const bool accessibility = co_await setup_.checkMacosAccessibilityPermission();
     if (!watch) co_return;
     context_.update([&](VoiceTypingHomeState& s) {
-        s.macosInputMethodSetupState = setupState;
-        s.macosAccessibilityGranted = accessibility;
+        s.setup.inputMethodRead(setupState);
+        s.setup.accessibilityRead(accessibility);
     });
     if (!accessibility) {
         context_.showAppError("请先开启辅助功能权限，开启后才能自动上屏", true);
         co_return;
     }
-    if (!context_.state.macosVoiceShortcutsRegistered) {
+    if (!context_.state.setup.macosVoiceShortcutsRegistered()) {
         const bool registered =
-            co_await setup_.registerMacosVoiceShortcuts(context_.state.macosVoiceShortcuts, Notify::silently);
+            co_await setup_.registerMacosVoiceShortcuts(context_.state.setup.macosVoiceShortcuts(), Notify::silently);
         if (!watch) co_return;
         if (!registered) {
             context_.showAppError("请先设置可用的快捷键", true);
@@ -49,7 +49,7 @@ QCoro::Task<> SetupGuideEntry::completeMacosVoiceSetupGuide() {
     if (!watch) co_return;
     co_await setup_.markMacosVoiceSetupGuideShownForCurrentVersion();
     if (!watch) co_return;
-    context_.update([](VoiceTypingHomeState& s) { s.needsMacosVoiceSetup = false; });
+    context_.update([](VoiceTypingHomeState& s) { s.setup.macosGuideClosed(); });
     setup_.stopMacosSetupRefreshTimer();
     context_.showAppSnack("Mac 快捷键和自动上屏已就绪", false);
 }

@@ -20,7 +20,7 @@ std::string refusalMessageOf(const CaptureAnswer& answer) {
 }  // namespace
 
 std::optional<MacosVoiceShortcutConfig> VoiceShortcutCapture::configForId(const std::string& id) const {
-    const auto& shortcuts = context_.state.macosVoiceShortcuts;
+    const auto& shortcuts = context_.state.setup.macosVoiceShortcuts();
     const auto found = std::find_if(shortcuts.begin(), shortcuts.end(),
                                     [&](const MacosVoiceShortcutConfig& shortcut) { return shortcut.id == id; });
     if (found == shortcuts.end()) return std::nullopt;
@@ -29,23 +29,19 @@ std::optional<MacosVoiceShortcutConfig> VoiceShortcutCapture::configForId(const 
 
 std::string VoiceShortcutCapture::candidateIdFor(const std::string& captureKey) const {
     if (captureKey != kNewShortcutKey) return captureKey;
-    return MacosVoiceShortcutConfig::newCustomId(context_.state.macosVoiceShortcuts, context_.now());
+    return MacosVoiceShortcutConfig::newCustomId(context_.state.setup.macosVoiceShortcuts(), context_.now());
 }
 
 bool VoiceShortcutCapture::isDuplicate(const MacosVoiceShortcutConfig& candidate, const std::string& captureKey) const {
     const bool adding = captureKey == kNewShortcutKey;
-    return std::any_of(context_.state.macosVoiceShortcuts.begin(), context_.state.macosVoiceShortcuts.end(),
-                       [&](const MacosVoiceShortcutConfig& stored) {
-                           return (adding || stored.id != captureKey) && stored.isSameShortcut(candidate);
-                       });
+    const auto& shortcuts = context_.state.setup.macosVoiceShortcuts();
+    return std::any_of(shortcuts.begin(), shortcuts.end(), [&](const MacosVoiceShortcutConfig& stored) {
+        return (adding || stored.id != captureKey) && stored.isSameShortcut(candidate);
+    });
 }
 
 void VoiceShortcutCapture::clearCapture() {
-    context_.update([](VoiceTypingHomeState& s) {
-        s.editingMacosVoiceShortcutId.reset();
-        s.macosShortcutCaptureLabel.clear();
-        s.capturedMacosVoiceShortcut.reset();
-    });
+    context_.update([](VoiceTypingHomeState& s) { s.setup.captureClosed(); });
 }
 
 void VoiceShortcutCapture::previewCapture(const channels::Value& arguments) {
@@ -53,31 +49,26 @@ void VoiceShortcutCapture::previewCapture(const channels::Value& arguments) {
         channels::readArguments<channels::macos_shortcuts::ShortcutCaptureChanged>(arguments);
     const std::string label(base::trimWhitespace(
         preview.refusedWhole() ? textOf(arguments) : preview.value.label.value_or(std::string())));
-    if (!context_.mounted() || !context_.state.editingMacosVoiceShortcutId) return;
+    if (!context_.mounted() || !context_.state.setup.editingMacosVoiceShortcutId()) return;
     if (preview.refusedWhole()) {
-        context_.update([&](VoiceTypingHomeState& s) { s.macosShortcutCaptureLabel = label; });
+        context_.update([&](VoiceTypingHomeState& s) { s.setup.captureLabelShown(label); });
         return;
     }
-    const std::string captureKey = *context_.state.editingMacosVoiceShortcutId;
+    const std::string captureKey = *context_.state.setup.editingMacosVoiceShortcutId();
     const MacosVoiceShortcutConfig candidate =
         MacosVoiceShortcutConfig::fromNativeMap(preview, candidateIdFor(captureKey));
     const bool duplicate = isDuplicate(candidate, captureKey);
     context_.update([&](VoiceTypingHomeState& s) {
-        s.macosShortcutCaptureLabel = label;
-        s.capturedMacosVoiceShortcut = duplicate ? std::nullopt : std::optional(candidate);
+        s.setup.capturePreviewed(label, duplicate ? std::nullopt : std::optional(candidate));
     });
     if (duplicate) context_.showAppError("这个快捷键已经存在，请继续按新的组合", true);
 }
 
 QCoro::Task<> VoiceShortcutCapture::captureShortcut(std::optional<std::string> editingId) {
-    if (context_.state.editingMacosVoiceShortcutId) co_return;
+    if (context_.state.setup.editingMacosVoiceShortcutId()) co_return;
     if (editingId && !configForId(*editingId)) co_return;
     const std::string captureKey = editingId.value_or(std::string(kNewShortcutKey));
-    context_.update([&](VoiceTypingHomeState& s) {
-        s.editingMacosVoiceShortcutId = captureKey;
-        s.macosShortcutCaptureLabel.clear();
-        s.capturedMacosVoiceShortcut.reset();
-    });
+    context_.update([&](VoiceTypingHomeState& s) { s.setup.captureOpened(captureKey); });
     const MountWatch watch = context_.watch();
     // The host holds this call open for as long as the user takes.
     const auto answer = co_await context_.host.callReading<channels::macos_shortcuts::CaptureVoiceShortcut>(
@@ -88,7 +79,7 @@ QCoro::Task<> VoiceShortcutCapture::captureShortcut(std::optional<std::string> e
         context_.showAppError("快捷键录入失败，请再试一次", true);
         co_return;
     }
-    if (context_.state.editingMacosVoiceShortcutId != captureKey) co_return;
+    if (context_.state.setup.editingMacosVoiceShortcutId() != captureKey) co_return;
     if (answer->refusedWhole()) {
         failCapture("the capture answer is not a map: " + channels::describeProblems(answer->problems));
         co_return;
@@ -116,10 +107,7 @@ void VoiceShortcutCapture::acceptCaptureAnswer(const channels::Decoded<CaptureAn
         context_.showAppError("这个快捷键已经存在", true);
         return;
     }
-    context_.update([&](VoiceTypingHomeState& s) {
-        s.macosShortcutCaptureLabel = candidate->label;
-        s.capturedMacosVoiceShortcut = candidate;
-    });
+    context_.update([&](VoiceTypingHomeState& s) { s.setup.captureAnswered(*candidate); });
 }
 
 void VoiceShortcutCapture::refuseCaptureAnswer(const CaptureAnswer& answer) {
@@ -137,10 +125,10 @@ void VoiceShortcutCapture::failCapture(const std::string& error) {
 }
 
 QCoro::Task<> VoiceShortcutCapture::confirmCapture() {
-    const VoiceTypingHomeState& s = context_.state;
-    if (!s.editingMacosVoiceShortcutId || !s.capturedMacosVoiceShortcut) co_return;
-    const std::string captureKey = *s.editingMacosVoiceShortcutId;
-    const MacosVoiceShortcutConfig candidate = *s.capturedMacosVoiceShortcut;
+    const SetupState& setup = context_.state.setup;
+    if (!setup.editingMacosVoiceShortcutId() || !setup.capturedMacosVoiceShortcut()) co_return;
+    const std::string captureKey = *setup.editingMacosVoiceShortcutId();
+    const MacosVoiceShortcutConfig candidate = *setup.capturedMacosVoiceShortcut();
     const MountWatch watch = context_.watch();
     const std::optional<bool> committed =
         co_await context_.host.callLoggingAs<channels::macos_shortcuts::CommitShortcutCapture>(
@@ -154,7 +142,7 @@ QCoro::Task<> VoiceShortcutCapture::confirmCapture() {
         context_.showAppError("快捷键尚未录入，请重新按下快捷键", true);
         co_return;
     }
-    std::vector<MacosVoiceShortcutConfig> list = context_.state.macosVoiceShortcuts;
+    std::vector<MacosVoiceShortcutConfig> list = context_.state.setup.macosVoiceShortcuts();
     if (captureKey == kNewShortcutKey) {
         list.push_back(candidate);
     } else {
@@ -165,13 +153,7 @@ QCoro::Task<> VoiceShortcutCapture::confirmCapture() {
     list = MacosVoiceShortcutConfig::normalizeList(list, context_.now());
     co_await setup_.saveMacosVoiceShortcutConfigs(list);
     if (!watch) co_return;
-    context_.update([&](VoiceTypingHomeState& state) {
-        state.macosVoiceShortcuts = list;
-        state.macosVoiceShortcutsRegistered = false;
-        state.editingMacosVoiceShortcutId.reset();
-        state.macosShortcutCaptureLabel.clear();
-        state.capturedMacosVoiceShortcut.reset();
-    });
+    context_.update([&](VoiceTypingHomeState& state) { state.setup.shortcutsChanged(list); });
     co_await setup_.registerMacosVoiceShortcuts(list, Notify::withNotice);
 }
 
@@ -189,19 +171,13 @@ QCoro::Task<> VoiceShortcutCapture::deleteShortcut(std::string id) {
         context_.showAppError("默认快捷键不能删除，可以点编辑更换", true);
         co_return;
     }
-    std::vector<MacosVoiceShortcutConfig> list = context_.state.macosVoiceShortcuts;
+    std::vector<MacosVoiceShortcutConfig> list = context_.state.setup.macosVoiceShortcuts();
     std::erase_if(list, [&](const MacosVoiceShortcutConfig& stored) { return stored.id == id; });
     list = MacosVoiceShortcutConfig::normalizeList(list, context_.now());
     const MountWatch watch = context_.watch();
     co_await setup_.saveMacosVoiceShortcutConfigs(list);
     if (!watch) co_return;
-    context_.update([&](VoiceTypingHomeState& s) {
-        s.macosVoiceShortcuts = list;
-        s.editingMacosVoiceShortcutId.reset();
-        s.macosShortcutCaptureLabel.clear();
-        s.capturedMacosVoiceShortcut.reset();
-        s.macosVoiceShortcutsRegistered = false;
-    });
+    context_.update([&](VoiceTypingHomeState& s) { s.setup.shortcutsChanged(list); });
     co_await setup_.registerMacosVoiceShortcuts(list, Notify::silently);
     if (watch) context_.showAppSnack("快捷键已删除", false);
 }

@@ -25,20 +25,10 @@ struct StartupFlow::Loaded {
     std::vector<DictationProfile> profiles;
     std::vector<DictationHistory> history;
     std::vector<CustomPhraseEntry> phraseEntries;
-    std::optional<AuthSession> session;
-    std::string anonymousDeviceId;
-    std::string nickname;
-    std::string gender;
-    std::string birthday;
+    StoredAccount account;
     std::map<std::string, std::string> roleOverrides;
     bool consent = false;
-    bool accessibility = false;
-    MacosInputMethodSetupState setup;
-    std::string scheme;
-    MacosInputPreferences preferences;
-    bool microphone = false;
-    std::vector<MacosVoiceShortcutConfig> shortcuts;
-    bool needsSetupGuide = false;
+    StoredSetup setup;
 };
 
 // Every step waits for the one before: nothing is asked of the host before
@@ -67,15 +57,15 @@ QCoro::Task<StartupFlow::Loaded> StartupFlow::loadStoredAndHostValues() {
     stopIfGone(watch);
     co_await context_.operations.prewarmPredictionLexicon();
     stopIfGone(watch);
-    loaded.session = co_await store.loadAuthSession();
+    loaded.account.session = co_await store.loadAuthSession();
     stopIfGone(watch);
-    loaded.anonymousDeviceId = co_await store.loadAnonymousDeviceId();
+    loaded.account.anonymousDeviceId = co_await store.loadAnonymousDeviceId();
     stopIfGone(watch);
-    loaded.nickname = co_await store.loadProfileNickname();
+    loaded.account.profile.nickname = co_await store.loadProfileNickname();
     stopIfGone(watch);
-    loaded.gender = co_await store.loadProfileGender();
+    loaded.account.profile.gender = co_await store.loadProfileGender();
     stopIfGone(watch);
-    loaded.birthday = co_await store.loadProfileBirthday();
+    loaded.account.profile.birthday = co_await store.loadProfileBirthday();
     stopIfGone(watch);
     std::vector<std::string> roleIds;
     for (const RoleToolSpec& role : roleToolSpecs()) roleIds.emplace_back(toolActionName(role.action));
@@ -84,28 +74,28 @@ QCoro::Task<StartupFlow::Loaded> StartupFlow::loadStoredAndHostValues() {
     loaded.consent = co_await store.loadPrivacyConsentAccepted();
     stopIfGone(watch);
     // The phone-only third-party consent answers true at once here.
-    loaded.accessibility = co_await setup_.checkMacosAccessibilityPermission();
+    loaded.setup.accessibilityGranted = co_await setup_.checkMacosAccessibilityPermission();
     stopIfGone(watch);
-    loaded.setup = co_await setup_.getMacosInputMethodSetupState();
+    loaded.setup.inputMethod = co_await setup_.getMacosInputMethodSetupState();
     stopIfGone(watch);
-    loaded.scheme = co_await setup_.getMacosPinyinInputScheme();
+    loaded.setup.pinyinInputScheme = co_await setup_.getMacosPinyinInputScheme();
     stopIfGone(watch);
-    loaded.preferences = co_await setup_.getMacosInputPreferences();
+    loaded.setup.inputPreferences = co_await setup_.getMacosInputPreferences();
     stopIfGone(watch);
-    loaded.microphone = co_await setup_.checkMacosMicrophonePermission();
+    loaded.setup.microphoneGranted = co_await setup_.checkMacosMicrophonePermission();
     stopIfGone(watch);
     const std::optional<std::string> listText = co_await store.loadMacosVoiceShortcutConfigsJson();
     stopIfGone(watch);
     const std::optional<std::string> singleText = co_await store.loadMacosVoiceShortcutConfigJson();
     stopIfGone(watch);
-    loaded.shortcuts = MacosVoiceShortcutConfig::listFromStorageJson(listText, singleText, context_.now());
-    if (listText != MacosVoiceShortcutConfig::listToStorageJson(loaded.shortcuts)) {
-        co_await setup_.saveMacosVoiceShortcutConfigs(loaded.shortcuts);
+    loaded.setup.shortcuts = MacosVoiceShortcutConfig::listFromStorageJson(listText, singleText, context_.now());
+    if (listText != MacosVoiceShortcutConfig::listToStorageJson(loaded.setup.shortcuts)) {
+        co_await setup_.saveMacosVoiceShortcutConfigs(loaded.setup.shortcuts);
         stopIfGone(watch);
     }
     const bool guideCompleted = co_await store.loadMacosVoiceSetupGuideCompleted();
     stopIfGone(watch);
-    loaded.needsSetupGuide = loaded.consent && (!guideCompleted || !loaded.accessibility);
+    loaded.setup.needsSetupGuide = loaded.consent && (!guideCompleted || !loaded.setup.accessibilityGranted);
     co_return loaded;
 }
 
@@ -121,28 +111,10 @@ void StartupFlow::applyLoaded(Loaded loaded) {
         s.customPhrases.clear();
         for (const CustomPhraseEntry& entry : loaded.phraseEntries) s.customPhrases.push_back(entry.text);
         s.customPhraseEntries = std::move(loaded.phraseEntries);
-        s.session = loaded.session;
-        s.usageQuota.reset();
-        s.anonymousDeviceId = loaded.anonymousDeviceId;
-        s.profileNickname = loaded.nickname;
-        s.profileGender = loaded.gender;
-        s.profileBirthday = loaded.birthday;
+        s.account.restored(std::move(loaded.account));
         s.rolePromptOverrides = loaded.roleOverrides;
         s.selectedProfile = s.profiles.empty() ? std::nullopt : std::optional(s.profiles.front());
-        s.needsOhosVoiceSetup = false;
-        s.ohosVoiceSetupGuideDismissible = false;
-        s.ohosFullExperienceConfirmed = true;
-        s.needsMacosVoiceSetup = loaded.needsSetupGuide;
-        s.macosInputMethodSetupState = loaded.setup;
-        s.macosPinyinInputScheme = loaded.scheme;
-        s.macosInputPreferences = loaded.preferences;
-        s.macosAccessibilityGranted = loaded.accessibility;
-        s.macosMicrophoneGranted = loaded.microphone;
-        s.macosVoiceShortcuts = loaded.shortcuts;
-        s.macosVoiceShortcutsRegistered = false;
-        s.editingMacosVoiceShortcutId.reset();
-        s.capturedMacosVoiceShortcut.reset();
-        s.macosShortcutCaptureLabel.clear();
+        s.setup.restored(std::move(loaded.setup));
         s.dictation.aimAtInAppInput();
         s.privacyConsentAccepted = loaded.consent;
         s.privacyConsentDeclined = false;
@@ -166,25 +138,10 @@ void StartupFlow::applyDefaults() {
         s.systemPhrasesLoading = false;
         s.systemPhrasesAvailable = false;
         s.systemPhrasesMessage.clear();
-        s.session.reset();
-        s.usageQuota.reset();
-        s.profileNickname.clear();
-        s.profileGender.clear();
-        s.profileBirthday.clear();
+        s.account.defaultsRestored();
         s.rolePromptOverrides.clear();
-        s.needsOhosVoiceSetup = false;
-        s.needsMacosVoiceSetup = false;
-        s.macosInputMethodSetupState = MacosInputMethodSetupState{};
-        s.macosPinyinInputScheme = "full_pinyin";
-        s.macosInputPreferences = MacosInputPreferences{};
-        s.macosAccessibilityGranted = false;
-        s.macosMicrophoneGranted = false;
-        s.macosVoiceShortcutsRegistered = false;
-        s.editingMacosVoiceShortcutId.reset();
-        s.capturedMacosVoiceShortcut.reset();
-        s.macosShortcutCaptureLabel.clear();
+        s.setup.defaultsRestored();
         s.dictation.aimAtInAppInput();
-        s.macosVoiceShortcuts = {MacosVoiceShortcutConfig::fromPreset()};
         s.privacyConsentAccepted = false;
         s.privacyConsentDeclined = false;
         s.loaded = true;
@@ -211,13 +168,13 @@ QCoro::Task<> StartupFlow::loadState() {
         co_return;
     }
     const bool consent = loaded->consent;
-    const bool needsGuide = loaded->needsSetupGuide;
-    const std::optional<AuthSession> session = loaded->session;
+    const bool needsGuide = loaded->setup.needsSetupGuide;
+    const std::optional<AuthSession> session = loaded->account.session;
     applyLoaded(std::move(*loaded));
     base::detach(context_.operations.ensureMacosInputMethodReady());
     base::detach(account_.configureMacosCloudClipboard());
     if (consent) {
-        base::detach(setup_.registerMacosVoiceShortcuts(context_.state.macosVoiceShortcuts, Notify::silently));
+        base::detach(setup_.registerMacosVoiceShortcuts(context_.state.setup.macosVoiceShortcuts(), Notify::silently));
         if (needsGuide) setup_.startMacosSetupRefreshTimer();
         startPostPrivacyServices(session);
         if (session) {
@@ -251,11 +208,11 @@ QCoro::Task<> StartupFlow::showStartupPrivacyComplianceDialog() {
     context_.update([&](VoiceTypingHomeState& state) {
         state.privacyConsentAccepted = true;
         state.privacyConsentDeclined = false;
-        if (showGuide) state.needsMacosVoiceSetup = true;
+        if (showGuide) state.setup.macosGuideOpened();
     });
-    base::detach(setup_.registerMacosVoiceShortcuts(context_.state.macosVoiceShortcuts, Notify::silently));
+    base::detach(setup_.registerMacosVoiceShortcuts(context_.state.setup.macosVoiceShortcuts(), Notify::silently));
     if (showGuide) setup_.startMacosSetupRefreshTimer();
-    startPostPrivacyServices(context_.state.session);
+    startPostPrivacyServices(context_.state.account.session());
     context_.operations.drainQueuedLaunchIntentAction();
     base::detach(context_.operations.consumeLaunchIntentAction());
 }
@@ -334,9 +291,8 @@ QCoro::Task<std::map<std::string, std::string>> StartupFlow::resolveNativeDevice
 }
 
 QCoro::Task<> StartupFlow::reportAppStartup() {
-    VoiceTypingHomeState& s = context_.state;
-    if (s.startupReported || !s.privacyConsentAccepted) co_return;
-    s.startupReported = true;
+    if (startupReported_ || !context_.state.privacyConsentAccepted) co_return;
+    startupReported_ = true;
     const MountWatch watch = context_.watch();
     try {
         const RunningVersion version = co_await context_.resolveAppVersion();
@@ -392,7 +348,7 @@ void StartupFlow::didResume() {
     context_.operations.checkDesktopUpdateAfterResume();
     context_.dictation.maintainStreamStandby();
     base::detach(history_.refreshHistoryFromStore());
-    if (s.hasAuthToken())
+    if (s.account.hasAuthToken())
         base::detach(context_.operations.syncCustomPhrasesWithAccount());
     else
         base::detach(context_.operations.refreshCustomPhrasesFromStore());
@@ -408,7 +364,7 @@ void StartupFlow::didResume() {
     base::detach(setup_.refreshMacosPinyinInputScheme());
     base::detach(setup_.refreshMacosInputPreferences());
     base::detach(context_.operations.ensureMacosInputMethodReady());
-    if (s.needsMacosVoiceSetup)
+    if (s.setup.needsMacosVoiceSetup())
         base::detach(setup_.refreshMacosSetupState());
     else
         base::detach(setup_.refreshMacosRuntimePermissions());

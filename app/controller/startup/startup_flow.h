@@ -49,6 +49,7 @@ private:
     SetupGuide& setup_;
     DictationTransportSync& transport_;
     HistoryWrites& history_;
+    bool startupReported_ = false;  // the start report goes once per controller
 };
 
 }  // namespace orvane::app::controller

@@ -49,7 +49,7 @@ HomeView ViewAssembly::homeView() const {
         view.page = HomePage::splash;
     else if (s.privacyConsentDeclined)
         view.page = HomePage::consentDeclined;
-    else if (s.needsMacosVoiceSetup)
+    else if (s.setup.needsMacosVoiceSetup())
         view.page = HomePage::macosSetupGuide;
     else
         view.page = HomePage::shell;
@@ -67,19 +67,21 @@ ui::AppUiState ViewAssembly::appUiState() const {
     ui.appBuildNumber = base::qStringFromUtf8(s.appVersion.buildNumber);
     ui.microphoneOptions = s.macosAudioInputDevices;
     ui.microphonesLoading = s.loadingMacosAudioInputDevices;
-    ui.pinyinInputScheme = base::qStringFromUtf8(s.macosPinyinInputScheme);
-    ui.inputPreferences = s.macosInputPreferences;
-    ui.voiceShortcutLabels = ui::voiceShortcutLabelsFrom(s.macosVoiceShortcuts);
-    ui.voiceShortcutsRegistered = s.macosVoiceShortcutsRegistered;
+    const SetupState& setup = s.setup;
+    ui.pinyinInputScheme = base::qStringFromUtf8(setup.macosPinyinInputScheme());
+    ui.inputPreferences = setup.macosInputPreferences();
+    ui.voiceShortcutLabels = ui::voiceShortcutLabelsFrom(setup.macosVoiceShortcuts());
+    ui.voiceShortcutsRegistered = setup.macosVoiceShortcutsRegistered();
     ui.dictionaryTerms = s.dictionaryTerms;
     ui.history = s.history;
-    ui.session = s.session;
+    const AccountState& account = s.account;
+    ui.session = account.session();
     // A session with an empty token still counts as signed in here.
-    ui.usageQuota = s.usageQuota ? *s.usageQuota
-                                 : UsageQuotaStatus::localDefault(s.session ? SignInState::signedIn
-                                                                            : SignInState::signedOut);
-    ui.monthlyUsage = context_.store.monthlyUsageFor(s.session);
-    ui.profileNickname = base::qStringFromUtf8(s.profileNickname);
+    ui.usageQuota = account.usageQuota() ? *account.usageQuota()
+                                         : UsageQuotaStatus::localDefault(account.session() ? SignInState::signedIn
+                                                                                            : SignInState::signedOut);
+    ui.monthlyUsage = context_.store.monthlyUsageFor(account.session());
+    ui.profileNickname = base::qStringFromUtf8(account.profileNickname());
     ui.inputController = &s.inputController;
     ui.inputFocusNode = &s.inputFocusNode;
     ui.inputHintText = targetInputHintText();
@@ -151,7 +153,7 @@ QString ViewAssembly::targetInputHintText() const {
 
 void ViewAssembly::handleTabSelectionFromUi(ui::AppTab tab) {
     const VoiceTypingHomeState& s = context_.state;
-    if (tab == ui::AppTab::voice && !s.hasUsableAuthSession(context_.now())) {
+    if (tab == ui::AppTab::voice && !s.account.hasUsableAuthSession(context_.now())) {
         base::detach(signIn_.redirectUnauthenticatedVoiceTap());
         return;
     }

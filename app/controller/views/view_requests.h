@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/audio_input_device_option.h"
+#include "app/controller/account/account_state.h"
 #include "app/custom_phrase_entry.h"
 #include "app/dictation_history.h"
 #include "app/dictionary_term.h"
@@ -92,15 +93,6 @@ struct AuthPageRequest {
     // The account page's: each answers whether the account was signed out.
     std::function<QCoro::Task<bool>()> logout;
     std::function<QCoro::Task<bool>(std::string code)> deactivateAccount;
-};
-
-// The profile's own basics, kept on this device.
-struct ProfileBasics {
-    std::string nickname;
-    std::string gender;
-    std::string birthday;
-
-    bool operator==(const ProfileBasics&) const = default;
 };
 
 // The profile page; closes with none.

@@ -224,7 +224,7 @@ std::string CustomPhrases::customPhraseEntriesSignature(const std::vector<Custom
 }
 
 std::optional<CustomPhrases::Account> CustomPhrases::signedInAccount() const {
-    const auto& session = context_.state.session;
+    const auto& session = context_.state.account.session();
     if (!session) return std::nullopt;
     std::string token = base::trimmedCopy(session->accessToken);
     if (token.empty()) return std::nullopt;

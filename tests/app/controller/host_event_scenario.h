@@ -26,7 +26,7 @@ public:
         storeConsent();
         host->accessibilityGranted = true;
         launch();
-        waitFor([&] { return guideShown() && state().macosVoiceShortcutsRegistered; }, "the guide");
+        waitFor([&] { return guideShown() && state().setup.macosVoiceShortcutsRegistered(); }, "the guide");
     }
 
     bool guideShown() const { return views.home() && views.home()->page == controller::HomePage::macosSetupGuide; }

@@ -371,7 +371,7 @@ TEST_F(HostWindowRoad, EverythingThatCrossesTheChannelsInAStartAndADictationRead
     EXPECT_EQ(registered.registeredCount, 1);
     ASSERT_EQ(registered.shortcuts.size(), 1u);
     EXPECT_EQ(registered.shortcuts.front().shortcut, shortcutMapOf(defaultShortcutPreset()));
-    EXPECT_TRUE(state.macosVoiceShortcutsRegistered) << "the library read the answer";
+    EXPECT_TRUE(state.setup.macosVoiceShortcutsRegistered()) << "the library read the answer";
 
     // Both presses went to the library as the preset's, aimed at this window.
     const sc::ShortcutPress press{.shortcutId = "control_option_space", .label = "⌃⌥ Space", .targetIsExternal = false};

@@ -38,7 +38,8 @@ protected:
         host->accessibilityGranted = true;
         storeDemoSession();
         startController();
-        waitFor([&] { return state().loaded && meReads() == 1 && state().session.has_value(); }, "the session");
+        waitFor([&] { return state().loaded && meReads() == 1 && state().account.session().has_value(); },
+                "the session");
         settle();
     }
 
@@ -87,7 +88,7 @@ TEST_P(ExpiryTest, RefreshesOnlyWithinSixtySecondsOfTheExpiry) {
     EXPECT_TRUE(finish(home->signIn().ensureAuthenticated(LoginKeyboard::leaveAsIs)));
     EXPECT_EQ(meReads(), GetParam().refreshed ? 1u : 0u);
     EXPECT_EQ(views.presentedCount(ViewKind::authPage), 0);
-    ASSERT_TRUE(state().session.has_value());
+    ASSERT_TRUE(state().account.session().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Expiry, ExpiryTest,
@@ -102,7 +103,7 @@ TEST_F(AccountPagesTest, AFailedRefreshSignsOutAndTheProtectedActionOpensTheLogi
     startWithoutConsentHolding(demoSessionExpiringIn(10s));
     views.answerDismissed(ViewKind::authPage);
     EXPECT_FALSE(finish(home->signIn().ensureAuthenticated(LoginKeyboard::prepareNineGrid)));
-    EXPECT_FALSE(state().session.has_value());
+    EXPECT_FALSE(state().account.session().has_value());
     EXPECT_FALSE(storedSession().has_value());
     EXPECT_EQ(views.presentedCount(ViewKind::authPage), 1);
     EXPECT_EQ(state().voicePrompt, "请先登录后使用语音服务");
@@ -125,7 +126,7 @@ TEST_P(RejectionTest, OnlyA401Or403ClearsTheSessionAndOpensTheLoginPage) {
     service.scriptReply(QStringLiteral("/v1/auth/me"), {.status = GetParam().status});
     std::exception_ptr failure;
     try {
-        finish(client(state().session->accessToken).me(*state().session));
+        finish(client(state().account.session()->accessToken).me(*state().account.session()));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -133,7 +134,7 @@ TEST_P(RejectionTest, OnlyA401Or403ClearsTheSessionAndOpensTheLoginPage) {
     views.answerDismissed(ViewKind::authPage);
     EXPECT_EQ(finish(home->signIn().handleAuthFailure(failure)), GetParam().rejected);
     settle();
-    EXPECT_EQ(state().session.has_value(), !GetParam().rejected);
+    EXPECT_EQ(state().account.session().has_value(), !GetParam().rejected);
     EXPECT_EQ(storedSession().has_value(), !GetParam().rejected);
     EXPECT_EQ(views.presentedCount(ViewKind::authPage), GetParam().rejected ? 1 : 0);
     if (GetParam().rejected) {
@@ -177,21 +178,21 @@ TEST_F(AccountPagesTest, SmsCodeLoginThroughTheLoginPageSignsInWithoutTouchingTh
     const std::string wrongCode = *code == "000000" ? "111111" : "000000";
     EXPECT_NE(pageFailure(authPage().verificationLogin("13912345678", wrongCode, "")), "no failure")
         << "a wrong code fails on the page";
-    EXPECT_FALSE(state().session.has_value());
+    EXPECT_FALSE(state().account.session().has_value());
     // Saved by the input method meanwhile: the phrase sync after the login
     // reads the store again, and without consent reaches no further.
     const std::vector<CustomPhraseEntry> savedElsewhere{{"输入法里存的", "srf"}};
     run(store->saveCustomPhraseEntries(savedElsewhere));
     ASSERT_TRUE(state().customPhraseEntries.empty());
     EXPECT_NO_THROW(finish(authPage().verificationLogin("13912345678", *code, "")));
-    ASSERT_TRUE(state().session.has_value());
-    EXPECT_EQ(state().session->user.phone, "13912345678");
-    EXPECT_EQ(storedSession()->accessToken, state().session->accessToken);
+    ASSERT_TRUE(state().account.session().has_value());
+    EXPECT_EQ(state().account.session()->user.phone, "13912345678");
+    EXPECT_EQ(storedSession()->accessToken, state().account.session()->accessToken);
     EXPECT_EQ(lastToast(), QStringLiteral("验证码登录成功"));
     waitFor([&] { return state().customPhraseEntries == savedElsewhere; }, "the phrases reread from the store");
     settle();
     EXPECT_TRUE(service.requestsTo(QStringLiteral("/v1/phrases")).empty()) << "no phrase request before consent";
-    EXPECT_EQ(host->recordsOf("configure").back().arguments.at("accessToken"), state().session->accessToken);
+    EXPECT_EQ(host->recordsOf("configure").back().arguments.at("accessToken"), state().account.session()->accessToken);
 }
 
 TEST_F(AccountPagesTest, PasswordResetThroughTheLoginPageLetsTheNewPasswordSignIn) {
@@ -200,10 +201,10 @@ TEST_F(AccountPagesTest, PasswordResetThroughTheLoginPageLetsTheNewPasswordSignI
     EXPECT_FALSE(pageFailure(authPage().resetPassword(kDemoPhone, "1", "new-secret-1")).empty());
     const std::optional<std::string> code = finish(authPage().sendAuthCode(kDemoPhone, "reset-password"));
     finish(authPage().resetPassword(kDemoPhone, code.value_or(""), "new-secret-1"));
-    EXPECT_FALSE(state().session.has_value()) << "a reset signs nobody in";
+    EXPECT_FALSE(state().account.session().has_value()) << "a reset signs nobody in";
     EXPECT_NE(pageFailure(authPage().login(kDemoPhone, "orvane-demo")), "no failure");
     finish(authPage().login(kDemoPhone, "new-secret-1"));
-    EXPECT_TRUE(state().session.has_value());
+    EXPECT_TRUE(state().account.session().has_value());
     EXPECT_EQ(lastToast(), QStringLiteral("登录成功"));
 }
 
@@ -223,12 +224,12 @@ TEST_F(AccountPagesTest, DeactivationThroughTheAccountPageSignsOutAndTheAccountI
 
     EXPECT_EQ(finish(page.deactivateAccount("1")), false);
     EXPECT_TRUE(views.toasts().back().isError);
-    EXPECT_TRUE(state().session.has_value()) << "a refused code keeps the session";
+    EXPECT_TRUE(state().account.session().has_value()) << "a refused code keeps the session";
 
     const std::optional<std::string> code = finish(page.sendAuthCode(kDemoPhone, "deactivate-account"));
     EXPECT_EQ(finish(page.deactivateAccount(code.value_or(""))), true);
     settle();
-    EXPECT_FALSE(state().session.has_value());
+    EXPECT_FALSE(state().account.session().has_value());
     EXPECT_FALSE(storedSession().has_value());
     EXPECT_EQ(lastToast(), QStringLiteral("账号已禁用"));
     EXPECT_EQ(host->recordsOf("configure").back().arguments.at("accessToken"), "");
@@ -254,7 +255,7 @@ TEST_F(AccountPagesTest, TheVoiceTabWithoutASessionOpensTheLoginPageOnceHoweverO
     EXPECT_EQ(state().padMode, ui::MobilePadMode::nineGrid);
     views.close(ViewKind::authPage, std::nullopt);
     settle();
-    EXPECT_FALSE(state().redirectingToLogin);
+    EXPECT_FALSE(state().account.redirectingToLogin());
     home->assembly().handleTabSelectionFromUi(ui::AppTab::voice);
     settle();
     EXPECT_EQ(views.presentedCount(ViewKind::authPage), 2) << "the guard was released";
@@ -288,7 +289,7 @@ TEST_F(AccountPagesTest, PullToRefreshReadsStoreThenPhrasesThenAccountThenQuota)
     service.clearRequests();
     run(store->saveProfileNickname("外面改的"));
     finish(views.home()->actions.refreshAppData());
-    EXPECT_EQ(state().profileNickname, "外面改的");
+    EXPECT_EQ(state().account.profileNickname(), "外面改的");
     std::vector<std::string> paths = servicePaths();
     ASSERT_EQ(paths.size(), 4u);
     EXPECT_EQ(paths[0], "/v1/phrases") << "the phrase sync's read";
@@ -303,16 +304,16 @@ TEST_F(AccountPagesTest, PullToRefreshReadsStoreThenPhrasesThenAccountThenQuota)
 
 TEST_F(AccountPagesTest, AnOverviewReadRejectedIsExchangedAndAFailureKeepsTheSession) {
     startSignedIn();
-    const std::string before = state().session->accessToken;
+    const std::string before = state().account.session()->accessToken;
     service.scriptReply(QStringLiteral("/v1/auth/me"), {.status = 401});
     finish(home->account().refreshAccountOverview());
-    ASSERT_TRUE(state().session.has_value());
-    EXPECT_NE(state().session->accessToken, before);
-    EXPECT_EQ(storedSession()->accessToken, state().session->accessToken);
+    ASSERT_TRUE(state().account.session().has_value());
+    EXPECT_NE(state().account.session()->accessToken, before);
+    EXPECT_EQ(storedSession()->accessToken, state().account.session()->accessToken);
 
     service.scriptReply(QStringLiteral("/v1/auth/me"), {.status = 500});
     finish(home->account().refreshAccountOverview());
-    EXPECT_TRUE(state().session.has_value()) << "a failed overview keeps the session";
+    EXPECT_TRUE(state().account.session().has_value()) << "a failed overview keeps the session";
     EXPECT_THAT(logs.allMessages(), HasSubstr("account overview refresh failed: "));
 }
 
@@ -320,7 +321,7 @@ TEST_F(AccountPagesTest, AnOverviewReadRejectedIsExchangedAndAFailureKeepsTheSes
 // during the held read.
 TEST_F(AccountPagesTest, ALogoutOrAnotherLoginDuringTheOverviewReadIsNotUndone) {
     startSignedIn();
-    const std::string old = state().session->accessToken;
+    const std::string old = state().account.session()->accessToken;
     service.scriptReply(QStringLiteral("/v1/auth/me"), {.headDelay = 300ms});
     bool done = false;
     [](controller::AccountFlow& account, bool& done) -> QCoro::Task<> {
@@ -332,10 +333,10 @@ TEST_F(AccountPagesTest, ALogoutOrAnotherLoginDuringTheOverviewReadIsNotUndone) 
     const std::size_t configuresBefore = host->recordsOf("configure").size();
     EXPECT_TRUE(finish(home->signIn().logout()));
     finish(home->signIn().login(kDemoPhone, "orvane-demo"));
-    const std::string newer = state().session->accessToken;
+    const std::string newer = state().account.session()->accessToken;
     waitFor([&] { return done; }, "the overview read");
     settle(400ms);
-    EXPECT_EQ(state().session->accessToken, newer);
+    EXPECT_EQ(state().account.session()->accessToken, newer);
     EXPECT_EQ(storedSession()->accessToken, newer);
     ASSERT_NE(old, newer);
     const auto configures = host->recordsOf("configure");

@@ -65,13 +65,13 @@ protected:
 TEST_F(AccountSessionTest, ARejectedReadIsFollowedByTheExchangeAndTheNewSessionIsStored) {
     service.scriptReply(QStringLiteral("/v1/auth/me"), {.status = 401, .body = R"({"detail":"expired"})"});
     const AuthSession stored = startSignedIn();
-    waitFor([&] { return service.requestsTo(QStringLiteral("/v1/auth/refresh")).size() == 1 && state().session &&
-                         state().session->accessToken != stored.accessToken; },
+    waitFor([&] { return service.requestsTo(QStringLiteral("/v1/auth/refresh")).size() == 1 &&
+                         state().account.session() && state().account.session()->accessToken != stored.accessToken; },
             "the exchanged session");
     settle();
     ASSERT_TRUE(storedSession().has_value());
-    EXPECT_EQ(storedSession()->accessToken, state().session->accessToken);
-    EXPECT_EQ(configuredTokens().back(), state().session->accessToken);
+    EXPECT_EQ(storedSession()->accessToken, state().account.session()->accessToken);
+    EXPECT_EQ(configuredTokens().back(), state().account.session()->accessToken);
 }
 
 struct FailedRefreshCase {
@@ -85,7 +85,8 @@ class FailedRefreshTest : public AccountSessionTest, public ::testing::WithParam
 TEST_P(FailedRefreshTest, SignsOutOnThisDevice) {
     for (const auto& [path, reply] : GetParam().replies) service.scriptReply(QString::fromLatin1(path), reply);
     startSignedIn();
-    waitFor([&] { return !state().session.has_value() && state().postPrivacyServicesStarted; }, "the sign-out");
+    waitFor([&] { return !state().account.session().has_value() && state().postPrivacyServicesStarted; },
+            "the sign-out");
     settle();
     EXPECT_FALSE(storedSession().has_value());
     EXPECT_EQ(configuredTokens().back(), "");
@@ -111,9 +112,9 @@ TEST_F(AccountSessionTest, ALogoutDuringTheStartUpReadIsNotUndone) {
     waitFor([&] { return meReads() == 1; }, "the held read");
     const std::size_t configuresBefore = host->recordsOf("configure").size();
     logoutConfirmed();
-    EXPECT_FALSE(state().session.has_value());
+    EXPECT_FALSE(state().account.session().has_value());
     settle(600ms);
-    EXPECT_FALSE(state().session.has_value()) << "the old read signed the user back in";
+    EXPECT_FALSE(state().account.session().has_value()) << "the old read signed the user back in";
     EXPECT_FALSE(storedSession().has_value());
     for (const std::string& token : configuredTokens(configuresBefore)) EXPECT_EQ(token, "");
     EXPECT_THAT(views.toasts().back().text.toStdString(), ::testing::Eq("已退出登录"));
@@ -125,12 +126,12 @@ TEST_F(AccountSessionTest, ALogoutAndAnotherLoginDuringAFailingReadKeepTheNewLog
     waitFor([&] { return meReads() == 1; }, "the held read");
     logoutConfirmed();
     loginAsDemo();
-    ASSERT_TRUE(state().session.has_value());
-    const std::string newToken = state().session->accessToken;
+    ASSERT_TRUE(state().account.session().has_value());
+    const std::string newToken = state().account.session()->accessToken;
     EXPECT_NE(newToken, stored.accessToken);
     settle(600ms);
-    ASSERT_TRUE(state().session.has_value()) << "the old read's failure signed out the newer login";
-    EXPECT_EQ(state().session->accessToken, newToken);
+    ASSERT_TRUE(state().account.session().has_value()) << "the old read's failure signed out the newer login";
+    EXPECT_EQ(state().account.session()->accessToken, newToken);
     ASSERT_TRUE(storedSession().has_value());
     EXPECT_EQ(storedSession()->accessToken, newToken);
     EXPECT_NE(configuredTokens().back(), stored.accessToken);
@@ -138,7 +139,7 @@ TEST_F(AccountSessionTest, ALogoutAndAnotherLoginDuringAFailingReadKeepTheNewLog
 
 TEST_F(AccountSessionTest, ReReadsComeAfter350And1400And3600MsEachFromTheEndOfThePreviousRead) {
     startSignedIn();
-    waitFor([&] { return meReads() == 1 && state().session.has_value(); }, "the start-up read");
+    waitFor([&] { return meReads() == 1 && state().account.session().has_value(); }, "the start-up read");
     settle();
     home->account().refreshAuthStatsSoon();
     const auto expectReadAfter = [&](std::chrono::milliseconds delay, std::size_t readsBefore) {
@@ -159,7 +160,7 @@ TEST_F(AccountSessionTest, ReReadsComeAfter350And1400And3600MsEachFromTheEndOfTh
 
 TEST_F(AccountSessionTest, ANewerReReadStopsTheOlderLoopAndASignOutStopsBoth) {
     startSignedIn();
-    waitFor([&] { return meReads() == 1 && state().session.has_value(); }, "the start-up read");
+    waitFor([&] { return meReads() == 1 && state().account.session().has_value(); }, "the start-up read");
     settle();
     home->account().refreshAuthStatsSoon();
     advance(100ms, 100ms);
@@ -172,14 +173,14 @@ TEST_F(AccountSessionTest, ANewerReReadStopsTheOlderLoopAndASignOutStopsBoth) {
     advance(10s, 100ms);
     settle();
     EXPECT_EQ(meReads(), 2u);
-    EXPECT_FALSE(state().session.has_value());
+    EXPECT_FALSE(state().account.session().has_value());
 }
 
 // The stale-read mend for the delayed re-reads: a logout and another login
 // while the first re-read is held by the service.
 TEST_F(AccountSessionTest, ALogoutAndAnotherLoginDuringAHeldReReadKeepTheNewLogin) {
     const AuthSession stored = startSignedIn();
-    waitFor([&] { return meReads() == 1 && state().session.has_value(); }, "the start-up read");
+    waitFor([&] { return meReads() == 1 && state().account.session().has_value(); }, "the start-up read");
     settle();
     service.scriptReply(QStringLiteral("/v1/auth/me"), {.headDelay = 300ms});
     home->account().refreshAuthStatsSoon();
@@ -188,13 +189,13 @@ TEST_F(AccountSessionTest, ALogoutAndAnotherLoginDuringAHeldReReadKeepTheNewLogi
     const std::size_t configuresBefore = host->recordsOf("configure").size();
     logoutConfirmed();
     loginAsDemo();
-    const std::string newToken = state().session->accessToken;
+    const std::string newToken = state().account.session()->accessToken;
     ASSERT_NE(newToken, stored.accessToken);
     settle(500ms);
     advance(6s, 100ms);
     settle();
-    ASSERT_TRUE(state().session.has_value());
-    EXPECT_EQ(state().session->accessToken, newToken);
+    ASSERT_TRUE(state().account.session().has_value());
+    EXPECT_EQ(state().account.session()->accessToken, newToken);
     EXPECT_EQ(storedSession()->accessToken, newToken);
     for (const std::string& token : configuredTokens(configuresBefore)) EXPECT_NE(token, stored.accessToken);
     EXPECT_EQ(meReads(), 2u) << "the old loop stopped; the login started none";
@@ -205,11 +206,11 @@ TEST_F(AccountSessionTest, LogLinesNeverCarryATokenThroughLoginRefreshAndLogout)
     const AuthSession stored = startSignedIn();
     waitFor([&] { return service.requestsTo(QStringLiteral("/v1/auth/refresh")).size() == 1; }, "the exchange");
     settle();
-    ASSERT_TRUE(state().session.has_value());
-    const AuthSession exchanged = *state().session;
+    ASSERT_TRUE(state().account.session().has_value());
+    const AuthSession exchanged = *state().account.session();
     logoutConfirmed();
     loginAsDemo();
-    const AuthSession loggedIn = *state().session;
+    const AuthSession loggedIn = *state().account.session();
     settle();
     const std::string lines = logs.allMessages();
     for (const AuthSession& session : {stored, exchanged, loggedIn}) {
@@ -221,7 +222,7 @@ TEST_F(AccountSessionTest, LogLinesNeverCarryATokenThroughLoginRefreshAndLogout)
 
 TEST_F(AccountSessionTest, LogoutCancelledOrDismissedKeepsTheSession) {
     startSignedIn();
-    waitFor([&] { return state().session.has_value() && meReads() == 1; }, "the session");
+    waitFor([&] { return state().account.session().has_value() && meReads() == 1; }, "the session");
     using Answer = std::optional<controller::DangerConfirmAnswer>;
     for (const Answer& answer : {Answer(controller::DangerConfirmAnswer{.confirmed = false}), Answer()}) {
         if (answer)
@@ -234,7 +235,7 @@ TEST_F(AccountSessionTest, LogoutCancelledOrDismissedKeepsTheSession) {
         }(home->signIn(), result);
         waitFor([&] { return result.has_value(); }, "the logout answer");
         EXPECT_EQ(result, false);
-        EXPECT_TRUE(state().session.has_value());
+        EXPECT_TRUE(state().account.session().has_value());
     }
 }
 

@@ -99,7 +99,7 @@ TEST_P(StreamFaultTest, ShowsTheFailureAndKeepsNoResult) {
     EXPECT_EQ(lastOverlay()["subtitle"], GetParam().shown);
     if (GetParam().signsOut) {
         waitFor([&] { return views.openCount(ViewKind::authPage) == 1; }, "the login page");
-        EXPECT_FALSE(state().session.has_value());
+        EXPECT_FALSE(state().account.session().has_value());
         ASSERT_FALSE(views.toasts().empty());
         EXPECT_EQ(views.toasts().back().text.toStdString(), GetParam().shown);
     } else {
@@ -292,7 +292,7 @@ TEST_P(UploadFaultTest, ShowsTheFailureAndSendsTheUploadOnce) {
     } else {
         EXPECT_FALSE(lastOverlay()["subtitle"].get<std::string>().empty());
     }
-    EXPECT_EQ(state().session.has_value(), !GetParam().signsOut);
+    EXPECT_EQ(state().account.session().has_value(), !GetParam().signsOut);
     std::string path;
     for (const auto& event : recorder->events())
         if (event.kind == audio::FileBackedRecorder::Event::Kind::start) path = event.path;
@@ -352,12 +352,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The session in force, as a re-read that gives it another expiry (none: no
+// expiry known).
+void expireSessionAt(controller::VoiceTypingHome& home, std::optional<base::Instant> expiresAt) {
+    controller::AccountState& account = controller::VoiceTypingHomeTestAccess::state(home).account;
+    AuthSession reread = *account.session();
+    reread.expiresAt = expiresAt;
+    account.overviewRead(account.session()->accessToken, reread);
+}
+
 // A start from the record key refreshes a session about to expire; a cancel
 // during that refresh ends the start once the refresh is back.
 TEST_F(DictationRoadTest, ACancelDuringTheStartsLoginRefreshEndsTheStart) {
     startSignedIn();
     settle(300ms);
-    controller::VoiceTypingHomeTestAccess::state(*home).session->expiresAt = clock.now() + 30s;
+    expireSessionAt(*home, clock.now() + 30s);
     service.scriptReply(QStringLiteral("/v1/auth/me"), {.headDelay = 600ms});
     const std::size_t readsBefore = service.requestsTo(QStringLiteral("/v1/auth/me")).size();
     views.home()->keyboardActions.startRecording();
@@ -372,7 +381,7 @@ TEST_F(DictationRoadTest, ACancelDuringTheStartsLoginRefreshEndsTheStart) {
     EXPECT_EQ(recorder->count(audio::FileBackedRecorder::Event::Kind::startStream), 0);
     EXPECT_FALSE(state().dictation.recording());
     EXPECT_FALSE(state().dictation.streamSession());
-    EXPECT_TRUE(state().session.has_value()) << "the refresh kept the session";
+    EXPECT_TRUE(state().account.session().has_value()) << "the refresh kept the session";
 }
 
 }  // namespace
@@ -397,8 +406,7 @@ TEST_P(ShortcutLoginGateTest, RefreshesWithinTheSixtySecondMarginThenRecords) {
     startSignedIn();
     settle(300ms);
     const std::optional<base::Microseconds> left = GetParam().left;
-    controller::VoiceTypingHomeTestAccess::state(*home).session->expiresAt =
-        left ? std::optional(clock.now() + *left) : std::nullopt;
+    expireSessionAt(*home, left ? std::optional(clock.now() + *left) : std::nullopt);
     const std::size_t readsBefore = service.requestsTo(QStringLiteral("/v1/auth/me")).size();
     const std::size_t overlaysBefore = overlays().size();
     waitForReply(pressShortcut(), "the start");

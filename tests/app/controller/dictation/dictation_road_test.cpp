@@ -77,7 +77,7 @@ TEST_F(DictationRoadTest, AShortcutDictationStreamsTheMicrophoneAndInsertsTheTra
     // Nothing secret reached the log.
     const std::string log = logs.allMessages();
     EXPECT_THAT(log, HasSubstr("dictation ASR ready: "));
-    EXPECT_THAT(log, Not(HasSubstr(state().session->accessToken)));
+    EXPECT_THAT(log, Not(HasSubstr(state().account.session()->accessToken)));
     EXPECT_THAT(log, Not(HasSubstr("Authorization")));
 }
 

@@ -181,7 +181,9 @@ TEST_P(SettingsPaneTest, APaneThatFailsToOpenStillReReadsItsPermission600msLater
     const PaneCase& c = GetParam();
     host->macosShortcuts.script(c.method, c.answer);
     bool& granted = c.accessibility ? host->accessibilityGranted : host->microphoneGranted;
-    const auto stored = [&] { return c.accessibility ? state().macosAccessibilityGranted : state().macosMicrophoneGranted; };
+    const auto stored = [&] {
+        return c.accessibility ? state().setup.macosAccessibilityGranted() : state().setup.macosMicrophoneGranted();
+    };
     granted = false;
     finish(home->permissions().refreshMacosAccessibilityPermission());
     finish(home->permissions().refreshMacosMicrophonePermission());

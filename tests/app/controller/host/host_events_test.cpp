@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](HostEventScenario& t) {
                        EXPECT_EQ(t.state().tab, ui::AppTab::mine);
                        EXPECT_TRUE(t.guideShown());
-                       EXPECT_FALSE(t.state().macosSetupRefreshTimer.isActive()) << "the menu starts no refresh";
+                       EXPECT_FALSE(t.home->setupGuide().macosSetupRefreshTimer().isActive())
+                           << "the menu starts no refresh";
                    }},
         StatusCase{"microphone_settings", "openMicrophoneSettings", {"openMicrophoneSettings"}, onTheTools},
         StatusCase{"accessibility_settings", "openAccessibilitySettings", {"openAccessibilitySettings"}, onTheTools},

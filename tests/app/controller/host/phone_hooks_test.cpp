@@ -24,12 +24,12 @@ protected:
 
 TEST_F(PhoneHooksTest, CompletingThePhoneGuideStoresBothFlagsThoughTheGuideIsNotShown) {
     startSignedIn();
-    ASSERT_TRUE(state().ohosFullExperienceConfirmed) << "the desktop counts the full experience as confirmed";
-    ASSERT_FALSE(state().needsOhosVoiceSetup);
+    ASSERT_TRUE(state().setup.ohosFullExperienceConfirmed()) << "the desktop counts the full experience as confirmed";
+    ASSERT_FALSE(state().setup.needsOhosVoiceSetup());
     finish(home->phoneHooks().completeOhosVoiceSetupGuide());
     EXPECT_EQ(storedFlag("ohos_voice_setup_guide_completed"), true);
     EXPECT_EQ(storedFlag("ohos_voice_setup_guide_seen"), true);
-    EXPECT_FALSE(state().ohosVoiceSetupGuideDismissible);
+    EXPECT_FALSE(state().setup.ohosVoiceSetupGuideDismissible());
 }
 
 TEST_F(PhoneHooksTest, TheInputMethodPickerSaysSoWhenItCannotOpen) {

@@ -31,7 +31,7 @@ TEST_P(ForegroundTest, RunsTheLocalRefreshesAlwaysAndTheServiceOnesOnlyWithConse
     host->accessibilityGranted = true;
     if (c.session) storeDemoSession();
     startController();
-    waitFor([&] { return state().loaded && state().session.has_value() == c.session; }, "the load");
+    waitFor([&] { return state().loaded && state().account.session().has_value() == c.session; }, "the load");
     settle(200ms);
     // Stored behind the controller's back: the refresh from the store shows it.
     run(store->saveCustomPhraseEntries({{"我在路上", "wz"}}));

@@ -81,8 +81,8 @@ TEST_P(InputMethodPollTest, NotInstalledIsInstalledSelectedAndPolledOnVirtualTim
             previous = record.at;
         }
     }
-    EXPECT_EQ(state().macosInputMethodSetupState.isReady(), c.ready);
-    EXPECT_EQ(state().macosInputMethodReadyFuture, nullptr) << "the finished preparation is let go";
+    EXPECT_EQ(state().setup.macosInputMethodSetupState().isReady(), c.ready);
+    EXPECT_EQ(home->inputMethod().macosInputMethodReadyFuture(), nullptr) << "the finished preparation is let go";
 }
 
 INSTANTIATE_TEST_SUITE_P(Polls, InputMethodPollTest,
@@ -187,12 +187,12 @@ TEST_F(InputMethodSetupTest, SchemeChangesOnlyForAnotherKnownIdAndSaysSo) {
     finish(home->inputMethod().setMacosPinyinInputScheme("double_pinyin_flypy"));
     EXPECT_EQ(host->count("setPinyinInputScheme"), 1);
     EXPECT_EQ(host->pinyinScheme, "double_pinyin_flypy");
-    EXPECT_EQ(state().macosPinyinInputScheme, "double_pinyin_flypy");
+    EXPECT_EQ(state().setup.macosPinyinInputScheme(), "double_pinyin_flypy");
     EXPECT_TRUE(lastToastIs("已切换为小鹤双拼"));
 
     host->inputMethod.script("setPinyinInputScheme", channels::MethodResponse::success(channels::Value(false)));
     finish(home->inputMethod().setMacosPinyinInputScheme("double_pinyin_natural"));
-    EXPECT_EQ(state().macosPinyinInputScheme, "double_pinyin_flypy");
+    EXPECT_EQ(state().setup.macosPinyinInputScheme(), "double_pinyin_flypy");
     EXPECT_TRUE(lastToastIs("拼音方案保存失败，请稍后重试"));
 }
 
@@ -202,14 +202,15 @@ TEST_F(InputMethodSetupTest, OptionsChangeThroughTheHostAndAreReadFromItsAnswer)
 
     finish(home->inputMethod().setMacosInputPreference("chinesePunctuation", false));
     ASSERT_EQ(host->count("setInputPreference"), 1);
-    EXPECT_FALSE(state().macosInputPreferences.chinesePunctuation);
+    EXPECT_FALSE(state().setup.macosInputPreferences().chinesePunctuation);
     EXPECT_FALSE(host->inputPreferences.at("chinesePunctuation"));
 
     channels::ValueMap bare;
     bare.set("saved", true);
     host->inputMethod.script("setInputPreference", channels::MethodResponse::success(channels::Value(bare)));
     finish(home->inputMethod().setMacosInputPreference("enterCommitsRawPinyin", false));
-    EXPECT_EQ(state().macosInputPreferences, MacosInputPreferences{}) << "the whole answer, without options, reads all true";
+    EXPECT_EQ(state().setup.macosInputPreferences(), MacosInputPreferences{})
+        << "the whole answer, without options, reads all true";
 
     channels::ValueMap refused;
     refused.set("saved", false);
@@ -217,7 +218,7 @@ TEST_F(InputMethodSetupTest, OptionsChangeThroughTheHostAndAreReadFromItsAnswer)
     host->inputMethod.script("setInputPreference", channels::MethodResponse::success(channels::Value(refused)));
     const std::size_t toasts = views.toasts().size();
     finish(home->inputMethod().setMacosInputPreference("shiftTogglesLanguage", false));
-    EXPECT_EQ(state().macosInputPreferences, MacosInputPreferences{});
+    EXPECT_EQ(state().setup.macosInputPreferences(), MacosInputPreferences{});
     ASSERT_EQ(views.toasts().size(), toasts + 1);
     EXPECT_TRUE(lastToastIs("输入偏好保存失败，请稍后重试"));
 }

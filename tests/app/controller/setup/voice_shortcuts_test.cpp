@@ -57,7 +57,7 @@ protected:
     // The user's combination during the open capture.
     void press(const std::string& label, std::int32_t keyCode, std::int32_t modifiers) {
         host->pushCapturePreview(label, keyCode, modifiers);
-        waitFor([&] { return state().macosShortcutCaptureLabel == label; }, "the preview");
+        waitFor([&] { return state().setup.macosShortcutCaptureLabel() == label; }, "the preview");
     }
     std::optional<QString> lastErrorToast() const {
         for (auto toast = views.toasts().rbegin(); toast != views.toasts().rend(); ++toast)
@@ -92,9 +92,9 @@ TEST_F(VoiceShortcutsTest, CaptureThenConfirmSavesAndRegistersTheNewShortcut) {
     EXPECT_EQ(list[1]["custom"], true);
     EXPECT_EQ(base::Json::parse(storedText("macos_voice_shortcut_config").value_or("{}"))["id"], "control_option_space");
     EXPECT_EQ(storedText("macos_voice_shortcut_preset"), "control_option_space");
-    EXPECT_FALSE(state().editingMacosVoiceShortcutId);
-    EXPECT_FALSE(state().capturedMacosVoiceShortcut);
-    EXPECT_TRUE(state().macosVoiceShortcutsRegistered);
+    EXPECT_FALSE(state().setup.editingMacosVoiceShortcutId());
+    EXPECT_FALSE(state().setup.capturedMacosVoiceShortcut());
+    EXPECT_TRUE(state().setup.macosVoiceShortcutsRegistered());
     EXPECT_EQ(guide().shortcuts.size(), 2u);
 }
 
@@ -102,7 +102,7 @@ TEST_F(VoiceShortcutsTest, ACancelShowsNoNoticeAndACommitAnsweredFalseKeepsTheDi
     startAtTheGuide();
     beginCapture();
     guide().cancelCapture();
-    waitFor([&] { return !state().editingMacosVoiceShortcutId; }, "the cleared capture");
+    waitFor([&] { return !state().setup.editingMacosVoiceShortcutId(); }, "the cleared capture");
     settle();
     EXPECT_FALSE(host->captureOpen());
     EXPECT_FALSE(lastErrorToast()) << "the host's cancel message says 取消";
@@ -114,9 +114,9 @@ TEST_F(VoiceShortcutsTest, ACancelShowsNoNoticeAndACommitAnsweredFalseKeepsTheDi
     guide().confirmCapture();
     waitFor([&] { return lastErrorToast().has_value(); }, "the notice");
     EXPECT_EQ(lastErrorToast(), QStringLiteral("快捷键尚未录入，请重新按下快捷键"));
-    EXPECT_EQ(state().editingMacosVoiceShortcutId, "__new_macos_shortcut__");
-    EXPECT_TRUE(state().capturedMacosVoiceShortcut);
-    EXPECT_EQ(state().macosVoiceShortcuts.size(), 1u);
+    EXPECT_EQ(state().setup.editingMacosVoiceShortcutId(), "__new_macos_shortcut__");
+    EXPECT_TRUE(state().setup.capturedMacosVoiceShortcut());
+    EXPECT_EQ(state().setup.macosVoiceShortcuts().size(), 1u);
     guide().cancelCapture();
     waitFor([&] { return !host->captureOpen(); }, "the end of the capture");
 }
@@ -140,30 +140,30 @@ TEST_F(VoiceShortcutsTest, PreviewsCheckForDuplicatesAndRefuseInvalidMaps) {
     beginCapture();
     const MethodResponse duplicate = capturePreview(keyboardMap("⌃⌥ Space", kPresetKeyCode, kPresetModifiers));
     EXPECT_EQ(duplicate.value()->asBool(), true);
-    EXPECT_EQ(state().macosShortcutCaptureLabel, "⌃⌥ Space");
-    EXPECT_FALSE(state().capturedMacosVoiceShortcut);
+    EXPECT_EQ(state().setup.macosShortcutCaptureLabel(), "⌃⌥ Space");
+    EXPECT_FALSE(state().setup.capturedMacosVoiceShortcut());
     EXPECT_EQ(lastErrorToast(), QStringLiteral("这个快捷键已经存在，请继续按新的组合"));
 
     press("⌘ K", 40, kCommand);
-    ASSERT_TRUE(state().capturedMacosVoiceShortcut);
-    const std::string candidateId = state().capturedMacosVoiceShortcut->id;
+    ASSERT_TRUE(state().setup.capturedMacosVoiceShortcut());
+    const std::string candidateId = state().setup.capturedMacosVoiceShortcut()->id;
     EXPECT_TRUE(candidateId.starts_with("custom_"));
     for (const Value& invalid : {keyboardMap("", 40, kCommand), keyboardMap("⌘ ?", -1, kCommand),
                                  controller::mapOf("label", Value(std::string("⌘ L")))}) {
         const MethodResponse failed = capturePreview(invalid);
         ASSERT_TRUE(failed.isError()) << channels::debugText(invalid);
         EXPECT_EQ(failed.error()->message, "Invalid macOS shortcut capture result");
-        EXPECT_EQ(state().macosShortcutCaptureLabel, "⌘ K");
-        EXPECT_EQ(state().capturedMacosVoiceShortcut->keyCode, 40);
+        EXPECT_EQ(state().setup.macosShortcutCaptureLabel(), "⌘ K");
+        EXPECT_EQ(state().setup.capturedMacosVoiceShortcut()->keyCode, 40);
     }
     guide().cancelCapture();
-    waitFor([&] { return !state().editingMacosVoiceShortcutId; }, "the end of the capture");
+    waitFor([&] { return !state().setup.editingMacosVoiceShortcutId(); }, "the end of the capture");
 
     // Editing the primary: its own combination is not a duplicate and keeps its id.
     beginCapture(std::string("control_option_space"));
     press("⌃⌥ Space", kPresetKeyCode, kPresetModifiers);
-    ASSERT_TRUE(state().capturedMacosVoiceShortcut);
-    EXPECT_EQ(state().capturedMacosVoiceShortcut->id, "control_option_space");
+    ASSERT_TRUE(state().setup.capturedMacosVoiceShortcut());
+    EXPECT_EQ(state().setup.capturedMacosVoiceShortcut()->id, "control_option_space");
     guide().cancelCapture();
     waitFor([&] { return !host->captureOpen(); }, "the end of the capture");
 }
@@ -191,16 +191,16 @@ TEST_P(CaptureAnswerTest, EndsOrWaitsForConfirmation) {
     waitFor([&] { return host->count("captureVoiceShortcut") == 1; }, "the capture call");
     settle();
     if (c.candidateKeyCode) {
-        ASSERT_TRUE(state().capturedMacosVoiceShortcut);
-        EXPECT_EQ(state().capturedMacosVoiceShortcut->keyCode, *c.candidateKeyCode);
-        EXPECT_EQ(state().macosShortcutCaptureLabel, state().capturedMacosVoiceShortcut->label);
-        EXPECT_TRUE(state().editingMacosVoiceShortcutId);
+        ASSERT_TRUE(state().setup.capturedMacosVoiceShortcut());
+        EXPECT_EQ(state().setup.capturedMacosVoiceShortcut()->keyCode, *c.candidateKeyCode);
+        EXPECT_EQ(state().setup.macosShortcutCaptureLabel(), state().setup.capturedMacosVoiceShortcut()->label);
+        EXPECT_TRUE(state().setup.editingMacosVoiceShortcutId());
     } else {
-        EXPECT_FALSE(state().editingMacosVoiceShortcutId);
-        EXPECT_FALSE(state().capturedMacosVoiceShortcut);
+        EXPECT_FALSE(state().setup.editingMacosVoiceShortcutId());
+        EXPECT_FALSE(state().setup.capturedMacosVoiceShortcut());
     }
     EXPECT_EQ(lastErrorToast(), c.notice);
-    EXPECT_EQ(state().macosVoiceShortcuts.size(), 1u) << "nothing is saved before a confirm";
+    EXPECT_EQ(state().setup.macosVoiceShortcuts().size(), 1u) << "nothing is saved before a confirm";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,13 +249,14 @@ TEST_F(VoiceShortcutsTest, DeletingThePrimaryIsRefusedAndDeletingAnotherSavesAnd
     beginCapture();
     press("⌘ K", 40, kCommand);
     guide().confirmCapture();
-    waitFor([&] { return state().macosVoiceShortcuts.size() == 2 && state().macosVoiceShortcutsRegistered; },
+    const controller::SetupState& setup = state().setup;
+    waitFor([&] { return setup.macosVoiceShortcuts().size() == 2 && setup.macosVoiceShortcutsRegistered(); },
             "the second shortcut");
-    const std::string custom = state().macosVoiceShortcuts[1].id;
+    const std::string custom = state().setup.macosVoiceShortcuts()[1].id;
 
     guide().deleteShortcut("control_option_space");
     waitFor([&] { return lastErrorToast() == QStringLiteral("默认快捷键不能删除，可以点编辑更换"); }, "the refusal");
-    EXPECT_EQ(state().macosVoiceShortcuts.size(), 2u);
+    EXPECT_EQ(state().setup.macosVoiceShortcuts().size(), 2u);
 
     const int registrations = host->count("registerVoiceShortcuts");
     const std::size_t toasts = views.toasts().size();
@@ -263,8 +264,8 @@ TEST_F(VoiceShortcutsTest, DeletingThePrimaryIsRefusedAndDeletingAnotherSavesAnd
     waitFor([&] { return toasted(QStringLiteral("快捷键已删除")); }, "the deletion");
     EXPECT_EQ(views.toasts().size(), toasts + 1) << "the registration says nothing";
     EXPECT_EQ(host->count("registerVoiceShortcuts"), registrations + 1);
-    ASSERT_EQ(state().macosVoiceShortcuts.size(), 1u);
-    EXPECT_EQ(state().macosVoiceShortcuts[0].id, "control_option_space");
+    ASSERT_EQ(state().setup.macosVoiceShortcuts().size(), 1u);
+    EXPECT_EQ(state().setup.macosVoiceShortcuts()[0].id, "control_option_space");
     EXPECT_EQ(base::Json::parse(storedText("macos_voice_shortcut_configs").value_or("[]")).size(), 1u);
 
     const std::size_t quiet = views.toasts().size();
@@ -294,8 +295,8 @@ TEST_P(RegistrationNoticeTest, FollowsTheAnswer) {
     waitFor([&] { return views.toasts().size() > toasts; }, "the notice");
     EXPECT_EQ(views.toasts().back().text, c.notice);
     EXPECT_EQ(views.toasts().back().isError, !c.registered);
-    EXPECT_EQ(state().macosVoiceShortcutsRegistered, c.registered);
-    EXPECT_EQ(state().macosVoiceShortcuts.size(), 2u) << "the confirmed list stays";
+    EXPECT_EQ(state().setup.macosVoiceShortcutsRegistered(), c.registered);
+    EXPECT_EQ(state().setup.macosVoiceShortcuts().size(), 2u) << "the confirmed list stays";
 }
 
 ValueMap registrationAnswer(bool registered) {
@@ -352,14 +353,14 @@ TEST_P(GuideCompletionTest, CompletesOnlyWhenReady) {
     launch();
     waitFor([&] { return guideShown(); }, "the guide");
     EXPECT_EQ(guide().accessibilityGranted, c.accessibility);
-    ASSERT_TRUE(state().macosSetupRefreshTimer.isActive());
+    ASSERT_TRUE(home->setupGuide().macosSetupRefreshTimer().isActive());
     const int registrations = host->count("registerVoiceShortcuts");
     guide().complete();
     if (c.errorNotice) {
         waitFor([&] { return lastErrorToast().has_value(); }, "the notice");
         EXPECT_EQ(lastErrorToast(), c.errorNotice);
         EXPECT_TRUE(guideShown());
-        EXPECT_TRUE(state().macosSetupRefreshTimer.isActive());
+        EXPECT_TRUE(home->setupGuide().macosSetupRefreshTimer().isActive());
         EXPECT_FALSE(run(store->loadMacosVoiceSetupGuideCompleted()));
         EXPECT_FALSE(storedText("macos_voice_setup_guide_shown_version"));
         EXPECT_EQ(host->count("registerVoiceShortcuts"), registrations + (c.accessibility ? 1 : 0));
@@ -371,7 +372,7 @@ TEST_P(GuideCompletionTest, CompletesOnlyWhenReady) {
     EXPECT_EQ(storedText("macos_voice_setup_guide_shown_version"), "1.0.12+43");
     EXPECT_EQ(host->count("registerVoiceShortcuts"), registrations) << "already registered at start-up";
     // The refresh stops with the guide hidden.
-    EXPECT_FALSE(state().macosSetupRefreshTimer.isActive());
+    EXPECT_FALSE(home->setupGuide().macosSetupRefreshTimer().isActive());
     const int reads = host->count("isInputMethodInstalled");
     advance(3s, 1s);
     EXPECT_EQ(host->count("isInputMethodInstalled"), reads);

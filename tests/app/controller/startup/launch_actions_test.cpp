@@ -228,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](HostEventScenario& t) { t.host->inputMethodInstalled = false; },
                 [](HostEventScenario& t, const Before& before) {
                     EXPECT_TRUE(t.guideShown());
-                    EXPECT_TRUE(t.state().macosSetupRefreshTimer.isActive()) << "the launch action starts the refresh";
+                    EXPECT_TRUE(t.home->setupGuide().macosSetupRefreshTimer().isActive())
+                        << "the launch action starts the refresh";
                     EXPECT_THAT(t.hostMethodsSince(before.hostCalls), ::testing::Contains("prepareInputMethod"))
                         << "the input method is prepared";
                 }},

@@ -80,7 +80,8 @@ TEST_F(LifecycleTest, RuntimeConfigurationIsReadOncePerBaseUrlUnlessForcedAndCon
         for (const auto& path : servicePaths()) count += path.starts_with("/v1/runtime-config/") ? 1 : 0;
         return count;
     };
-    waitFor([&] { return configReads() == 1 && !state().transportConfigBaseUrl.empty(); }, "the silent check's read");
+    waitFor([&] { return configReads() == 1 && !home->transport().transportConfigBaseUrl().empty(); },
+            "the silent check's read");
     base::detach(home->transport().syncDictationTransportWithBackend(controller::TransportRead::oncePerBaseUrl));
     settle();
     EXPECT_EQ(configReads(), 1u) << "read again for the same base URL";
@@ -94,7 +95,7 @@ TEST_F(LifecycleTest, RuntimeConfigurationIsReadOncePerBaseUrlUnlessForcedAndCon
 
 TEST_F(LifecycleTest, AFailedConfigurationReadChangesNothing) {
     startWithConsent();
-    waitFor([&] { return !state().transportConfigBaseUrl.empty(); }, "the first read");
+    waitFor([&] { return !home->transport().transportConfigBaseUrl().empty(); }, "the first read");
     const DictationTransport before = state().dictationTransport;
     service.clearScripts();
     for (const auto& path : servicePaths())
@@ -107,7 +108,7 @@ TEST_F(LifecycleTest, AFailedConfigurationReadChangesNothing) {
     waitFor([&] { return finished; }, "the failed read");
     EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("dictation runtime config failed at "));
     EXPECT_EQ(state().dictationTransport, before);
-    EXPECT_FALSE(state().transportConfigBaseUrl.empty());
+    EXPECT_FALSE(home->transport().transportConfigBaseUrl().empty());
 }
 
 TEST_F(LifecycleTest, DisposeMidWorkLeavesNoTimerNoRebuildAndNoHandler) {
@@ -136,7 +137,7 @@ TEST_F(LifecycleTest, DisposeMidWorkLeavesNoTimerNoRebuildAndNoHandler) {
     // of requests still in flight end with their requests.
     for (const base::TimerHandle* timer :
          {&state().cloudClipboardPollTimer, &state().publicLexiconSyncTimer, &state().streamStandbyTimer,
-          &state().macosSetupRefreshTimer, &state().desktopUpdateTimer})
+          &home->setupGuide().macosSetupRefreshTimer(), &state().desktopUpdateTimer})
         EXPECT_FALSE(timer->isActive());
     EXPECT_FALSE(views.hasLifecycleListener());
     host->inputMethod.pending().front().success(channels::Value("double_pinyin_flypy"));
@@ -146,7 +147,7 @@ TEST_F(LifecycleTest, DisposeMidWorkLeavesNoTimerNoRebuildAndNoHandler) {
     EXPECT_EQ(scheduler.pendingCount(), 0u) << "a timer outlived dispose and its requests";
     EXPECT_EQ(home->rebuildCount(), rebuilds);
     EXPECT_FALSE(views.rebuildPending());
-    EXPECT_EQ(state().macosPinyinInputScheme, "full_pinyin");
+    EXPECT_EQ(state().setup.macosPinyinInputScheme(), "full_pinyin");
 
     const channels::MethodResponse answer =
         run(host->callLibrary(host->macosShortcuts, "shortcutPressed", channels::Value()));

@@ -331,8 +331,8 @@ TEST_F(StartupConsentTest, AHostFailingEveryCallIsNotALoadFailure) {
     EXPECT_TRUE(state().privacyConsentAccepted);
     // The input method's preparation may still report its failed installation.
     EXPECT_NE(state().appError.value_or(""), "本地配置加载失败，已使用默认配置");
-    EXPECT_EQ(state().macosPinyinInputScheme, "full_pinyin");
-    EXPECT_FALSE(state().macosAccessibilityGranted);
+    EXPECT_EQ(state().setup.macosPinyinInputScheme(), "full_pinyin");
+    EXPECT_FALSE(state().setup.macosAccessibilityGranted());
     EXPECT_THAT(logs.allMessages(), ::testing::HasSubstr("check macos accessibility failed: "));
 }
 
@@ -352,8 +352,8 @@ TEST_P(GuideRuleTest, DecidesAtStartUpAndAtAcceptance) {
     storeConsent();
     startController();
     waitFor([&] { return state().loaded; }, "the load");
-    EXPECT_EQ(state().needsMacosVoiceSetup, c.shown);
-    EXPECT_EQ(state().macosSetupRefreshTimer.isActive(), c.shown);
+    EXPECT_EQ(state().setup.needsMacosVoiceSetup(), c.shown);
+    EXPECT_EQ(home->setupGuide().macosSetupRefreshTimer().isActive(), c.shown);
     EXPECT_EQ(views.home()->page, c.shown ? HomePage::macosSetupGuide : HomePage::shell);
 }
 
@@ -364,16 +364,17 @@ INSTANTIATE_TEST_SUITE_P(CompletedTimesAccessibility, GuideRuleTest,
 TEST_F(StartupConsentTest, WithoutConsentTheGuideIsNeverNeeded) {
     startController();
     waitFor([&] { return state().loaded; }, "the load");
-    EXPECT_FALSE(state().needsMacosVoiceSetup);
-    EXPECT_FALSE(state().macosSetupRefreshTimer.isActive());
+    EXPECT_FALSE(state().setup.needsMacosVoiceSetup());
+    EXPECT_FALSE(home->setupGuide().macosSetupRefreshTimer().isActive());
 }
 
 TEST_F(StartupConsentTest, LaterHidesTheGuideForTheRunStoresTheShownVersionAndStopsTheRefresh) {
     storeConsent();
     startController();
-    waitFor([&] { return state().needsMacosVoiceSetup; }, "the guide");
+    waitFor([&] { return state().setup.needsMacosVoiceSetup(); }, "the guide");
     // The input method's preparation reads the status too; it ends first.
-    waitFor([&] { return state().macosInputMethodReadyFuture == nullptr; }, "the input method's preparation");
+    waitFor([&] { return home->inputMethod().macosInputMethodReadyFuture() == nullptr; },
+            "the input method's preparation");
     const int readsBefore = host->count("isInputMethodInstalled");
     advance(3s, 1s);
     settle();
@@ -381,7 +382,7 @@ TEST_F(StartupConsentTest, LaterHidesTheGuideForTheRunStoresTheShownVersionAndSt
 
     views.home()->dismissSetupGuide();
     waitFor([&] { return views.home()->page == HomePage::shell; }, "the shell");
-    EXPECT_FALSE(state().macosSetupRefreshTimer.isActive());
+    EXPECT_FALSE(home->setupGuide().macosSetupRefreshTimer().isActive());
     const int readsAfter = host->count("isInputMethodInstalled");
     advance(5s, 1s);
     EXPECT_EQ(host->count("isInputMethodInstalled"), readsAfter);
@@ -407,7 +408,7 @@ TEST_F(StartupConsentTest, AStoredSingleShortcutWithoutAListIsWrittenAsAList) {
     settle();
     const auto list = run(store->loadMacosVoiceShortcutConfigsJson());
     ASSERT_TRUE(list.has_value());
-    EXPECT_EQ(*list, MacosVoiceShortcutConfig::listToStorageJson(state().macosVoiceShortcuts));
+    EXPECT_EQ(*list, MacosVoiceShortcutConfig::listToStorageJson(state().setup.macosVoiceShortcuts()));
 }
 
 }  // namespace
@@ -457,7 +458,7 @@ TEST_F(StartupConsentTest, ALaunchActionWaitsForConsentAtTheHost) {
     views.close(controller::PrivacyConsentAnswer{.agreed = true});
     waitFor([&] { return views.home() && views.home()->page == HomePage::macosSetupGuide; }, "the guide");
     EXPECT_TRUE(host->launchActions.empty());
-    EXPECT_TRUE(state().macosSetupRefreshTimer.isActive());
+    EXPECT_TRUE(home->setupGuide().macosSetupRefreshTimer().isActive());
 }
 
 }  // namespace

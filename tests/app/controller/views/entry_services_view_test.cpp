@@ -120,7 +120,7 @@ TEST_F(EntryServicesTest, TheControllerSyncsThePublicLexiconThroughTheEntrysServ
         joined = true;
     }(*application->publicLexicon(), joined);
     ASSERT_TRUE(turnUntil([&] { return joined; }));
-    EXPECT_TRUE(turnUntil([&] { return application->controller()->state().transportConfigBaseUrl == baseUrl; }));
+    EXPECT_TRUE(turnUntil([&] { return application->controller()->transport().transportConfigBaseUrl() == baseUrl; }));
     EXPECT_EQ(service.requestsTo(kLexiconVersionPath).size(), 1u);
     EXPECT_FALSE(application->publicLexicon()->status().empty());
 }

@@ -200,7 +200,7 @@ const ActionCase kAppUiActionCases[] = {
                [](ControllerScenario&) {},
                [](ControllerScenario& s) {
                    return s.views.home()->page == controller::HomePage::macosSetupGuide &&
-                          s.state().macosSetupRefreshTimer.isActive();
+                          s.home->setupGuide().macosSetupRefreshTimer().isActive();
                }},
     ActionCase{"deleteDictionaryTerm", [](const ui::AppUiActions& a) { a.deleteDictionaryTerm({"张三", ""}); },
                [](ControllerScenario&) {},

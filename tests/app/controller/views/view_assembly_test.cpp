@@ -34,7 +34,8 @@ protected:
         host->accessibilityGranted = true;
         storeDemoSession();
         startController();
-        waitFor([&] { return views.home() && views.home()->page == HomePage::shell && state().session; }, "the shell");
+        waitFor([&] { return views.home() && views.home()->page == HomePage::shell && state().account.session(); },
+                "the shell");
         settle();
     }
 

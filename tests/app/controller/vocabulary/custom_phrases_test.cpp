@@ -142,7 +142,7 @@ TEST_F(CustomPhrasesTest, FirstSyncMergesWithoutTheLegacyDefaultsAndAPushFollows
     start({{"A", ""}}, Entries{{"好的", ""}, {"收到", ""}, {"B", ""}}, true);
     EXPECT_EQ(state().customPhraseEntries, (Entries{{"A", ""}, {"B", ""}}));
     EXPECT_EQ(accountPhrases(), state().customPhraseEntries);
-    const std::int64_t userId = state().session->user.id;
+    const std::int64_t userId = state().account.session()->user.id;
     EXPECT_EQ(run(store->loadCustomPhraseSyncSignature(userId)), encodeCustomPhraseEntries(state().customPhraseEntries));
     EXPECT_TRUE(run(store->loadLegacyDefaultAccountPhraseCleanupCompleted(userId)));
 
