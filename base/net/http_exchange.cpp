@@ -10,6 +10,7 @@
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 
 namespace orvane::base {
 namespace {
@@ -72,11 +73,22 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, Scheduler& scheduler, Http
         });
     }
 
+    // The manager deletes its replies when it goes (its owner quit while the
+    // exchange ran), without a finished signal: the frame lets go of the
+    // reply, and the deadline ends the exchange as it ends any that never
+    // got its reply.
+    QPointer<QNetworkReply> alive(raw);
+    QObject::connect(raw, &QObject::destroyed, &listeners, [&reply] { (void)reply.release(); });
     bool timedOut = false;
     // Lives in this frame too: once we return, the timer is gone.
-    TimerHandle deadline = scheduler.scheduleOnce(limits.limit, [&timedOut, raw] {
+    TimerHandle deadline = scheduler.scheduleOnce(limits.limit, [&timedOut, &alive, &head, &finished] {
         timedOut = true;
-        raw->abort();
+        if (alive) {
+            alive->abort();
+            return;
+        }
+        head.setValue();
+        finished.setValue();
     });
     if (limits.scope == DeadlineScope::UntilReplyHead) {
         co_await head.wait();

@@ -3,6 +3,7 @@
 
 #include "base/net/http_exchange.h"
 #include "base/net/network_error.h"
+#include "base/qt/with_timeout.h"
 #include "tests/support/reference_service_fixture.h"
 
 namespace orvane::base {
@@ -11,6 +12,7 @@ namespace {
 using orvane::testing::failureOf;
 using HttpExchangeBodyLimit = orvane::testing::ReferenceServiceFixture;
 using HttpExchangeRedirects = orvane::testing::ReferenceServiceFixture;
+using HttpExchangeTeardown = orvane::testing::ReferenceServiceFixture;
 
 constexpr qint64 kTwoMiB = 2 * 1024 * 1024;
 
@@ -87,6 +89,25 @@ TEST_F(HttpExchangeRedirects, ARedirectIsAnsweredAsItsStatusAndNeverFollowed) {
         }
     }
     EXPECT_TRUE(service.requestsTo("/elsewhere").empty());
+}
+
+// A manager deletes its replies when it goes (its owner quit while the
+// exchange waited): the deadline still ends the exchange, without touching
+// the deleted reply.
+TEST_F(HttpExchangeTeardown, AManagerThatGoesMidExchangeLeavesItToItsDeadline) {
+    tools::ScriptedReply unanswered;
+    unanswered.headDelay = std::chrono::minutes(1);
+    service.scriptReply("/slow", unanswered);
+    auto owners = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(QUrl(QString::fromStdString(baseUrl) + "/slow"));
+    auto exchange = exchangeHttp(*owners, scheduler, request, HttpMethod::Get, {}, {std::chrono::seconds(1)});
+    pumpUntil([&] { return !service.requestsTo("/slow").empty(); });
+    ASSERT_EQ(service.requestsTo("/slow").size(), 1u);
+
+    owners.reset();
+    const auto started = clock.steadyNow();
+    EXPECT_TRUE(failureOf<TimeoutError>(*this, std::move(exchange), 100.0));
+    EXPECT_GE(clock.steadyNow() - started, std::chrono::seconds(1));
 }
 
 }  // namespace
