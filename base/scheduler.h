@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "base/lifetime_guard.h"
 
 #include <functional>
 #include <memory>
@@ -65,10 +66,22 @@ public:
     // handle goes; the first call comes one interval from now.
     virtual TimerHandle scheduleRepeating(Microseconds interval, Callback callback) = 0;
 
+    // Dead once this scheduler is destroyed. Work that waits on something
+    // else (a socket) and schedules after the wait checks it first: whoever
+    // lent it the scheduler may have gone meanwhile, and handles already
+    // held stay safe to drop, but nothing new may be scheduled.
+    LifetimeWatch lifetime() const { return lifetime_.watch(); }
+
 protected:
     // Clamps a one-shot delay and refuses delays and intervals no timer can hold.
     static Microseconds checkedDelay(Microseconds delay);
     static Microseconds checkedInterval(Microseconds interval);
+
+private:
+    // The base's, so destroyed after the implementation's members: while
+    // those go the watch still reads alive (releasing a timer's callback
+    // must not schedule).
+    LifetimeGuard lifetime_;
 };
 
 }  // namespace orvane::base

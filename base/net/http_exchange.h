@@ -67,7 +67,8 @@ enum class HttpMethod { Get, Post, Put, Delete };
 // returned like any other status) and TLS errors are never ignored. Throws
 // TimeoutError when the deadline passes (the request is aborted),
 // ReplyTooLarge past the body limit and NetworkError for a failure of the
-// transport.
+// transport. `network` may go first (it deletes its replies): the exchange
+// then ends with a NetworkError.
 //
 // Thread use: the thread of `network` and `scheduler` (the main thread).
 QCoro::Task<HttpReply> exchangeHttp(QNetworkAccessManager& network, Scheduler& scheduler,

@@ -15,6 +15,9 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
+#include <utility>
+
 namespace orvane::tools {
 namespace {
 
@@ -164,9 +167,34 @@ std::optional<ReplyPlan> ReferenceService::screenUpgrade(const HttpRequest& requ
     return std::nullopt;
 }
 
-void ReferenceService::acceptUpgrade(QTcpSocket* socket, const HttpRequest&) {
+void ReferenceService::acceptUpgrade(QTcpSocket* socket, const HttpRequest& request) {
     socket->setParent(this);
+    if (holdingUpgrades_) {
+        heldUpgrades_.push_back({socket, request.peerPort});
+        return;
+    }
     webSockets_->handleConnection(socket);
+}
+
+std::size_t ReferenceService::heldStreamUpgrades() const {
+    return std::size_t(std::count_if(heldUpgrades_.begin(), heldUpgrades_.end(), [](const HeldUpgrade& held) {
+        return held.socket && held.socket->state() == QAbstractSocket::ConnectedState;
+    }));
+}
+
+void ReferenceService::releaseStreamUpgrades() {
+    holdingUpgrades_ = false;
+    for (const HeldUpgrade& held : std::exchange(heldUpgrades_, {})) {
+        if (held.socket && held.socket->state() == QAbstractSocket::ConnectedState) {
+            webSockets_->handleConnection(held.socket);
+            continue;
+        }
+        if (held.socket) held.socket->deleteLater();
+        if (const auto pending = pendingUpgrades_.find(held.peerPort); pending != pendingUpgrades_.end()) {
+            pending->second.record->clientClosed = true;
+            pendingUpgrades_.erase(pending);
+        }
+    }
 }
 
 void ReferenceService::acceptWebSockets() {

@@ -10,6 +10,7 @@
 #include "tools/reference-service/service_script.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -85,6 +86,14 @@ public:
     void scriptStream(StreamScript script);
     // The next WebSocket upgrade is answered with this status instead of 101.
     void refuseNextStreamUpgrade(int status = 401);
+    // From now on a stream's upgrade is screened and recorded, then left
+    // unanswered (its client still connecting) until released.
+    void holdStreamUpgrades() { holdingUpgrades_ = true; }
+    // Answers the held upgrades and holds no more; one whose client has gone
+    // meanwhile is recorded as closed by the client.
+    void releaseStreamUpgrades();
+    // Held upgrades whose client still waits.
+    std::size_t heldStreamUpgrades() const;
 
     ServiceSettings& settings() { return api_.settings(); }
     // The release the version check and the appcast offer from now on; until
@@ -98,6 +107,10 @@ private:
         Caller caller;
         StreamScript script;
         std::shared_ptr<StreamRecord> record;
+    };
+    struct HeldUpgrade {
+        QPointer<QTcpSocket> socket;
+        quint16 peerPort = 0;  // the socket forgets it once disconnected
     };
 
     ReplyPlan answer(const HttpRequest& request) override;
@@ -120,6 +133,8 @@ private:
     std::map<QString, std::deque<std::optional<ScriptedReply>>> scripts_;
     std::deque<StreamScript> streamScripts_;
     std::map<quint16, PendingUpgrade> pendingUpgrades_;  // peer port -> stream being handed over
+    bool holdingUpgrades_ = false;
+    std::vector<HeldUpgrade> heldUpgrades_;
 };
 
 }  // namespace orvane::tools

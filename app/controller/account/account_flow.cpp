@@ -123,6 +123,8 @@ QCoro::Task<> AccountFlow::refreshAuthStatsAfterUsage(AuthSession session, std::
             session = std::move(fresh);
         } catch (const std::exception& error) {
             kControllerLog.info(std::string("usage stats refresh failed: ") + error.what());
+            // A read may fail after the controller went; the sleep is the controller's.
+            if (!watch) co_return;
         }
     }
 }

@@ -52,7 +52,8 @@ struct ClientStartupReport {
 // A client holds no other state than its three values and may be copied and
 // dropped freely: every call keeps its own copy while it runs. Nothing is
 // retried and no call is cancelled. Thread use: the main thread (that of
-// `network` and `scheduler`), both of which must outlive every call.
+// `network` and `scheduler`), both of which must outlive every call but a
+// stream's opening, which ends by itself when the scheduler goes first.
 class DictationApiClient {
 public:
     DictationApiClient(std::string baseUrl, std::optional<std::string> accessToken, std::string anonymousDeviceId,

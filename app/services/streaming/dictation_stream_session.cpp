@@ -88,6 +88,7 @@ class DictationStreamSession::State : public std::enable_shared_from_this<State>
 public:
     State(base::Scheduler& scheduler, OpenParameters parameters)
         : scheduler_(scheduler),
+          schedulerAlive_(scheduler.lifetime()),
           parameters_(std::move(parameters)),
           gate_([this](const QByteArray& chunk) { sendAudioFrame(chunk); }, [this] { sendFinish(); }) {}
 
@@ -121,7 +122,10 @@ private:
     template <typename Slot>
     auto guarded(Slot slot);
 
+    // Lent by the caller for the opening, which may end after the caller and
+    // the scheduler went (a quit while a standby session connects).
     base::Scheduler& scheduler_;
+    base::LifetimeWatch schedulerAlive_;
     OpenParameters parameters_;
     StreamingAudioUploadGate gate_;
     base::SharedPromise<> connected_;
@@ -135,6 +139,7 @@ private:
     base::DeleteLaterPointer<QWebSocket> socket_;
     AudioSubscription audioSubscription_;
     base::TimerHandle connectTimer_;
+    base::TimerHandle readyTimer_;
     base::TimerHandle pingTimer_;
     // Cleared before the socket goes (declared after it).
     ConnectionGroup connectListeners_;
@@ -221,25 +226,34 @@ QCoro::Task<> DictationStreamSession::State::connect() {
     }
     connectTimer_.cancel();
     connectListeners_.clear();
+    // The only use of the scheduler after a wait: everything the rest of the
+    // session needs is scheduled here or held already.
+    if (!schedulerAlive_) {
+        stopAudio();
+        socket_->abort();
+        throw StreamSessionAbandoned();
+    }
     pingTimer_ = scheduler_.scheduleRepeating(kPingInterval, [this] {
         if (socket_->state() == QAbstractSocket::ConnectedState) socket_->ping();
     });
+    readyTimer_ = scheduler_.scheduleOnce(
+        kReadyLimit, [this] { ready_.setException(std::make_exception_ptr(base::TimeoutError(kReadyLimit))); });
     listen();
     sendJson(parameters_.request.startMessage(parameters_.anonymousDeviceId));
 }
 
 QCoro::Task<> DictationStreamSession::State::awaitReady() {
-    const base::TimerHandle limit = scheduler_.scheduleOnce(
-        kReadyLimit, [this] { ready_.setException(std::make_exception_ptr(base::TimeoutError(kReadyLimit))); });
     try {
         co_await ready_.wait();
     } catch (...) {
+        readyTimer_.cancel();
         stopAudio();
         socketListeners_.clear();
         pingTimer_.cancel();
         socket_->close();
         throw;
     }
+    readyTimer_.cancel();
 }
 
 void DictationStreamSession::State::listen() {

@@ -36,6 +36,13 @@ public:
     StreamSessionStateError() : std::logic_error("识别会话已使用或已关闭") {}
 };
 
+// The scheduler the session was opened with went before the connection
+// stood (its owner quit meanwhile): the socket is closed, nothing was sent.
+class StreamSessionAbandoned : public std::runtime_error {
+public:
+    StreamSessionAbandoned() : std::runtime_error("the streaming session's scheduler went while it connected") {}
+};
+
 // The handle of an open session. Whoever holds the last reference ends it;
 // dropping it without cancel() disposes of the session (socket closed, no
 // cancel message). After cancel() or dispose() no event is read any more, so
@@ -62,8 +69,11 @@ public:
     // "识别服务连接失败，请确认本机或内网后端已启动" when nothing listens at the
     // address, ApiException "识别服务连接超时，请稍后重试" after 10 s without a
     // connection, WebSocketUpgradeRefused when the service answers the upgrade
-    // with an HTTP error, base::TimeoutError after 10 s without "ready", and
-    // with the failure of the session when one comes first.
+    // with an HTTP error, base::TimeoutError after 10 s without "ready",
+    // StreamSessionAbandoned when `scheduler` is destroyed while the socket
+    // connects, and with the failure of the session when one comes first.
+    // Once connected, the session schedules nothing more: it may outlive
+    // `scheduler`.
     static QCoro::Task<std::shared_ptr<DictationStreamSession>> open(base::Scheduler& scheduler,
                                                                      OpenParameters parameters);
 

@@ -306,6 +306,48 @@ TEST_F(HostWindowRoad, ASignedInDictationRecordsTheSpeechFileAndEndsInTheCapsule
                              "the next standby"));
 }
 
+// A run may end right after a result, while the next dictation's standby
+// stream still connects: that connection outlives the window, the library
+// and the scheduler it was opened with, and closes unused once it connects.
+TEST_F(HostWindowRoad, ARunThatEndsWhileTheNextStandbyConnectsLeavesThatStandbyToCloseUnused) {
+    const QByteArray speech = audio::PcmSource::sine(523, 0.25, 600ms).samples;
+    road.setAudioInputFile(writeSpeechFile(speech, "last.wav"));
+    road.storeConsent();
+    road.storeGuideCompleted();
+    road.storeDemoSession();
+    road.start();
+    ASSERT_TRUE(road.waitUntilOnScreen("shell"));
+    ASSERT_NE(road.controller(), nullptr);
+    const auto& state = road.controller()->state();
+    ASSERT_TRUE(road.waitFor([&] { return state.loaded && state.postPrivacyServicesStarted; }, "the start-up"));
+
+    road.pressKey(Qt::Key_Space, kVoiceShortcut);
+    ASSERT_TRUE(road.waitFor([&] { return state.dictation.recording(); }, "the recording"));
+    ASSERT_TRUE(road.waitFor([&] { return streamedAudio(road.service()).size() >= speech.size(); },
+                             "the file at the service"));
+    // Every stream from here on waits for the service's answer to its upgrade.
+    const std::size_t streamsBefore = road.service().streams().size();
+    road.service().holdStreamUpgrades();
+    road.pressKey(Qt::Key_Space, kVoiceShortcut);
+    ASSERT_TRUE(road.waitFor([&] { return !state.dictation.processing() && !state.history.empty(); }, "the result"));
+    ASSERT_TRUE(road.waitFor([&] { return road.service().heldStreamUpgrades() >= 1; }, "the next standby connecting"));
+
+    road.stop();
+    road.service().releaseStreamUpgrades();
+    const auto standbys = [&] {
+        const auto streams = road.service().streams();
+        return std::vector(streams.begin() + std::ptrdiff_t(streamsBefore), streams.end());
+    };
+    ASSERT_TRUE(road.waitFor(
+        [&] {
+            const auto held = standbys();
+            return std::all_of(held.begin(), held.end(), [](const auto& stream) { return stream.clientClosed; });
+        },
+        "the standby's close"));
+    for (const tools::StreamRecord& standby : standbys())
+        EXPECT_TRUE(standby.received.empty()) << "the standby started no recognition";
+}
+
 // The real bridge and the real library speak the same contract: start-up and
 // one dictation from the shortcut, with everything that crossed the channels
 // read back by the channel headers, and the payloads that carry the road

@@ -164,6 +164,35 @@ TEST_F(DictationStreamTest, RefusedUpgradeIsAnHttp401NotARefusedConnection) {
     EXPECT_FALSE(unreachable.errorString().contains("401"));
 }
 
+// A held upgrade is recorded and leaves its client connecting until the
+// release serves it as any other; a client that gave up meanwhile is recorded
+// as having closed.
+TEST_F(DictationStreamTest, AHeldUpgradeLeavesItsClientConnectingUntilReleased) {
+    service->holdStreamUpgrades();
+    StreamClient leaving;
+    leaving.startOpening(streamUrl(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return service->heldStreamUpgrades() == 1; }));
+    leaving.socket().abort();
+    ASSERT_TRUE(waitUntil([&] { return service->heldStreamUpgrades() == 0; }));
+    StreamClient waiting;
+    waiting.startOpening(streamUrl(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return service->heldStreamUpgrades() == 1; }));
+    EXPECT_EQ(waiting.socket().state(), QAbstractSocket::ConnectingState);
+    EXPECT_EQ(service->streams().size(), 2u);
+
+    service->releaseStreamUpgrades();
+    ASSERT_TRUE(waitUntil([&] { return waiting.socket().state() == QAbstractSocket::ConnectedState; }));
+    waiting.sendJson(startMessage());
+    EXPECT_TRUE(waiting.waitForEvent("ready"));
+    const auto records = service->streams();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[0].clientClosed);
+    EXPECT_TRUE(records[0].received.empty());
+    EXPECT_EQ(records[1].received.size(), 1u);
+    StreamClient later;
+    EXPECT_TRUE(later.open(streamUrl(), std::nullopt)) << "released: no longer held";
+}
+
 TEST_F(DictationStreamTest, UpgradeElsewhereIsNotFound) {
     QUrl url = streamUrl();
     url.setPath("/v1/other");

@@ -74,11 +74,15 @@ StreamClient::StreamClient() {
 }
 
 bool StreamClient::open(const QUrl& url, const std::optional<QString>& bearer) {
+    startOpening(url, bearer);
+    waitUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState || error_ || closed_; });
+    return socket_.state() == QAbstractSocket::ConnectedState;
+}
+
+void StreamClient::startOpening(const QUrl& url, const std::optional<QString>& bearer) {
     QNetworkRequest request(url);
     if (bearer) request.setRawHeader("Authorization", "Bearer " + bearer->toUtf8());
     socket_.open(request);
-    waitUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState || error_ || closed_; });
-    return socket_.state() == QAbstractSocket::ConnectedState;
 }
 
 void StreamClient::sendJson(const Json& message) { socket_.sendTextMessage(QString::fromStdString(message.dump())); }

@@ -67,6 +67,8 @@ public:
     // Connects with an optional bearer token; true once the socket is open,
     // false when it failed (see errorString).
     bool open(const QUrl& url, const std::optional<QString>& bearer);
+    // Starts connecting without waiting.
+    void startOpening(const QUrl& url, const std::optional<QString>& bearer);
     void sendJson(const Json& message);
     void sendBinary(const QByteArray& frame);
     // Waits for an event of this type; the events so far when it came.

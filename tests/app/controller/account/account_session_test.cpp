@@ -176,6 +176,30 @@ TEST_F(AccountSessionTest, ANewerReReadStopsTheOlderLoopAndASignOutStopsBoth) {
     EXPECT_FALSE(state().account.session().has_value());
 }
 
+// A re-read may fail after the controller went (the run ended while it was
+// held): the loop ends there instead of waiting for the next one.
+TEST_F(AccountSessionTest, AReReadFailingAfterTheControllerWentEndsItsLoop) {
+    startSignedIn();
+    waitFor([&] { return meReads() == 1 && state().session.has_value(); }, "the start-up read");
+    settle();
+    service.scriptReply(QStringLiteral("/v1/auth/me"), {.status = 500, .headDelay = 100ms});
+    home->account().refreshAuthStatsSoon();
+    advance(350ms, 350ms);
+    waitFor([&] { return meReads() == 2; }, "the held re-read");
+    home.reset();
+    const auto failed = [&] {
+        const auto lines = logs.lines();
+        return std::any_of(lines.begin(), lines.end(), [](const auto& line) {
+            return line.message.starts_with("usage stats refresh failed");
+        });
+    };
+    pumpUntil(failed, 0.0);
+    ASSERT_TRUE(failed());
+    advance(10s, 1s);
+    settle();
+    EXPECT_EQ(meReads(), 2u);
+}
+
 // The stale-read mend for the delayed re-reads: a logout and another login
 // while the first re-read is held by the service.
 TEST_F(AccountSessionTest, ALogoutAndAnotherLoginDuringAHeldReReadKeepTheNewLogin) {

@@ -356,6 +356,22 @@ TEST_F(StreamSession, AClosedPortAndARefusedUpgradeAreDifferentFailures) {
     EXPECT_NE(std::string(upgrade->what()).find("401"), std::string::npos) << upgrade->what();
 }
 
+// The scheduler is lent for the opening: its owner may quit while the socket
+// connects (a standby session at the end of a run), and the connection then
+// ends unused instead of scheduling on a scheduler that is gone.
+TEST_F(StreamSession, ASchedulerThatGoesWhileTheSocketConnectsEndsTheSessionUnused) {
+    base::VirtualClock ownersClock;
+    auto ownersScheduler = std::make_unique<base::VirtualScheduler>(ownersClock);
+    DictationApiClient owners(baseUrl, demoToken(), "device-1", network, *ownersScheduler);
+    auto opening = owners.startDictationStream(nullptr, {}, {});  // runs up to the socket's connection
+    ownersScheduler.reset();
+    EXPECT_TRUE(failureOf<StreamSessionAbandoned>(*this, std::move(opening)));
+    pumpUntil([&] { return !service.streams().empty() && service.streams().back().clientClosed; });
+    ASSERT_EQ(service.streams().size(), 1u);
+    EXPECT_TRUE(service.streams().back().clientClosed);
+    EXPECT_EQ(framesReceived(), std::vector<std::string>{}) << "no start message";
+}
+
 TEST_F(StreamSession, NoConnectionWithinTenSeconds) {
     QTcpServer silent;  // accepts and never answers the upgrade
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
