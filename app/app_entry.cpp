@@ -20,6 +20,7 @@
 #include "base/qt/qt_scheduler.h"
 #include "base/system_clock.h"
 #include "platform/software_updater/linux_software_updater.h"
+#include "platform/text_input/linux_text_input.h"
 #include "platform/web_view/linux_web_view_platform.h"
 
 #include <QLocale>
@@ -101,8 +102,18 @@ void Application::startController(const HostServices& host, const std::optional<
     network_ = std::make_unique<QNetworkAccessManager>();
     startServices(host, serviceBaseUrl);
     auto* slot = root_->item()->findChild<QQuickItem*>(QStringLiteral("homeSlot"));
-    views_ = std::make_unique<controller::NavigatorViews>(host.window, *items_, *slot, *root_->navigator(),
-                                                          [this](ui::Navigator& navigator) { return ui::showPrivacyComplianceDialog(navigator, *legalPages_); });
+    text_input::TextInput* textInput = host.plugins.textInput;
+    if (textInput == nullptr) {
+        ownTextInput_ = std::make_unique<text_input::LinuxTextInput>();
+        textInput = ownTextInput_.get();
+    }
+    views_ = std::make_unique<controller::NavigatorViews>(
+        host.window, *items_, *slot, *root_->navigator(),
+        [this](ui::Navigator& navigator) { return ui::showPrivacyComplianceDialog(navigator, *legalPages_); },
+        controller::SignInPageServices{.legalPages = *legalPages_,
+                                       .textInput = *textInput,
+                                       .huaweiLogin = huaweiLogin_.get(),
+                                       .profile = ui::PlatformProfile{}});
     audio::AudioRecorder* recorder = host.plugins.audioRecorder;
     if (recorder == nullptr) {
         ownRecorder_ = std::make_unique<audio::QtAudioRecorder>(*scheduler_);

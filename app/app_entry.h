@@ -13,6 +13,7 @@
 #include "platform/web_view/web_view_platform.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/software_updater/software_updater.h"
+#include "platform/text_input/text_input.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
@@ -34,6 +35,8 @@ struct PluginRegistry {
     // The microphone, recording from the devices the host lists (a file the
     // host plays as its only microphone, say).
     audio::AudioRecorder* audioRecorder = nullptr;
+    // The on-screen keyboard requests of form fields.
+    text_input::TextInput* textInput = nullptr;
 };
 
 // What the host hands over: its view's engine and window, the library's end
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<ui::AppRoot> root_;
     std::unique_ptr<web_view::WebViewPlatform> ownWebViews_;
     std::unique_ptr<ui::LegalPageOpener> legalPages_;
+    std::unique_ptr<text_input::TextInput> ownTextInput_;
     // The controller and what it owns; declared after the root so they go first.
     std::unique_ptr<prefs::PreferenceStore> preferences_;
     std::unique_ptr<LocalStoreMemory> storeMemory_;

@@ -20,13 +20,19 @@
 namespace orvane::app::controller {
 
 NavigatorViews::NavigatorViews(QQuickWindow& window, ui::ModuleItemFactory& items, QQuickItem& homeSlot,
-                               ui::Navigator& navigator, PrivacyConsentDialog consentDialog)
+                               ui::Navigator& navigator, PrivacyConsentDialog consentDialog,
+                               SignInPageServices signIn)
     : window_(window),
       items_(items),
       homeSlot_(&homeSlot),
       navigator_(&navigator),
       consentDialog_(std::move(consentDialog)),
-      sheets_(navigator, QTimeZone::systemTimeZone()) {
+      sheets_(navigator, QTimeZone::systemTimeZone()),
+      auth_(ui::AuthPageServices{.navigator = navigator,
+                                 .legalPages = signIn.legalPages,
+                                 .textInput = signIn.textInput,
+                                 .huaweiLogin = signIn.huaweiLogin,
+                                 .profile = signIn.profile}) {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (lifecycle_ && state == Qt::ApplicationActive) lifecycle_(LifecycleState::resumed);
     });
@@ -131,6 +137,13 @@ std::string_view nameOf(ViewKind kind) {
     return "view";
 }
 
+// The sign-in route shows one of two pages.
+std::string_view nameOf(const AuthPageRequest& request) {
+    return request.page == AuthPageRequest::Page::login ? "login page" : "account page";
+}
+
+std::string_view nameOf(const DangerConfirmRequest&) { return nameOf(ViewKind::dangerConfirm); }
+
 }  // namespace
 
 // One line once the view has been drawn, not when it was asked for: what a
@@ -139,8 +152,8 @@ void NavigatorViews::announceOnScreen(std::string_view name) {
     afterNextFrame([name] { kControllerLog.info() << "on screen: " << name; });
 }
 
-// Views whose pages have not landed yet (the logout confirmation, the login
-// pages, the profile page and the record search page) answer as dismissed.
+// Views whose pages have not landed yet (the profile page and the record
+// search page) answer as dismissed.
 QCoro::Task<std::optional<ViewAnswer>> NavigatorViews::open(ViewRequest& request) {
     return std::visit(
         [this]<typename Request>(Request& shown) -> QCoro::Task<std::optional<ViewAnswer>> {
@@ -150,6 +163,10 @@ QCoro::Task<std::optional<ViewAnswer>> NavigatorViews::open(ViewRequest& request
             } else if constexpr (std::is_same_v<Request, PrivacyConsentRequest>) {
                 announceOnScreen(nameOf(Request::kind));
                 return presentPrivacyConsent(consentDialog_, *navigator_);
+            } else if constexpr (std::is_same_v<Request, AuthPageRequest> ||
+                                 std::is_same_v<Request, DangerConfirmRequest>) {
+                announceOnScreen(nameOf(shown));
+                return asViewAnswer(auth_.present(std::move(shown)));
             } else if constexpr (std::is_same_v<Request, VersionUpdateDialogRequest>) {
                 announceOnScreen(nameOf(Request::kind));
                 return presentVersionUpdateDialog(*navigator_, std::move(shown));
@@ -199,6 +216,9 @@ void NavigatorViews::dismissSetupGuide() {
 // callback properties.
 QVariant NavigatorViews::callbackFor(const char* method) {
     QJSEngine& engine = items_.engine();
+    // Without a parent, wrapping would hand this object to the script
+    // engine's collector, which deletes it once the page's function is gone.
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     QJSValue make = engine.evaluate(QStringLiteral("(function(target, name) { return function() { target[name]() } })"));
     return QVariant::fromValue(make.call({engine.newQObject(this), QJSValue(QString::fromLatin1(method))}));
 }

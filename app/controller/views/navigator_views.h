@@ -2,6 +2,7 @@
 // navigator's dialogs and toast, the theme and the window's frames.
 #pragma once
 
+#include "app/controller/views/auth_views.h"
 #include "app/controller/views/controller_views.h"
 #include "app/controller/views/sheet_views.h"
 #include "app/ui/module_item_factory.h"
@@ -25,6 +26,14 @@ namespace orvane::app::controller {
 // Shows the consent dialog and answers true for "同意".
 using PrivacyConsentDialog = std::function<QCoro::Task<bool>(ui::Navigator& navigator)>;
 
+// What the sign-in pages use besides the navigator; all of it outlives the views.
+struct SignInPageServices {
+    ui::LegalPageOpener& legalPages;
+    text_input::TextInput& textInput;
+    HuaweiLoginService* huaweiLogin = nullptr;
+    ui::PlatformProfile profile;
+};
+
 // Thread use: the GUI thread. The window, its items and the factory outlive
 // this object; the pages it puts into the home slot belong to the slot.
 class NavigatorViews final : public QObject, public ControllerViews {
@@ -32,7 +41,7 @@ class NavigatorViews final : public QObject, public ControllerViews {
 
 public:
     NavigatorViews(QQuickWindow& window, ui::ModuleItemFactory& items, QQuickItem& homeSlot,
-                   ui::Navigator& navigator, PrivacyConsentDialog consentDialog);
+                   ui::Navigator& navigator, PrivacyConsentDialog consentDialog, SignInPageServices signIn);
     ~NavigatorViews() override;
 
     void showCenterToast(const QString& text, bool isError) override;
@@ -62,6 +71,7 @@ private:
     QPointer<ui::Navigator> navigator_;
     PrivacyConsentDialog consentDialog_;
     SheetViews sheets_;
+    AuthViews auth_;
     std::optional<HomePage> shownPage_;
     QPointer<QQuickItem> homeItem_;
     QPointer<ui::AppUiBridge> bridge_;

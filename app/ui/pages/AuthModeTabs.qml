@@ -7,8 +7,8 @@ Rectangle {
     id: bar
     property bool codeSelected: true
     // Functions, or null while the page is busy.
-    property var onCode: null
-    property var onPassword: null
+    property var codeAction: null
+    property var passwordAction: null
 
     implicitHeight: 42
     radius: 12
@@ -18,7 +18,7 @@ Rectangle {
         id: tab
         required property string label
         required property bool selected
-        property var onTap: null
+        property var tapAction: null
         Accessible.role: Accessible.PageTab
         Accessible.name: label
         Accessible.checked: selected
@@ -33,8 +33,8 @@ Rectangle {
         }
         MouseArea {
             anchors.fill: parent
-            enabled: typeof tab.onTap === "function"
-            onClicked: tab.onTap()
+            enabled: typeof tab.tapAction === "function"
+            onClicked: tab.tapAction()
         }
     }
 
@@ -49,7 +49,7 @@ Rectangle {
             height: parent.height
             label: "验证码登录/注册"
             selected: bar.codeSelected
-            onTap: bar.onCode
+            tapAction: bar.codeAction
         }
         Tab {
             objectName: "authPasswordTab"
@@ -57,7 +57,7 @@ Rectangle {
             height: parent.height
             label: "密码登录"
             selected: !bar.codeSelected
-            onTap: bar.onPassword
+            tapAction: bar.passwordAction
         }
     }
 }

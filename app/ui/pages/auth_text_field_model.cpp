@@ -10,18 +10,22 @@ namespace orvane::app::ui {
 AuthTextFieldModel::AuthTextFieldModel(Options options, base::Scheduler& scheduler, KeyboardRequest requestKeyboard,
                                        QObject* parent)
     : QObject(parent), options_(std::move(options)), keyboard_(scheduler, std::move(requestKeyboard)) {
-    if (options_.inputRule) connect(&editing_, &TextEditingModel::textChanged, this, &AuthTextFieldModel::applyInputRule);
+    if (!options_.inputRule) return;
+    connect(&editing_, &TextEditingModel::textChanged, this, &AuthTextFieldModel::applyInputRule);
+    connect(&editing_, &TextEditingModel::selectionChanged, this, &AuthTextFieldModel::rememberSelection);
 }
 
-// The caret stays after what was kept of the text before it.
+// A change of text arrives with its new selection already in the model.
 void AuthTextFieldModel::applyInputRule() {
-    const QString text = editing_.text();
-    const QString kept = options_.inputRule(text);
-    if (kept == text) return;
-    const int caret = editing_.selection().extent < 0 ? static_cast<int>(text.size()) : editing_.selection().extent;
-    const int keptCaret = std::min(static_cast<int>(options_.inputRule(text.left(caret)).size()),
-                                   static_cast<int>(kept.size()));
-    editing_.setValue(kept, TextSelection::collapsed(keptCaret));
+    const FieldValue after{editing_.text(), editing_.selection()};
+    const FieldValue kept = options_.inputRule(accepted_, after);
+    // Set first: writing the kept value back comes here again, and lets it through.
+    accepted_ = kept;
+    if (kept != after) editing_.setValue(kept.text, kept.selection);
+}
+
+void AuthTextFieldModel::rememberSelection() {
+    if (editing_.text() == accepted_.text) accepted_.selection = editing_.selection();
 }
 
 void AuthTextFieldModel::setField(QQuickItem* field) {

@@ -8,6 +8,7 @@
 #include "app/ui/pages/keyboard_request_retries.h"
 #include "base/scheduler.h"
 #endif
+#include "app/ui/pages/auth_rules.h"
 #include "app/ui/state/text_editing_model.h"
 
 #include <QObject>
@@ -45,8 +46,9 @@ class AuthTextFieldModel : public QObject {
 public:
     enum class Masking : std::uint8_t { plain, masked };
     enum class Keyboard : std::uint8_t { text, phone, number };
-    // What the text may hold; the model applies it to every change, typed or pasted.
-    using InputRule = std::function<QString(const QString& text)>;
+    // What the field keeps of an edit from `before` to `after`; the model
+    // applies it to every change, typed or pasted.
+    using InputRule = std::function<FieldValue(const FieldValue& before, const FieldValue& after)>;
     using KeyboardRequest = std::function<void()>;
 
     struct Options {
@@ -84,6 +86,7 @@ signals:
 
 private:
     void applyInputRule();
+    void rememberSelection();
     void focusChanged(bool focused);
     // Attempt 0 after the next drawn frame, replacing any chain under way.
     void showKeyboardSoon();
@@ -91,6 +94,7 @@ private:
 
     Options options_;
     TextEditingModel editing_;
+    FieldValue accepted_;  // the last value the rule let through
     QPointer<QQuickItem> field_;
     QMetaObject::Connection focusConnection_;
     bool hidden_ = true;

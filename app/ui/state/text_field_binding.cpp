@@ -62,7 +62,7 @@ void TextFieldBinding::bind() {
 }
 
 void TextFieldBinding::pushToField() {
-    if (field_ == nullptr || model_ == nullptr) return;
+    if (pulling_ || field_ == nullptr || model_ == nullptr) return;
     pushing_ = true;
     if (field_->property("text").toString() != model_->text()) field_->setProperty("text", model_->text());
     const TextSelection selection = model_->selection();
@@ -74,7 +74,7 @@ void TextFieldBinding::pushToField() {
 }
 
 void TextFieldBinding::pullFromField() {
-    if (pushing_ || field_ == nullptr || model_ == nullptr) return;
+    if (pushing_ || pulling_ || field_ == nullptr || model_ == nullptr) return;
     const QString text = field_->property("text").toString();
     const int caret = field_->property("cursorPosition").toInt();
     const int start = field_->property("selectionStart").toInt();
@@ -82,7 +82,14 @@ void TextFieldBinding::pullFromField() {
     // The caret is the moving end; the base is the other one.
     const int base = start == end ? caret : (caret == start ? end : start);
     const TextRange composing = text == model_->text() ? model_->composing() : TextRange{};
+    // The field reports new text before its new caret: echoing the
+    // half-updated selection back would select what was just typed. Its
+    // next signal brings the caret.
+    pulling_ = true;
     model_->setValue(text, {.base = base, .extent = caret}, composing);
+    pulling_ = false;
+    // A listener of the model may have kept less than was typed (an input rule).
+    if (model_->text() != text) pushToField();
 }
 
 void TextFieldBinding::pullFocusFromField() {

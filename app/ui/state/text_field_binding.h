@@ -55,6 +55,7 @@ private:
     QPointer<FocusHandle> focus_;
     QList<QMetaObject::Connection> connections_;
     bool pushing_ = false;  // the field's signals echo our own writes
+    bool pulling_ = false;  // the model's signals echo the field's own edit
 };
 
 }  // namespace orvane::app::ui

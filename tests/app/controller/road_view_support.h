@@ -3,9 +3,13 @@
 // condition holds.
 #pragma once
 
+#include "app/controller/views/navigator_views.h"
 #include "app/controller/voice_typing_home.h"
+#include "app/ui/pages/legal_page_opener.h"
 #include "platform/channels/messenger_link.h"
 #include "platform/pasteboard/pasteboard.h"
+#include "platform/text_input/recording_text_input.h"
+#include "platform/web_view/recording_web_view.h"
 #include "tests/support/view/view_harness.h"
 
 #include <QNetworkAccessManager>
@@ -36,6 +40,21 @@ inline controller::ControllerCollaborators roadCollaborators(orvane::testing::Vi
         .clipboard = &parts.clipboard,
     };
 }
+
+// What the sign-in pages use on a harness's window, each recording what it
+// is asked: the legal pages' web views and the keyboard requests.
+struct SignInStandIns {
+    explicit SignInStandIns(orvane::testing::ViewHarness& view)
+        : textInput(view.clock()), legalPages(view.navigator(), webViews) {}
+
+    controller::SignInPageServices services(HuaweiLoginService* huaweiLogin = nullptr, ui::PlatformProfile profile = {}) {
+        return {.legalPages = legalPages, .textInput = textInput, .huaweiLogin = huaweiLogin, .profile = profile};
+    }
+
+    web_view::RecordingWebViewPlatform webViews;
+    text_input::RecordingTextInput textInput;
+    ui::LegalPageOpener legalPages;
+};
 
 // Turns the loop (and draws frames) until `done` holds or 5 s pass.
 template <typename Predicate>

@@ -57,6 +57,19 @@ TEST_F(TextFieldBindingTest, TypingReachesTheModelAndFocusTheHandle) {
     EXPECT_FALSE(focus_.hasFocus());
 }
 
+// Typing over a selection: the field reports its new text before its new
+// caret, and the half-updated selection must not be written back to it.
+TEST_F(TextFieldBindingTest, TypingOverASelectionReplacesItOnce) {
+    QQuickItem& field = openField();
+    view().click(field);
+    view().typeText(QStringLiteral("old text"));
+    view().pressKey(Qt::Key_A, Qt::ControlModifier);
+    view().typeText(QStringLiteral("new"));
+    EXPECT_EQ(field.property("text").toString(), QStringLiteral("new"));
+    EXPECT_EQ(model_.text(), QStringLiteral("new"));
+    EXPECT_EQ(model_.selection(), TextSelection::collapsed(3));
+}
+
 TEST_F(TextFieldBindingTest, TextAndSelectionSetInTheModelShowInTheField) {
     openField();
     model_.setText(QStringLiteral("你好世界"));

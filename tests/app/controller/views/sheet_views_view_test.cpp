@@ -483,7 +483,7 @@ protected:
         QQuickItem& slot = view.item(QStringLiteral("homeSlot"));
         views = std::make_unique<controller::NavigatorViews>(
             view.window(), view.items(), slot, view.navigator(),
-            [](ui::Navigator&) -> QCoro::Task<bool> { co_return true; });
+            [](ui::Navigator&) -> QCoro::Task<bool> { co_return true; }, signIn.services());
         run(store.savePrivacyConsentAccepted());
         run(store.saveMacosVoiceSetupGuideCompleted());
         run(store.saveDictionary({{"张三", "人名"}}));
@@ -529,6 +529,7 @@ protected:
     channels::MessengerLink link;
     FakeHost host{link.host(), view.scheduler()};
     pasteboard::FakePasteboard clipboard;
+    SignInStandIns signIn{view};
     std::unique_ptr<controller::NavigatorViews> views;
     std::unique_ptr<controller::VoiceTypingHome> home;
 };

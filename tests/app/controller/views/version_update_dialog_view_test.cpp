@@ -5,6 +5,7 @@
 #include "app/controller/startup/version_update_prompt.h"
 #include "app/ui/route.h"
 #include "base/qt/detach.h"
+#include "tests/app/controller/road_view_support.h"
 #include "tests/support/view/view_harness.h"
 
 #include <QCoro/QCoroTask>
@@ -24,7 +25,7 @@ protected:
         view.load(QStringLiteral("VoiceTypingApp"));
         views = std::make_unique<controller::NavigatorViews>(
             view.window(), view.items(), view.item(QStringLiteral("homeSlot")), view.navigator(),
-            [](ui::Navigator&) -> QCoro::Task<bool> { co_return false; });
+            [](ui::Navigator&) -> QCoro::Task<bool> { co_return false; }, signIn.services());
     }
 
     void TearDown() override {
@@ -80,6 +81,7 @@ protected:
     }
 
     orvane::testing::ViewHarness view{{.windowSize = {1120, 760}}};
+    SignInStandIns signIn{view};
     std::unique_ptr<controller::NavigatorViews> views;
     int primaryPresses = 0;
     int secondaryPresses = 0;
