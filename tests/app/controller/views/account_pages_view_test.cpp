@@ -5,11 +5,14 @@
 // with its code, its dialog and its failures.
 #include "app/controller/views/navigator_views.h"
 #include "app/controller/voice_typing_home.h"
+#include "app/services/login/huawei_login_service.h"
 #include "app/services/store/local_store.h"
 #include "app/ui/route.h"
 #include "app/ui/shell_view_model.h"
 #include "base/json_reader.h"
+#include "platform/channels/channel_names.h"
 #include "platform/channels/messenger_link.h"
+#include "platform/channels/recording_channel_peer.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tests/app/controller/fake_host.h"
@@ -61,7 +64,7 @@ protected:
         view.load(QStringLiteral("VoiceTypingApp"));
         views = std::make_unique<controller::NavigatorViews>(
             view.window(), view.items(), view.item(QStringLiteral("homeSlot")), view.navigator(),
-            [](ui::Navigator&) -> QCoro::Task<bool> { co_return true; }, signIn.services());
+            [](ui::Navigator&) -> QCoro::Task<bool> { co_return true; }, signIn.services(huaweiLogin, profile));
         run(store.savePrivacyConsentAccepted());
         run(store.saveMacosVoiceSetupGuideCompleted());
     }
@@ -82,10 +85,15 @@ protected:
         secrets.push_back(session.accessToken);
         secrets.push_back(session.refreshToken);
         run(store.saveAuthSession(session));
+        startController();
+        ASSERT_TRUE(home->state().session.has_value());
+    }
+
+    void startController() {
         home = std::make_unique<controller::VoiceTypingHome>(
             roadCollaborators(view, {store, link, *views, network, clipboard}, baseUrl));
         home->initState();
-        ASSERT_TRUE(turnUntil([&] { return home->state().loaded && home->state().session.has_value(); }));
+        ASSERT_TRUE(turnUntil([&] { return home->state().loaded; }));
         views->dismissSetupGuide();
         ASSERT_TRUE(turnUntil([&] { return shellActions() != nullptr; })) << "the shell";
     }
@@ -187,6 +195,9 @@ protected:
     FakeHost host{link.host(), view.scheduler()};
     pasteboard::FakePasteboard clipboard;
     testing::SignInStandIns signIn{view};
+    // The quick sign-in's service and the platform the pages take themselves for.
+    HuaweiLoginService* huaweiLogin = nullptr;
+    ui::PlatformProfile profile;
     std::unique_ptr<controller::NavigatorViews> views;
     std::unique_ptr<controller::VoiceTypingHome> home;
 };
@@ -393,6 +404,77 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedSendCase{"ClosedConnection", {.fault = tools::ConnectionFault::CloseWithoutReply}, false, ""},
         RefusedSendCase{"ServiceGone", {}, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The quick sign-in from the login page, under HarmonyOS: a recording peer
+// answers the sign-in channel in place of the native side.
+class QuickLoginRoadTest : public AccountPagesRoadTest {
+protected:
+    QuickLoginRoadTest() {
+        huaweiLogin = &huaweiService;
+        profile = ui::PlatformProfile{QStringLiteral("ohos")};
+        peer.script("getAnonymousPhone", channels::MethodResponse::success(channels::ValueMap{{"anonymousPhone", "13912345678"}}));
+        peer.script("setAgreementAccepted", channels::MethodResponse::success(channels::Value()));
+    }
+
+    void openQuickLogin() {
+        startController();
+        shellActions()->openAuthPage();
+        ASSERT_TRUE(turnUntil([&] { return inTop("authLoginPage") != nullptr; })) << "the login page";
+        view.processEvents();
+        view.click(shown("huaweiEntryButton"));
+        ASSERT_TRUE(turnUntil([&] { return inTop("huaweiQuickLoginPage") != nullptr; })) << "the quick sign-in";
+        EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth"), QStringLiteral("huawei-quick-login")));
+        ASSERT_TRUE(turnUntil([&] { return shown("huaweiPhoneTitle").property("text") == QStringLiteral("139******78"); }));
+    }
+
+    std::vector<bool> agreementReports() const {
+        std::vector<bool> reports;
+        for (const channels::MethodCall& call : peer.calls()) {
+            if (call.method == "setAgreementAccepted") reports.push_back(*call.arguments.asMapOrEmpty().get("accepted").asBool());
+        }
+        return reports;
+    }
+
+    channels::MessengerLink huaweiLink;
+    channels::RecordingChannelPeer peer{huaweiLink.host(), std::string(channels::kHuaweiLoginChannel)};
+    HuaweiLoginService huaweiService{huaweiLink.application(), ui::PlatformProfile{QStringLiteral("ohos")}};
+};
+
+TEST_F(QuickLoginRoadTest, TheControllersRefusalOfACredentialShowsOnThePageAndBackReturnsToLogin) {
+    openQuickLogin();
+    ASSERT_TRUE(turnUntil([&] { return agreementReports().size() == 1; }));
+
+    // The native button's area asks for the three agreements first.
+    view.click(shown("huaweiNativeButtonArea"));
+    ASSERT_TRUE(turnUntil([&] { return inTop("loginAgreementDialog") != nullptr; }));
+    QStringList rows;
+    for (QQuickItem* row : view.findItems(QStringLiteral("loginAgreementRowLabel"))) {
+        if (row->isVisible()) rows << row->property("text").toString();
+    }
+    EXPECT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.value(2), QStringLiteral("华为账号用户认证协议"));
+    view.click(shown("loginAgreementAccept"));
+    ASSERT_TRUE(turnUntil([&] { return agreementReports().size() == 2; }));
+    EXPECT_THAT(agreementReports(), ElementsAre(false, true));
+    view.saveScreenshots("ohos-accepted");
+
+    peer.sendEvent("onHuaweiLoginSuccess", channels::ValueMap{{"authorizationCode", "auth-code-1"}});
+    secrets.push_back("auth-code-1");
+    ASSERT_TRUE(turnUntil([&] { return inTop("huaweiErrorMessage") != nullptr; }));
+    EXPECT_EQ(shown("huaweiErrorMessage").property("text").toString(), QStringLiteral("华为账号一键登录仅支持 HarmonyOS"));
+    EXPECT_FALSE(home->state().session.has_value());
+
+    view.click(shown("huaweiBackButton"));
+    ASSERT_TRUE(turnUntil([&] { return inTop("authLoginPage") != nullptr; })) << "false: the login page stays";
+    EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth")));
+}
+
+TEST_F(AccountPagesRoadTest, OnThisPlatformTheLoginPageShowsNoQuickSignIn) {
+    startController();
+    shellActions()->openAuthPage();
+    ASSERT_TRUE(turnUntil([&] { return inTop("authLoginPage") != nullptr; }));
+    EXPECT_EQ(inTop("huaweiEntryButton"), nullptr);
+}
 
 }  // namespace
 }  // namespace orvane::app::account_page_testing
