@@ -71,7 +71,7 @@ Item {
 
         background: Rectangle {
             radius: 36
-            color: "white"
+            color: Theme.lightPalette.surface  // a white ring in both modes
             border.color: Theme.border
 
             Rectangle {
@@ -79,8 +79,8 @@ Item {
                 anchors.margins: 6
                 radius: width / 2
                 gradient: Gradient {
-                    GradientStop { position: 0; color: "#6F91FF" }
-                    GradientStop { position: 1; color: "#2F6DF0" }
+                    GradientStop { position: 0; color: Theme.brandGradientTop }
+                    GradientStop { position: 1; color: Theme.brandGradientBottom }
                 }
             }
         }
@@ -89,7 +89,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             font.family: Icons.fontFamily
             font.pixelSize: 28
-            color: "white"
+            color: Theme.onPrimary
             text: Icons.glyph("mic")
         }
     }

@@ -1,10 +1,11 @@
 // The launch splash: the application icon, centred, on the light page
 // background whatever the theme. No text, no controls.
 import QtQuick
+import Orvane.Ui
 
 Rectangle {
     objectName: "launchSplash"
-    color: "#F7FBFF"  // the light theme's page background in both themes
+    color: Theme.lightPalette.pageBackground
 
     Image {
         objectName: "splashIcon"

@@ -1,6 +1,6 @@
 // The card of every bottom sheet: 12 points from the window's edges, a drag
 // handle, the bold title with a close button, then the content, which gets
-// what height is left. Sheets use one fixed light palette.
+// what height is left. Sheets keep the light palette in both modes.
 import QtQuick
 import Orvane.Ui
 
@@ -21,8 +21,8 @@ Item {
         anchors.fill: parent
         anchors.margins: 12
         radius: 18
-        color: "white"
-        border.color: "#E4EBF6"
+        color: Theme.lightPalette.surface
+        border.color: Theme.lightPalette.outline
 
         MouseArea {
             // Taps on the card never reach the barrier.
@@ -36,7 +36,7 @@ Item {
             width: 42
             height: 4
             radius: 2
-            color: "#D9E2F1"
+            color: Theme.lightPalette.outlineStrong
         }
         Item {
             id: titleRow
@@ -54,7 +54,7 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 17
                 font.bold: true
-                color: "#101A33"
+                color: Theme.lightPalette.text
                 text: frame.title
             }
             RoundCloseButton {

@@ -9,7 +9,9 @@ Rectangle {
     property string label: ""
     property bool filled: false
     property bool enabled: true
-    property color accent: "#4B7CFF"
+    // The sheets' look; a dialog that follows the theme passes its own.
+    property color accent: Theme.lightPalette.primary
+    property color outline: Theme.lightPalette.outlineStrong
     signal clicked()
 
     implicitWidth: 104
@@ -18,7 +20,7 @@ Rectangle {
     opacity: enabled ? 1 : 0.5
     color: filled ? accent : "transparent"
     border.width: filled ? 0 : 1
-    border.color: filled ? accent : "#D5DEEC"
+    border.color: filled ? accent : outline
     Accessible.role: Accessible.Button
     Accessible.name: label
 
@@ -31,7 +33,7 @@ Rectangle {
             visible: button.icon.length > 0
             font.family: Icons.fontFamily
             font.pixelSize: 18
-            color: button.filled ? "white" : button.accent
+            color: button.filled ? Theme.onPrimary : button.accent
             text: button.icon.length > 0 ? Icons.glyph(button.icon) : ""
         }
         Text {
@@ -39,7 +41,7 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.bold: true
-            color: button.filled ? "white" : button.accent
+            color: button.filled ? Theme.onPrimary : button.accent
             text: button.label
         }
     }

@@ -65,7 +65,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 font.family: Icons.fontFamily
                                 font.pixelSize: 20
-                                color: "#4B7CFF"
+                                color: Theme.lightPalette.primary
                                 text: Icons.glyph("bookmark")
                             }
                             Column {
@@ -84,7 +84,7 @@ Item {
                                     font.family: Theme.fontFamily
                                     font.pixelSize: 15
                                     font.bold: true
-                                    color: "#101A33"
+                                    color: Theme.lightPalette.text
                                     text: row.modelData.term
                                 }
                                 Text {
@@ -94,7 +94,7 @@ Item {
                                     elide: Text.ElideRight
                                     font.family: Theme.fontFamily
                                     font.pixelSize: 12
-                                    color: "#6C7890"
+                                    color: Theme.lightPalette.secondaryText
                                     text: row.modelData.hint
                                 }
                             }
@@ -114,7 +114,7 @@ Item {
                                     objectName: "dictionaryDelete"
                                     icon: "delete_outline"
                                     tip: "删除词条"
-                                    glyphColor: "#D14343"
+                                    glyphColor: Theme.lightPalette.error
                                     onClicked: sheet.viewModel.remove(row.index)
                                 }
                             }
@@ -123,7 +123,7 @@ Item {
                                 width: parent.width
                                 height: 1
                                 visible: !row.modelData.isLast
-                                color: "#EDF2FB"
+                                color: Theme.lightPalette.divider
                             }
                         }
                     }

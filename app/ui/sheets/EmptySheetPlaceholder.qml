@@ -1,4 +1,5 @@
-// What an empty sheet list shows: an icon tile, a bold title and a message.
+// What an empty sheet list shows: an icon tile, a bold title and a message,
+// in the sheets' light palette.
 import QtQuick
 import Orvane.Ui
 
@@ -18,14 +19,14 @@ Column {
         width: 74
         height: 56
         radius: 16
-        color: "#F7FAFF"
-        border.color: "#E4EBF6"
+        color: Theme.lightPalette.pageBackground
+        border.color: Theme.lightPalette.outline
 
         Text {
             anchors.centerIn: parent
             font.family: Icons.fontFamily
             font.pixelSize: 26
-            color: "#4B7CFF"
+            color: Theme.lightPalette.primary
             text: placeholder.icon.length > 0 ? Icons.glyph(placeholder.icon) : ""
         }
     }
@@ -36,7 +37,7 @@ Column {
         font.family: Theme.fontFamily
         font.pixelSize: 15
         font.bold: true
-        color: "#101A33"
+        color: Theme.lightPalette.text
         text: placeholder.title
     }
     Text {
@@ -45,7 +46,7 @@ Column {
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
         font.pixelSize: 13
-        color: "#6C7890"
+        color: Theme.lightPalette.secondaryText
         text: placeholder.message
     }
 }

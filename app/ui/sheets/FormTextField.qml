@@ -1,5 +1,7 @@
 // A filled, outlined form field: label over it, leading icon, placeholder,
-// accent border while focused, red border and the error text under it.
+// accent border while focused, red border and the error text under it. The
+// box keeps its light look in both modes; the label and the lines under it
+// stand on the dialog's card and follow the theme.
 import QtQuick
 import QtQuick.Controls.Basic
 import Orvane.Ui
@@ -25,16 +27,16 @@ Column {
         font.family: Theme.fontFamily
         font.pixelSize: 13
         font.bold: true
-        color: field.showError ? "#D14343" : (input.activeFocus ? "#4B7CFF" : Theme.mutedText)
+        color: field.showError ? Theme.error : (input.activeFocus ? Theme.primary : Theme.mutedText)
         text: field.label
     }
     Rectangle {
         width: field.width
         height: 46
         radius: 12
-        color: "#F8FAFF"
+        color: Theme.lightPalette.pageBackground
         border.width: input.activeFocus || field.showError ? 1.4 : 1
-        border.color: field.showError ? "#D14343" : (input.activeFocus ? "#4B7CFF" : "#E4EBF6")
+        border.color: field.showError ? Theme.lightPalette.error : (input.activeFocus ? Theme.lightPalette.primary : Theme.lightPalette.outline)
 
         Text {
             id: leading
@@ -43,7 +45,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             font.family: Icons.fontFamily
             font.pixelSize: 20
-            color: input.activeFocus ? "#4B7CFF" : "#6C7890"
+            color: input.activeFocus ? Theme.lightPalette.primary : Theme.lightPalette.secondaryText
             text: field.icon.length > 0 ? Icons.glyph(field.icon) : ""
         }
         TextField {
@@ -55,8 +57,8 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             font.family: Theme.fontFamily
             font.pixelSize: 14
-            color: "#101A33"
-            placeholderTextColor: "#98A2B3"
+            color: Theme.lightPalette.text
+            placeholderTextColor: Theme.lightPalette.placeholderText
             background: null
             onTextEdited: field.edited(text)
             Keys.onReturnPressed: field.submitted()
@@ -74,7 +76,7 @@ Column {
             visible: field.showError
             font.family: Theme.fontFamily
             font.pixelSize: 12
-            color: "#D14343"
+            color: Theme.error
             text: field.errorText
         }
         Text {

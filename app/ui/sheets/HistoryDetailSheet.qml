@@ -42,7 +42,7 @@ Item {
                             width: chipRow.implicitWidth + 20
                             height: 28
                             radius: 14
-                            color: "#EAF2FF"
+                            color: Theme.lightPalette.primaryTint
 
                             Row {
                                 id: chipRow
@@ -53,7 +53,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     font.family: Icons.fontFamily
                                     font.pixelSize: 14
-                                    color: "#4B7CFF"
+                                    color: Theme.lightPalette.primary
                                     text: Icons.glyph(chip.modelData.icon)
                                 }
                                 Text {
@@ -62,7 +62,7 @@ Item {
                                     font.family: Theme.fontFamily
                                     font.pixelSize: 12
                                     font.bold: true
-                                    color: "#101A33"
+                                    color: Theme.lightPalette.text
                                     text: chip.modelData.label
                                 }
                             }
@@ -73,8 +73,8 @@ Item {
                     width: parent.width
                     height: section.implicitHeight + 28
                     radius: 12
-                    color: "#F8FBFF"
-                    border.color: "#E4EBF6"
+                    color: Theme.lightPalette.pageBackground
+                    border.color: Theme.lightPalette.outline
 
                     Column {
                         id: section
@@ -88,7 +88,7 @@ Item {
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
                             font.bold: true
-                            color: "#6C7890"
+                            color: Theme.lightPalette.secondaryText
                             text: sheet.viewModel.sectionTitle
                         }
                         TextEdit {
@@ -99,7 +99,7 @@ Item {
                             wrapMode: TextEdit.Wrap
                             font.family: Theme.fontFamily
                             font.pixelSize: 15
-                            color: sheet.viewModel.shownText.length > 0 ? "#101A33" : "#98A2B3"
+                            color: sheet.viewModel.shownText.length > 0 ? Theme.lightPalette.text : Theme.lightPalette.placeholderText
                             text: sheet.viewModel.shownText.length > 0 ? sheet.viewModel.shownText : "暂无内容"
                         }
                     }

@@ -10,13 +10,13 @@ Rectangle {
     property string subtitle: ""
     property bool selected: false
     // The dialog follows the theme; the picker sheet stays light.
-    property color accent: "#4B7CFF"
-    property color selectedFill: "#EAF2FF"
-    property color plainFill: "#F7FAFF"
-    property color plainBorder: "#E4EBF6"
-    property color titleColor: "#101A33"
-    property color secondary: "#6C7890"
-    property color wellFill: "white"
+    property color accent: Theme.lightPalette.primary
+    property color selectedFill: Theme.lightPalette.primaryTint
+    property color plainFill: Theme.lightPalette.pageBackground
+    property color plainBorder: Theme.lightPalette.outline
+    property color titleColor: Theme.lightPalette.text
+    property color secondary: Theme.lightPalette.secondaryText
+    property color wellFill: Theme.lightPalette.surface
     property real selectedBorderAlpha: 0.46
     signal tapped()
 

@@ -34,8 +34,8 @@ Item {
                     width: parent.width
                     height: 52
                     radius: 12
-                    color: Qt.rgba(1, 0.69, 0.125, 0.08)
-                    border.color: Qt.rgba(1, 0.69, 0.125, 0.2)
+                    color: Qt.rgba(Theme.lightPalette.warning.r, Theme.lightPalette.warning.g, Theme.lightPalette.warning.b, 0.08)
+                    border.color: Qt.rgba(Theme.lightPalette.warning.r, Theme.lightPalette.warning.g, Theme.lightPalette.warning.b, 0.2)
 
                     Text {
                         id: bannerIcon
@@ -43,7 +43,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         font.family: Icons.fontFamily
                         font.pixelSize: 20
-                        color: "#FFB020"
+                        color: Theme.lightPalette.warning
                         text: Icons.glyph("mic_off")
                     }
                     Text {
@@ -55,7 +55,7 @@ Item {
                         elide: Text.ElideRight
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
-                        color: "#101A33"
+                        color: Theme.lightPalette.text
                         text: "当前未开启麦克风权限，授权后才能录音。"
                     }
                     Text {
@@ -67,7 +67,7 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                         font.bold: true
-                        color: "#4B7CFF"
+                        color: Theme.lightPalette.primary
                         text: "去授权"
 
                         MouseArea {

@@ -54,12 +54,15 @@ DesktopDialogSurface {
         DialogButton {
             objectName: "editorCancel"
             implicitWidth: 92
+            accent: Theme.primary
+            outline: Theme.outlineStrong
             label: "取消"
             onClicked: dialog.route.closeWithNone()
         },
         DialogButton {
             objectName: "editorSubmit"
             filled: true
+            accent: Theme.primary
             icon: dialog.viewModel.editing ? "save" : "add"
             label: dialog.viewModel.editing ? "保存" : "添加"
             onClicked: dialog.viewModel.submit()

@@ -36,13 +36,13 @@ Item {
                         width: 42
                         height: 42
                         radius: 21
-                        color: "#EAF2FF"
+                        color: Theme.lightPalette.primaryTint
 
                         Text {
                             anchors.centerIn: parent
                             font.family: Icons.fontFamily
                             font.pixelSize: 22
-                            color: "#4B7CFF"
+                            color: Theme.lightPalette.primary
                             text: Icons.glyph(sheet.viewModel.icon)
                         }
                     }
@@ -53,7 +53,7 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 15
                         font.bold: true
-                        color: "#101A33"
+                        color: Theme.lightPalette.text
                         text: sheet.viewModel.subtitle
                     }
                 }
@@ -61,7 +61,7 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     font.bold: true
-                    color: "#6C7890"
+                    color: Theme.lightPalette.secondaryText
                     text: "适合场景"
                 }
                 Text {
@@ -69,22 +69,22 @@ Item {
                     wrapMode: Text.Wrap
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
-                    color: "#101A33"
+                    color: Theme.lightPalette.text
                     text: sheet.viewModel.description
                 }
                 Text {
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     font.bold: true
-                    color: "#6C7890"
+                    color: Theme.lightPalette.secondaryText
                     text: "示例"
                 }
                 Rectangle {
                     width: parent.width
                     height: example.implicitHeight + 20
                     radius: 12
-                    color: "#F7FAFF"
-                    border.color: "#E4EBF6"
+                    color: Theme.lightPalette.pageBackground
+                    border.color: Theme.lightPalette.outline
 
                     Text {
                         id: example
@@ -94,7 +94,7 @@ Item {
                         wrapMode: Text.Wrap
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
-                        color: "#101A33"
+                        color: Theme.lightPalette.text
                         text: sheet.viewModel.example
                     }
                 }
@@ -106,7 +106,7 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                         font.bold: true
-                        color: "#6C7890"
+                        color: Theme.lightPalette.secondaryText
                         text: "提示词"
                     }
                     Rectangle {
@@ -116,7 +116,7 @@ Item {
                         width: badgeText.implicitWidth + 14
                         height: 20
                         radius: 10
-                        color: "#EAF7EF"
+                        color: Theme.lightPalette.successContainer
 
                         Text {
                             id: badgeText
@@ -124,7 +124,7 @@ Item {
                             font.family: Theme.fontFamily
                             font.pixelSize: 11
                             font.bold: true
-                            color: "#247A4B"
+                            color: Theme.lightPalette.onSuccessContainer
                             text: "已自定义"
                         }
                     }
@@ -134,9 +134,9 @@ Item {
                     // Three to six lines visible.
                     height: Math.max(3, Math.min(6, promptField.lineCount)) * 20 + 20
                     radius: 12
-                    color: "#F7FAFF"
+                    color: Theme.lightPalette.pageBackground
                     border.width: promptField.activeFocus ? 1.4 : 1
-                    border.color: promptField.activeFocus ? "#4B7CFF" : "#E4EBF6"
+                    border.color: promptField.activeFocus ? Theme.lightPalette.primary : Theme.lightPalette.outline
 
                     ScrollView {
                         anchors.fill: parent
@@ -148,9 +148,9 @@ Item {
                             wrapMode: TextEdit.Wrap
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
-                            color: "#101A33"
+                            color: Theme.lightPalette.text
                             placeholderText: "输入角色提示词"
-                            placeholderTextColor: "#98A2B3"
+                            placeholderTextColor: Theme.lightPalette.placeholderText
                             background: null
                             text: sheet.viewModel.promptText
                             onTextChanged: if (text !== sheet.viewModel.promptText) sheet.viewModel.promptText = text

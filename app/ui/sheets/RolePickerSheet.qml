@@ -41,8 +41,8 @@ Item {
                         width: grid.cellWidth
                         height: Math.min(grid.cellWidth / 1.68, 96)
                         radius: 14
-                        color: "#F7FAFF"
-                        border.color: "#E4EBF6"
+                        color: Theme.lightPalette.pageBackground
+                        border.color: Theme.lightPalette.outline
 
                         Rectangle {
                             id: circle
@@ -51,13 +51,13 @@ Item {
                             width: 34
                             height: 34
                             radius: 17
-                            color: "#EAF2FF"
+                            color: Theme.lightPalette.primaryTint
 
                             Text {
                                 anchors.centerIn: parent
                                 font.family: Icons.fontFamily
                                 font.pixelSize: 19
-                                color: "#4B7CFF"
+                                color: Theme.lightPalette.primary
                                 text: Icons.glyph(tile.modelData.icon)
                             }
                         }
@@ -72,7 +72,7 @@ Item {
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
                             font.bold: true
-                            color: "#101A33"
+                            color: Theme.lightPalette.text
                             text: tile.modelData.title
                         }
                         Text {
@@ -87,7 +87,7 @@ Item {
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily
                             font.pixelSize: 10
-                            color: "#6C7890"
+                            color: Theme.lightPalette.secondaryText
                             text: tile.modelData.subtitle
                         }
                         MouseArea {

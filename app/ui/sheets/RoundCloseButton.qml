@@ -6,8 +6,9 @@ import Orvane.Ui
 Rectangle {
     id: button
 
-    property color fill: "#F2F5FA"
-    property color glyphColor: "#6C7890"
+    // The sheets' look; a dialog that follows the theme passes its own.
+    property color fill: Theme.lightPalette.controlFill
+    property color glyphColor: Theme.lightPalette.secondaryText
     signal clicked()
 
     width: 32

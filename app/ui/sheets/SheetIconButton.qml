@@ -8,13 +8,13 @@ Rectangle {
 
     property string icon: ""
     property string tip: ""
-    property color glyphColor: "#6C7890"
+    property color glyphColor: Theme.lightPalette.secondaryText
     signal clicked()
 
     width: 34
     height: 34
     radius: 17
-    color: area.containsMouse ? "#F2F5FA" : "transparent"
+    color: area.containsMouse ? Theme.lightPalette.controlFill : "transparent"
     Accessible.role: Accessible.Button
     Accessible.name: tip
 

@@ -42,7 +42,7 @@ Item {
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
                             font.bold: true
-                            color: "#6C7890"
+                            color: Theme.lightPalette.secondaryText
                             text: group.modelData.title
                         }
                         Grid {
@@ -63,8 +63,8 @@ Item {
                                     width: grid.cellWidth
                                     height: Math.min(grid.cellWidth / 0.86, 96)
                                     radius: 14
-                                    color: "#F7FAFF"
-                                    border.color: "#E4EBF6"
+                                    color: Theme.lightPalette.pageBackground
+                                    border.color: Theme.lightPalette.outline
 
                                     Column {
                                         anchors.centerIn: parent
@@ -76,13 +76,13 @@ Item {
                                             width: 36
                                             height: 36
                                             radius: 18
-                                            color: "white"
+                                            color: Theme.lightPalette.surface
 
                                             Text {
                                                 anchors.centerIn: parent
                                                 font.family: Icons.fontFamily
                                                 font.pixelSize: 20
-                                                color: "#4B7CFF"
+                                                color: Theme.lightPalette.primary
                                                 text: Icons.glyph(tile.modelData.icon)
                                             }
                                         }
@@ -93,7 +93,7 @@ Item {
                                             minimumPixelSize: 9
                                             font.family: Theme.fontFamily
                                             font.pixelSize: 13
-                                            color: "#101A33"
+                                            color: Theme.lightPalette.text
                                             text: tile.modelData.title
                                         }
                                     }

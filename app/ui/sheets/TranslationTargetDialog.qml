@@ -1,5 +1,6 @@
 // Picks the translate tool's target language: three rows, the stored one
-// marked; a tap closes with the row's value (the model checks it).
+// marked; a tap closes with the row's value (the model checks it). Like the
+// sheets it keeps the light palette in both modes.
 import QtQuick
 import Orvane.Ui
 
@@ -18,8 +19,8 @@ Item {
         width: Math.min(420, dialog.width - 56)
         height: column.implicitHeight + 36
         radius: 20
-        color: "white"
-        border.color: "#E4EBF6"
+        color: Theme.lightPalette.surface
+        border.color: Theme.lightPalette.outline
 
         MouseArea {
             anchors.fill: parent
@@ -40,7 +41,7 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: 17
                     font.bold: true
-                    color: "#101A33"
+                    color: Theme.lightPalette.text
                     text: "翻译目标语言"
                 }
                 RoundCloseButton {
@@ -67,7 +68,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         font.family: Icons.fontFamily
                         font.pixelSize: 22
-                        color: tile.modelData.selected ? "#4B7CFF" : "#6C7890"
+                        color: tile.modelData.selected ? Theme.lightPalette.primary : Theme.lightPalette.secondaryText
                         text: Icons.glyph(tile.modelData.icon)
                     }
                     Column {
@@ -82,7 +83,7 @@ Item {
                             font.family: Theme.fontFamily
                             font.pixelSize: 15
                             font.bold: true
-                            color: "#101A33"
+                            color: Theme.lightPalette.text
                             text: tile.modelData.title
                         }
                         Text {
@@ -90,7 +91,7 @@ Item {
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
-                            color: "#6C7890"
+                            color: Theme.lightPalette.secondaryText
                             text: tile.modelData.description
                         }
                     }
@@ -102,7 +103,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         font.family: Icons.fontFamily
                         font.pixelSize: 22
-                        color: tile.modelData.selected ? "#4B7CFF" : "#B8C2D3"
+                        color: tile.modelData.selected ? Theme.lightPalette.primary : Theme.lightPalette.uncheckedMark
                         text: Icons.glyph(tile.modelData.selected ? "check_circle" : "radio_button_unchecked")
                     }
                     Rectangle {
@@ -110,7 +111,7 @@ Item {
                         width: parent.width
                         height: 1
                         visible: !tile.modelData.isLast
-                        color: "#EDF2FB"
+                        color: Theme.lightPalette.divider
                     }
                     MouseArea {
                         anchors.fill: parent

@@ -30,17 +30,34 @@ class Theme : public QObject {
     Q_PROPERTY(QColor secondary READ secondary NOTIFY coloursChanged)
     Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY coloursChanged)
     Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY coloursChanged)
+    Q_PROPERTY(QColor primaryTint READ primaryTint NOTIFY coloursChanged)
     Q_PROPERTY(QColor surface READ surface NOTIFY coloursChanged)
     Q_PROPERTY(QColor card READ card NOTIFY coloursChanged)
     Q_PROPERTY(QColor text READ text NOTIFY coloursChanged)
     Q_PROPERTY(QColor mutedText READ mutedText NOTIFY coloursChanged)
+    Q_PROPERTY(QColor secondaryText READ secondaryText NOTIFY coloursChanged)
+    Q_PROPERTY(QColor placeholderText READ placeholderText NOTIFY coloursChanged)
     Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY coloursChanged)
     Q_PROPERTY(QColor border READ border NOTIFY coloursChanged)
+    Q_PROPERTY(QColor outline READ outline NOTIFY coloursChanged)
+    Q_PROPERTY(QColor outlineStrong READ outlineStrong NOTIFY coloursChanged)
+    Q_PROPERTY(QColor divider READ divider NOTIFY coloursChanged)
+    Q_PROPERTY(QColor controlFill READ controlFill NOTIFY coloursChanged)
+    Q_PROPERTY(QColor uncheckedMark READ uncheckedMark NOTIFY coloursChanged)
     Q_PROPERTY(QColor danger READ danger NOTIFY coloursChanged)
     Q_PROPERTY(QColor dangerContainer READ dangerContainer NOTIFY coloursChanged)
+    Q_PROPERTY(QColor error READ error NOTIFY coloursChanged)
     Q_PROPERTY(QColor success READ success NOTIFY coloursChanged)
+    Q_PROPERTY(QColor successContainer READ successContainer NOTIFY coloursChanged)
+    Q_PROPERTY(QColor onSuccessContainer READ onSuccessContainer NOTIFY coloursChanged)
+    Q_PROPERTY(QColor warning READ warning NOTIFY coloursChanged)
     Q_PROPERTY(QColor barrier READ barrier NOTIFY coloursChanged)
     Q_PROPERTY(QColor toastBackground READ toastBackground NOTIFY coloursChanged)
+    // Whole palettes, for the views that keep one look in both modes.
+    Q_PROPERTY(orvane::app::ui::ThemePalette lightPalette READ fixedLightPalette CONSTANT)
+    Q_PROPERTY(orvane::app::ui::ThemePalette darkPalette READ fixedDarkPalette CONSTANT)
+    Q_PROPERTY(QColor brandGradientTop READ brandGradientTop CONSTANT)
+    Q_PROPERTY(QColor brandGradientBottom READ brandGradientBottom CONSTANT)
 
 public:
     enum class Mode { System, Light, Dark };
@@ -69,17 +86,33 @@ public:
     QColor secondary() const { return shown_.secondary; }
     QColor onPrimary() const { return shown_.onPrimary; }
     QColor primaryContainer() const { return shown_.primaryContainer; }
+    QColor primaryTint() const { return shown_.primaryTint; }
     QColor surface() const { return shown_.surface; }
     QColor card() const { return shown_.card; }
     QColor text() const { return shown_.text; }
     QColor mutedText() const { return shown_.mutedText; }
+    QColor secondaryText() const { return shown_.secondaryText; }
+    QColor placeholderText() const { return shown_.placeholderText; }
     QColor pageBackground() const { return shown_.pageBackground; }
     QColor border() const { return shown_.border; }
+    QColor outline() const { return shown_.outline; }
+    QColor outlineStrong() const { return shown_.outlineStrong; }
+    QColor divider() const { return shown_.divider; }
+    QColor controlFill() const { return shown_.controlFill; }
+    QColor uncheckedMark() const { return shown_.uncheckedMark; }
     QColor danger() const { return shown_.danger; }
     QColor dangerContainer() const { return shown_.dangerContainer; }
+    QColor error() const { return shown_.error; }
     QColor success() const { return shown_.success; }
+    QColor successContainer() const { return shown_.successContainer; }
+    QColor onSuccessContainer() const { return shown_.onSuccessContainer; }
+    QColor warning() const { return shown_.warning; }
     QColor barrier() const { return shown_.barrier; }
     QColor toastBackground() const { return shown_.toastBackground; }
+    static ThemePalette fixedLightPalette() { return lightPalette(); }
+    static ThemePalette fixedDarkPalette() { return darkPalette(); }
+    static QColor brandGradientTop() { return QColor::fromRgba(kBrandGradientTop); }
+    static QColor brandGradientBottom() { return QColor::fromRgba(kBrandGradientBottom); }
 
 signals:
     void modeChanged();

@@ -32,7 +32,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 font.family: Icons.fontFamily
                 font.pixelSize: 20
-                color: toast.isError ? "#FF6B6B" : "#4ADE80"
+                // The box is dark in both modes: the dark theme's red and green read on it.
+                color: toast.isError ? Theme.darkPalette.danger : Theme.darkPalette.success
                 text: Icons.glyph(toast.isError ? "error_outline" : "check_circle_outline")
             }
             Text {
@@ -43,7 +44,7 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 font.bold: true
-                color: "white"
+                color: Theme.onPrimary
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight

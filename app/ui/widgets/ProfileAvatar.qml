@@ -53,7 +53,7 @@ Item {
         font.family: Theme.fontFamily
         font.pixelSize: Math.round(avatar.size * 0.42)
         font.bold: true
-        color: "white"
+        color: Theme.onPrimary
         text: ProfileAvatarStyle.initial(avatar.name)
     }
     AbstractButton {
@@ -70,7 +70,7 @@ Item {
         // The press shows as a pale circle over the disc.
         background: Rectangle {
             radius: width / 2
-            color: "white"
+            color: Theme.onPrimary
             opacity: tapArea.down ? 0.22 : (tapArea.hovered ? 0.1 : 0)
         }
         contentItem: Item {}

@@ -4,6 +4,7 @@
 
 #include <QAnimationDriver>
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QPalette>
 #include <gtest/gtest.h>
 
@@ -44,6 +45,47 @@ TEST(ThemePaletteTest, HoldsTheTablesColours) {
     EXPECT_EQ(dark.text.rgba(), 0xFFF3F5F8u);
     EXPECT_EQ(dark.pageBackground.rgba(), 0xFF0F1117u);
     EXPECT_EQ(dark.card.rgba(), 0xFF171A21u);
+}
+
+// The sheets keep these light colours in both modes.
+TEST(ThemePaletteTest, TheLightPaletteHoldsTheSheetsColours) {
+    struct Case {
+        const char* use;
+        QColor ThemePalette::*role;
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {"card", &ThemePalette::surface, 0xFFFFFFFF},
+        {"card border", &ThemePalette::outline, 0xFFE4EBF6},
+        {"drag handle", &ThemePalette::outlineStrong, 0xFFD9E2F1},
+        {"titles", &ThemePalette::text, 0xFF101A33},
+        {"secondary text", &ThemePalette::secondaryText, 0xFF6C7890},
+        {"accent", &ThemePalette::primary, 0xFF4B7CFF},
+        {"selected fill", &ThemePalette::primaryTint, 0xFFEAF2FF},
+        {"row dividers", &ThemePalette::divider, 0xFFEDF2FB},
+        {"field error", &ThemePalette::error, 0xFFD14343},
+        {"custom prompt pill", &ThemePalette::successContainer, 0xFFEAF7EF},
+        {"custom prompt pill text", &ThemePalette::onSuccessContainer, 0xFF247A4B},
+        {"permission banner", &ThemePalette::warning, 0xFFFFB020},
+    };
+    const ThemePalette light = lightPalette();
+    for (const Case& c : cases) {
+        EXPECT_EQ((light.*c.role).rgba(), c.colour) << c.use;
+    }
+}
+
+TEST(ThemePaletteTest, EveryRoleHasAColourInBothPalettesAndBlendsFromOneToTheOther) {
+    const ThemePalette light = lightPalette();
+    const ThemePalette dark = darkPalette();
+    const QMetaObject& roles = ThemePalette::staticMetaObject;
+    ASSERT_GT(roles.propertyCount(), 20);
+    for (int index = roles.propertyOffset(); index < roles.propertyCount(); ++index) {
+        const QMetaProperty role = roles.property(index);
+        EXPECT_TRUE(role.readOnGadget(&light).value<QColor>().isValid()) << role.name() << " (light)";
+        EXPECT_TRUE(role.readOnGadget(&dark).value<QColor>().isValid()) << role.name() << " (dark)";
+    }
+    EXPECT_EQ(blendPalettes(light, dark, 0), light);
+    EXPECT_EQ(blendPalettes(light, dark, 1), dark);
 }
 
 TEST(ThemePaletteTest, BrightnessFollowsTheModeOrThePlatform) {

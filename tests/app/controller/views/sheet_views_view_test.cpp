@@ -8,6 +8,7 @@
 #include "app/role_tool_spec.h"
 #include "app/services/store/local_store.h"
 #include "app/ui/route.h"
+#include "app/ui/theme/theme_palette.h"
 #include "platform/channels/messenger_link.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
@@ -468,6 +469,51 @@ TEST_F(SheetViewsTest, MicrophonePickerShowsTheBannerAndItsGrantClosesThenCallsB
     harness().click(*rows[1]);
     ASSERT_TRUE(chosen->finished());
     EXPECT_EQ(chosen->value->value().device, microphones()[0]);
+}
+
+// The sheets keep one light look in both modes; the desktop dialogs follow the
+// theme, their buttons and the error line on their card included.
+TEST_F(SheetViewsTest, InDarkModeTheSheetsStayLightAndTheDialogsFollowTheTheme) {
+    harness().theme().setMode(ui::Theme::Mode::Dark);
+    harness().stepAnimations(std::chrono::milliseconds(ui::Theme::kTransitionMs + 50));
+    const ui::ThemePalette light = ui::lightPalette();
+    const ui::ThemePalette dark = ui::darkPalette();
+    const auto blankTermEditor = [this] {
+        open(controller::DictionaryTermEditorRequest());
+        harness().click(inTop("editorSubmit"));
+    };
+    struct Case {
+        const char* item;
+        const char* property;
+        QColor expected;
+    };
+    struct ViewCase {
+        const char* view;
+        std::function<void()> open;
+        std::vector<Case> checks;
+    };
+    const ViewCase views[] = {
+        {"tool picker", [this] { open(controller::ToolPickerSheetRequest()); },
+         {{"sheetCard", "color", light.surface}, {"sheetTitle", "color", light.text}}},
+        {"translation target", [this] { open(controller::TranslationTargetDialogRequest{.translateTo = "en"}); },
+         {{"translationTargetCard", "color", light.surface},
+          {"translationTargetMark", "color", light.uncheckedMark}}},  // the first row's: "auto" is not chosen
+        {"blank term editor", blankTermEditor,
+         {{"dialogSurfaceCard", "color", dark.surface},
+          {"editorSubmit", "color", dark.primary},
+          {"editorCancel", "accent", dark.primary},
+          {"editorCancel", "outline", dark.outlineStrong},
+          {"fieldError", "color", dark.error}}},
+    };
+    for (const ViewCase& v : views) {
+        SCOPED_TRACE(v.view);
+        v.open();
+        for (const Case& c : v.checks) {
+            const QColor shown = inTop(QString::fromLatin1(c.item)).property(c.property).value<QColor>();
+            EXPECT_EQ(shown.name(QColor::HexArgb).toStdString(), c.expected.name(QColor::HexArgb).toStdString())
+                << c.item << "." << c.property;
+        }
+    }
 }
 
 // The road: the vocabulary tool opens the sheet, "添加词条" the editor, and
