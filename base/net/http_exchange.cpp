@@ -50,7 +50,7 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, Scheduler& scheduler, Http
     SharedPromise<> finished;
     QNetworkReply* const raw = reply.get();
     // The connections point into this frame; they end with it.
-    const QObject listeners;
+    QObject listeners;
     QObject::connect(raw, &QNetworkReply::metaDataChanged, &listeners, [&head] { head.setValue(); });
     QObject::connect(raw, &QNetworkReply::finished, &listeners, [&head, &finished] {
         head.setValue();
@@ -72,9 +72,26 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, Scheduler& scheduler, Http
         });
     }
 
+    // The reply goes with its network access, which may go first (a program
+    // ending mid-exchange): then the exchange ends with a failure instead of
+    // waiting for ever with its deadline armed. The waiters resume from the
+    // event loop, not from inside that teardown.
+    bool replyGone = false;
+    QObject::connect(raw, &QObject::destroyed, &listeners, [&replyGone, &head, &finished, &listeners] {
+        replyGone = true;
+        QMetaObject::invokeMethod(
+            &listeners,
+            [&head, &finished] {
+                head.setValue();
+                finished.setValue();
+            },
+            Qt::QueuedConnection);
+    });
+
     bool timedOut = false;
     // Lives in this frame too: once we return, the timer is gone.
-    TimerHandle deadline = scheduler.scheduleOnce(limits.limit, [&timedOut, raw] {
+    TimerHandle deadline = scheduler.scheduleOnce(limits.limit, [&timedOut, &replyGone, raw] {
+        if (replyGone) return;
         timedOut = true;
         raw->abort();
     });
@@ -84,6 +101,10 @@ QCoro::Task<HttpReply> awaitReply(ReplyPointer reply, Scheduler& scheduler, Http
     }
     co_await finished.wait();
     deadline.cancel();
+    if (replyGone) {
+        (void)reply.release();  // already deleted
+        throw NetworkError("the network access closed before the reply", QNetworkReply::OperationCanceledError);
+    }
     if (timedOut) throw TimeoutError(limits.limit);
     if (limits.discardBody) {
         raw->skip(raw->bytesAvailable());

@@ -8,16 +8,16 @@
 namespace orvane::app::controller {
 namespace {
 
-QString asQString(const std::string& text) { return QString::fromStdString(text); }
+QString qtText(const std::string& text) { return QString::fromStdString(text); }
 
 // Built outside a coroutine: gcc destroys a braced list in a coroutine frame twice.
 ui::RouteContent dangerConfirmContent(const DangerConfirmRequest& request) {
     return {.type = QStringLiteral("DangerConfirmDialog"),
-            .properties = {{QStringLiteral("icon"), asQString(request.icon)},
-                           {QStringLiteral("title"), asQString(request.title)},
-                           {QStringLiteral("message"), asQString(request.message)},
-                           {QStringLiteral("secondaryLabel"), asQString(request.secondaryLabel)},
-                           {QStringLiteral("primaryLabel"), asQString(request.primaryLabel)},
+            .properties = {{QStringLiteral("icon"), qtText(request.icon)},
+                           {QStringLiteral("title"), qtText(request.title)},
+                           {QStringLiteral("message"), qtText(request.message)},
+                           {QStringLiteral("secondaryLabel"), qtText(request.secondaryLabel)},
+                           {QStringLiteral("primaryLabel"), qtText(request.primaryLabel)},
                            {QStringLiteral("danger"), request.danger}}};
 }
 
@@ -27,7 +27,7 @@ std::unique_ptr<ui::ClosingViewModel> loginPage(const AuthPageRequest& request, 
 
 std::unique_ptr<ui::ClosingViewModel> accountPage(const AuthPageRequest& request,
                                                   const ui::AuthPageServices& services) {
-    return std::make_unique<ui::AuthAccountPageModel>(asQString(request.phone), authCallbacksOf(request), services);
+    return std::make_unique<ui::AuthAccountPageModel>(qtText(request.phone), authCallbacksOf(request), services);
 }
 
 std::unique_ptr<ui::ClosingViewModel> pageFor(const AuthPageRequest& request, const ui::AuthPageServices& services) {

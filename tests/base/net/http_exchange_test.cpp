@@ -11,6 +11,7 @@ namespace {
 using orvane::testing::failureOf;
 using HttpExchangeBodyLimit = orvane::testing::ReferenceServiceFixture;
 using HttpExchangeRedirects = orvane::testing::ReferenceServiceFixture;
+using HttpExchangeTeardown = orvane::testing::ReferenceServiceFixture;
 
 constexpr qint64 kTwoMiB = 2 * 1024 * 1024;
 
@@ -87,6 +88,25 @@ TEST_F(HttpExchangeRedirects, ARedirectIsAnsweredAsItsStatusAndNeverFollowed) {
         }
     }
     EXPECT_TRUE(service.requestsTo("/elsewhere").empty());
+}
+
+// A program that ends mid-exchange takes the network access, and its
+// replies, with it: the exchange ends with a failure and leaves no deadline
+// behind to fire into the gone reply.
+TEST_F(HttpExchangeTeardown, ANetworkAccessGoingMidExchangeEndsItAndItsDeadline) {
+    tools::ScriptedReply slow;
+    slow.status = 200;
+    slow.headDelay = std::chrono::seconds(10);
+    service.scriptReply("/slow", slow);
+    auto access = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(QUrl(QString::fromStdString(baseUrl) + "/slow"));
+    QCoro::Task<HttpReply> exchange = exchangeHttp(*access, scheduler, request, HttpMethod::Get, {},
+                                                   {std::chrono::seconds(5), DeadlineScope::WholeExchange});
+    pumpUntil([&] { return !service.requestsTo("/slow").empty(); });
+    ASSERT_EQ(service.requestsTo("/slow").size(), 1u);
+    access.reset();
+    EXPECT_THROW(run(std::move(exchange), 1.0, std::chrono::seconds(3)), NetworkError);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
 }  // namespace
