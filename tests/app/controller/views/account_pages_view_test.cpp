@@ -352,7 +352,16 @@ TEST_F(AccountPagesRoadTest, TheRightCodeClosesBothPagesAndTheAccountIsGoneAtThe
 }
 
 TEST_F(AccountPagesRoadTest, AnEmptyBoundPhoneShowsNotFilledInAndStillSends) {
+    // The service, asked who is signed in, names a user without a number.
+    base::Json me{{"user", service.demoSession()["user"]}, {"project", {{"project_key", "duvur-odozu-vidaru"}}}};
+    me["user"]["phone"] = "";
+    for (int reply = 0; reply < 4; ++reply) {
+        service.scriptReply(QStringLiteral("/v1/auth/me"), {.status = 200, .body = QByteArray::fromStdString(me.dump())});
+    }
     startSignedIn("");
+    ASSERT_TRUE(turnUntil([&] { return requestsTo("/v1/auth/me") >= 1; }));
+    view.processEvents();
+    ASSERT_EQ(home->state().session->user.phone, "");
     openDeactivationPage();
     EXPECT_EQ(shown("readonlyFieldValue").property("text").toString(), QStringLiteral("未填写"));
     view.saveScreenshots("no-phone");
