@@ -15,7 +15,6 @@ namespace {
 constexpr std::string_view kFallbackVersion = "1.0.12";
 constexpr std::string_view kFallbackBuildNumber = "43";
 
-std::string trimmed(std::string_view text) { return std::string(base::trimWhitespace(text)); }
 
 // One pass: the text an entity decodes to is never read again.
 std::string decodeXmlEntities(std::string_view text) {
@@ -50,8 +49,8 @@ AppRuntimeVersion AppRuntimeVersion::fallback() {
 }
 
 std::optional<AppRuntimeVersion> AppRuntimeVersion::fromParts(std::string_view version, std::string_view buildNumber) {
-    std::string trimmedVersion = trimmed(version);
-    std::string trimmedBuild = trimmed(buildNumber);
+    std::string trimmedVersion = base::trimmedCopy(version);
+    std::string trimmedBuild = base::trimmedCopy(buildNumber);
     if (trimmedVersion.empty() && trimmedBuild.empty()) return std::nullopt;
     if (trimmedVersion.empty()) trimmedVersion = kFallbackVersion;
     return AppRuntimeVersion{std::move(trimmedVersion), std::move(trimmedBuild)};
@@ -63,7 +62,8 @@ std::optional<AppRuntimeVersion> AppRuntimeVersion::fromVersionText(std::string_
     const std::size_t firstPlus = whole.find('+');
     if (firstPlus == std::string_view::npos) return AppRuntimeVersion{std::string(whole), {}};
     const std::size_t lastPlus = whole.rfind('+');
-    return AppRuntimeVersion{trimmed(whole.substr(0, firstPlus)), trimmed(whole.substr(lastPlus + 1))};
+    return AppRuntimeVersion{base::trimmedCopy(whole.substr(0, firstPlus)),
+                             base::trimmedCopy(whole.substr(lastPlus + 1))};
 }
 
 std::optional<AppRuntimeVersion> AppRuntimeVersion::fromManifest(std::string_view manifest) {
@@ -80,7 +80,7 @@ std::string xmlPlistStringValue(std::string_view xml, std::string_view key) {
     const QRegularExpression expression(pattern, QRegularExpression::MultilineOption);
     const auto match = expression.match(QString::fromUtf8(xml.data(), static_cast<qsizetype>(xml.size())));
     if (!match.hasMatch()) return {};
-    return decodeXmlEntities(trimmed(match.captured(1).toStdString()));
+    return decodeXmlEntities(base::trimmedCopy(match.captured(1).toStdString()));
 }
 
 }  // namespace orvane::app

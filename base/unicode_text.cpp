@@ -29,6 +29,8 @@ std::string_view trimWhitespace(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+std::string trimmedCopy(std::string_view text) { return std::string(trimWhitespace(text)); }
+
 std::string removeWhitespace(std::string_view text) {
     std::string result;
     result.reserve(text.size());

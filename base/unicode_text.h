@@ -14,6 +14,8 @@ bool isUnicodeWhitespace(char32_t codePoint);
 
 // `text` without leading and trailing Unicode whitespace (a view into `text`).
 std::string_view trimWhitespace(std::string_view text);
+// The same, as a string of its own.
+std::string trimmedCopy(std::string_view text);
 
 // `text` with every Unicode whitespace code point removed.
 std::string removeWhitespace(std::string_view text);

@@ -5,6 +5,7 @@
 #include "base/qt/detach.h"
 
 #include <chrono>
+#include <type_traits>
 
 namespace orvane::app::controller {
 namespace {
@@ -14,6 +15,31 @@ template <typename... Args, typename Method>
 std::function<void(Args...)> boundTo(const std::shared_ptr<VoiceTypingHome*>& self, Method method) {
     return [weak = std::weak_ptr<VoiceTypingHome*>(self), method](Args... args) {
         if (const auto held = weak.lock(); held && *held != nullptr) method(**held, args...);
+    };
+}
+
+// The call of an awaited binding. Its arguments are copies in this frame:
+// the caller's may not outlive the wait. The controller is held for the
+// whole call.
+template <typename Result, typename Method, typename... Args>
+QCoro::Task<Result> awaitOnLiveHome(std::weak_ptr<VoiceTypingHome*> weak, Method method, Args... args) {
+    const auto held = weak.lock();
+    if (!held || *held == nullptr) {
+        if constexpr (std::is_void_v<Result>)
+            co_return;
+        else
+            co_return Result{};
+    }
+    co_return co_await method(**held, args...);
+}
+
+// Binds an awaited `method`: it reaches the controller alive at call time,
+// and answers an empty result when the controller has gone.
+template <typename Result, typename... Args, typename Method>
+std::function<QCoro::Task<Result>(Args...)> awaitedBoundTo(const std::shared_ptr<VoiceTypingHome*>& self,
+                                                          Method method) {
+    return [weak = std::weak_ptr<VoiceTypingHome*>(self), method](Args... args) {
+        return awaitOnLiveHome<Result>(weak, method, args...);
     };
 }
 
@@ -296,10 +322,8 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
         boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.guideEntry_.showMacosVoiceSetupGuide()); });
     actions.selectTab = boundTo<ui::AppTab>(
         self_, [](VoiceTypingHome& home, ui::AppTab tab) { home.assembly_.handleTabSelectionFromUi(tab); });
-    actions.refreshAppData = [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<> {
-        const auto held = weak.lock();
-        if (held && *held != nullptr) co_await (*held)->profile_.refreshAppData();
-    };
+    actions.refreshAppData =
+        awaitedBoundTo<void>(self_, [](VoiceTypingHome& home) { return home.profile_.refreshAppData(); });
     actions.checkBackend =
         boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.startup_.checkBackend(false)); });
     actions.refreshPinyinInputScheme = boundTo<>(
@@ -320,20 +344,13 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
     actions.chooseDesktopMicrophone = boundTo<>(
         self_, [](VoiceTypingHome& home) { base::detach(home.microphoneChoice_.chooseDesktopMicrophone()); });
     // The clipboard section awaits these and shows their failures itself.
-    actions.loadCloudClipboardItems =
-        [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<std::vector<CloudClipboardItem>> {
-        const auto held = weak.lock();
-        if (!held || *held == nullptr) co_return std::vector<CloudClipboardItem>{};
-        co_return co_await (*held)->cloudClipboard_.loadCloudClipboardItems();
-    };
-    actions.syncCurrentDeviceClipboard = [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<> {
-        const auto held = weak.lock();
-        if (held && *held != nullptr) co_await (*held)->cloudClipboard_.syncCurrentDeviceClipboard();
-    };
-    actions.deleteCloudClipboardItem = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](QString id) -> QCoro::Task<> {
-        const auto held = weak.lock();
-        if (held && *held != nullptr) co_await (*held)->cloudClipboard_.deleteCloudClipboardItem(id.toStdString());
-    };
+    actions.loadCloudClipboardItems = awaitedBoundTo<std::vector<CloudClipboardItem>>(
+        self_, [](VoiceTypingHome& home) { return home.cloudClipboard_.loadCloudClipboardItems(); });
+    actions.syncCurrentDeviceClipboard = awaitedBoundTo<void>(
+        self_, [](VoiceTypingHome& home) { return home.cloudClipboard_.syncCurrentDeviceClipboard(); });
+    actions.deleteCloudClipboardItem = awaitedBoundTo<void, QString>(self_, [](VoiceTypingHome& home, const QString& id) {
+        return home.cloudClipboard_.deleteCloudClipboardItem(id.toStdString());
+    });
     actions.openProfilePage =
         boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.profile_.openProfilePage()); });
     actions.openAuthPage = boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.signIn_.openAuthPage()); });
@@ -358,10 +375,8 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
         boundTo<>(self_, [](VoiceTypingHome& home) { base::detach(home.promotion_.refreshPromotionConfig()); });
     actions.refreshSystemPhrases = boundTo<>(
         self_, [](VoiceTypingHome& home) { base::detach(home.systemPhrases_.refreshSystemPhrases()); });
-    actions.importAllSystemPhrases = [weak = std::weak_ptr<VoiceTypingHome*>(self_)]() -> QCoro::Task<> {
-        const auto held = weak.lock();
-        if (held && *held != nullptr) co_await (*held)->systemPhrases_.importAllSystemPhrases();
-    };
+    actions.importAllSystemPhrases = awaitedBoundTo<void>(
+        self_, [](VoiceTypingHome& home) { return home.systemPhrases_.importAllSystemPhrases(); });
     actions.showHistoryDetail = boundTo<const DictationHistory&>(self_, [](VoiceTypingHome& home, const DictationHistory& record) {
         base::detach(home.historyActions_.showHistoryDetailSheet(record));
     });
@@ -379,24 +394,16 @@ ui::AppUiActions VoiceTypingHome::appUiActions() {
     actions.showRoleDetail = boundTo<const RoleToolSpec&>(self_, [](VoiceTypingHome& home, const RoleToolSpec& role) {
         base::detach(home.tools_.showRoleDetailSheet(role));
     });
-    actions.saveRolePrompt = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](const RoleToolSpec& role,
-                                                                          QString prompt) -> QCoro::Task<bool> {
-        const RoleToolSpec kept = role;  // the caller's may not outlive the wait
-        const auto held = weak.lock();
-        if (!held || *held == nullptr) co_return false;
-        co_return co_await (*held)->rolePrompts_.saveRolePrompt(kept, prompt.toStdString());
-    };
-    actions.resetRolePrompt = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](const RoleToolSpec& role) -> QCoro::Task<> {
-        const RoleToolSpec kept = role;
-        const auto held = weak.lock();
-        if (held && *held != nullptr) co_await (*held)->rolePrompts_.resetRolePrompt(kept);
-    };
-    actions.selectDesktopRole = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](const RoleToolSpec* role) -> QCoro::Task<bool> {
-        const std::optional<RoleToolSpec> chosen = role ? std::optional<RoleToolSpec>(*role) : std::nullopt;
-        const auto held = weak.lock();
-        if (!held || *held == nullptr) co_return false;
-        co_return co_await (*held)->tools_.selectDesktopRole(chosen);
-    };
+    actions.saveRolePrompt = awaitedBoundTo<bool, const RoleToolSpec&, QString>(
+        self_, [](VoiceTypingHome& home, const RoleToolSpec& role, const QString& prompt) {
+            return home.rolePrompts_.saveRolePrompt(role, prompt.toStdString());
+        });
+    actions.resetRolePrompt = awaitedBoundTo<void, const RoleToolSpec&>(
+        self_, [](VoiceTypingHome& home, const RoleToolSpec& role) { return home.rolePrompts_.resetRolePrompt(role); });
+    actions.selectDesktopRole = awaitedBoundTo<bool, const RoleToolSpec*>(
+        self_, [](VoiceTypingHome& home, const RoleToolSpec* role) {
+            return home.tools_.selectDesktopRole(role ? std::optional<RoleToolSpec>(*role) : std::nullopt);
+        });
     // The client of the moment of the call; its failure reaches the caller.
     actions.submitFeedback = [weak = std::weak_ptr<VoiceTypingHome*>(self_)](
                                  ui::FeedbackSubmission feedback) -> QCoro::Task<> {

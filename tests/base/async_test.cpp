@@ -5,6 +5,7 @@
 #include "base/qt/serial_task_queue.h"
 #include "base/qt/shared_promise.h"
 #include "base/qt/sleep.h"
+#include "base/qt/then_always.h"
 #include "base/qt/with_timeout.h"
 #include "base/virtual_scheduler.h"
 #include "tests/support/recording_log_sink.h"
@@ -174,6 +175,54 @@ TEST_F(AsyncTest, SerialQueueKeepsOrderWhileItsJobsAwait) {
     EXPECT_EQ(events, (std::vector<std::string>{"slow start", "slow end", "broken start", "broken end",
                                                 "quick start", "quick end"}));
     EXPECT_EQ(elapsed(), 3s + 1s + 10ms);
+}
+
+QCoro::Task<> passGateThenLog(const SharedPromise<>& gate, std::vector<std::string>* events) {
+    co_await gate.wait();
+    events->push_back("task");
+}
+
+QCoro::Task<> recordFailure(QCoro::Task<> task, std::string* failure) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        *failure = error.what();
+    }
+}
+
+TEST_F(AsyncTest, ThenAlwaysRunsItsEndStepOnceTheTaskEndsHoweverItEnds) {
+    struct Case {
+        const char* name;
+        bool taskFails;
+        bool endStepFails;
+        std::vector<std::string> events;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {"task returns", false, false, {"task", "end"}, "none"},
+        {"task throws", true, false, {"end"}, "task broke"},
+        {"end step throws", false, true, {"task", "end"}, "end broke"},
+    };
+    for (const Case& c : cases) {
+        SharedPromise<> gate;
+        std::vector<std::string> events;
+        std::string failure = "none";
+        recordFailure(thenAlways(passGateThenLog(gate, &events),
+                                 [&events, &c] {
+                                     events.push_back("end");
+                                     if (c.endStepFails) throw std::runtime_error("end broke");
+                                 }),
+                      &failure);
+        EXPECT_TRUE(events.empty()) << c.name << ": the end step waits for the task";
+
+        if (c.taskFails)
+            gate.setException(std::make_exception_ptr(std::runtime_error("task broke")));
+        else
+            gate.setValue();
+
+        EXPECT_EQ(events, c.events) << c.name;
+        EXPECT_EQ(failure, c.failure) << c.name;
+    }
 }
 
 // An owner whose coroutine may outlive it.

@@ -21,7 +21,10 @@ TEST(UnicodeText, TrimRemovesUnicodeWhitespaceOnly) {
         Case{"", ""},
         Case{"\u200bx", "\u200bx"},  // zero-width space is not white space
     };
-    for (const Case& c : cases) EXPECT_EQ(trimWhitespace(c.text), c.expected) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(trimWhitespace(c.text), c.expected) << c.text;
+        EXPECT_EQ(trimmedCopy(c.text), c.expected) << c.text;
+    }
 }
 
 TEST(UnicodeText, RemoveWhitespaceInside) {

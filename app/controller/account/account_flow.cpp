@@ -2,6 +2,7 @@
 // whose session is still in force.
 #include "app/controller/account/account_flow.h"
 
+#include "app/controller/busy_flag.h"
 #include "app/controller/controller_errors.h"
 #include "app/controller/controller_log.h"
 #include "app/services/client/api_exception.h"
@@ -87,15 +88,14 @@ QCoro::Task<> AccountFlow::clearExpiredAuthSession(std::optional<std::string> fa
 QCoro::Task<> AccountFlow::refreshUsageQuota() {
     VoiceTypingHomeState& s = context_.state;
     if (!s.privacyConsentAccepted || s.refreshingUsageQuota) co_return;
-    s.refreshingUsageQuota = true;
     const MountWatch watch = context_.watch();
+    const BusyFlag busy(s.refreshingUsageQuota, watch);
     try {
         UsageQuotaStatus quota = co_await context_.api().usageQuota();
         if (watch) context_.update([&](VoiceTypingHomeState& state) { state.usageQuota = std::move(quota); });
     } catch (const std::exception& error) {
         kControllerLog.info(std::string("usage quota refresh failed: ") + error.what());
     }
-    if (watch.ownerAlive()) context_.state.refreshingUsageQuota = false;
 }
 
 void AccountFlow::refreshUsageQuotaSoon() { base::detach(refreshUsageQuota()); }

@@ -7,11 +7,6 @@
 #include <exception>
 
 namespace orvane::app::controller {
-namespace {
-
-std::string trimmedCopy(const std::string& text) { return std::string(base::trimWhitespace(text)); }
-
-}  // namespace
 
 QCoro::Task<> ProfileFlow::openProfilePage() {
     if (!context_.mounted()) co_return;
@@ -44,9 +39,9 @@ ProfileInfoPageRequest ProfileFlow::profilePageRequest() {
 QCoro::Task<> ProfileFlow::saveProfileBasics(std::string nickname, std::string gender, std::string birthday) {
     const MountWatch watch = context_.watch();
     LocalStore& store = context_.store;
-    nickname = trimmedCopy(nickname);
-    gender = trimmedCopy(gender);
-    birthday = trimmedCopy(birthday);
+    nickname = base::trimmedCopy(nickname);
+    gender = base::trimmedCopy(gender);
+    birthday = base::trimmedCopy(birthday);
     co_await store.saveProfileNickname(nickname);
     co_await store.saveProfileGender(gender);
     co_await store.saveProfileBirthday(birthday);

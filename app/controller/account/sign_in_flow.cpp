@@ -2,7 +2,9 @@
 // the handling of a rejected session.
 #include "app/controller/account/sign_in_flow.h"
 
+#include "app/controller/busy_flag.h"
 #include "app/controller/controller_errors.h"
+#include "app/controller/keyboard/pad_reset.h"
 #include "base/qt/detach.h"
 
 #include <chrono>
@@ -164,30 +166,20 @@ QCoro::Task<bool> SignInFlow::ensureAuthenticated(LoginKeyboard keyboard) {
 
 void SignInFlow::prepareNineGridKeyboardForLogin() {
     context_.update([](VoiceTypingHomeState& s) {
-        s.padMode = ui::MobilePadMode::nineGrid;
+        showChineseLettersOn(s, ui::MobilePadMode::nineGrid);
         s.typingPadMode = ui::MobilePadMode::nineGrid;
-        s.keyboardPage = ui::KeyboardPage::letters;
-        s.keyboardLanguage = ui::KeyboardLanguage::chinese;
-        s.selectedT9Pinyin.clear();
         s.predictionCandidates.clear();
     });
 }
 
 QCoro::Task<> SignInFlow::redirectUnauthenticatedVoiceTap() {
     if (context_.state.redirectingToLogin) co_return;
-    context_.state.redirectingToLogin = true;
     const MountWatch watch = context_.watch();
-    std::exception_ptr failure;
-    try {
-        target_.setVoicePrompt("请先登录后使用语音输入", PromptKind::error);
-        context_.showAppSnack("请先登录后使用语音输入", true);
-        prepareNineGridKeyboardForLogin();
-        if (watch) co_await openAuthPage();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (watch.ownerAlive()) context_.state.redirectingToLogin = false;
-    if (failure) std::rethrow_exception(failure);
+    const BusyFlag busy(context_.state.redirectingToLogin, watch);
+    target_.setVoicePrompt("请先登录后使用语音输入", PromptKind::error);
+    context_.showAppSnack("请先登录后使用语音输入", true);
+    prepareNineGridKeyboardForLogin();
+    if (watch) co_await openAuthPage();
 }
 
 QCoro::Task<bool> SignInFlow::handleAuthFailure(std::exception_ptr error, OpenLogin openLogin) {

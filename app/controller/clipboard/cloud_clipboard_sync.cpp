@@ -1,6 +1,7 @@
 // Refresh chain, pull, apply and the clipboard section's operations.
 #include "app/controller/clipboard/cloud_clipboard_sync.h"
 
+#include "app/controller/busy_flag.h"
 #include "app/controller/controller_log.h"
 #include "base/unicode_text.h"
 #include "platform/channels/input_method_channel.h"
@@ -77,14 +78,13 @@ QCoro::Task<> CloudClipboardSync::pullRemoteClipboardIntoCurrentDevice() {
         !s.hasAuthToken())
         co_return;
     const MountWatch watch = context_.watch();
-    context_.state.pullingRemoteClipboard = true;
+    const BusyFlag busy(context_.state.pullingRemoteClipboard, watch);
     try {
         std::vector<CloudClipboardItem> items = co_await context_.api().loadClipboardItems();
         if (watch) co_await applyNewestRemoteClipboardItem(std::move(items));
     } catch (const std::exception& error) {
         kControllerLog.debug(std::string("remote clipboard pull failed: ") + error.what());
     }
-    if (watch.ownerAlive()) context_.state.pullingRemoteClipboard = false;
 }
 
 QCoro::Task<> CloudClipboardSync::applyNewestRemoteClipboardItem(std::vector<CloudClipboardItem> items) {

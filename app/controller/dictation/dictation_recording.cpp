@@ -47,6 +47,17 @@ TextProcessing processTextFor(const std::optional<ToolWorkflow>& workflow, const
                                                                                         : TextProcessing::off;
 }
 
+DictationRequest dictationRequestFor(const std::optional<ToolWorkflow>& workflow, const VoiceTypingHomeState& state) {
+    DictationRequest request;
+    request.command = workflow ? workflow->command : "";
+    request.dictionary = state.dictionaryTerms;
+    request.mode = workflow ? workflow->mode : WorkMode::dictate;
+    request.processText = processTextFor(workflow, state.settings);
+    request.profile = state.profile().value_or(DictationProfile{});
+    request.settings = state.settings;
+    return request;
+}
+
 DictationRecording::DictationRecording(ControllerContext& context, VoiceStatusOverlay& overlay,
                                        MicrophoneDevices& microphones, StreamingPreview& preview)
     : context_(context),
@@ -66,13 +77,7 @@ std::int64_t DictationRecording::elapsedMs(base::SteadyTime since) const {
 
 StreamConnectionSpec DictationRecording::streamConnectionSpec(const std::optional<ToolWorkflow>& workflow) const {
     const VoiceTypingHomeState& s = context_.state;
-    DictationRequest request;
-    request.command = workflow ? workflow->command : "";
-    request.dictionary = s.dictionaryTerms;
-    request.mode = workflow ? workflow->mode : WorkMode::dictate;
-    request.processText = processTextFor(workflow, s.settings);
-    request.profile = s.profile().value_or(DictationProfile{});
-    request.settings = s.settings;
+    DictationRequest request = dictationRequestFor(workflow, s);
     base::Json terms = base::Json::array();
     for (const DictionaryTerm& term : s.dictionaryTerms) terms.push_back(term.toJson());
     base::Json key = base::Json::array();

@@ -35,6 +35,11 @@ audio::RecordConfig uploadRecordConfig(const RecordInputDevice& device, audio::A
 // A workflow, or any text option on.
 TextProcessing processTextFor(const std::optional<ToolWorkflow>& workflow, const AppSettings& settings);
 
+// What a dictation asks of the service, streamed or uploaded alike: the
+// workflow's command and mode (plain dictation without one), the dictionary,
+// the profile in use and the settings.
+DictationRequest dictationRequestFor(const std::optional<ToolWorkflow>& workflow, const VoiceTypingHomeState& state);
+
 class DictationRecording {
 public:
     static constexpr base::Microseconds kAmplitudeInterval = std::chrono::milliseconds(180);

@@ -5,8 +5,10 @@
 #include "app/controller/controller_log.h"
 #include "app/controller/dictation/recording_file.h"
 #include "app/controller/dictation/voice_error_message.h"
+#include "app/controller/keyboard/pad_reset.h"
 #include "app/role_tool_spec.h"
 #include "base/qt/detach.h"
+#include "base/qt/then_always.h"
 #include "platform/channels/macos_shortcuts_channel.h"
 
 #include <QDir>
@@ -14,13 +16,23 @@
 #include <filesystem>
 
 namespace orvane::app::controller {
+
 QCoro::Task<> DictationStart::handleMacosVoiceShortcutPressed(bool targetIsExternal) {
     VoiceTypingHomeState& s = context_.state;
-    const DictationSession& d = s.dictation;
-    if (!context_.mounted() || !s.loaded || d.shortcutBusy()) co_return;
+    if (!context_.mounted() || !s.loaded || s.dictation.shortcutBusy()) co_return;
     const MountWatch watch = context_.watch();
     s.dictation.shortcutPressTaken();
-    std::exception_ptr failure;
+    co_await base::thenAlways(answerShortcutPress(targetIsExternal), [&] {
+        if (watch) s.dictation.shortcutPressDone();
+    });
+}
+
+// What the press means follows the consent, the dictation's phase, the
+// session and where the focus is.
+QCoro::Task<> DictationStart::answerShortcutPress(bool targetIsExternal) {
+    VoiceTypingHomeState& s = context_.state;
+    const DictationSession& d = s.dictation;
+    const MountWatch watch = context_.watch();
     try {
         if (!s.privacyConsentAccepted) {
             co_await parts_.startup.showStartupPrivacyComplianceDialog();
@@ -48,35 +60,22 @@ QCoro::Task<> DictationStart::handleMacosVoiceShortcutPressed(bool targetIsExter
             }
         }
     } catch (const ControllerGone&) {
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (watch) s.dictation.shortcutPressDone();
-    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<> DictationStart::openMacosVoiceCleanupFromShortcut(bool accessibilityMissing) {
     VoiceTypingHomeState& s = context_.state;
     const RoleToolSpec* role = s.activeVoiceTool ? roleToolSpecFor(*s.activeVoiceTool) : nullptr;
     context_.update([&](VoiceTypingHomeState& st) {
+        resetToVoicePad(st);
         st.needsMacosVoiceSetup = false;
-        st.tab = ui::AppTab::voice;
-        st.padMode = ui::MobilePadMode::voice;
-        st.keyboardPage = ui::KeyboardPage::letters;
-        st.keyboardLanguage = ui::KeyboardLanguage::chinese;
-        st.selectedT9Pinyin.clear();
         st.activeVoiceTool = role != nullptr ? std::optional<ToolAction>(role->action) : std::nullopt;
         if (role == nullptr)
             st.dictation.aimAtFocusedApp();
         else
             st.dictation.aimAtInAppInput();
         st.shortcutAccessibilityMissing = accessibilityMissing;
-        st.voiceToolHint.reset();
-        st.practiceText.reset();
-        st.voiceResultText.clear();
         st.voicePrompt = "语音输入";
-        st.voicePromptIsError = false;
-        st.dictation.forgetRecordingTarget();
     });
     parts_.target.clearTargetInputFocusMemory();
     if (context_.mounted() && !s.dictation.recording() && !s.dictation.processing())
@@ -108,17 +107,11 @@ QCoro::Task<> DictationStart::startRecordingFromGesture(PermissionPrompt prompt)
     s.dictation.startBegins(context_.now());
     parts_.overlay.showStartDisplayAfterEarlyHint();
     parts_.overlay.showRecording();
-    std::exception_ptr failure;
-    try {
-        co_await startRecording(prompt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (watch) {
+    co_await base::thenAlways(startRecording(prompt), [&] {
+        if (!watch) return;
         s.dictation.startEnds();
         parts_.recording.maintainStreamStandby();
-    }
-    if (failure) std::rethrow_exception(failure);
+    });
 }
 
 QCoro::Task<> DictationStart::startRecording(PermissionPrompt prompt) {

@@ -47,6 +47,7 @@ public:
     QCoro::Task<bool> ensureUsageQuotaAvailable();
 
 private:
+    QCoro::Task<> answerShortcutPress(bool targetIsExternal);
     QCoro::Task<> startRecording(PermissionPrompt prompt);
     QCoro::Task<> runGatesAndRecord(PermissionPrompt prompt, std::optional<ToolWorkflow> workflow);
     QCoro::Task<bool> stopIfVoiceStartWasCancelled(bool fileRecorderMayBeRunning);

@@ -6,6 +6,7 @@
 #include "app/controller/dictation/voice_error_message.h"
 #include "app/services/client/api_exception.h"
 #include "base/qt/detach.h"
+#include "base/qt/then_always.h"
 #include "base/qt/with_timeout.h"
 
 #include <filesystem>
@@ -14,6 +15,11 @@ namespace orvane::app::controller {
 namespace {
 
 constexpr std::int64_t kPcmBytesPerSecond = 32000;
+
+ResultLabels resultLabelsFor(const std::optional<ToolWorkflow>& workflow) {
+    if (!workflow) return {};
+    return {workflow->title, workflow->mode, workflow->title + "已完成"};
+}
 
 }  // namespace
 
@@ -34,17 +40,11 @@ QCoro::Task<> DictationStop::finishRecordingFromGesture() {
     if (s.dictation.phase() != DictationPhase::recording) co_return;
     const MountWatch watch = context_.watch();
     s.dictation.finishAsked();
-    std::exception_ptr failure;
-    try {
-        co_await stopRecording();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (watch) {
+    co_await base::thenAlways(stopRecording(), [&] {
+        if (!watch) return;
         s.dictation.finishEnds();
         recording_.maintainStreamStandby();
-    }
-    if (failure) std::rethrow_exception(failure);
+    });
 }
 
 QCoro::Task<> DictationStop::stopRecording() {
@@ -97,17 +97,10 @@ QCoro::Task<> DictationStop::submitAudio(std::string path, std::int64_t duration
     std::exception_ptr failure;
     try {
         kControllerLog.info("submitting audio to " + context_.serviceBaseUrl() + ": " + path);
-        DictationRequest request;
-        request.command = workflow ? workflow->command : "";
-        request.dictionary = s.dictionaryTerms;
-        request.mode = workflow ? workflow->mode : WorkMode::dictate;
-        request.processText = processTextFor(workflow, s.settings);
-        request.profile = s.profile().value_or(DictationProfile{});
-        request.settings = s.settings;
+        DictationRequest request = dictationRequestFor(workflow, s);
         const DictationResponse response = co_await context_.api().dictate(path, std::move(request));
         stopIfGone(watch);
-        ResultLabels labels;
-        if (workflow) labels = {workflow->title, workflow->mode, workflow->title + "已完成"};
+        const ResultLabels labels = resultLabelsFor(workflow);
         co_await result_.applyResponse(response, durationMs, labels);
     } catch (const ControllerGone&) {
         co_return;
@@ -187,8 +180,7 @@ QCoro::Task<> DictationStop::stopStreamingRecording() {
         const DictationResponse response = co_await base::withTimeout(context_.scheduler, kResponseWait, session->response());
         stopIfGone(watch);
         preview_.finish(PreviewEnd::restoreBaseText);
-        ResultLabels labels;
-        if (workflow) labels = {workflow->title, workflow->mode, workflow->title + "已完成"};
+        const ResultLabels labels = resultLabelsFor(workflow);
         co_await result_.applyResponse(response, durationMs, labels);
     } catch (const ControllerGone&) {
         co_return;
@@ -222,17 +214,12 @@ QCoro::Task<> DictationStop::cancelRecordingFromGesture() {
     const MountWatch watch = context_.watch();
     const bool releasesResources = d.recording() || hasStreamingResources(true);
     s.dictation.cancelAsked();
-    std::exception_ptr failure;
-    try {
-        if (releasesResources)
-            co_await cancelRecording();
-        else
-            co_await completeCancelledVoiceStart();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (watch) recording_.maintainStreamStandby();
-    if (failure) std::rethrow_exception(failure);
+    // Chosen in its own statement: GCC 12 mishandles the temporaries of a
+    // conditional expression inside a co_await.
+    QCoro::Task<> cancelling = releasesResources ? cancelRecording() : completeCancelledVoiceStart();
+    co_await base::thenAlways(std::move(cancelling), [&] {
+        if (watch) recording_.maintainStreamStandby();
+    });
 }
 
 QCoro::Task<> DictationStop::cancelRecording() {

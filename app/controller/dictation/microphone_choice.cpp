@@ -1,6 +1,7 @@
 // Device refresh, the microphone sheet, the desktop dialog and the selection.
 #include "app/controller/dictation/microphone_choice.h"
 
+#include "app/controller/busy_flag.h"
 #include "app/controller/controller_log.h"
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
@@ -8,14 +9,12 @@
 namespace orvane::app::controller {
 namespace {
 
-std::string trimmedCopy(std::string_view text) { return std::string(base::trimWhitespace(text)); }
-
 constexpr const char* kSystemDefaultMicrophone = "系统默认麦克风";
 
 // The chosen device with a blank id, or none at all, is the automatic choice.
 AudioInputDeviceOption chosenOption(const AudioInputDeviceOption& option) {
     if (option.isAutomatic()) return AudioInputDeviceOption::automatic();
-    return {trimmedCopy(option.id), trimmedCopy(option.name)};
+    return {base::trimmedCopy(option.id), base::trimmedCopy(option.name)};
 }
 
 AppSettings withMicrophone(const AppSettings& settings, const std::string& id, const std::string& name) {
@@ -44,20 +43,21 @@ QCoro::Task<> MicrophoneChoice::refreshMacosAudioInputDevices() {
         stopIfGone(watch);
         AppSettings settings = s.settings;
         bool settingsChanged = false;
-        if (const std::string chosenId = trimmedCopy(settings.microphoneDeviceId); !chosenId.empty()) {
+        if (const std::string chosenId = base::trimmedCopy(settings.microphoneDeviceId); !chosenId.empty()) {
             const std::optional<AudioInputDeviceOption> listed = findAudioInputDevice(chosenId, devices);
             if (!listed) {
                 settings = withMicrophone(settings, std::string(), std::string());
                 settingsChanged = true;
-            } else if (trimmedCopy(listed->name) != trimmedCopy(settings.microphoneDeviceLabel)) {
-                settings = settings.copyWith({.microphoneDeviceLabel = trimmedCopy(listed->name)});
+            } else if (base::trimmedCopy(listed->name) != base::trimmedCopy(settings.microphoneDeviceLabel)) {
+                settings = settings.copyWith({.microphoneDeviceLabel = base::trimmedCopy(listed->name)});
                 settingsChanged = true;
             }
         }
         context_.update([&](VoiceTypingHomeState& state) {
             state.settings = settings;
             state.macosAudioInputDevices = devices;
-            if (trimmedCopy(settings.microphoneDeviceId).empty()) state.microphoneLabel = kSystemDefaultMicrophone;
+            if (base::trimWhitespace(settings.microphoneDeviceId).empty())
+                state.microphoneLabel = kSystemDefaultMicrophone;
         });
         if (settingsChanged) co_await context_.store.saveSettings(settings);
     } catch (const ControllerGone&) {
@@ -68,18 +68,22 @@ QCoro::Task<> MicrophoneChoice::refreshMacosAudioInputDevices() {
 }
 
 QCoro::Task<> MicrophoneChoice::showMacosMicrophonePicker() {
+    return openOnePicker(&MicrophoneChoice::runMicrophonePicker);
+}
+
+QCoro::Task<> MicrophoneChoice::chooseDesktopMicrophone() {
+    return openOnePicker(&MicrophoneChoice::runDesktopMicrophoneDialog);
+}
+
+// One microphone dialog at a time, whichever entry opens it.
+QCoro::Task<> MicrophoneChoice::openOnePicker(PickerRun run) {
     if (!context_.mounted() || context_.state.microphonePickerOpen) co_return;
     const MountWatch watch = context_.watch();
-    context_.state.microphonePickerOpen = true;
-    std::exception_ptr failure;
+    const BusyFlag busy(context_.state.microphonePickerOpen, watch);
     try {
-        co_await runMicrophonePicker(watch);
+        co_await (this->*run)(watch);
     } catch (const ControllerGone&) {
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (watch.ownerAlive()) context_.state.microphonePickerOpen = false;
-    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<> MicrophoneChoice::runMicrophonePicker(MountWatch watch) {
@@ -130,21 +134,6 @@ QCoro::Task<> MicrophoneChoice::saveMacosMicrophoneSelection(AudioInputDeviceOpt
     co_await dictation_.start.startRecordingFromGesture(PermissionPrompt::checkOnly);
 }
 
-QCoro::Task<> MicrophoneChoice::chooseDesktopMicrophone() {
-    if (!context_.mounted() || context_.state.microphonePickerOpen) co_return;
-    const MountWatch watch = context_.watch();
-    context_.state.microphonePickerOpen = true;
-    std::exception_ptr failure;
-    try {
-        co_await runDesktopMicrophoneDialog(watch);
-    } catch (const ControllerGone&) {
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (watch.ownerAlive()) context_.state.microphonePickerOpen = false;
-    if (failure) std::rethrow_exception(failure);
-}
-
 QCoro::Task<> MicrophoneChoice::runDesktopMicrophoneDialog(MountWatch watch) {
     std::vector<AudioInputDeviceOption> devices;
     try {
@@ -163,7 +152,7 @@ QCoro::Task<> MicrophoneChoice::runDesktopMicrophoneDialog(MountWatch watch) {
     const std::string& id = answer->deviceId;
     AudioInputDeviceOption chosen = AudioInputDeviceOption::automatic();
     for (const AudioInputDeviceOption& device : devices)
-        if (!id.empty() && device.id == id) chosen = {device.id, trimmedCopy(device.name)};
+        if (!id.empty() && device.id == id) chosen = {device.id, base::trimmedCopy(device.name)};
     const std::string name = chosen.isAutomatic() ? std::string() : chosen.name;
     const AppSettings settings = withMicrophone(context_.state.settings, chosen.isAutomatic() ? std::string() : chosen.id, name);
     co_await context_.store.saveSettings(settings);

@@ -28,6 +28,8 @@ public:
     QCoro::Task<> saveMacosMicrophoneSelection(AudioInputDeviceOption option, RestartRecording restart);
 
 private:
+    using PickerRun = QCoro::Task<> (MicrophoneChoice::*)(MountWatch);
+    QCoro::Task<> openOnePicker(PickerRun run);
     QCoro::Task<> runMicrophonePicker(MountWatch watch);
     QCoro::Task<> runDesktopMicrophoneDialog(MountWatch watch);
     MicrophonePickerSheetRequest microphonePickerRequest();

@@ -1,6 +1,7 @@
 // Device lists, the device choice of a start, and the microphone check.
 #include "app/controller/dictation/microphone_devices.h"
 
+#include "app/controller/busy_flag.h"
 #include "app/controller/controller_log.h"
 #include "base/unicode_text.h"
 #include "platform/channels/macos_shortcuts_channel.h"
@@ -10,8 +11,6 @@
 
 namespace orvane::app::controller {
 namespace {
-
-std::string trimmed(std::string_view text) { return std::string(base::trimWhitespace(text)); }
 
 bool isAggregateDevice(const audio::AudioInputDevice& device) {
     const std::string lower = base::asciiLowercase(device.id + " " + device.label);
@@ -24,7 +23,7 @@ std::string unavailableNotice(const std::string& name, const std::string& fallba
 }
 
 std::string chosenName(const AppSettings& settings) {
-    const std::string label = trimmed(settings.microphoneDeviceLabel);
+    const std::string label = base::trimmedCopy(settings.microphoneDeviceLabel);
     return label.empty() ? "所选麦克风" : label;
 }
 
@@ -54,7 +53,7 @@ std::vector<AudioInputDeviceOption> filterAudioInputDevices(const std::vector<au
 
 std::optional<AudioInputDeviceOption> findAudioInputDevice(std::string_view id,
                                                            const std::vector<AudioInputDeviceOption>& devices) {
-    const std::string wanted = trimmed(id);
+    const std::string wanted = base::trimmedCopy(id);
     if (wanted.empty()) return std::nullopt;
     for (const AudioInputDeviceOption& device : devices)
         if (device.id == wanted) return device;
@@ -70,7 +69,7 @@ QCoro::Task<std::vector<AudioInputDeviceOption>> MicrophoneDevices::loadMacosAud
     if (answer) {
         hostIds.emplace();
         for (const std::string& text : *answer) {
-            std::string id = trimmed(text);
+            std::string id = base::trimmedCopy(text);
             if (!id.empty()) hostIds->push_back(std::move(id));
         }
     }
@@ -85,7 +84,7 @@ QCoro::Task<std::string> MicrophoneDevices::defaultMacosAudioInputDeviceId() {
 QCoro::Task<RecordInputDevice> MicrophoneDevices::selectedRecordInputDevice() {
     const MountWatch watch = context_.watch();
     VoiceTypingHomeState& s = context_.state;
-    const std::string chosenId = trimmed(s.settings.microphoneDeviceId);
+    const std::string chosenId = base::trimmedCopy(s.settings.microphoneDeviceId);
     if (chosenId.empty()) co_return co_await automaticDevice(s.macosAudioInputDevices, true);
     std::optional<AudioInputDeviceOption> found = findAudioInputDevice(chosenId, s.macosAudioInputDevices);
     if (!found) {
@@ -100,10 +99,12 @@ QCoro::Task<RecordInputDevice> MicrophoneDevices::selectedRecordInputDevice() {
             kControllerLog.debug(std::string("load selected macos microphone failed: ") + error.what());
         }
     }
-    if (found) co_return RecordInputDevice{audio::AudioInputDevice{found->id, found->name}, trimmed(found->name)};
+    if (found)
+        co_return RecordInputDevice{audio::AudioInputDevice{found->id, found->name}, base::trimmedCopy(found->name)};
     // The chosen device is gone: back to automatic, and say so.
     const std::string name = chosenName(s.settings);
-    const std::string fallback = s.macosAudioInputDevices.empty() ? "" : trimmed(s.macosAudioInputDevices.front().name);
+    const std::string fallback =
+        s.macosAudioInputDevices.empty() ? "" : base::trimmedCopy(s.macosAudioInputDevices.front().name);
     const AppSettings reset = s.settings.copyWith(
         {.microphoneDeviceId = std::string(), .microphoneDeviceLabel = std::string(), .microphoneDeviceName = std::string()});
     co_await context_.store.saveSettings(reset);
@@ -126,33 +127,29 @@ QCoro::Task<RecordInputDevice> MicrophoneDevices::automaticDevice(std::vector<Au
     const std::string defaultId = co_await defaultMacosAudioInputDeviceId();
     stopIfGone(watch);
     if (const auto listed = findAudioInputDevice(defaultId, devices))
-        co_return RecordInputDevice{std::nullopt, trimmed(listed->name)};
+        co_return RecordInputDevice{std::nullopt, base::trimmedCopy(listed->name)};
     const AudioInputDeviceOption& first = devices.front();
-    co_return RecordInputDevice{audio::AudioInputDevice{first.id, first.name}, trimmed(first.name)};
+    co_return RecordInputDevice{audio::AudioInputDevice{first.id, first.name}, base::trimmedCopy(first.name)};
 }
 
 QCoro::Task<> MicrophoneDevices::refreshRecordingMicrophoneAvailability() {
     VoiceTypingHomeState& s = context_.state;
     if (!s.dictation.recording() || refreshingRecordingMicrophone_) co_return;
     const MountWatch watch = context_.watch();
-    refreshingRecordingMicrophone_ = true;
+    const BusyFlag busy(refreshingRecordingMicrophone_, watch);
     try {
         const std::vector<AudioInputDeviceOption> devices = co_await loadMacosAudioInputDevices();
-        if (!watch) co_return;
-        if (!s.dictation.recording()) {
-            refreshingRecordingMicrophone_ = false;
-            co_return;
-        }
+        if (!watch || !s.dictation.recording()) co_return;
         AppSettings settings = s.settings;
         bool settingsChanged = false;
         const std::string current = s.dictation.recordingMicrophoneLabel();
         std::string label = current;
         std::string notice;
-        const std::string chosenId = trimmed(s.settings.microphoneDeviceId);
+        const std::string chosenId = base::trimmedCopy(s.settings.microphoneDeviceId);
         if (!chosenId.empty()) {
             if (const auto found = findAudioInputDevice(chosenId, devices)) {
-                label = trimmed(found->name);
-                if (label != trimmed(settings.microphoneDeviceLabel)) {
+                label = base::trimmedCopy(found->name);
+                if (label != base::trimmedCopy(settings.microphoneDeviceLabel)) {
                     settings = settings.copyWith({.microphoneDeviceLabel = label});
                     settingsChanged = true;
                 }
@@ -161,11 +158,11 @@ QCoro::Task<> MicrophoneDevices::refreshRecordingMicrophoneAvailability() {
                 const std::string name = chosenName(settings);
                 settings = settings.copyWith({.microphoneDeviceId = std::string(), .microphoneDeviceLabel = std::string()});
                 settingsChanged = true;
-                label = devices.empty() ? "" : trimmed(devices.front().name);
+                label = devices.empty() ? "" : base::trimmedCopy(devices.front().name);
                 notice = unavailableNotice(name, label);
             }
         } else {
-            const std::string first = devices.empty() ? "" : trimmed(devices.front().name);
+            const std::string first = devices.empty() ? "" : base::trimmedCopy(devices.front().name);
             if (devices.empty()) {
                 if (!current.empty()) notice = "未检测到可用麦克风";
                 label.clear();
@@ -189,7 +186,6 @@ QCoro::Task<> MicrophoneDevices::refreshRecordingMicrophoneAvailability() {
     } catch (const std::exception& error) {
         kControllerLog.debug(std::string("refresh macos recording microphone failed: ") + error.what());
     }
-    if (watch) refreshingRecordingMicrophone_ = false;
 }
 
 }  // namespace orvane::app::controller

@@ -2,6 +2,7 @@
 #include "app/controller/host/phone_hooks.h"
 
 #include "app/controller/controller_log.h"
+#include "app/controller/keyboard/pad_reset.h"
 #include "app/controller/tools/tool_workflow.h"
 #include "base/qt/shared_promise.h"
 #include "platform/channels/input_method_channel.h"
@@ -90,20 +91,11 @@ QCoro::Task<> PhoneHooks::openFromKeyboardExtension(Entry entry, std::optional<T
                                                     std::optional<std::string> prompt) {
     const MountWatch watch = context_.watch();
     context_.update([&](VoiceTypingHomeState& s) {
+        resetToVoicePad(s);
         s.activeVoiceTool = tool;
-        s.tab = ui::AppTab::voice;
-        s.padMode = ui::MobilePadMode::voice;
-        s.keyboardPage = ui::KeyboardPage::letters;
-        s.keyboardLanguage = ui::KeyboardLanguage::chinese;
-        s.selectedT9Pinyin.clear();
         s.predictionCandidates.clear();
         s.dictation.aimAtInAppInput();
-        s.voiceToolHint.reset();
-        s.practiceText.reset();
-        s.voiceResultText.clear();
         if (prompt) s.voicePrompt = *prompt;
-        s.voicePromptIsError = false;
-        s.dictation.forgetRecordingTarget();
     });
     if (entry == Entry::voiceInput) dictation_.recording.resetSilenceReminder();
     target_.clearTargetInputFocusMemory();

@@ -1,6 +1,7 @@
 // Host reads, the setup guide and the voice shortcuts.
 #include "app/controller/setup/setup_guide.h"
 
+#include "app/controller/busy_flag.h"
 #include "app/controller/controller_log.h"
 #include "base/qt/detach.h"
 #include "platform/channels/input_method_channel.h"
@@ -121,17 +122,11 @@ void SetupGuide::stopMacosSetupRefreshTimer() { context_.state.macosSetupRefresh
 QCoro::Task<> SetupGuide::refreshMacosSetupState() {
     VoiceTypingHomeState& s = context_.state;
     if (!s.needsMacosVoiceSetup || s.refreshingMacosSetupState) co_return;
-    s.refreshingMacosSetupState = true;
     const MountWatch watch = context_.watch();
+    const BusyFlag busy(s.refreshingMacosSetupState, watch);
     const MacosInputMethodSetupState setup = co_await getMacosInputMethodSetupState();
-    if (!watch.ownerAlive()) co_return;
-    if (!watch) {
-        context_.state.refreshingMacosSetupState = false;
-        co_return;
-    }
+    if (!watch) co_return;
     const bool accessibility = co_await checkMacosAccessibilityPermission();
-    if (!watch.ownerAlive()) co_return;
-    context_.state.refreshingMacosSetupState = false;
     if (!watch || !context_.state.needsMacosVoiceSetup) co_return;
     if (setup.hasSameStatus(context_.state.macosInputMethodSetupState) &&
         accessibility == context_.state.macosAccessibilityGranted)

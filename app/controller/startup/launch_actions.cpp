@@ -4,9 +4,8 @@
 #include "app/controller/host/phone_hooks.h"
 
 #include "base/qt/detach.h"
+#include "base/qt/then_always.h"
 #include "base/unicode_text.h"
-
-#include <exception>
 
 namespace orvane::app::controller {
 namespace {
@@ -75,22 +74,21 @@ void LaunchActions::drainQueuedLaunchIntentAction() {
 // failure goes on to the handler of uncaught errors.
 QCoro::Task<> LaunchActions::drainLaunchIntentActions() {
     const MountWatch watch = context_.watch();
-    std::exception_ptr failure;
-    try {
-        while (acceptsActions() && !context_.state.pendingLaunchActions.empty()) {
-            std::string action = std::move(context_.state.pendingLaunchActions.front());
-            context_.state.pendingLaunchActions.pop_front();
-            co_await handleLaunchIntentAction(std::move(action));
-            if (!watch.ownerAlive()) co_return;
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (watch.ownerAlive()) {
+    co_await base::thenAlways(handlePendingLaunchActions(), [&] {
+        if (!watch.ownerAlive()) return;
         context_.state.drainingLaunchActions = false;
         if (context_.mounted() && !context_.state.pendingLaunchActions.empty()) drainQueuedLaunchIntentAction();
+    });
+}
+
+QCoro::Task<> LaunchActions::handlePendingLaunchActions() {
+    const MountWatch watch = context_.watch();
+    while (acceptsActions() && !context_.state.pendingLaunchActions.empty()) {
+        std::string action = std::move(context_.state.pendingLaunchActions.front());
+        context_.state.pendingLaunchActions.pop_front();
+        co_await handleLaunchIntentAction(std::move(action));
+        if (!watch.ownerAlive()) co_return;
     }
-    if (failure) std::rethrow_exception(failure);
 }
 
 // The rows in order: whole actions and prefixes, the rest after a prefix trimmed.

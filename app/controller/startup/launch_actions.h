@@ -52,6 +52,7 @@ private:
     bool acceptsActions() const;
     QCoro::Task<> pullWhileRequested();
     QCoro::Task<> drainLaunchIntentActions();
+    QCoro::Task<> handlePendingLaunchActions();
     QCoro::Task<> stopFromKeyboardExtension();
     QCoro::Task<> cancelFromKeyboardExtension();
     QCoro::Task<> openAuthFromKeyboardExtension();

@@ -1,6 +1,7 @@
 // The version check, its hourly timer, the foreground rule and the update dialog.
 #include "app/controller/startup/version_check.h"
 
+#include "app/controller/busy_flag.h"
 #include "app/controller/controller_log.h"
 #include "app/controller/startup/version_update_prompt.h"
 #include "app/services/update/in_app_update_service.h"
@@ -27,7 +28,7 @@ QCoro::Task<> VersionCheck::checkAppVersion(VersionCheckKind kind) {
     }
     VoiceTypingHomeState& s = context_.state;
     if (s.checkingAppVersion || s.versionDialogVisible) co_return;
-    s.checkingAppVersion = true;
+    const BusyFlag busy(s.checkingAppVersion, watch);
     s.lastAppVersionCheckAt = context_.now();
     std::optional<std::string> failure;
     try {
@@ -35,14 +36,10 @@ QCoro::Task<> VersionCheck::checkAppVersion(VersionCheckKind kind) {
         if (!watch.ownerAlive()) co_return;
         const DictationApiClient client = context_.api();
         const VersionCheckResult result = co_await client.checkVersion(running.buildNumber, running.version, "macos");
-        if (!watch) {
-            if (watch.ownerAlive()) s.checkingAppVersion = false;
-            co_return;
-        }
+        if (!watch) co_return;
         if (result.updateAvailable && result.version) {
             // The flag stays set while the dialog is open: no second check starts.
             co_await showVersionUpdateDialog(result);
-            if (watch.ownerAlive()) s.checkingAppVersion = false;
             co_return;
         }
         if (manual) context_.showAppSnack("当前已是最新版本", false);
@@ -54,7 +51,6 @@ QCoro::Task<> VersionCheck::checkAppVersion(VersionCheckKind kind) {
         kControllerLog.debug("version check failed: " + *failure);
         if (manual && watch) context_.showAppSnack("版本检查失败，请稍后再试", true);
     }
-    s.checkingAppVersion = false;
 }
 
 QCoro::Task<> VersionCheck::showVersionUpdateDialog(VersionCheckResult result) {

@@ -9,8 +9,6 @@
 namespace orvane::app::controller {
 namespace {
 
-std::string trimmedCopy(const std::string& text) { return std::string(base::trimWhitespace(text)); }
-
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 QUrl resolvedOnService(const std::string& baseUrl, const QString& address) {
@@ -20,7 +18,7 @@ QUrl resolvedOnService(const std::string& baseUrl, const QString& address) {
 }  // namespace
 
 bool VersionUpdatePrompt::isInAppUpdate(const AppVersionInfo& info) {
-    return !trimmedCopy(info.macosEdSignature).empty() && info.macosFileSize > 0;
+    return !base::trimmedCopy(info.macosEdSignature).empty() && info.macosFileSize > 0;
 }
 
 VersionUpdatePrompt VersionUpdatePrompt::from(const VersionCheckResult& result, const AppVersionInfo& info) {
@@ -28,9 +26,9 @@ VersionUpdatePrompt VersionUpdatePrompt::from(const VersionCheckResult& result, 
     prompt.forceUpdate = result.forceUpdate;
     prompt.heading = info.displayName() + " · " + info.version;
     if (!info.buildNumber.empty()) prompt.heading += "+" + info.buildNumber;
-    prompt.releaseNotes = trimmedCopy(info.releaseNotes);
+    prompt.releaseNotes = base::trimmedCopy(info.releaseNotes);
     prompt.inAppUpdate = isInAppUpdate(info);
-    prompt.hasDownload = prompt.inAppUpdate || !trimmedCopy(info.downloadUrl).empty();
+    prompt.hasDownload = prompt.inAppUpdate || !base::trimmedCopy(info.downloadUrl).empty();
     prompt.dismissible = !(prompt.forceUpdate && prompt.hasDownload);
     return prompt;
 }
@@ -59,7 +57,7 @@ QString appcastFeedUrl(const std::string& baseUrl) {
 }
 
 std::optional<DownloadAddress> DownloadAddress::resolve(const std::string& downloadUrl, const std::string& baseUrl) {
-    const std::string trimmed = trimmedCopy(downloadUrl);
+    const std::string trimmed = base::trimmedCopy(downloadUrl);
     if (trimmed.empty()) return std::nullopt;
     const QUrl resolved = resolvedOnService(baseUrl, qt(trimmed));
     DownloadAddress address;

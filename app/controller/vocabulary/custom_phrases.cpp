@@ -3,6 +3,7 @@
 
 #include "app/controller/controller_errors.h"
 #include "app/controller/controller_log.h"
+#include "app/controller/vocabulary/edited_list.h"
 #include "app/services/store/custom_phrase_list.h"
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
@@ -13,8 +14,6 @@
 
 namespace orvane::app::controller {
 namespace {
-
-std::string trimmedPhrase(std::string_view text) { return std::string(base::trimWhitespace(text)); }
 
 bool holdsText(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -68,20 +67,14 @@ QCoro::Task<> CustomPhrases::showMacosPhraseEditor(std::optional<CustomPhraseEnt
     CustomPhraseEditorRequest request{.editing = editing};
     const std::optional<CustomPhraseEditorAnswer> answer = co_await context_.views.present(std::move(request));
     if (!watch || !answer) co_return;
-    const CustomPhraseEntry added = answer->entry;
-    const std::string newText = trimmedPhrase(added.text);
-    const std::string oldText = editing ? trimmedPhrase(editing->text) : std::string();
-    std::vector<CustomPhraseEntry> entries{added};
-    for (const CustomPhraseEntry& entry : context_.state.customPhraseEntries) {
-        const std::string text = trimmedPhrase(entry.text);
-        if (text != newText && text != oldText) entries.push_back(entry);
-    }
+    std::vector<CustomPhraseEntry> entries =
+        listAfterEdit(context_.state.customPhraseEntries, answer->entry, editing, &CustomPhraseEntry::text);
     co_await saveCustomPhraseEntryList(std::move(entries));
     if (watch) context_.showAppSnack(editing ? "已更新常用语" : "已添加常用语", false);
 }
 
 QCoro::Task<> CustomPhrases::editCustomPhrase(std::string text) {
-    const std::string wanted = trimmedPhrase(text);
+    const std::string wanted = base::trimmedCopy(text);
     if (wanted.empty() || !holdsText(context_.state.customPhrases, wanted)) co_return;
     if (context_.state.dictation.recording()) {
         context_.showAppSnack("请先结束当前录音", false);
@@ -97,29 +90,30 @@ QCoro::Task<> CustomPhrases::editCustomPhrase(std::string text) {
 }
 
 QCoro::Task<> CustomPhrases::moveCustomPhraseToTop(std::string text) {
-    const std::string wanted = trimmedPhrase(text);
+    const std::string wanted = base::trimmedCopy(text);
     if (!holdsText(context_.state.customPhrases, wanted)) co_return;
     const MountWatch watch = context_.watch();
     std::vector<std::string> texts{wanted};
     for (const std::string& other : context_.state.customPhrases)
-        if (trimmedPhrase(other) != wanted) texts.push_back(other);
+        if (base::trimmedCopy(other) != wanted) texts.push_back(other);
     co_await saveCustomPhraseList(std::move(texts));
     if (watch) context_.showAppSnack("已置顶常用语", false);
 }
 
 QCoro::Task<> CustomPhrases::deleteCustomPhrase(std::string text) {
-    const std::string wanted = trimmedPhrase(text);
+    const std::string wanted = base::trimmedCopy(text);
     if (wanted.empty() || !holdsText(context_.state.customPhrases, wanted)) co_return;
     const std::vector<CustomPhraseEntry> current = context_.state.customPhraseEntries;
-    const auto found = std::find_if(current.begin(), current.end(),
-                                    [&](const CustomPhraseEntry& entry) { return trimmedPhrase(entry.text) == wanted; });
+    const auto found = std::find_if(current.begin(), current.end(), [&](const CustomPhraseEntry& entry) {
+        return base::trimWhitespace(entry.text) == wanted;
+    });
     if (found == current.end()) co_return;
     const CustomPhraseEntry removed = *found;
     const auto index = static_cast<std::size_t>(found - current.begin());
     const MountWatch watch = context_.watch();
     std::vector<CustomPhraseEntry> rest;
     std::copy_if(current.begin(), current.end(), std::back_inserter(rest),
-                 [&](const CustomPhraseEntry& entry) { return trimmedPhrase(entry.text) != wanted; });
+                 [&](const CustomPhraseEntry& entry) { return base::trimWhitespace(entry.text) != wanted; });
     co_await saveCustomPhraseEntryList(std::move(rest));
     if (!watch) co_return;
     context_.views.hideCurrentSnackBar();
@@ -178,7 +172,7 @@ std::vector<std::string> CustomPhrases::normalizeCustomPhraseList(const std::vec
     std::vector<std::string> kept;
     for (const std::string& text : texts) {
         if (kept.size() == kCustomPhraseCap) break;
-        std::string trimmed = trimmedPhrase(text);
+        std::string trimmed = base::trimmedCopy(text);
         if (trimmed.empty() || holdsText(kept, trimmed)) continue;
         kept.push_back(std::move(trimmed));
     }
@@ -191,7 +185,7 @@ std::vector<CustomPhraseEntry> CustomPhrases::mergeCustomPhraseEntries(const std
     std::map<std::string, std::size_t> positions;
     for (const auto* list : {&primary, &secondary}) {
         for (const CustomPhraseEntry& entry : *list) {
-            std::string text = trimmedPhrase(entry.text);
+            std::string text = base::trimmedCopy(entry.text);
             if (text.empty()) continue;
             std::string code = normalizePhraseCode(entry.code);
             if (const auto known = positions.find(text); known != positions.end()) {
@@ -232,7 +226,7 @@ std::string CustomPhrases::customPhraseEntriesSignature(const std::vector<Custom
 std::optional<CustomPhrases::Account> CustomPhrases::signedInAccount() const {
     const auto& session = context_.state.session;
     if (!session) return std::nullopt;
-    std::string token = trimmedPhrase(session->accessToken);
+    std::string token = base::trimmedCopy(session->accessToken);
     if (token.empty()) return std::nullopt;
     return Account{std::move(token), session->user.id};
 }

@@ -1,6 +1,7 @@
 // The dictionary's editor flows and its list rules.
 #include "app/controller/vocabulary/dictionary_terms.h"
 
+#include "app/controller/vocabulary/edited_list.h"
 #include "app/services/store/custom_phrase_list.h"
 #include "base/qt/detach.h"
 #include "base/unicode_text.h"
@@ -8,11 +9,6 @@
 #include <algorithm>
 
 namespace orvane::app::controller {
-namespace {
-
-std::string trimmedTermText(const DictionaryTerm& term) { return std::string(base::trimWhitespace(term.term)); }
-
-}  // namespace
 
 QCoro::Task<> DictionaryTerms::showDictionarySheet() {
     if (!context_.mounted()) co_return;
@@ -45,25 +41,20 @@ QCoro::Task<> DictionaryTerms::showDictionaryTermEditor(std::optional<Dictionary
     DictionaryTermEditorRequest request{.editing = editing};
     const std::optional<DictionaryTermEditorAnswer> answer = co_await context_.views.present(std::move(request));
     if (!watch || !answer) co_return;
-    const DictionaryTerm added = answer->term;
-    const std::string newText = trimmedTermText(added);
-    const std::string oldText = editing ? trimmedTermText(*editing) : std::string();
-    std::vector<DictionaryTerm> terms{added};
-    for (const DictionaryTerm& term : context_.state.dictionaryTerms) {
-        const std::string text = trimmedTermText(term);
-        if (text != newText && text != oldText) terms.push_back(term);
-    }
+    std::vector<DictionaryTerm> terms =
+        listAfterEdit(context_.state.dictionaryTerms, answer->term, editing, &DictionaryTerm::term);
     co_await saveDictionaryTermList(std::move(terms));
     if (watch) context_.showAppSnack(editing ? "已更新词条" : "已添加词条", false);
 }
 
 QCoro::Task<> DictionaryTerms::deleteDictionaryTerm(DictionaryTerm term) {
-    const std::string removed = trimmedTermText(term);
+    const std::string removed = base::trimmedCopy(term.term);
     if (removed.empty()) co_return;
     const MountWatch watch = context_.watch();
     std::vector<DictionaryTerm> terms;
     std::copy_if(context_.state.dictionaryTerms.begin(), context_.state.dictionaryTerms.end(),
-                 std::back_inserter(terms), [&](const DictionaryTerm& kept) { return trimmedTermText(kept) != removed; });
+                 std::back_inserter(terms),
+                 [&](const DictionaryTerm& kept) { return base::trimWhitespace(kept.term) != removed; });
     co_await saveDictionaryTermList(std::move(terms));
     if (watch) context_.showAppSnack("已删除词条", false);
 }
@@ -80,7 +71,7 @@ std::vector<DictionaryTerm> DictionaryTerms::normalizeDictionaryTermList(const s
     std::vector<DictionaryTerm> kept;
     for (const DictionaryTerm& term : terms) {
         if (kept.size() == kDictionaryCap) break;
-        const std::string text = trimmedTermText(term);
+        const std::string text = base::trimmedCopy(term.term);
         if (text.empty()) continue;
         if (std::any_of(kept.begin(), kept.end(), [&](const DictionaryTerm& taken) { return taken.term == text; }))
             continue;

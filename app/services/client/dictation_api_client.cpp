@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::string_view kClientPlatform = "macos";
 
-std::string trimmed(std::string_view text) { return std::string(base::trimWhitespace(text)); }
 
 void requireSuccess(const HttpReply& reply) {
     if (!reply.isSuccess()) throw ApiException(replyErrorMessage(reply), reply.status);
@@ -86,7 +85,8 @@ std::vector<CustomPhraseEntry> entriesFromTexts(const base::Json& texts, const s
     for (const CustomPhraseEntry& entry : sent) codes.emplace(entry.text, entry.code);
     std::vector<CustomPhraseEntry> entries;
     for (const base::Json& element : texts) {
-        std::string text = element.is_string() ? trimmed(element.get_ref<const std::string&>()) : std::string();
+        std::string text =
+            element.is_string() ? base::trimmedCopy(element.get_ref<const std::string&>()) : std::string();
         const auto code = codes.find(text);
         entries.push_back({text, code == codes.end() ? std::string() : code->second});
     }
@@ -216,7 +216,7 @@ QCoro::Task<> DictationApiClient::resetPassword(std::string phone, std::string s
 }
 
 QCoro::Task<AuthSession> DictationApiClient::refreshSession(AuthSession session) const {
-    const std::string refreshToken = trimmed(session.refreshToken);
+    const std::string refreshToken = base::trimmedCopy(session.refreshToken);
     if (refreshToken.empty()) {
         return []() -> QCoro::Task<AuthSession> {
             throw ApiException("登录已过期，请重新登录", 401);
@@ -257,7 +257,7 @@ QCoro::Task<AuthSession> DictationApiClient::me(AuthSession session) const {
 
 QCoro::Task<> DictationApiClient::deactivateAccount(AuthSession session, std::string code) const {
     return sendForNothing(*this, {HttpMethod::Post, "/v1/auth/deactivate", Headers::jsonWithStored,
-                                  objectBody({{"project_key", kProjectKey}, {"phone_code", trimmed(code)}}),
+                                  objectBody({{"project_key", kProjectKey}, {"phone_code", base::trimmedCopy(code)}}),
                                   kAccountLimit, session.accessToken});
 }
 
@@ -271,7 +271,7 @@ QCoro::Task<UsageQuotaStatus> quotaFrom(QCoro::Task<base::Json> pending) {
 
 QCoro::Task<UsageQuotaStatus> DictationApiClient::usageQuota() const {
     const std::string path = "/v1/account/usage-quota/" + std::string(kProjectKey) +
-                             "?anonymous_device_id=" + encodeQueryComponent(trimmed(anonymousDeviceId_)) +
+                             "?anonymous_device_id=" + encodeQueryComponent(base::trimmedCopy(anonymousDeviceId_)) +
                              "&client_platform=" + encodeQueryComponent(kClientPlatform);
     return quotaFrom(sendForObject(*this, {HttpMethod::Get, path, Headers::json, std::nullopt, kAccountLimit}));
 }
@@ -316,10 +316,10 @@ QCoro::Task<std::string> DictationApiClient::health() const {
 
 QCoro::Task<VersionCheckResult> DictationApiClient::checkVersion(std::string buildNumber, std::string currentVersion,
                                                                  std::string platform) const {
-    const std::string path = "/v1/projects/" + std::string(kProjectKey) +
-                             "/versions/check?platform=" + encodeQueryComponent(platform) +
-                             "&channel=stable&current_version=" + encodeQueryComponent(trimmed(currentVersion)) +
-                             "&build_number=" + encodeQueryComponent(trimmed(buildNumber));
+    const std::string path =
+        "/v1/projects/" + std::string(kProjectKey) + "/versions/check?platform=" + encodeQueryComponent(platform) +
+        "&channel=stable&current_version=" + encodeQueryComponent(base::trimmedCopy(currentVersion)) +
+        "&build_number=" + encodeQueryComponent(base::trimmedCopy(buildNumber));
     return versionCheckFrom(sendForObject(*this, {HttpMethod::Get, path, Headers::json, std::nullopt, kAccountLimit}));
 }
 
@@ -327,7 +327,7 @@ QCoro::Task<> DictationApiClient::reportClientStartup(ClientStartupReport report
     return sendForNothing(*this, {HttpMethod::Post, "/v1/client/startup", Headers::json,
                                   objectBody({{"project_key", kProjectKey},
                                               {"source", "app"},
-                                              {"device_id", trimmed(anonymousDeviceId_)},
+                                              {"device_id", base::trimmedCopy(anonymousDeviceId_)},
                                               {"os_type", report.osType},
                                               {"os_version", report.osVersion},
                                               {"device_name", report.deviceName},
@@ -340,12 +340,12 @@ QCoro::Task<> DictationApiClient::reportClientStartup(ClientStartupReport report
 QCoro::Task<> DictationApiClient::submitFeedback(std::string category, std::string contact, std::string content) const {
     return sendForNothing(*this, {HttpMethod::Post, "/v1/feedback", Headers::json,
                                   objectBody({{"project_key", kProjectKey},
-                                              {"anonymous_device_id", trimmed(anonymousDeviceId_)},
+                                              {"anonymous_device_id", base::trimmedCopy(anonymousDeviceId_)},
                                               {"client_platform", kClientPlatform},
                                               {"app_version", productVersionText()},
-                                              {"category", trimmed(category)},
-                                              {"content", trimmed(content)},
-                                              {"contact", trimmed(contact)}}),
+                                              {"category", base::trimmedCopy(category)},
+                                              {"content", base::trimmedCopy(content)},
+                                              {"contact", base::trimmedCopy(contact)}}),
                                   kFeedbackLimit});
 }
 

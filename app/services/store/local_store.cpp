@@ -50,7 +50,6 @@ std::optional<base::Json> parseObject(const std::string& text) {
     return json;
 }
 
-std::string trimmed(std::string_view text) { return std::string(base::trimWhitespace(text)); }
 
 // A refused write never reached even this process's view: worth a line. A
 // failed save is not logged here: the store logs it once per domain and
@@ -172,7 +171,7 @@ std::string LocalStore::loadDeviceId(DeviceIdKind kind) {
     std::optional<std::string>& cache = anonymous ? memory_.anonymousDeviceId : memory_.promotionDeviceId;
 
     if (const std::optional<std::string> stored = readText(key)) {
-        std::string id = trimmed(*stored);
+        std::string id = base::trimmedCopy(*stored);
         if (!id.empty()) {
             cache = id;
             return id;
@@ -224,7 +223,7 @@ QCoro::Task<> LocalStore::saveMacosVoiceSetupGuideCompleted() {
 }
 
 QCoro::Task<> LocalStore::saveMacosVoiceSetupGuideShownVersion(std::string version) {
-    writeText("macos_voice_setup_guide_shown_version", trimmed(version));
+    writeText("macos_voice_setup_guide_shown_version", base::trimmedCopy(version));
     co_return;
 }
 
@@ -234,14 +233,14 @@ std::optional<std::string> LocalStore::loadShortcutValue(ShortcutValue which) {
     if (cache) return cache;
     const std::optional<std::string> stored = readText(list ? "macos_voice_shortcut_configs" : "macos_voice_shortcut_config");
     if (!stored) return std::nullopt;
-    std::string text = trimmed(*stored);
+    std::string text = base::trimmedCopy(*stored);
     if (text.empty()) return std::nullopt;
     cache = text;
     return text;
 }
 
 void LocalStore::saveShortcutValue(ShortcutValue which, std::string_view json) {
-    const std::string text = trimmed(json);
+    const std::string text = base::trimmedCopy(json);
     if (text.empty()) return;
     const bool list = which == ShortcutValue::ConfigList;
     (list ? memory_.macosVoiceShortcutConfigsJson : memory_.macosVoiceShortcutConfigJson) = text;
@@ -304,7 +303,7 @@ std::optional<std::string>& LocalStore::profileCache(ProfileField field) {
 
 std::string LocalStore::loadCachedText(std::string_view key, std::optional<std::string>& cache) {
     const std::optional<std::string> stored = readText(key);
-    std::string text = trimmed(stored ? *stored : cache.value_or(std::string()));
+    std::string text = base::trimmedCopy(stored ? *stored : cache.value_or(std::string()));
     cache = text;
     return text;
 }
@@ -314,7 +313,7 @@ std::string LocalStore::loadProfileField(ProfileField field) {
 }
 
 void LocalStore::saveProfileField(ProfileField field, std::string_view value) {
-    const std::string text = trimmed(value);
+    const std::string text = base::trimmedCopy(value);
     profileCache(field) = text;
     if (text.empty()) {
         remove(profileKey(field));
@@ -357,7 +356,7 @@ QCoro::Task<std::optional<std::string>> LocalStore::loadRolePromptOverride(std::
             found = cached->second;
         }
     }
-    std::string text = trimmed(found.value_or(std::string()));
+    std::string text = base::trimmedCopy(found.value_or(std::string()));
     if (text.empty()) co_return std::nullopt;
     memory_.rolePromptOverrides[roleId] = text;
     co_return text;
@@ -372,7 +371,7 @@ QCoro::Task<std::map<std::string, std::string>> LocalStore::loadRolePromptOverri
 }
 
 QCoro::Task<> LocalStore::saveRolePromptOverride(std::string roleId, std::string prompt) {
-    const std::string text = trimmed(prompt);
+    const std::string text = base::trimmedCopy(prompt);
     if (text.empty()) {
         co_await clearRolePromptOverride(std::move(roleId));
         co_return;

@@ -14,11 +14,11 @@ namespace {
 
 using Configuration = MacosCloudClipboardConfiguration;
 
-std::string trimmedText(std::string_view text) { return std::string(base::trimWhitespace(text)); }
 
 std::string trimmedMember(const base::Json& object, std::string_view key) {
     const base::Json* value = base::presentValue(object, key);
-    return value == nullptr || !value->is_string() ? std::string() : trimmedText(value->get_ref<const std::string&>());
+    return value == nullptr || !value->is_string() ? std::string()
+                                                    : base::trimmedCopy(value->get_ref<const std::string&>());
 }
 
 // A stored record is kept only when its text is a JSON object.
@@ -112,7 +112,7 @@ std::optional<QUrl> Configuration::parsedBaseUrl(std::string_view text) {
 std::string Configuration::deviceIdentifier(prefs::PreferenceStore& preferences) {
     for (const std::string_view key : {kAnonymousDeviceIdKey, kDeviceIdKey}) {
         const std::optional<std::string> stored = storedText(preferences, key);
-        if (stored && !base::trimWhitespace(*stored).empty()) return trimmedText(*stored);
+        if (stored && !base::trimWhitespace(*stored).empty()) return base::trimmedCopy(*stored);
     }
     std::string created = "macos-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     // A refused write costs only a fresh identifier on the next cycle.
@@ -126,10 +126,10 @@ Configuration Configuration::fromArguments(const channels::ValueMap* arguments, 
         channels::macos_clipboard::ConfigureArguments::decode(
             arguments != nullptr ? channels::Value(*arguments) : channels::Value(channels::ValueMap()))
             .value;
-    const std::string base = trimmedText(sent.baseUrl);
-    std::string token = trimmedText(sent.accessToken);
+    const std::string base = base::trimmedCopy(sent.baseUrl);
+    std::string token = base::trimmedCopy(sent.accessToken);
     const std::int64_t userId = sent.userId.isNull() ? 0 : intValue(&sent.userId);
-    std::string deviceID = trimmedText(sent.deviceId);
+    std::string deviceID = base::trimmedCopy(sent.deviceId);
     if (deviceID.empty()) deviceID = deviceIdentifier(preferences);
     return assembled(sent.enabled.value_or(true), base, userId, std::move(token), std::move(deviceID));
 }

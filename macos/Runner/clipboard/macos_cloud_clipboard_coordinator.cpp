@@ -166,9 +166,11 @@ void MacosCloudClipboardCoordinator::synchronizeNow() {
     }
 }
 
-void MacosCloudClipboardCoordinator::followAccount(const Configuration& configuration) {
+void MacosCloudClipboardCoordinator::forgetAccountSync() {
+    // An exchange in flight belongs to the account being left: its reply no
+    // longer counts, and the next exchange may start at once.
     ++generation_;
-    activeAccountIdentity_ = configuration.accountIdentity;
+    isSynchronizing_ = false;
     pendingUpload_.reset();
     pendingUploadMayBeStored_ = false;
     lastUploadedSignature_.clear();
@@ -176,24 +178,19 @@ void MacosCloudClipboardCoordinator::followAccount(const Configuration& configur
     lastFullFetchAt_.reset();
     hasFetchedInitialSnapshot_ = false;
     items_.clear();
+}
+
+void MacosCloudClipboardCoordinator::followAccount(const Configuration& configuration) {
+    forgetAccountSync();
+    activeAccountIdentity_ = configuration.accountIdentity;
     observedPasteboardChangeCount_ = -1;
     publishedState_.reset();
     publishedItems_.clear();
-    // The previous account's exchange no longer counts; the new one starts now.
-    isSynchronizing_ = false;
 }
 
 void MacosCloudClipboardCoordinator::resetForUnavailableState(State state) {
-    ++generation_;
+    forgetAccountSync();
     activeAccountIdentity_.clear();
-    pendingUpload_.reset();
-    pendingUploadMayBeStored_ = false;
-    lastUploadedSignature_.clear();
-    lastFetchedCreatedAtMs_ = 0;
-    lastFullFetchAt_.reset();
-    hasFetchedInitialSnapshot_ = false;
-    items_.clear();
-    isSynchronizing_ = false;
     observedPasteboardChangeCount_ = collaborators_.pasteboard.changeCount();
     publish(std::move(state));
 }

@@ -99,6 +99,9 @@ private:
     using Configuration = MacosCloudClipboardConfiguration;
     enum class PostOutcome { accepted, refused, unknown };
 
+    // Drops what the last account's sync had reached: the exchange in flight,
+    // the pending upload, the fetch position and the items.
+    void forgetAccountSync();
     void followAccount(const Configuration& configuration);
     void resetForUnavailableState(MacosCloudClipboardState state);
     void pruneExpiredItems();

@@ -1,6 +1,7 @@
 // Roads a user takes from the first start, in the product's own window: the
 // consent dialog over the splash, declining and reviewing it, the setup
 // guide, the shell, and a second start. Screenshots of each step.
+#include "app/ui/shell_view_model.h"
 #include "platform/audio/pcm_audio.h"
 #include "platform/channels/host_channel_catalogue.h"
 #include "platform/channels/input_method_channel.h"
@@ -159,6 +160,26 @@ class HostWindowRoad : public ::testing::Test {
 protected:
     HostWindowHarness road;
 };
+
+// AppUiActions.openAuthPage, as the shell's entries (the mine page's "账号与安全") call it.
+void openAuthPage(HostWindowHarness& road) {
+    QQuickItem* shell = road.waitForShown(QStringLiteral("aiInputAppShell"));
+    ASSERT_NE(shell, nullptr);
+    auto* model = qobject_cast<app::ui::ShellViewModel*>(shell->property("model").value<QObject*>());
+    ASSERT_NE(model, nullptr);
+    model->state()->actions()->openAuthPage();
+}
+
+// The shown text field inside the sign-in field named `field`.
+QQuickItem* fieldInput(HostWindowHarness& road, const char* field) {
+    QQuickItem* shown = road.waitForShown(QString::fromLatin1(field));
+    return shown == nullptr ? nullptr : qvariant_cast<QQuickItem*>(shown->property("input"));
+}
+
+QString toastText(HostWindowHarness& road) {
+    QQuickItem* toast = road.findShown(QStringLiteral("toastMessage"));
+    return toast == nullptr ? QString() : toast->property("text").toString();
+}
 
 TEST_F(HostWindowRoad, AFirstStartAsksForConsentThenShowsTheGuideThenTheShellAndASecondStartTheGuideAgain) {
     road.start();
@@ -370,6 +391,98 @@ TEST_F(HostWindowRoad, EverythingThatCrossesTheChannelsInAStartAndADictationRead
     ASSERT_FALSE(devices.empty());
     EXPECT_FALSE(devices.front().deviceModel.empty());
     EXPECT_FALSE(devices.front().osVersion.empty());
+}
+
+// Signing in with the demo account from the login page the shell opens, then
+// opening "auth" again, now the account page, and signing out through the
+// controller's confirmation: "取消" keeps everything, "退出" ends the session.
+TEST_F(HostWindowRoad, TheDemoAccountSignsInOnTheLoginPageAndOutThroughTheConfirmation) {
+    road.storeConsent();
+    road.storeGuideCompleted();
+    road.start();
+    ASSERT_TRUE(road.waitUntilOnScreen("shell"));
+    const auto& state = road.controller()->state();
+    ASSERT_TRUE(road.waitFor([&] { return state.loaded && state.postPrivacyServicesStarted; }, "the start-up"));
+    road.waitUntilNoToast();
+
+    openAuthPage(road);
+    ASSERT_TRUE(road.waitUntilOnScreen("login page"));
+    road.click(*road.waitForShown(QStringLiteral("authPasswordTab")));
+    QQuickItem* phone = fieldInput(road, "loginPhoneField");
+    ASSERT_NE(phone, nullptr);
+    road.click(*phone);
+    road.typeText(QStringLiteral("13800138000"));
+    QQuickItem* password = fieldInput(road, "loginPasswordField");
+    ASSERT_NE(password, nullptr);
+    road.click(*password);
+    road.typeText(QStringLiteral("orvane-demo"));
+    road.click(*road.waitForShown(QStringLiteral("agreementCheckBox")));
+    ASSERT_TRUE(road.waitFor([&] { return phone->property("text").toString() == QStringLiteral("13800138000") &&
+                                          password->property("text").toString() == QStringLiteral("orvane-demo"); },
+                             "the typed phone and password"));
+    road.saveScreenshot("1-login");
+
+    road.click(*road.waitForShown(QStringLiteral("authPrimaryButton")));
+    ASSERT_TRUE(road.waitFor([&] { return state.session.has_value(); }, "the session"));
+    EXPECT_EQ(state.session->user.phone, "13800138000");
+    ASSERT_TRUE(road.waitFor([&] { return toastText(road) == QStringLiteral("登录成功"); }, "the sign-in notice"));
+    EXPECT_EQ(road.findShown(QStringLiteral("authLoginPage")), nullptr) << "the page closed";
+    road.saveScreenshot("2-signed-in");
+    road.waitUntilNoToast();
+
+    openAuthPage(road);
+    ASSERT_TRUE(road.waitUntilOnScreen("account page"));
+    road.click(*road.waitForShown(QStringLiteral("accountLogoutItem")));
+    ASSERT_TRUE(road.waitUntilOnScreen("logout confirmation"));
+    QQuickItem* cancel = road.waitForShown(QStringLiteral("dialogSecondaryButton"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(road.findShown(QStringLiteral("dialogTitle"))->property("text").toString(), QStringLiteral("退出登录"));
+    road.saveScreenshot("3-logout-confirmation");
+    road.click(*cancel);
+    ASSERT_TRUE(road.waitFor([&] { return road.findShown(QStringLiteral("dangerConfirmDialog")) == nullptr; },
+                             "the confirmation to close"));
+    EXPECT_NE(road.findShown(QStringLiteral("authAccountPage")), nullptr) << "cancelling keeps the page";
+    EXPECT_TRUE(state.session.has_value());
+
+    road.click(*road.waitForShown(QStringLiteral("accountLogoutItem")));
+    ASSERT_TRUE(road.waitUntilOnScreen("logout confirmation"));
+    road.click(*road.waitForShown(QStringLiteral("dialogPrimaryButton")));
+    ASSERT_TRUE(road.waitFor([&] { return !state.session.has_value(); }, "the sign-out"));
+    ASSERT_TRUE(road.waitFor([&] { return road.findShown(QStringLiteral("authAccountPage")) == nullptr; },
+                             "the account page to close"));
+    ASSERT_TRUE(road.waitFor([&] { return toastText(road) == QStringLiteral("已退出登录"); }, "the sign-out notice"));
+    road.saveScreenshot("4-signed-out");
+    EXPECT_EQ(road.logLinesContaining("orvane-demo"), 0u) << "the password reached a log line";
+}
+
+// A dictation whose stream ends with "login_required" signs out and opens
+// the login page over the shell, saying why.
+TEST_F(HostWindowRoad, AStreamEndingWithLoginRequiredOpensTheLoginPage) {
+    road.setAudioInputFile(writeSpeechFile(audio::PcmSource::sine(440, 0.25, 600ms).samples, "expired.wav"));
+    road.storeConsent();
+    road.storeGuideCompleted();
+    road.storeDemoSession();
+    // The first stream is the standby the dictation takes.
+    road.service().scriptStream({.afterFinish = std::vector{tools::StreamStep::send(
+                                     {{"type", "error"}, {"code", "login_required"}, {"message", "登录已过期，请重新登录"}})}});
+    road.start();
+    ASSERT_TRUE(road.waitUntilOnScreen("shell"));
+    const auto& state = road.controller()->state();
+    ASSERT_TRUE(road.waitFor([&] { return state.loaded && state.postPrivacyServicesStarted; }, "the start-up"));
+    ASSERT_TRUE(road.waitForLogLines("dictation standby ready", 1));
+
+    road.pressKey(Qt::Key_Space, kVoiceShortcut);
+    ASSERT_TRUE(road.waitFor([&] { return state.dictation.recording(); }, "the recording"));
+    ASSERT_TRUE(road.waitFor([&] { return !streamedAudio(road.service()).isEmpty(); }, "audio at the service"));
+    road.pressKey(Qt::Key_Space, kVoiceShortcut);
+    ASSERT_TRUE(road.waitUntilOnScreen("login page"));
+    ASSERT_TRUE(road.waitFor([&] { return toastText(road) == QStringLiteral("登录已过期，请重新登录"); }, "the notice"));
+    EXPECT_FALSE(state.session.has_value());
+    EXPECT_NE(road.findShown(QStringLiteral("authLoginPage")), nullptr);
+    road.saveScreenshot("login-after-expiry");
+    // The next standby connects after a dictation; the run ends once it has.
+    ASSERT_TRUE(road.waitFor([&] { return road.logLinesContaining("dictation standby ready") >= 2; },
+                             "the next standby"));
 }
 
 }  // namespace

@@ -211,6 +211,13 @@ void HostWindowHarness::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(window().windowHandle(), key, modifiers);
 }
 
+void HostWindowHarness::typeText(const QString& text) {
+    for (const char32_t character : text.toUcs4()) {
+        QTest::sendKeyEvent(QTest::Click, window().windowHandle(), Qt::Key_unknown, QString::fromUcs4(&character, 1),
+                            Qt::NoModifier);
+    }
+}
+
 app::controller::VoiceTypingHome* HostWindowHarness::controller() {
     app::Application* library = host_ ? host_->window().library() : nullptr;
     return library == nullptr ? nullptr : library->controller();

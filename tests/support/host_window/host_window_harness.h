@@ -124,6 +124,8 @@ public:
     // mouse would.
     void click(QQuickItem& item);
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Types `text` into the focused item, one key event per character.
+    void typeText(const QString& text);
 
     // The window as the user sees it, saved as "host_window-<suite>-<step>.png".
     QImage grab();

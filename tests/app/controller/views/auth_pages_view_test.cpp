@@ -38,8 +38,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr const char* kDemoPhone = "13800138000";
-constexpr const char* kDemoPassword = "orvane-demo";
+constexpr const char* kDemoAccountPhone = "13800138000";
+constexpr const char* kDemoAccountPassword = "orvane-demo";
 
 QQuickItem* findShownItem(QQuickItem& item, const QString& name) {
     if (item.objectName() == name && item.isVisible()) return &item;
@@ -248,7 +248,7 @@ TEST_F(AuthPagesRoadTest, TheDemoAccountIsRefusedAWrongPasswordKeepingInputAndTi
     chooseMode("authPasswordTab");
     ASSERT_NE(inTop("loginPasswordField"), nullptr);
     EXPECT_EQ(shown("authPrimaryButton").property("label").toString(), QStringLiteral("登录"));
-    typeInto("loginPhoneField", QString::fromLatin1(kDemoPhone));
+    typeInto("loginPhoneField", QString::fromLatin1(kDemoAccountPhone));
     typeInto("loginPasswordField", QStringLiteral("wrong-secret"));
     secrets.push_back("wrong-secret");
     tick();
@@ -256,7 +256,7 @@ TEST_F(AuthPagesRoadTest, TheDemoAccountIsRefusedAWrongPasswordKeepingInputAndTi
     ASSERT_TRUE(turnUntil([&] { return !message().isEmpty(); }));
     EXPECT_EQ(message(), QStringLiteral("账号或密码错误"));
     EXPECT_TRUE(messageIsError());
-    EXPECT_EQ(input("loginPhoneField").property("text").toString(), QString::fromLatin1(kDemoPhone));
+    EXPECT_EQ(input("loginPhoneField").property("text").toString(), QString::fromLatin1(kDemoAccountPhone));
     EXPECT_EQ(input("loginPasswordField").property("displayText").toString(), QString(12, QChar(0x2022)));
     EXPECT_EQ(inTop("loginAgreementDialog"), nullptr) << "the tick holds";
     view.saveScreenshots("wrong-password");
@@ -266,28 +266,28 @@ TEST_F(AuthPagesRoadTest, TheDemoAccountIsRefusedAWrongPasswordKeepingInputAndTi
 
     view.click(input("loginPasswordField"));
     view.pressKey(Qt::Key_A, Qt::ControlModifier);
-    view.typeText(QString::fromLatin1(kDemoPassword));
-    secrets.push_back(kDemoPassword);
+    view.typeText(QString::fromLatin1(kDemoAccountPassword));
+    secrets.push_back(kDemoAccountPassword);
     view.click(shown("authPrimaryButton"));
     ASSERT_TRUE(turnUntil([&] { return view.navigator().routeNames().isEmpty(); })) << message().toStdString();
     ASSERT_TRUE(turnUntil([&] { return home->state().session.has_value(); }));
-    EXPECT_EQ(home->state().session->user.phone, kDemoPhone);
+    EXPECT_EQ(home->state().session->user.phone, kDemoAccountPhone);
     secrets.push_back(home->state().session->accessToken);
-    EXPECT_EQ(lastBody("/v1/auth/login")["password"], kDemoPassword);
+    EXPECT_EQ(lastBody("/v1/auth/login")["password"], kDemoAccountPassword);
 }
 
 TEST_F(AuthPagesRoadTest, ForgotPasswordResetsWithTheEchoedCodeAndTheNewPasswordSignsIn) {
     startController();
     openAuth();
     chooseMode("authPasswordTab");
-    typeInto("loginPhoneField", QString::fromLatin1(kDemoPhone));
+    typeInto("loginPhoneField", QString::fromLatin1(kDemoAccountPhone));
     typeInto("loginPasswordField", QStringLiteral("old"));
     view.click(shown("forgotPasswordButton"));
     ASSERT_TRUE(turnUntil([&] { return inTop("authForgotPasswordPage") != nullptr; }));
     EXPECT_THAT(view.navigator().routeNames(), ElementsAre(QStringLiteral("auth"), QStringLiteral("forgot-password")));
     EXPECT_TRUE(input("resetPhoneField").property("text").toString().isEmpty()) << "never pre-filled";
 
-    typeInto("resetPhoneField", QString::fromLatin1(kDemoPhone));
+    typeInto("resetPhoneField", QString::fromLatin1(kDemoAccountPhone));
     const std::string code = sendCode("resetCodeRow");
     EXPECT_EQ(lastBody("/v1/auth/sms-code")["purpose"], "reset-password");
     EXPECT_EQ(codeInput("resetCodeRow").property("text").toString(), QString::fromStdString(code));
@@ -304,7 +304,7 @@ TEST_F(AuthPagesRoadTest, ForgotPasswordResetsWithTheEchoedCodeAndTheNewPassword
     EXPECT_EQ(message(), QStringLiteral("密码已重置，请用新密码登录"));
     EXPECT_FALSE(messageIsError());
     EXPECT_TRUE(input("loginPasswordField").property("text").toString().isEmpty());
-    EXPECT_EQ(input("loginPhoneField").property("text").toString(), QString::fromLatin1(kDemoPhone));
+    EXPECT_EQ(input("loginPhoneField").property("text").toString(), QString::fromLatin1(kDemoAccountPhone));
     EXPECT_NE(inTop("loginPasswordField"), nullptr) << "still in password mode";
     EXPECT_FALSE(home->state().session.has_value()) << "nobody is signed in by a reset";
 
