@@ -24,7 +24,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: area.pressed ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.06) : "#F1F4FA") : "transparent"
+        color: area.pressed ? Theme.controlFill : "transparent"
     }
     Text {
         id: leading

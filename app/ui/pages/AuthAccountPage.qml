@@ -13,9 +13,9 @@ AuthScaffold {
     subtitle: "管理密码和账号状态"
     brandTitle: "OrvaneAI输入法账户"
     brandSubtitle: "同步词库、短语和个人偏好"
-    heroMarkLabel: AuthRules.heroBrandMarkLabel("verified_user")
-    panelMarkLabel: AuthRules.panelBrandMarkLabel("verified_user")
-    onBack: page.viewModel.goBack()
+    heroMarkLabel: page.viewModel.heroMarkLabel
+    panelMarkLabel: page.viewModel.panelMarkLabel
+    onBack: page.viewModel.back()
 
     form: Column {
         AccountSecurityItem {

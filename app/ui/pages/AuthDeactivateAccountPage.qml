@@ -14,9 +14,9 @@ AuthScaffold {
     topBarTitle: "注销账号"
     brandTitle: "账号安全"
     brandSubtitle: "验证绑定手机号后禁用账号登录"
-    heroMarkLabel: AuthRules.heroBrandMarkLabel("person_remove")
-    panelMarkLabel: AuthRules.panelBrandMarkLabel("person_remove")
-    onBack: page.viewModel.goBack()
+    heroMarkLabel: page.viewModel.heroMarkLabel
+    panelMarkLabel: page.viewModel.panelMarkLabel
+    onBack: page.viewModel.back()
 
     form: Column {
         spacing: 12
@@ -36,18 +36,18 @@ AuthScaffold {
             onSend: page.viewModel.sendCode()
         }
         AuthMessage {
-            objectName: "deactivateMessage"
+            objectName: "authMessage"
             width: parent.width
-            visible: page.viewModel.guard.message.length > 0
-            errorStyle: page.viewModel.guard.messageIsError
-            text: page.viewModel.guard.message
+            visible: page.viewModel.action.message.length > 0
+            errorStyle: page.viewModel.action.messageIsError
+            text: page.viewModel.action.message
         }
         AuthPrimaryButton {
             objectName: "deactivateSubmitButton"
             width: parent.width
             label: "注销账号"
             danger: true
-            busy: page.viewModel.guard.busy
+            busy: page.viewModel.action.busy
             onClicked: page.viewModel.submit()
         }
     }

@@ -11,14 +11,12 @@ Item {
     required property Route route
     required property HuaweiQuickLoginPageModel viewModel
 
-    readonly property color huaweiRed: "#E0352B"
-
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0; color: Theme.dark ? Theme.pageBackground : "#EAF2FF" }
-            GradientStop { position: 0.55; color: Theme.dark ? Theme.pageBackground : "#F7FAFF" }
-            GradientStop { position: 1; color: Theme.dark ? Theme.surface : "#FFFFFF" }
+            GradientStop { position: 0; color: Theme.primaryTint }
+            GradientStop { position: 0.55; color: Theme.pageBackground }
+            GradientStop { position: 1; color: Theme.surface }
         }
     }
 
@@ -89,9 +87,10 @@ Item {
                     width: 74
                     height: 74
                     radius: 20
-                    color: "#FFFFFF"
+                    // The mark's tile stays light in both modes, as the app's icon does.
+                    color: Theme.lightPalette.surface
                     border.width: 1
-                    border.color: "#E3EAF6"
+                    border.color: Theme.border
                     Accessible.role: Accessible.Graphic
                     Accessible.name: page.viewModel.appIconLabel
 
@@ -177,7 +176,7 @@ Item {
                 height: 52
                 radius: 26
                 clip: true
-                color: page.huaweiRed
+                color: Theme.danger
 
                 HuaweiLoginPlatformButton {
                     objectName: "huaweiNativeButton"
@@ -190,14 +189,14 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: 16
                     font.bold: true
-                    color: "#FFFFFF"
+                    color: Theme.onPrimary
                     text: "华为账号一键登录"
                 }
                 Rectangle {
                     objectName: "huaweiSubmittingLayer"
                     anchors.fill: parent
                     visible: page.viewModel.submitting
-                    color: "#66000000"
+                    color: Theme.barrier
 
                     BusyIndicator {
                         anchors.centerIn: parent
@@ -230,7 +229,7 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 16
                         font.bold: true
-                        color: "#FFFFFF"
+                        color: Theme.onPrimary
                         text: "华为账号一键登录"
                     }
                     BusyIndicator {
@@ -243,7 +242,7 @@ Item {
                 }
                 background: Rectangle {
                     radius: 25
-                    color: page.huaweiRed
+                    color: Theme.danger
                     opacity: primaryButton.enabled ? (primaryButton.down ? 0.85 : 1) : 0.55
                 }
             }

@@ -3,39 +3,36 @@
 // controller's sign-out, the deactivation page).
 #pragma once
 
-#include "app/ui/pages/auth_account_callbacks.h"
-#include "app/ui/pages/auth_deactivate_account_page_model.h"
-#include "app/ui/pages/auth_page_route.h"
+#include "app/ui/pages/auth_page_services.h"
+#include "app/ui/sheets/closing_view_model.h"
 #include "base/lifetime_guard.h"
 
-#include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
 namespace orvane::app::ui {
-
-struct AuthAccountPageServices {
-    AuthFormServices form;
-    // The forgot-password page with the account's code and reset operations:
-    // true once the password was reset.
-    std::function<QCoro::Task<bool>()> openForgotPassword;
-};
 
 // Keeps no account state. It closes itself (with none) after a sign-out or a
 // deactivation; whatever completes after it closed changes nothing.
 //
 // Thread use: the GUI thread.
-class AuthAccountPageModel : public QObject {
+class AuthAccountPageModel : public ClosingViewModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Opened by openAuthAccountPage")
+    QML_UNCREATABLE("Opened by the navigator's views")
+    Q_PROPERTY(QString heroMarkLabel READ heroMarkLabel CONSTANT)
+    Q_PROPERTY(QString panelMarkLabel READ panelMarkLabel CONSTANT)
 
 public:
-    AuthAccountPageModel(QString phone, AuthAccountCallbacks callbacks, AuthAccountPageServices services,
-                         QObject* parent = nullptr);
+    static constexpr const char* kPageIcon = "verified_user";
+
+    // Uses the callbacks' sendCode, resetPassword, logout and deactivateAccount;
+    // `phone` is the signed-in user's, as the controller holds it.
+    AuthAccountPageModel(QString phone, AuthCallbacks callbacks, AuthPageServices services, QObject* parent = nullptr);
     ~AuthAccountPageModel() override;
+
+    QString heroMarkLabel() const;
+    QString panelMarkLabel() const;
 
     // "重置密码": a reset shows "密码已重置" and keeps the user signed in.
     Q_INVOKABLE void openResetPassword();
@@ -43,23 +40,17 @@ public:
     Q_INVOKABLE void signOut();
     // "注销账号": the page closes after the deactivation page did.
     Q_INVOKABLE void openDeactivation();
-    Q_INVOKABLE void goBack() { emit closeRequested(); }
+    Q_INVOKABLE void back() { emit dismissRequested(); }
 
     QCoro::Task<> resetPasswordFlow();
     QCoro::Task<> signOutFlow();
     QCoro::Task<> deactivationFlow();
 
-signals:
-    void closeRequested();
-
 private:
     QString phone_;
-    AuthAccountCallbacks callbacks_;
-    AuthAccountPageServices services_;
+    AuthCallbacks callbacks_;
+    AuthPageServices services_;
     base::LifetimeGuard lifetime_;  // last: dead before the members above go
 };
-
-// Pushes the page as the route "auth"; completes when it closes.
-QCoro::Task<> openAuthAccountPage(QString phone, AuthAccountCallbacks callbacks, AuthAccountPageServices services);
 
 }  // namespace orvane::app::ui

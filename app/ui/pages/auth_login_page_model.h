@@ -92,8 +92,8 @@ private:
     GuardedAction::Action signingInWithPassword();
     GuardedAction::Action signingInWithCode();
     std::unique_ptr<ClosingViewModel> forgotPasswordPage() const;
-    HuaweiQuickLoginPageSettings quickLoginSettings(QString lastPhone) const;
-    HuaweiQuickLoginPageServices quickLoginServices() const;
+    HuaweiQuickLoginPageSettings huaweiQuickLoginSettings(QString initialPhone) const;
+    HuaweiQuickLoginPageServices huaweiQuickLoginServices() const;
 
     AuthCallbacks callbacks_;
     AuthPageServices services_;

@@ -63,7 +63,7 @@ HuaweiQuickLoginPageModel::HuaweiQuickLoginPageModel(HuaweiQuickLoginPageSetting
     : QObject(parent),
       settings_(std::move(settings)),
       services_(std::move(services)),
-      service_(&services_.service),
+      service_(services_.service),
       phone_(settings_.initialPhone.trimmed()) {}
 
 HuaweiQuickLoginPageModel::~HuaweiQuickLoginPageModel() = default;

@@ -36,7 +36,7 @@ struct HuaweiQuickLoginPageSettings {
 
 // What the page uses besides the caller's settings.
 struct HuaweiQuickLoginPageServices {
-    HuaweiLoginService& service;
+    HuaweiLoginService* service;  // none: the page behaves as where the sign-in is missing
     base::Scheduler& scheduler;
     // The login agreement dialog with the Huawei terms: true when accepted.
     std::function<QCoro::Task<bool>()> confirmAgreements;

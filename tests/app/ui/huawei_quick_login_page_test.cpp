@@ -61,7 +61,7 @@ protected:
             .initialPhone = std::move(initialPhone),
         };
         app::ui::HuaweiQuickLoginPageServices services{
-            .service = *service_,
+            .service = &*service_,
             .scheduler = view().scheduler(),
             .confirmAgreements = gate_.gate(),
             .openLegalPage = [this](app::ui::LegalPage page) { openedLegalPages_.push_back(page.title); },

@@ -1,16 +1,20 @@
-// The account page and the deactivation page on a real window with the
-// controller's own callbacks against the reference service: reset, sign-out
-// through the controller's confirmation, and deactivation with its code,
-// its dialog and its failures.
+// The account page and the deactivation page as the product shows them: the
+// navigator's views on the real root, the controller's own callbacks and the
+// reference service, opened with AppUiActions.openAuthPage while signed in.
+// Reset, sign-out through the controller's confirmation, and deactivation
+// with its code, its dialog and its failures.
 #include "app/controller/views/navigator_views.h"
 #include "app/controller/voice_typing_home.h"
+#include "app/services/login/huawei_login_service.h"
 #include "app/services/store/local_store.h"
-#include "app/ui/pages/auth_account_page_model.h"
 #include "app/ui/route.h"
+#include "app/ui/shell_view_model.h"
+#include "base/json_reader.h"
+#include "platform/channels/channel_names.h"
 #include "platform/channels/messenger_link.h"
+#include "platform/channels/recording_channel_peer.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
-#include "platform/text_input/recording_text_input.h"
 #include "tests/app/controller/fake_host.h"
 #include "tests/app/controller/road_view_support.h"
 #include "tests/support/recording_log_sink.h"
@@ -25,125 +29,73 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
 
-namespace orvane::app::testing {
+namespace orvane::app::account_page_testing {
 namespace {
 
 using namespace std::chrono_literals;
-using controller::ViewAnswer;
-using controller::ViewRequest;
 using orvane::testing::startAwaiting;
+using testing::FakeHost;
+using testing::roadCollaborators;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr const char* kDemoPhone = "13800138000";
+constexpr const char* kBoundPhone = "13800138000";
 
-template <typename Request>
-QCoro::Task<std::optional<ViewAnswer>> forwarded(controller::ControllerViews& views, Request request) {
-    std::optional<typename Request::Answer> answer = co_await views.present(std::move(request));
-    if (!answer) co_return std::nullopt;
-    co_return ViewAnswer(std::move(*answer));
+QQuickItem* findShown(QQuickItem& item, const QString& name) {
+    if (item.objectName() == name && item.isVisible()) return &item;
+    for (QQuickItem* child : item.childItems()) {
+        if (QQuickItem* found = findShown(*child, name)) return found;
+    }
+    return nullptr;
 }
 
-// The navigator's views, with the account page for the sign-in route and a
-// scripted answer for the controller's sign-out confirmation.
-class AccountPagesViews final : public controller::ControllerViews {
-public:
-    AccountPagesViews(controller::NavigatorViews& inner, orvane::testing::ViewHarness& view)
-        : inner_(inner), view_(view), keyboard_(view.clock()) {}
-
-    void showCenterToast(const QString& text, bool isError) override {
-        toasts.push_back(text);
-        inner_.showCenterToast(text, isError);
-    }
-    void hideCurrentSnackBar() override { inner_.hideCurrentSnackBar(); }
-    void showSnackBar(controller::SnackBar snackBar) override { inner_.showSnackBar(std::move(snackBar)); }
-    void requestRebuild(std::function<void()> rebuild) override { inner_.requestRebuild(std::move(rebuild)); }
-    void afterNextFrame(std::function<void()> callback) override { inner_.afterNextFrame(std::move(callback)); }
-    void showHome(const controller::HomeView& home) override {
-        openAuthPage = home.actions.openAuthPage;
-        inner_.showHome(home);
-    }
-    void setThemeMode(ui::ThemeMode mode) override { inner_.setThemeMode(mode); }
-    void setLifecycleListener(std::function<void(controller::LifecycleState)> listener) override {
-        inner_.setLifecycleListener(std::move(listener));
-    }
-
-    std::function<void()> openAuthPage;
-    std::vector<controller::DangerConfirmRequest> confirmations;
-    bool confirmSignOut = false;
-    std::vector<QString> toasts;
-    // What the forgot-password page does once its form is filled in.
-    std::function<QCoro::Task<bool>(ui::AuthAccountCallbacks callbacks)> forgotPassword;
-
-private:
-    QCoro::Task<std::optional<ViewAnswer>> presentView(ViewRequest request) override {
-        if (auto* auth = std::get_if<controller::AuthPageRequest>(&request)) return showAccountPage(std::move(*auth));
-        if (auto* confirm = std::get_if<controller::DangerConfirmRequest>(&request)) {
-            confirmations.push_back(*confirm);
-            return answerConfirmation();
-        }
-        return std::visit([this](auto& shown) { return forwarded(inner_, std::move(shown)); }, request);
-    }
-
-    QCoro::Task<std::optional<ViewAnswer>> answerConfirmation() {
-        co_return ViewAnswer(controller::DangerConfirmAnswer{.confirmed = confirmSignOut});
-    }
-
-    QCoro::Task<std::optional<ViewAnswer>> showAccountPage(controller::AuthPageRequest request) {
-        ui::AuthAccountCallbacks callbacks{.sendCode = request.sendAuthCode,
-                                           .resetPassword = request.resetPassword,
-                                           .logout = request.logout,
-                                           .deactivate = request.deactivateAccount};
-        ui::AuthAccountPageServices services{
-            .form = {.navigator = view_.navigator(),
-                     .scheduler = view_.scheduler(),
-                     .requestKeyboard = [this] { keyboard_.show(); }},
-            .openForgotPassword = [this, callbacks]() -> QCoro::Task<bool> {
-                if (!forgotPassword) co_return false;
-                QCoro::Task<bool> resetting = forgotPassword(callbacks);
-                co_return co_await std::move(resetting);
-            }};
-        // Made in its own statement: GCC 12 destroys the temporaries of a co_await expression twice.
-        QCoro::Task<> shown =
-            ui::openAuthAccountPage(QString::fromStdString(request.phone), callbacks, std::move(services));
-        co_await std::move(shown);
-        co_return ViewAnswer(controller::AuthPageAnswer{});
-    }
-
-    controller::NavigatorViews& inner_;
-    orvane::testing::ViewHarness& view_;
-    text_input::RecordingTextInput keyboard_;
-};
-
-class AccountPagesViewTest : public ::testing::Test {
+class AccountPagesRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto started = service.start();
         ASSERT_TRUE(started.baseUrl.has_value());
+        baseUrl = *started.baseUrl;
+        // The service offers the running build: no update dialog over the pages.
         service.settings().release["build_number"] = controller::RunningVersion{}.buildNumber;
         view.load(QStringLiteral("VoiceTypingApp"));
-        navigatorViews = std::make_unique<controller::NavigatorViews>(
+        views = std::make_unique<controller::NavigatorViews>(
             view.window(), view.items(), view.item(QStringLiteral("homeSlot")), view.navigator(),
-            [](ui::Navigator&) -> QCoro::Task<bool> { co_return true; }, signIn.services());
-        views = std::make_unique<AccountPagesViews>(*navigatorViews, view);
+            [](ui::Navigator&) -> QCoro::Task<bool> { co_return true; }, signIn.services(huaweiLogin, profile));
         run(store.savePrivacyConsentAccepted());
         run(store.saveMacosVoiceSetupGuideCompleted());
-        home = std::make_unique<controller::VoiceTypingHome>(
-            roadCollaborators(view, {store, link, *views, network, clipboard}, *started.baseUrl));
     }
 
     void TearDown() override {
         home.reset();
         views.reset();
-        navigatorViews.reset();
         view.expectNoQmlWarnings();
-        for (const char* secret : {"orvane-demo", "new-password-1"}) {
-            EXPECT_THAT(logs.allMessages(), Not(HasSubstr(secret)));
-        }
-        for (const std::string& code : issuedCodes) EXPECT_THAT(logs.allMessages(), Not(HasSubstr(code)));
-        if (!token.empty()) EXPECT_THAT(logs.allMessages(), Not(HasSubstr(token)));
+        // Nothing secret reached a log line on any road.
+        const std::string log = logs.allMessages();
+        for (const std::string& secret : secrets) EXPECT_THAT(log, Not(HasSubstr(secret))) << "logged: " << secret;
+    }
+
+    // Signed in to the demo account; `phone` replaces the stored user's number.
+    void startSignedIn(std::optional<std::string> phone = std::nullopt) {
+        AuthSession session = AuthSession::fromJson(service.demoSession(), view.clock().now());
+        if (phone) session.user.phone = *phone;
+        secrets.push_back(session.accessToken);
+        secrets.push_back(session.refreshToken);
+        run(store.saveAuthSession(session));
+        startController();
+        ASSERT_TRUE(home->state().session.has_value());
+    }
+
+    void startController() {
+        home = std::make_unique<controller::VoiceTypingHome>(
+            roadCollaborators(view, {store, link, *views, network, clipboard}, baseUrl));
+        home->initState();
+        ASSERT_TRUE(turnUntil([&] { return home->state().loaded; }));
+        views->dismissSetupGuide();
+        ASSERT_TRUE(turnUntil([&] { return shellActions() != nullptr; })) << "the shell";
     }
 
     template <typename T>
@@ -159,275 +111,379 @@ protected:
         return testing::turnUntil(view, done);
     }
 
-    void startSignedIn(std::optional<std::string> phone = std::nullopt) {
-        AuthSession session = AuthSession::fromJson(service.demoSession(), view.clock().now());
-        if (phone) session.user.phone = *phone;
-        token = session.accessToken;
-        run(store.saveAuthSession(session));
-        home->initState();
-        ASSERT_TRUE(turnUntil([&] { return home->state().loaded && home->state().session.has_value(); }));
-        ASSERT_TRUE(views->openAuthPage);
+    ui::AppUiActionsInvoker* shellActions() {
+        const QList<QQuickItem*> shown = view.item(QStringLiteral("homeSlot")).childItems();
+        auto* model = shown.isEmpty() ? nullptr : qobject_cast<ui::ShellViewModel*>(
+                                                      shown.front()->property("model").value<QObject*>());
+        return model == nullptr ? nullptr : model->state()->actions();
     }
 
-    // "auth" as the shell's and the mine page's entries open it.
+    // AppUiActions.openAuthPage while signed in, as the narrow mine page's "账号与安全" calls it.
     void openAccountPage() {
-        views->openAuthPage();
-        ASSERT_TRUE(turnUntil([&] { return routeNames() == QStringList{QStringLiteral("auth")}; }));
-        view.processEvents();
+        shellActions()->openAuthPage();
+        ASSERT_TRUE(turnUntil([&] { return inTop("authAccountPage") != nullptr; })) << "the account page";
+        EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth")));
+        view.processEvents();  // a frame lays the page out before the first click
     }
 
     void openDeactivationPage() {
         openAccountPage();
-        click("accountDeactivateItem");
-        ASSERT_TRUE(turnUntil([&] { return routeNames().size() == 2; }));
+        view.click(shown("accountDeactivateItem"));
+        ASSERT_TRUE(turnUntil([&] { return inTop("authDeactivateAccountPage") != nullptr; }));
+        EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth"), QStringLiteral("deactivate-account")));
         view.processEvents();
     }
 
     QStringList routeNames() { return view.navigator().routeNames(); }
-    QString toastText() {
-        QQuickItem* toast = view.findItem(QStringLiteral("toastMessage"));
-        return toast != nullptr && toast->isVisible() ? toast->property("text").toString() : QString();
+    QQuickItem* inTop(const char* name) {
+        ui::Route* top = view.navigator().topRoute();
+        return top == nullptr ? nullptr : findShown(*top->content(), QString::fromLatin1(name));
     }
-    void click(const char* name) { view.click(shown(name)); }
-    QString text(const char* name) { return shown(name).property("text").toString(); }
-    QString message() {
-        QQuickItem* box = view.findItem(QStringLiteral("deactivateMessage"));
-        return box != nullptr && box->isVisible() ? box->property("text").toString() : QString();
+    QQuickItem& shown(const char* name) {
+        QQuickItem* item = inTop(name);
+        if (item == nullptr) throw std::runtime_error(std::string("nothing shown named ") + name);
+        return *item;
     }
     QQuickItem& codeInput() {
-        QQuickItem& field = view.item(QStringLiteral("authCodeField"));
-        return *qvariant_cast<QQuickItem*>(field.property("input"));
+        return *qvariant_cast<QQuickItem*>(shown("authCodeField").property("input"));
     }
-    QString sendButtonLabel() { return view.read(QStringLiteral("authSendCodeButton"), "text").toString(); }
-
-    // The item of that name that is on screen (the frame has two top bars, one hidden).
-    QQuickItem& shown(const char* name) {
-        for (QQuickItem* item : view.findItems(QString::fromLatin1(name))) {
-            if (item->isVisible()) return *item;
-        }
-        throw std::runtime_error(std::string("nothing named ") + name + " on screen");
+    QString codeText() { return codeInput().property("text").toString(); }
+    QString sendLabel() { return shown("authSendCodeButton").property("text").toString(); }
+    QString message() {
+        QQuickItem* box = inTop("authMessage");
+        return box == nullptr ? QString() : box->property("text").toString();
     }
-    // The code the send put into the field, remembered for the log check.
-    std::string filledCode() {
-        const std::string code = codeInput().property("text").toString().toStdString();
-        if (!code.empty()) issuedCodes.push_back(code);
+    bool messageIsError() { return shown("authMessage").property("errorStyle").toBool(); }
+    QString toast() {
+        QQuickItem* toast = view.navigator().toast().activeItem();
+        return toast == nullptr ? QString() : toast->property("message").toString();
+    }
+    base::Json lastBody(const char* path) {
+        const auto requests = service.requestsTo(QString::fromLatin1(path));
+        if (requests.empty()) return base::Json();
+        return base::Json::parse(requests.back().body.toStdString());
+    }
+    std::size_t requestsTo(const char* path) { return service.requestsTo(QString::fromLatin1(path)).size(); }
+    bool confirmationShown() { return inTop("deactivateAccountConfirmDialog") != nullptr; }
+    void pressDeactivate() { view.click(shown("deactivateSubmitButton")); }
+    // "注销账号" with the code field as it is, up to the confirmation.
+    void askToDeactivate() {
+        pressDeactivate();
+        ASSERT_TRUE(turnUntil([&] { return confirmationShown(); })) << "the confirmation";
+        view.processEvents();
+    }
+    // Sends a code and waits until the page filled it in; the code the service handed out.
+    std::string sendCode() {
+        view.click(shown("authSendCodeButton"));
+        EXPECT_TRUE(turnUntil([&] { return !codeText().isEmpty(); })) << message().toStdString();
+        const std::string code = codeText().toStdString();
+        secrets.push_back(code);
         return code;
     }
-    std::size_t deactivateRequests() const { return service.requestsTo(QStringLiteral("/v1/auth/deactivate")).size(); }
 
     orvane::testing::LogCapture logs;
+    std::vector<std::string> secrets;
     orvane::testing::ViewHarness view{{.windowSize = {400, 800}}};
     tools::ReferenceService service;
+    QUrl baseUrl;
     QNetworkAccessManager network;
-    prefs::FilePreferenceStore preferences{orvane::testing::testHome() / "account-pages-prefs"};
+    orvane::testing::FreshPreferencesRoot preferencesRoot;
+    prefs::FilePreferenceStore preferences{preferencesRoot.path()};
     LocalStoreMemory memory;
     LocalStore store{{.preferences = &preferences, .memory = &memory, .clock = &view.clock()}};
     channels::MessengerLink link;
     FakeHost host{link.host(), view.scheduler()};
     pasteboard::FakePasteboard clipboard;
-    SignInStandIns signIn{view};
-    std::unique_ptr<controller::NavigatorViews> navigatorViews;
-    std::unique_ptr<AccountPagesViews> views;
+    testing::SignInStandIns signIn{view};
+    // The quick sign-in's service and the platform the pages take themselves for.
+    HuaweiLoginService* huaweiLogin = nullptr;
+    ui::PlatformProfile profile;
+    std::unique_ptr<controller::NavigatorViews> views;
     std::unique_ptr<controller::VoiceTypingHome> home;
-    std::string token;
-    std::vector<std::string> issuedCodes;
 };
 
-TEST_F(AccountPagesViewTest, TheAccountPageShowsItsTitleAndThreeRowsAndBackLeavesTheUserSignedIn) {
+TEST_F(AccountPagesRoadTest, TheAccountPageShowsItsTitleAndThreeRowsAndClosesWithNoResult) {
     startSignedIn();
     openAccountPage();
-    EXPECT_EQ(text("authTopBarTitle"), QStringLiteral("账号与安全"));
+    EXPECT_EQ(shown("authTopBarTitle").property("text").toString(), QStringLiteral("账号与安全"));
     QStringList titles;
     for (QQuickItem* title : view.findItems(QStringLiteral("accountItemTitle"))) titles << title->property("text").toString();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("重置密码"), QStringLiteral("退出登录"), QStringLiteral("注销账号")}));
     EXPECT_DOUBLE_EQ(shown("accountResetPasswordItem").height(), 54);
     EXPECT_DOUBLE_EQ(shown("accountLogoutItem").height(), 72);
-    EXPECT_FALSE(view.item(QStringLiteral("accountDeactivateItem")).findChild<QQuickItem*>(QStringLiteral("accountItemDivider"))->isVisible());
+    EXPECT_EQ(findShown(shown("accountDeactivateItem"), QStringLiteral("accountItemDivider")), nullptr);
+    EXPECT_NE(findShown(shown("accountLogoutItem"), QStringLiteral("accountItemDivider")), nullptr);
+    EXPECT_EQ(inTop("readonlyFieldValue"), nullptr) << "the number is not shown here";
     view.saveScreenshots("account-page");
     view.resizeWindow({1120, 760});
     view.processEvents();
-    EXPECT_EQ(text("authTopBarTitle"), QStringLiteral("账号与安全"));
+    EXPECT_EQ(shown("authTopBarTitle").property("text").toString(), QStringLiteral("账号与安全"));
+    EXPECT_NE(inTop("authDesktopTitle"), nullptr);
     view.saveScreenshots("account-page-desktop");
 
-    click("authBackButton");
+    view.click(shown("authBackButton"));
     EXPECT_TRUE(turnUntil([&] { return routeNames().isEmpty(); }));
     EXPECT_TRUE(home->state().session.has_value());
 }
 
-TEST_F(AccountPagesViewTest, AResetPasswordToastsAndKeepsTheUserSignedInOnThePage) {
-    startSignedIn();
-    views->forgotPassword = [](ui::AuthAccountCallbacks callbacks) -> QCoro::Task<bool> {
-        QCoro::Task<std::optional<std::string>> sending = callbacks.sendCode(kDemoPhone, "reset-password");
-        const std::optional<std::string> code = co_await std::move(sending);
-        QCoro::Task<> resetting = callbacks.resetPassword(kDemoPhone, code.value_or(""), "new-password-1");
-        co_await std::move(resetting);
-        co_return true;
-    };
-    openAccountPage();
-    click("accountResetPasswordItem");
-    ASSERT_TRUE(turnUntil([&] { return toastText() == QStringLiteral("密码已重置"); }));
-    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("auth")});
-    EXPECT_TRUE(home->state().session.has_value());
-    EXPECT_EQ(service.requestsTo(QStringLiteral("/v1/auth/reset-password")).size(), 1u);
-}
-
-TEST_F(AccountPagesViewTest, SignOutGoesThroughTheControllersConfirmation) {
+TEST_F(AccountPagesRoadTest, AResetShowsItsToastAndTheUserStaysSignedInOnThePage) {
     startSignedIn();
     openAccountPage();
-    click("accountLogoutItem");
-    ASSERT_TRUE(turnUntil([&] { return views->confirmations.size() == 1; }));
-    EXPECT_EQ(views->confirmations[0].title, "退出登录");
+    view.click(shown("accountResetPasswordItem"));
+    ASSERT_TRUE(turnUntil([&] { return inTop("authForgotPasswordPage") != nullptr; }));
+    EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth"), QStringLiteral("forgot-password")));
     view.processEvents();
-    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("auth")}) << "cancelled: the page stays";
-    EXPECT_TRUE(home->state().session.has_value());
+    view.click(*qvariant_cast<QQuickItem*>(shown("resetPhoneField").property("input")));
+    view.typeText(QString::fromLatin1(kBoundPhone));
+    const std::string code = sendCode();
+    EXPECT_EQ(lastBody("/v1/auth/sms-code")["purpose"], "reset-password");
+    view.click(*qvariant_cast<QQuickItem*>(shown("resetNewPasswordField").property("input")));
+    view.typeText(QStringLiteral("new-password-1"));
+    secrets.push_back("new-password-1");
+    view.click(shown("resetSubmitButton"));
 
-    views->confirmSignOut = true;
-    click("accountLogoutItem");
-    ASSERT_TRUE(turnUntil([&] { return routeNames().isEmpty(); }));
-    EXPECT_FALSE(home->state().session.has_value());
-    EXPECT_EQ(run(store.loadAuthSession()), std::nullopt);
-    EXPECT_EQ(views->toasts.back(), QStringLiteral("已退出登录"));
+    ASSERT_TRUE(turnUntil([&] { return inTop("authAccountPage") != nullptr; })) << "back on the account page";
+    EXPECT_EQ(toast(), QStringLiteral("密码已重置"));
+    EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth")));
+    EXPECT_EQ(lastBody("/v1/auth/reset-password")["phone_code"], code);
+    EXPECT_TRUE(home->state().session.has_value()) << "a reset signs nobody out";
+    EXPECT_TRUE(run(store.loadAuthSession()).has_value());
 }
 
-TEST_F(AccountPagesViewTest, ABlankCodeIsRefusedOnThePageWithoutADialog) {
+TEST_F(AccountPagesRoadTest, SignOutKeepsThePageWhenTheConfirmationIsCancelledAndClosesItWhenConfirmed) {
+    startSignedIn();
+    openAccountPage();
+    view.click(shown("accountLogoutItem"));
+    ASSERT_TRUE(turnUntil([&] { return inTop("dangerConfirmDialog") != nullptr; })) << "the controller's confirmation";
+    EXPECT_EQ(shown("dialogTitle").property("text").toString(), QStringLiteral("退出登录"));
+    view.click(shown("dialogSecondaryButton"));
+    ASSERT_TRUE(turnUntil([&] { return inTop("authAccountPage") != nullptr; }));
+    EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth")));
+    EXPECT_TRUE(home->state().session.has_value());
+
+    view.click(shown("accountLogoutItem"));
+    ASSERT_TRUE(turnUntil([&] { return inTop("dangerConfirmDialog") != nullptr; }));
+    view.click(shown("dialogPrimaryButton"));
+    ASSERT_TRUE(turnUntil([&] { return routeNames().isEmpty(); })) << "confirmed: the page closes";
+    EXPECT_FALSE(home->state().session.has_value());
+    EXPECT_FALSE(run(store.loadAuthSession()).has_value());
+    EXPECT_EQ(toast(), QStringLiteral("已退出登录"));
+}
+
+TEST_F(AccountPagesRoadTest, ABlankCodeIsRefusedOnThePageWithoutADialog) {
     startSignedIn();
     openDeactivationPage();
-    EXPECT_EQ(text("readonlyFieldValue"), QString::fromLatin1(kDemoPhone));
+    EXPECT_EQ(shown("readonlyFieldValue").property("text").toString(), QString::fromLatin1(kBoundPhone));
     view.click(codeInput());
     view.typeText(QStringLiteral("   "));
-    click("deactivateSubmitButton");
+    pressDeactivate();
     view.processEvents();
     EXPECT_EQ(message(), QStringLiteral("请输入短信验证码"));
-    EXPECT_TRUE(shown("deactivateMessage").property("errorStyle").toBool());
-    EXPECT_EQ(routeNames().size(), 2) << "no dialog";
-    EXPECT_EQ(deactivateRequests(), 0u);
+    EXPECT_TRUE(messageIsError());
+    EXPECT_FALSE(confirmationShown());
+    EXPECT_EQ(routeNames().size(), 2);
+    EXPECT_EQ(requestsTo("/v1/auth/deactivate"), 0u);
 }
 
-TEST_F(AccountPagesViewTest, TheSendFillsTheCodeAndCancellingTheDialogSendsNothing) {
+TEST_F(AccountPagesRoadTest, TheSendFillsTheCodeAndCancellingOrTappingOutsideSendsNothing) {
     startSignedIn();
     openDeactivationPage();
-    EXPECT_EQ(sendButtonLabel(), QStringLiteral("发送验证码"));
-    click("authSendCodeButton");
-    ASSERT_TRUE(turnUntil([&] { return !filledCode().empty(); }));
-    const auto sent = service.requestsTo(QStringLiteral("/v1/auth/sms-code"));
-    ASSERT_EQ(sent.size(), 1u);
-    const auto body = base::Json::parse(sent[0].body.toStdString());
-    EXPECT_EQ(body.at("purpose"), "deactivate-account");
-    EXPECT_EQ(body.at("phone"), kDemoPhone);
-    const std::string code = filledCode();
+    EXPECT_EQ(sendLabel(), QStringLiteral("发送验证码"));
+    const std::string code = sendCode();
+    EXPECT_EQ(lastBody("/v1/auth/sms-code")["purpose"], "deactivate-account");
+    EXPECT_EQ(lastBody("/v1/auth/sms-code")["phone"], kBoundPhone);
     EXPECT_EQ(message(), QStringLiteral("开发验证码：") + QString::fromStdString(code));
-    EXPECT_EQ(sendButtonLabel(), QStringLiteral("60秒后重发"));
+    EXPECT_FALSE(messageIsError());
+    EXPECT_EQ(sendLabel(), QStringLiteral("60秒后重发"));
+    EXPECT_FALSE(shown("authSendCodeButton").isEnabled());
     view.advanceTime(1s);
-    EXPECT_EQ(sendButtonLabel(), QStringLiteral("59秒后重发"));
+    EXPECT_EQ(sendLabel(), QStringLiteral("59秒后重发"));
     view.saveScreenshots("deactivation-page");
     view.resizeWindow({1120, 760});
     view.processEvents();
-    EXPECT_EQ(codeInput().property("text").toString(), QString::fromStdString(code)) << "resizing keeps the code";
+    EXPECT_EQ(codeText(), QString::fromStdString(code)) << "resizing keeps the code";
     view.saveScreenshots("deactivation-page-desktop");
+    view.resizeWindow({400, 800});
+    view.processEvents();
 
-    // "取消", then a tap outside the dialog: nothing is sent either way.
-    click("deactivateSubmitButton");
-    ASSERT_TRUE(turnUntil([&] { return view.findItem(QStringLiteral("deactivateAccountConfirmDialog")) != nullptr; }));
-    view.processEvents();
+    askToDeactivate();
+    EXPECT_EQ(shown("dialogTitle").property("text").toString(), QStringLiteral("确认注销账号？"));
+    EXPECT_EQ(shown("dialogPrimaryButton").property("text").toString(), QStringLiteral("确认注销"));
     view.saveScreenshots("deactivation-confirmation");
-    click("dialogSecondaryButton");
-    ASSERT_TRUE(turnUntil([&] { return routeNames().size() == 2; }));
-    click("deactivateSubmitButton");
-    ASSERT_TRUE(turnUntil([&] { return routeNames().size() == 3; }));
-    view.clickAt(QPointF(8, 8));
-    ASSERT_TRUE(turnUntil([&] { return routeNames().size() == 2; }));
+    view.click(shown("dialogSecondaryButton"));
+    ASSERT_TRUE(turnUntil([&] { return !confirmationShown(); }));
+    askToDeactivate();
+    view.clickAt({8, 8});
+    ASSERT_TRUE(turnUntil([&] { return !confirmationShown(); }));
     view.processEvents();
-    EXPECT_EQ(deactivateRequests(), 0u);
-    EXPECT_EQ(codeInput().property("text").toString(), QString::fromStdString(code));
+    EXPECT_EQ(requestsTo("/v1/auth/deactivate"), 0u);
+    EXPECT_EQ(routeNames().size(), 2);
+    EXPECT_EQ(codeText(), QString::fromStdString(code));
+    EXPECT_EQ(message(), QStringLiteral("开发验证码：") + QString::fromStdString(code)) << "unchanged";
 }
 
-TEST_F(AccountPagesViewTest, AWrongCodeShowsTheControllersToastAndBothPagesStay) {
+TEST_F(AccountPagesRoadTest, AWrongCodeShowsTheControllersToastAndBothPagesStay) {
     startSignedIn();
     openDeactivationPage();
     view.click(codeInput());
-    view.typeText(QStringLiteral("000000"));
-    click("deactivateSubmitButton");
-    ASSERT_TRUE(turnUntil([&] { return view.findItem(QStringLiteral("deactivateAccountConfirmDialog")) != nullptr; }));
-    view.processEvents();
-    click("dialogPrimaryButton");
-    ASSERT_TRUE(turnUntil([&] { return deactivateRequests() == 1 && !views->toasts.empty(); }));
-    EXPECT_EQ(views->toasts.back(), QStringLiteral("验证码错误或已过期"));
+    view.typeText(QStringLiteral(" 000000 "));
+    askToDeactivate();
+    view.click(shown("dialogPrimaryButton"));
+    ASSERT_TRUE(turnUntil([&] { return requestsTo("/v1/auth/deactivate") == 1 && !toast().isEmpty(); }));
+    EXPECT_EQ(lastBody("/v1/auth/deactivate")["phone_code"], "000000");
+    EXPECT_EQ(toast(), QStringLiteral("验证码错误或已过期"));
     ASSERT_TRUE(turnUntil([&] { return !shown("deactivateSubmitButton").property("busy").toBool(); }));
-    EXPECT_EQ(routeNames().size(), 2);
+    EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth"), QStringLiteral("deactivate-account")));
     EXPECT_EQ(message(), QString()) << "the page adds no message of its own";
     EXPECT_TRUE(home->state().session.has_value());
 }
 
-TEST_F(AccountPagesViewTest, TheRightCodeClosesBothPagesAndTheAccountIsGone) {
+TEST_F(AccountPagesRoadTest, TheRightCodeClosesBothPagesAndTheAccountIsGoneAtTheService) {
     startSignedIn();
     openDeactivationPage();
-    click("authSendCodeButton");
-    ASSERT_TRUE(turnUntil([&] { return !filledCode().empty(); }));
-    click("deactivateSubmitButton");
-    ASSERT_TRUE(turnUntil([&] { return view.findItem(QStringLiteral("deactivateAccountConfirmDialog")) != nullptr; }));
-    view.processEvents();
-    click("dialogPrimaryButton");
+    sendCode();
+    askToDeactivate();
+    view.click(shown("dialogPrimaryButton"));
     ASSERT_TRUE(turnUntil([&] { return routeNames().isEmpty(); }));
-    EXPECT_EQ(deactivateRequests(), 1u);
+    EXPECT_EQ(requestsTo("/v1/auth/deactivate"), 1u);
     EXPECT_FALSE(home->state().session.has_value());
-    EXPECT_EQ(views->toasts.back(), QStringLiteral("账号已禁用"));
+    EXPECT_EQ(toast(), QStringLiteral("账号已禁用"));
     EXPECT_TRUE(service.demoSession().empty()) << "the account is gone at the service";
 }
 
-TEST_F(AccountPagesViewTest, AnEmptyBoundPhoneShowsNotFilledInAndStillSends) {
+TEST_F(AccountPagesRoadTest, AnEmptyBoundPhoneShowsNotFilledInAndStillSends) {
+    // The service, asked who is signed in, names a user without a number.
+    base::Json me{{"user", service.demoSession()["user"]}, {"project", {{"project_key", "duvur-odozu-vidaru"}}}};
+    me["user"]["phone"] = "";
+    for (int reply = 0; reply < 4; ++reply) {
+        service.scriptReply(QStringLiteral("/v1/auth/me"), {.status = 200, .body = QByteArray::fromStdString(me.dump())});
+    }
     startSignedIn("");
+    ASSERT_TRUE(turnUntil([&] { return requestsTo("/v1/auth/me") >= 1; }));
+    view.processEvents();
+    ASSERT_EQ(home->state().session->user.phone, "");
     openDeactivationPage();
-    EXPECT_EQ(text("readonlyFieldValue"), QStringLiteral("未填写"));
+    EXPECT_EQ(shown("readonlyFieldValue").property("text").toString(), QStringLiteral("未填写"));
     view.saveScreenshots("no-phone");
-    click("authSendCodeButton");
-    ASSERT_TRUE(turnUntil([&] { return service.requestsTo(QStringLiteral("/v1/auth/sms-code")).size() == 1; }));
-    const auto body = base::Json::parse(service.requestsTo(QStringLiteral("/v1/auth/sms-code"))[0].body.toStdString());
-    EXPECT_EQ(body.at("phone"), "");
+    view.click(shown("authSendCodeButton"));
+    ASSERT_TRUE(turnUntil([&] { return requestsTo("/v1/auth/sms-code") == 1; }));
+    EXPECT_EQ(lastBody("/v1/auth/sms-code")["phone"], "");
+    EXPECT_EQ(lastBody("/v1/auth/sms-code")["purpose"], "deactivate-account");
     ASSERT_TRUE(turnUntil([&] { return !message().isEmpty(); }));
-    EXPECT_TRUE(shown("deactivateMessage").property("errorStyle").toBool());
-    EXPECT_EQ(sendButtonLabel(), QStringLiteral("发送验证码")) << "a refused send starts no cooldown";
+    EXPECT_TRUE(messageIsError()) << "the service refuses an empty number";
+    EXPECT_EQ(sendLabel(), QStringLiteral("发送验证码")) << "a refused send starts no cooldown";
 }
 
 struct RefusedSendCase {
     const char* name;
     tools::ScriptedReply reply;
-    const char* shown;  // empty: any non-empty text
+    bool stopService;
+    const char* expected;  // empty: any non-empty text
 };
 
-class RefusedSendTest : public AccountPagesViewTest, public ::testing::WithParamInterface<RefusedSendCase> {};
+class RefusedSendTest : public AccountPagesRoadTest, public ::testing::WithParamInterface<RefusedSendCase> {};
 
 TEST_P(RefusedSendTest, ShowsTheCleanedTextAndStartsNoCooldown) {
     startSignedIn();
     openDeactivationPage();
-    service.scriptReply(QStringLiteral("/v1/auth/sms-code"), GetParam().reply);
-    click("authSendCodeButton");
-    ASSERT_TRUE(turnUntil([&] { return !message().isEmpty(); }));
-    if (*GetParam().shown != '\0') {
-        EXPECT_EQ(message(), QString::fromUtf8(GetParam().shown));
+    if (GetParam().stopService) {
+        service.stopListening();
+    } else {
+        service.scriptReply(QStringLiteral("/v1/auth/sms-code"), GetParam().reply);
     }
-    EXPECT_TRUE(shown("deactivateMessage").property("errorStyle").toBool());
-    EXPECT_EQ(sendButtonLabel(), QStringLiteral("发送验证码"));
+    view.click(shown("authSendCodeButton"));
+    ASSERT_TRUE(turnUntil([&] { return !message().isEmpty(); }));
+    if (*GetParam().expected != '\0') {
+        EXPECT_EQ(message(), QString::fromUtf8(GetParam().expected));
+    }
+    EXPECT_FALSE(message().startsWith(QStringLiteral("Exception")));
+    EXPECT_TRUE(messageIsError());
+    EXPECT_EQ(sendLabel(), QStringLiteral("发送验证码"));
     EXPECT_TRUE(shown("authSendCodeButton").isEnabled());
-    EXPECT_TRUE(codeInput().property("text").toString().isEmpty());
+    EXPECT_TRUE(codeText().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, RefusedSendTest,
     ::testing::Values(
-        RefusedSendCase{"ServiceError", {.status = 500, .body = R"({"detail":" 短信通道繁忙 "})"}, "短信通道繁忙"},
-        RefusedSendCase{"ServiceErrorWithoutDetail", {.status = 500, .body = "{}"}, "后端请求失败 (500)"},
-        RefusedSendCase{"ClosedConnection", {.fault = tools::ConnectionFault::CloseWithoutReply}, ""}),
+        RefusedSendCase{"ServiceError", {.status = 500, .body = QByteArray(R"({"detail":" 短信通道繁忙 "})")}, false,
+                        "短信通道繁忙"},
+        RefusedSendCase{"ServiceErrorWithoutDetail", {.status = 500, .body = QByteArray("{}")}, false,
+                        "后端请求失败 (500)"},
+        RefusedSendCase{"ClosedConnection", {.fault = tools::ConnectionFault::CloseWithoutReply}, false, ""},
+        RefusedSendCase{"ServiceGone", {}, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AccountPagesViewTest, ASendToAServiceThatStoppedListeningShowsTheTransportsText) {
-    startSignedIn();
-    openDeactivationPage();
-    service.stopListening();
-    click("authSendCodeButton");
-    ASSERT_TRUE(turnUntil([&] { return !message().isEmpty(); }));
-    EXPECT_THAT(message().toStdString(), HasSubstr("refused"));
-    EXPECT_EQ(sendButtonLabel(), QStringLiteral("发送验证码"));
+// The quick sign-in from the login page, under HarmonyOS: a recording peer
+// answers the sign-in channel in place of the native side.
+class QuickLoginRoadTest : public AccountPagesRoadTest {
+protected:
+    QuickLoginRoadTest() {
+        huaweiLogin = &huaweiService;
+        profile = ui::PlatformProfile{QStringLiteral("ohos")};
+        peer.script("getAnonymousPhone", channels::MethodResponse::success(channels::ValueMap{{"anonymousPhone", "13912345678"}}));
+        peer.script("setAgreementAccepted", channels::MethodResponse::success(channels::Value()));
+    }
+
+    void openQuickLogin() {
+        startController();
+        shellActions()->openAuthPage();
+        ASSERT_TRUE(turnUntil([&] { return inTop("authLoginPage") != nullptr; })) << "the login page";
+        view.processEvents();
+        view.click(shown("huaweiEntryButton"));
+        ASSERT_TRUE(turnUntil([&] { return inTop("huaweiQuickLoginPage") != nullptr; })) << "the quick sign-in";
+        EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth"), QStringLiteral("huawei-quick-login")));
+        ASSERT_TRUE(turnUntil([&] { return shown("huaweiPhoneTitle").property("text") == QStringLiteral("139******78"); }));
+    }
+
+    std::vector<bool> agreementReports() const {
+        std::vector<bool> reports;
+        for (const channels::MethodCall& call : peer.calls()) {
+            if (call.method == "setAgreementAccepted") reports.push_back(*call.arguments.asMapOrEmpty().get("accepted").asBool());
+        }
+        return reports;
+    }
+
+    channels::MessengerLink huaweiLink;
+    channels::RecordingChannelPeer peer{huaweiLink.host(), std::string(channels::kHuaweiLoginChannel)};
+    HuaweiLoginService huaweiService{huaweiLink.application(), ui::PlatformProfile{QStringLiteral("ohos")}};
+};
+
+TEST_F(QuickLoginRoadTest, TheControllersRefusalOfACredentialShowsOnThePageAndBackReturnsToLogin) {
+    openQuickLogin();
+    ASSERT_TRUE(turnUntil([&] { return agreementReports().size() == 1; }));
+
+    // The native button's area asks for the three agreements first.
+    view.click(shown("huaweiNativeButtonArea"));
+    ASSERT_TRUE(turnUntil([&] { return inTop("loginAgreementDialog") != nullptr; }));
+    QStringList rows;
+    for (QQuickItem* row : view.findItems(QStringLiteral("loginAgreementRowLabel"))) {
+        if (row->isVisible()) rows << row->property("text").toString();
+    }
+    EXPECT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.value(2), QStringLiteral("华为账号用户认证协议"));
+    view.click(shown("loginAgreementAccept"));
+    ASSERT_TRUE(turnUntil([&] { return agreementReports().size() == 2; }));
+    EXPECT_THAT(agreementReports(), ElementsAre(false, true));
+    view.saveScreenshots("ohos-accepted");
+
+    peer.sendEvent("onHuaweiLoginSuccess", channels::ValueMap{{"authorizationCode", "auth-code-1"}});
+    secrets.push_back("auth-code-1");
+    ASSERT_TRUE(turnUntil([&] { return inTop("huaweiErrorMessage") != nullptr; }));
+    EXPECT_EQ(shown("huaweiErrorMessage").property("text").toString(), QStringLiteral("华为账号一键登录仅支持 HarmonyOS"));
+    EXPECT_FALSE(home->state().session.has_value());
+
+    view.click(shown("huaweiBackButton"));
+    ASSERT_TRUE(turnUntil([&] { return inTop("authLoginPage") != nullptr; })) << "false: the login page stays";
+    EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth")));
+}
+
+TEST_F(AccountPagesRoadTest, OnThisPlatformTheLoginPageShowsNoQuickSignIn) {
+    startController();
+    shellActions()->openAuthPage();
+    ASSERT_TRUE(turnUntil([&] { return inTop("authLoginPage") != nullptr; }));
+    EXPECT_EQ(inTop("huaweiEntryButton"), nullptr);
 }
 
 }  // namespace
-}  // namespace orvane::app::testing
+}  // namespace orvane::app::account_page_testing
