@@ -20,13 +20,13 @@ Item {
             width: 30
             height: 30
             radius: 9
-            color: Qt.rgba(1, 1, 1, 0.16)
+            color: Qt.rgba(Theme.onPrimary.r, Theme.onPrimary.g, Theme.onPrimary.b, 0.16)
 
             Text {
                 anchors.centerIn: parent
                 font.family: Icons.fontFamily
                 font.pixelSize: 17
-                color: "white"
+                color: Theme.onPrimary
                 text: Icons.glyph(feature.icon)
             }
         }
@@ -34,7 +34,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             font.family: Theme.fontFamily
             font.pixelSize: 13
-            color: "white"
+            color: Theme.onPrimary
             text: feature.label
         }
     }
@@ -61,7 +61,7 @@ Item {
                 width: 52
                 height: 52
                 radius: 16
-                color: "white"
+                color: Theme.onPrimary
 
                 BrandWaveMark {
                     objectName: "authPanelMark"
@@ -80,7 +80,7 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 17
                 font.bold: true
-                color: "white"
+                color: Theme.onPrimary
                 text: panel.brandTitle
             }
         }
@@ -98,14 +98,14 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 32
                 font.bold: true
-                color: "white"
+                color: Theme.onPrimary
                 text: "让每一次表达"
             }
             Text {
                 font.family: Theme.fontFamily
                 font.pixelSize: 32
                 font.bold: true
-                color: "white"
+                color: Theme.onPrimary
                 text: "都更轻松"
             }
         }
@@ -114,7 +114,7 @@ Item {
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 14
-            color: Qt.rgba(1, 1, 1, 0.82)
+            color: Qt.rgba(Theme.onPrimary.r, Theme.onPrimary.g, Theme.onPrimary.b, 0.82)
             text: panel.brandSubtitle
         }
         Column {
@@ -132,7 +132,7 @@ Item {
         anchors.bottomMargin: 26
         font.family: Theme.fontFamily
         font.pixelSize: 12
-        color: Qt.rgba(1, 1, 1, 0.72)
+        color: Qt.rgba(Theme.onPrimary.r, Theme.onPrimary.g, Theme.onPrimary.b, 0.72)
         text: "OrvaneAI输入法 · 桌面端"
     }
 }

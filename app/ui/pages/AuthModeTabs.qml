@@ -12,7 +12,7 @@ Rectangle {
 
     implicitHeight: 42
     radius: 12
-    color: Theme.dark ? Qt.rgba(1, 1, 1, 0.06) : "#EEF2F8"
+    color: Theme.controlFill
 
     component Tab: Item {
         id: tab

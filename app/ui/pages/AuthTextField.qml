@@ -19,9 +19,9 @@ Item {
         id: box
         anchors.fill: parent
         radius: 14
-        color: Theme.dark ? Qt.rgba(1, 1, 1, 0.05) : "#F6F8FC"
+        color: Theme.pageBackground
         border.width: input.activeFocus ? 1.6 : 1
-        border.color: input.activeFocus ? Theme.primary : Theme.border
+        border.color: input.activeFocus ? Theme.primary : Theme.outline
     }
     Text {
         id: leading

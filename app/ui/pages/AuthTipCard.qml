@@ -20,13 +20,13 @@ Rectangle {
         width: 34
         height: 34
         radius: 10
-        color: Theme.dark ? "#123F3C" : "#E3F6F3"
+        color: Theme.successContainer
 
         Text {
             anchors.centerIn: parent
             font.family: Icons.fontFamily
             font.pixelSize: 19
-            color: "#16A394"
+            color: Theme.onSuccessContainer
             text: Icons.glyph(card.icon)
         }
     }

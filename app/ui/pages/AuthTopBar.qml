@@ -16,7 +16,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: bar.desktop
-        color: Theme.dark ? Qt.rgba(0.09, 0.1, 0.13, 0.72) : Qt.rgba(1, 1, 1, 0.72)
+        color: Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0.72)
     }
     Rectangle {
         anchors.bottom: parent.bottom
@@ -48,7 +48,7 @@ Item {
         }
         background: Rectangle {
             radius: 11
-            color: backButton.down ? Theme.border : (Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(1, 1, 1, 0.85))
+            color: backButton.down ? Theme.controlFill : Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0.85)
             border.color: Theme.border
         }
         onClicked: bar.back()

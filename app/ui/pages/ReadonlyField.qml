@@ -10,9 +10,9 @@ Rectangle {
 
     implicitHeight: 56
     radius: 14
-    color: Theme.dark ? Qt.rgba(1, 1, 1, 0.05) : "#F6F8FC"
+    color: Theme.pageBackground
     border.width: 1
-    border.color: Theme.border
+    border.color: Theme.outline
     Accessible.role: Accessible.StaticText
     Accessible.name: label + " " + value
 
