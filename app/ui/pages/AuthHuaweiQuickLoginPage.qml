@@ -183,9 +183,11 @@ Item {
                     anchors.fill: parent
                     agreementAccepted: page.viewModel.agreementAccepted
                 }
-                // What the native view draws; this platform hosts none.
+                // What the native view draws; this platform hosts none. It
+                // steps aside for the spinner while a credential is handed on.
                 Text {
                     anchors.centerIn: parent
+                    visible: !page.viewModel.submitting
                     font.family: Theme.fontFamily
                     font.pixelSize: 16
                     font.bold: true
@@ -195,6 +197,8 @@ Item {
                 Rectangle {
                     objectName: "huaweiSubmittingLayer"
                     anchors.fill: parent
+                    // clip does not round: the layer keeps the area's ends itself.
+                    radius: parent.radius
                     visible: page.viewModel.submitting
                     color: Theme.barrier
 
@@ -203,6 +207,7 @@ Item {
                         width: 24
                         height: 24
                         running: parent.visible
+                        palette.dark: Theme.onPrimary
                     }
                 }
                 MouseArea {
@@ -238,6 +243,7 @@ Item {
                         running: visible
                         width: 22
                         height: 22
+                        palette.dark: Theme.onPrimary
                     }
                 }
                 background: Rectangle {
