@@ -34,6 +34,7 @@ public:
     QCoro::Task<> clearExpiredAuthSession(std::optional<std::string> failedToken = std::nullopt);
 
     QCoro::Task<> refreshUsageQuota();
+    bool refreshingUsageQuota() const { return refreshingUsageQuota_; }
     void refreshUsageQuotaSoon();
     void refreshAuthStatsSoon();
     QCoro::Task<> refreshAuthStatsAfterUsage(AuthSession session, std::int64_t generation);

@@ -125,7 +125,7 @@ void ControllerScenario::waitForStartUpExchanges() {
             const bool healthChecked = log.find("backend connected: ") != std::string::npos ||
                                        log.find("backend check failed at ") != std::string::npos;
             return healthChecked && !service.requestsTo(QStringLiteral("/v1/client/startup")).empty() &&
-                   !state().refreshingUsageQuota && !exchangesInFlight();
+                   !home->account().refreshingUsageQuota() && !exchangesInFlight();
         },
         "the start-up's exchanges");
 }

@@ -465,8 +465,8 @@ TEST_F(HostWindowRoad, TheDemoAccountSignsInOnTheLoginPageAndOutThroughTheConfir
     road.saveScreenshot("1-login");
 
     road.click(*road.waitForShown(QStringLiteral("authPrimaryButton")));
-    ASSERT_TRUE(road.waitFor([&] { return state.session.has_value(); }, "the session"));
-    EXPECT_EQ(state.session->user.phone, "13800138000");
+    ASSERT_TRUE(road.waitFor([&] { return state.account.session().has_value(); }, "the session"));
+    EXPECT_EQ(state.account.session()->user.phone, "13800138000");
     ASSERT_TRUE(road.waitFor([&] { return toastText(road) == QStringLiteral("登录成功"); }, "the sign-in notice"));
     EXPECT_EQ(road.findShown(QStringLiteral("authLoginPage")), nullptr) << "the page closed";
     road.saveScreenshot("2-signed-in");
@@ -484,12 +484,12 @@ TEST_F(HostWindowRoad, TheDemoAccountSignsInOnTheLoginPageAndOutThroughTheConfir
     ASSERT_TRUE(road.waitFor([&] { return road.findShown(QStringLiteral("dangerConfirmDialog")) == nullptr; },
                              "the confirmation to close"));
     EXPECT_NE(road.findShown(QStringLiteral("authAccountPage")), nullptr) << "cancelling keeps the page";
-    EXPECT_TRUE(state.session.has_value());
+    EXPECT_TRUE(state.account.session().has_value());
 
     road.click(*road.waitForShown(QStringLiteral("accountLogoutItem")));
     ASSERT_TRUE(road.waitUntilOnScreen("logout confirmation"));
     road.click(*road.waitForShown(QStringLiteral("dialogPrimaryButton")));
-    ASSERT_TRUE(road.waitFor([&] { return !state.session.has_value(); }, "the sign-out"));
+    ASSERT_TRUE(road.waitFor([&] { return !state.account.session().has_value(); }, "the sign-out"));
     ASSERT_TRUE(road.waitFor([&] { return road.findShown(QStringLiteral("authAccountPage")) == nullptr; },
                              "the account page to close"));
     ASSERT_TRUE(road.waitFor([&] { return toastText(road) == QStringLiteral("已退出登录"); }, "the sign-out notice"));
@@ -519,7 +519,7 @@ TEST_F(HostWindowRoad, AStreamEndingWithLoginRequiredOpensTheLoginPage) {
     road.pressKey(Qt::Key_Space, kVoiceShortcut);
     ASSERT_TRUE(road.waitUntilOnScreen("login page"));
     ASSERT_TRUE(road.waitFor([&] { return toastText(road) == QStringLiteral("登录已过期，请重新登录"); }, "the notice"));
-    EXPECT_FALSE(state.session.has_value());
+    EXPECT_FALSE(state.account.session().has_value());
     EXPECT_NE(road.findShown(QStringLiteral("authLoginPage")), nullptr);
     road.saveScreenshot("login-after-expiry");
     // The next standby connects after a dictation; the run ends once it has.

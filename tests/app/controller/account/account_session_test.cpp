@@ -180,7 +180,7 @@ TEST_F(AccountSessionTest, ANewerReReadStopsTheOlderLoopAndASignOutStopsBoth) {
 // held): the loop ends there instead of waiting for the next one.
 TEST_F(AccountSessionTest, AReReadFailingAfterTheControllerWentEndsItsLoop) {
     startSignedIn();
-    waitFor([&] { return meReads() == 1 && state().session.has_value(); }, "the start-up read");
+    waitFor([&] { return meReads() == 1 && state().account.session().has_value(); }, "the start-up read");
     settle();
     service.scriptReply(QStringLiteral("/v1/auth/me"), {.status = 500, .headDelay = 100ms});
     home->account().refreshAuthStatsSoon();

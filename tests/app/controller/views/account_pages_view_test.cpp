@@ -86,7 +86,7 @@ protected:
         secrets.push_back(session.refreshToken);
         run(store.saveAuthSession(session));
         startController();
-        ASSERT_TRUE(home->state().session.has_value());
+        ASSERT_TRUE(home->state().account.session().has_value());
     }
 
     void startController() {
@@ -223,7 +223,7 @@ TEST_F(AccountPagesRoadTest, TheAccountPageShowsItsTitleAndThreeRowsAndClosesWit
 
     view.click(shown("authBackButton"));
     EXPECT_TRUE(turnUntil([&] { return routeNames().isEmpty(); }));
-    EXPECT_TRUE(home->state().session.has_value());
+    EXPECT_TRUE(home->state().account.session().has_value());
 }
 
 TEST_F(AccountPagesRoadTest, AResetShowsItsToastAndTheUserStaysSignedInOnThePage) {
@@ -246,7 +246,7 @@ TEST_F(AccountPagesRoadTest, AResetShowsItsToastAndTheUserStaysSignedInOnThePage
     EXPECT_EQ(toast(), QStringLiteral("密码已重置"));
     EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth")));
     EXPECT_EQ(lastBody("/v1/auth/reset-password")["phone_code"], code);
-    EXPECT_TRUE(home->state().session.has_value()) << "a reset signs nobody out";
+    EXPECT_TRUE(home->state().account.session().has_value()) << "a reset signs nobody out";
     EXPECT_TRUE(run(store.loadAuthSession()).has_value());
 }
 
@@ -259,13 +259,13 @@ TEST_F(AccountPagesRoadTest, SignOutKeepsThePageWhenTheConfirmationIsCancelledAn
     view.click(shown("dialogSecondaryButton"));
     ASSERT_TRUE(turnUntil([&] { return inTop("authAccountPage") != nullptr; }));
     EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth")));
-    EXPECT_TRUE(home->state().session.has_value());
+    EXPECT_TRUE(home->state().account.session().has_value());
 
     view.click(shown("accountLogoutItem"));
     ASSERT_TRUE(turnUntil([&] { return inTop("dangerConfirmDialog") != nullptr; }));
     view.click(shown("dialogPrimaryButton"));
     ASSERT_TRUE(turnUntil([&] { return routeNames().isEmpty(); })) << "confirmed: the page closes";
-    EXPECT_FALSE(home->state().session.has_value());
+    EXPECT_FALSE(home->state().account.session().has_value());
     EXPECT_FALSE(run(store.loadAuthSession()).has_value());
     EXPECT_EQ(toast(), QStringLiteral("已退出登录"));
 }
@@ -335,7 +335,7 @@ TEST_F(AccountPagesRoadTest, AWrongCodeShowsTheControllersToastAndBothPagesStay)
     ASSERT_TRUE(turnUntil([&] { return !shown("deactivateSubmitButton").property("busy").toBool(); }));
     EXPECT_THAT(routeNames(), ElementsAre(QStringLiteral("auth"), QStringLiteral("deactivate-account")));
     EXPECT_EQ(message(), QString()) << "the page adds no message of its own";
-    EXPECT_TRUE(home->state().session.has_value());
+    EXPECT_TRUE(home->state().account.session().has_value());
 }
 
 TEST_F(AccountPagesRoadTest, TheRightCodeClosesBothPagesAndTheAccountIsGoneAtTheService) {
@@ -346,7 +346,7 @@ TEST_F(AccountPagesRoadTest, TheRightCodeClosesBothPagesAndTheAccountIsGoneAtThe
     view.click(shown("dialogPrimaryButton"));
     ASSERT_TRUE(turnUntil([&] { return routeNames().isEmpty(); }));
     EXPECT_EQ(requestsTo("/v1/auth/deactivate"), 1u);
-    EXPECT_FALSE(home->state().session.has_value());
+    EXPECT_FALSE(home->state().account.session().has_value());
     EXPECT_EQ(toast(), QStringLiteral("账号已禁用"));
     EXPECT_TRUE(service.demoSession().empty()) << "the account is gone at the service";
 }
@@ -361,7 +361,7 @@ TEST_F(AccountPagesRoadTest, AnEmptyBoundPhoneShowsNotFilledInAndStillSends) {
     startSignedIn("");
     ASSERT_TRUE(turnUntil([&] { return requestsTo("/v1/auth/me") >= 1; }));
     view.processEvents();
-    ASSERT_EQ(home->state().session->user.phone, "");
+    ASSERT_EQ(home->state().account.session()->user.phone, "");
     openDeactivationPage();
     EXPECT_EQ(shown("readonlyFieldValue").property("text").toString(), QStringLiteral("未填写"));
     view.saveScreenshots("no-phone");
@@ -471,7 +471,7 @@ TEST_F(QuickLoginRoadTest, TheControllersRefusalOfACredentialShowsOnThePageAndBa
     secrets.push_back("auth-code-1");
     ASSERT_TRUE(turnUntil([&] { return inTop("huaweiErrorMessage") != nullptr; }));
     EXPECT_EQ(shown("huaweiErrorMessage").property("text").toString(), QStringLiteral("华为账号一键登录仅支持 HarmonyOS"));
-    EXPECT_FALSE(home->state().session.has_value());
+    EXPECT_FALSE(home->state().account.session().has_value());
 
     view.click(shown("huaweiBackButton"));
     ASSERT_TRUE(turnUntil([&] { return inTop("authLoginPage") != nullptr; })) << "false: the login page stays";

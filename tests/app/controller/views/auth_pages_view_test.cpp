@@ -212,9 +212,9 @@ TEST_F(AuthPagesRoadTest, ANewPhoneSignsInByCodeAfterTheAgreementDialogInTheSame
                                 {"password", ""},
                                 {"display_name", "13912345678"}}));
     ASSERT_TRUE(turnUntil([&] { return view.navigator().routeNames().isEmpty(); })) << "the page closes";
-    ASSERT_TRUE(turnUntil([&] { return home->state().session.has_value(); }));
-    EXPECT_EQ(home->state().session->user.phone, "13912345678");
-    secrets.push_back(home->state().session->accessToken);
+    ASSERT_TRUE(turnUntil([&] { return home->state().account.session().has_value(); }));
+    EXPECT_EQ(home->state().account.session()->user.phone, "13912345678");
+    secrets.push_back(home->state().account.session()->accessToken);
     EXPECT_TRUE(run(store.loadAuthSession()).has_value()) << "the session is stored";
     EXPECT_EQ(toast(), QStringLiteral("验证码登录成功"));
 }
@@ -270,9 +270,9 @@ TEST_F(AuthPagesRoadTest, TheDemoAccountIsRefusedAWrongPasswordKeepingInputAndTi
     secrets.push_back(kDemoAccountPassword);
     view.click(shown("authPrimaryButton"));
     ASSERT_TRUE(turnUntil([&] { return view.navigator().routeNames().isEmpty(); })) << message().toStdString();
-    ASSERT_TRUE(turnUntil([&] { return home->state().session.has_value(); }));
-    EXPECT_EQ(home->state().session->user.phone, kDemoAccountPhone);
-    secrets.push_back(home->state().session->accessToken);
+    ASSERT_TRUE(turnUntil([&] { return home->state().account.session().has_value(); }));
+    EXPECT_EQ(home->state().account.session()->user.phone, kDemoAccountPhone);
+    secrets.push_back(home->state().account.session()->accessToken);
     EXPECT_EQ(lastBody("/v1/auth/login")["password"], kDemoAccountPassword);
 }
 
@@ -306,13 +306,13 @@ TEST_F(AuthPagesRoadTest, ForgotPasswordResetsWithTheEchoedCodeAndTheNewPassword
     EXPECT_TRUE(input("loginPasswordField").property("text").toString().isEmpty());
     EXPECT_EQ(input("loginPhoneField").property("text").toString(), QString::fromLatin1(kDemoAccountPhone));
     EXPECT_NE(inTop("loginPasswordField"), nullptr) << "still in password mode";
-    EXPECT_FALSE(home->state().session.has_value()) << "nobody is signed in by a reset";
+    EXPECT_FALSE(home->state().account.session().has_value()) << "nobody is signed in by a reset";
 
     typeInto("loginPasswordField", QStringLiteral("fresh-pass-1"));
     tick();
     view.click(shown("authPrimaryButton"));
-    ASSERT_TRUE(turnUntil([&] { return home->state().session.has_value(); }));
-    secrets.push_back(home->state().session->accessToken);
+    ASSERT_TRUE(turnUntil([&] { return home->state().account.session().has_value(); }));
+    secrets.push_back(home->state().account.session()->accessToken);
     EXPECT_TRUE(turnUntil([&] { return view.navigator().routeNames().isEmpty(); }));
 }
 
@@ -360,7 +360,7 @@ TEST_F(AuthPagesRoadTest, ARefusedSendShowsTheCleanedTextAndStartsNoCooldown) {
 TEST_F(AuthPagesRoadTest, TheLogoutConfirmationKeepsTheSessionUnlessConfirmed) {
     run(store.saveAuthSession(AuthSession::fromJson(service.demoSession(), base::Instant())));
     startController();
-    ASSERT_TRUE(home->state().session.has_value());
+    ASSERT_TRUE(home->state().account.session().has_value());
     for (const char* how : {"cancel", "barrier", "escape", "confirm"}) {
         SCOPED_TRACE(how);
         auto answer = startAwaiting(home->signIn().logout());
@@ -380,7 +380,7 @@ TEST_F(AuthPagesRoadTest, TheLogoutConfirmationKeepsTheSessionUnlessConfirmed) {
         }
         ASSERT_TRUE(turnUntil([&] { return answer->finished(); }));
         EXPECT_EQ(*answer->value, way == "confirm");
-        EXPECT_EQ(home->state().session.has_value(), way != "confirm");
+        EXPECT_EQ(home->state().account.session().has_value(), way != "confirm");
         EXPECT_TRUE(view.navigator().routeNames().isEmpty());
     }
     EXPECT_FALSE(run(store.loadAuthSession()).has_value());
