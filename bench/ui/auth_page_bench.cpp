@@ -11,6 +11,7 @@
 #include "base/virtual_clock.h"
 #include "base/virtual_scheduler.h"
 #include "platform/text_input/recording_text_input.h"
+#include "bench/support/item_census.h"
 #include "platform/web_view/recording_web_view.h"
 
 #include <QGuiApplication>
@@ -32,18 +33,7 @@ namespace {
 
 using namespace orvane;
 using namespace std::chrono_literals;
-
-// What the event loop does after each change, deferred deletions included.
-void runEventLoopOnce() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-int countItems(const QQuickItem& item) {
-    int count = 1;
-    for (const QQuickItem* child : item.childItems()) count += countItems(*child);
-    return count;
-}
+using bench::runEventLoopOnce;
 
 QQuickItem* findNamed(QQuickItem& item, const QString& name) {
     if (item.objectName() == name && item.isVisible()) return &item;
@@ -52,24 +42,6 @@ QQuickItem* findNamed(QQuickItem& item, const QString& name) {
     }
     return nullptr;
 }
-
-// Items made since the start show as growth of the tree, items dropped as
-// items of the start that went.
-class CreationCount {
-public:
-    explicit CreationCount(QQuickItem& root) : root_(root), before_(countItems(root)) { watch(root); }
-    int itemsCreatedOrDropped() const { return std::max(countItems(root_) - before_, 0) + destroyed_; }
-
-private:
-    void watch(QQuickItem& item) {
-        QObject::connect(&item, &QObject::destroyed, [this] { ++destroyed_; });
-        for (QQuickItem* child : item.childItems()) watch(*child);
-    }
-
-    QQuickItem& root_;
-    int before_;
-    int destroyed_ = 0;
-};
 
 // The page as the navigator's views push it, with a code already sent.
 class LoginPageOnWindow {
@@ -126,7 +98,7 @@ void cooldownTick(benchmark::State& state) {
     LoginPageOnWindow page;
     page.model().cooldown()->start();
     runEventLoopOnce();
-    CreationCount creations(page.root());
+    bench::ItemCensus creations(page.root());
     for (auto _ : state) {
         if (page.model().cooldown()->secondsLeft() <= 1) {
             state.PauseTiming();
@@ -148,7 +120,7 @@ void typedCharacter(benchmark::State& state) {
     QQuickItem& code = *qvariant_cast<QQuickItem*>(page.named("authCodeField").property("input"));
     code.forceActiveFocus();
     runEventLoopOnce();
-    CreationCount creations(page.root());
+    bench::ItemCensus creations(page.root());
     int typed = 0;
     for (auto _ : state) {
         if (++typed % 40 == 0) {

@@ -7,6 +7,7 @@
 #include "app/ui/shell_view_model.h"
 #include "app/ui/state/app_ui_bridge.h"
 #include "app/ui/theme/font_setup.h"
+#include "bench/support/item_census.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -24,6 +25,7 @@
 namespace {
 
 using namespace orvane;
+using bench::runEventLoopOnce;
 
 // The shell, and the history rows later views draw bound to the same model.
 constexpr const char* kShellWithHistory = R"(
@@ -63,42 +65,21 @@ app::ui::AppUiState stateWithHistory(const std::string& idPrefix) {
     return state;
 }
 
-// What the event loop does after each update, deferred deletions included.
-void runEventLoopOnce() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-int countItems(const QQuickItem& item) {
-    int count = 1;
-    for (const QQuickItem* child : item.childItems()) count += countItems(*child);
-    return count;
-}
-
-// Items made since the start: history rows as they complete; any other item
-// shows as growth of the tree or as an item of the start that went.
+// History rows made since the start (each as it completes), beside the
+// census of every other item.
 class CreationCount {
 public:
-    explicit CreationCount(QQuickItem& root, QQuickItem& host)
-        : root_(root), host_(host), before_(countItems(root)), rowsBefore_(rows()) {
-        watch(root);
-    }
+    CreationCount(QQuickItem& root, QQuickItem& host) : items_(root), host_(host), rowsBefore_(rows()) {}
     int rowsCreated() const { return rows() - rowsBefore_; }
-    int treeGrowth() const { return countItems(root_) - before_; }
-    int startItemsGone() const { return destroyed_; }
+    int treeGrowth() const { return items_.treeGrowth(); }
+    int startItemsGone() const { return items_.startItemsGone(); }
 
 private:
-    void watch(QQuickItem& item) {
-        QObject::connect(&item, &QObject::destroyed, [this] { ++destroyed_; });
-        for (QQuickItem* child : item.childItems()) watch(*child);
-    }
     int rows() const { return host_.property("rowsCreated").toInt(); }
 
-    QQuickItem& root_;
+    bench::ItemCensus items_;
     QQuickItem& host_;
-    int before_;
     int rowsBefore_;
-    int destroyed_ = 0;
 };
 
 class ShellWithHistory {
