@@ -10,12 +10,18 @@
 #include "platform/pasteboard/pasteboard.h"
 #include "platform/text_input/recording_text_input.h"
 #include "platform/web_view/recording_web_view.h"
+#include "tests/support/view/awaited.h"
 #include "tests/support/view/view_harness.h"
 
 #include <QNetworkAccessManager>
+#include <QQuickItem>
 #include <QUrl>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <exception>
+#include <type_traits>
 
 namespace orvane::app::testing {
 
@@ -66,6 +72,24 @@ bool turnUntil(orvane::testing::ViewHarness& view, Predicate done) {
         view.stepAnimations(20ms);
     }
     return done();
+}
+
+// Runs `task` to its end on the harness's loop; its failure rethrown.
+template <typename T>
+T runOnWindow(orvane::testing::ViewHarness& view, QCoro::Task<T> task) {
+    auto awaited = orvane::testing::startAwaiting(std::move(task));
+    EXPECT_TRUE(turnUntil(view, [&] { return awaited->finished(); }));
+    if (awaited->error) std::rethrow_exception(awaited->error);
+    if constexpr (!std::is_void_v<T>) return *awaited->value;
+}
+
+// The visible item named `name` at or below `item`; null when there is none.
+inline QQuickItem* findShownItem(QQuickItem& item, const QString& name) {
+    if (item.objectName() == name && item.isVisible()) return &item;
+    for (QQuickItem* child : item.childItems()) {
+        if (QQuickItem* found = findShownItem(*child, name)) return found;
+    }
+    return nullptr;
 }
 
 }  // namespace orvane::app::testing

@@ -16,7 +16,7 @@
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tests/app/controller/fake_host.h"
-#include "tests/app/controller/road_view_support.h"
+#include "tests/app/controller/views/sign_in_road_fixture.h"
 #include "tests/support/recording_log_sink.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/view/awaited.h"
@@ -36,47 +36,16 @@ namespace orvane::app::account_page_testing {
 namespace {
 
 using namespace std::chrono_literals;
-using orvane::testing::startAwaiting;
 using testing::FakeHost;
-using testing::roadCollaborators;
+using testing::SignInRoadFixture;
+using testing::findShownItem;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::Not;
 
 constexpr const char* kBoundPhone = "13800138000";
 
-QQuickItem* findShown(QQuickItem& item, const QString& name) {
-    if (item.objectName() == name && item.isVisible()) return &item;
-    for (QQuickItem* child : item.childItems()) {
-        if (QQuickItem* found = findShown(*child, name)) return found;
-    }
-    return nullptr;
-}
-
-class AccountPagesRoadTest : public ::testing::Test {
+class AccountPagesRoadTest : public SignInRoadFixture {
 protected:
-    void SetUp() override {
-        const auto started = service.start();
-        ASSERT_TRUE(started.baseUrl.has_value());
-        baseUrl = *started.baseUrl;
-        // The service offers the running build: no update dialog over the pages.
-        service.settings().release["build_number"] = controller::RunningVersion{}.buildNumber;
-        view.load(QStringLiteral("VoiceTypingApp"));
-        views = std::make_unique<controller::NavigatorViews>(
-            view.window(), view.items(), view.item(QStringLiteral("homeSlot")), view.navigator(),
-            [](ui::Navigator&) -> QCoro::Task<bool> { co_return true; }, signIn.services(huaweiLogin, profile));
-        run(store.savePrivacyConsentAccepted());
-        run(store.saveMacosVoiceSetupGuideCompleted());
-    }
-
-    void TearDown() override {
-        home.reset();
-        views.reset();
-        view.expectNoQmlWarnings();
-        // Nothing secret reached a log line on any road.
-        const std::string log = logs.allMessages();
-        for (const std::string& secret : secrets) EXPECT_THAT(log, Not(HasSubstr(secret))) << "logged: " << secret;
-    }
+    AccountPagesRoadTest() : SignInRoadFixture({400, 800}) {}
 
     // Signed in to the demo account; `phone` replaces the stored user's number.
     void startSignedIn(std::optional<std::string> phone = std::nullopt) {
@@ -87,35 +56,6 @@ protected:
         run(store.saveAuthSession(session));
         startController();
         ASSERT_TRUE(home->state().account.session().has_value());
-    }
-
-    void startController() {
-        home = std::make_unique<controller::VoiceTypingHome>(
-            roadCollaborators(view, {store, link, *views, network, clipboard}, baseUrl));
-        home->initState();
-        ASSERT_TRUE(turnUntil([&] { return home->state().loaded; }));
-        views->dismissSetupGuide();
-        ASSERT_TRUE(turnUntil([&] { return shellActions() != nullptr; })) << "the shell";
-    }
-
-    template <typename T>
-    T run(QCoro::Task<T> task) {
-        auto awaited = startAwaiting(std::move(task));
-        EXPECT_TRUE(turnUntil([&] { return awaited->finished(); }));
-        if (awaited->error) std::rethrow_exception(awaited->error);
-        if constexpr (!std::is_void_v<T>) return *awaited->value;
-    }
-
-    template <typename Predicate>
-    bool turnUntil(Predicate done) {
-        return testing::turnUntil(view, done);
-    }
-
-    ui::AppUiActionsInvoker* shellActions() {
-        const QList<QQuickItem*> shown = view.item(QStringLiteral("homeSlot")).childItems();
-        auto* model = shown.isEmpty() ? nullptr : qobject_cast<ui::ShellViewModel*>(
-                                                      shown.front()->property("model").value<QObject*>());
-        return model == nullptr ? nullptr : model->state()->actions();
     }
 
     // AppUiActions.openAuthPage while signed in, as the narrow mine page's "账号与安全" calls it.
@@ -135,34 +75,11 @@ protected:
     }
 
     QStringList routeNames() { return view.navigator().routeNames(); }
-    QQuickItem* inTop(const char* name) {
-        ui::Route* top = view.navigator().topRoute();
-        return top == nullptr ? nullptr : findShown(*top->content(), QString::fromLatin1(name));
-    }
-    QQuickItem& shown(const char* name) {
-        QQuickItem* item = inTop(name);
-        if (item == nullptr) throw std::runtime_error(std::string("nothing shown named ") + name);
-        return *item;
-    }
     QQuickItem& codeInput() {
         return *qvariant_cast<QQuickItem*>(shown("authCodeField").property("input"));
     }
     QString codeText() { return codeInput().property("text").toString(); }
     QString sendLabel() { return shown("authSendCodeButton").property("text").toString(); }
-    QString message() {
-        QQuickItem* box = inTop("authMessage");
-        return box == nullptr ? QString() : box->property("text").toString();
-    }
-    bool messageIsError() { return shown("authMessage").property("errorStyle").toBool(); }
-    QString toast() {
-        QQuickItem* toast = view.navigator().toast().activeItem();
-        return toast == nullptr ? QString() : toast->property("message").toString();
-    }
-    base::Json lastBody(const char* path) {
-        const auto requests = service.requestsTo(QString::fromLatin1(path));
-        if (requests.empty()) return base::Json();
-        return base::Json::parse(requests.back().body.toStdString());
-    }
     std::size_t requestsTo(const char* path) { return service.requestsTo(QString::fromLatin1(path)).size(); }
     bool confirmationShown() { return inTop("deactivateAccountConfirmDialog") != nullptr; }
     void pressDeactivate() { view.click(shown("deactivateSubmitButton")); }
@@ -180,26 +97,6 @@ protected:
         secrets.push_back(code);
         return code;
     }
-
-    orvane::testing::LogCapture logs;
-    std::vector<std::string> secrets;
-    orvane::testing::ViewHarness view{{.windowSize = {400, 800}}};
-    tools::ReferenceService service;
-    QUrl baseUrl;
-    QNetworkAccessManager network;
-    orvane::testing::FreshPreferencesRoot preferencesRoot;
-    prefs::FilePreferenceStore preferences{preferencesRoot.path()};
-    LocalStoreMemory memory;
-    LocalStore store{{.preferences = &preferences, .memory = &memory, .clock = &view.clock()}};
-    channels::MessengerLink link;
-    FakeHost host{link.host(), view.scheduler()};
-    pasteboard::FakePasteboard clipboard;
-    testing::SignInStandIns signIn{view};
-    // The quick sign-in's service and the platform the pages take themselves for.
-    HuaweiLoginService* huaweiLogin = nullptr;
-    ui::PlatformProfile profile;
-    std::unique_ptr<controller::NavigatorViews> views;
-    std::unique_ptr<controller::VoiceTypingHome> home;
 };
 
 TEST_F(AccountPagesRoadTest, TheAccountPageShowsItsTitleAndThreeRowsAndClosesWithNoResult) {
@@ -211,8 +108,8 @@ TEST_F(AccountPagesRoadTest, TheAccountPageShowsItsTitleAndThreeRowsAndClosesWit
     EXPECT_EQ(titles, (QStringList{QStringLiteral("重置密码"), QStringLiteral("退出登录"), QStringLiteral("注销账号")}));
     EXPECT_DOUBLE_EQ(shown("accountResetPasswordItem").height(), 54);
     EXPECT_DOUBLE_EQ(shown("accountLogoutItem").height(), 72);
-    EXPECT_EQ(findShown(shown("accountDeactivateItem"), QStringLiteral("accountItemDivider")), nullptr);
-    EXPECT_NE(findShown(shown("accountLogoutItem"), QStringLiteral("accountItemDivider")), nullptr);
+    EXPECT_EQ(findShownItem(shown("accountDeactivateItem"), QStringLiteral("accountItemDivider")), nullptr);
+    EXPECT_NE(findShownItem(shown("accountLogoutItem"), QStringLiteral("accountItemDivider")), nullptr);
     EXPECT_EQ(inTop("readonlyFieldValue"), nullptr) << "the number is not shown here";
     view.saveScreenshots("account-page");
     view.resizeWindow({1120, 760});

@@ -11,7 +11,7 @@
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "platform/prefs/file_preference_store.h"
 #include "tests/app/controller/fake_host.h"
-#include "tests/app/controller/road_view_support.h"
+#include "tests/app/controller/views/sign_in_road_fixture.h"
 #include "tests/support/recording_log_sink.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/view/awaited.h"
@@ -35,68 +35,13 @@ namespace {
 using namespace std::chrono_literals;
 using orvane::testing::startAwaiting;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::Not;
 
 constexpr const char* kDemoAccountPhone = "13800138000";
 constexpr const char* kDemoAccountPassword = "orvane-demo";
 
-QQuickItem* findShownItem(QQuickItem& item, const QString& name) {
-    if (item.objectName() == name && item.isVisible()) return &item;
-    for (QQuickItem* child : item.childItems()) {
-        if (QQuickItem* found = findShownItem(*child, name)) return found;
-    }
-    return nullptr;
-}
-
-class AuthPagesRoadTest : public ::testing::Test {
+class AuthPagesRoadTest : public SignInRoadFixture {
 protected:
-    void SetUp() override {
-        const auto started = service.start();
-        ASSERT_TRUE(started.baseUrl.has_value());
-        baseUrl = *started.baseUrl;
-        // The service offers the running build: no update dialog over the pages.
-        service.settings().release["build_number"] = controller::RunningVersion{}.buildNumber;
-        view.load(QStringLiteral("VoiceTypingApp"));
-        views = std::make_unique<controller::NavigatorViews>(
-            view.window(), view.items(), view.item(QStringLiteral("homeSlot")), view.navigator(),
-            [](ui::Navigator&) -> QCoro::Task<bool> { co_return true; }, signIn.services());
-        run(store.savePrivacyConsentAccepted());
-        run(store.saveMacosVoiceSetupGuideCompleted());
-    }
-
-    void TearDown() override {
-        home.reset();
-        views.reset();
-        view.expectNoQmlWarnings();
-        // Nothing secret reached a log line on any road.
-        const std::string log = logs.allMessages();
-        for (const std::string& secret : secrets) EXPECT_THAT(log, Not(HasSubstr(secret))) << "logged: " << secret;
-    }
-
-    void startController(const QUrl& serviceBaseUrl) {
-        home = std::make_unique<controller::VoiceTypingHome>(
-            roadCollaborators(view, {store, link, *views, network, clipboard}, serviceBaseUrl));
-        home->initState();
-        ASSERT_TRUE(turnUntil([&] { return home->state().loaded; }));
-        // The fake host has no input method set up: the guide's "稍后" leads on to the shell.
-        views->dismissSetupGuide();
-        ASSERT_TRUE(turnUntil([&] { return shellActions() != nullptr; })) << "the shell";
-    }
-    void startController() { startController(baseUrl); }
-
-    template <typename T>
-    T run(QCoro::Task<T> task) {
-        auto awaited = startAwaiting(std::move(task));
-        EXPECT_TRUE(turnUntil([&] { return awaited->finished(); }));
-        if (awaited->error) std::rethrow_exception(awaited->error);
-        if constexpr (!std::is_void_v<T>) return *awaited->value;
-    }
-
-    template <typename Predicate>
-    bool turnUntil(Predicate done) {
-        return testing::turnUntil(view, done);
-    }
+    AuthPagesRoadTest() : SignInRoadFixture({1120, 760}) {}
 
     // AppUiActions.openAuthPage, as the shell's views call it.
     void openAuth() {
@@ -106,23 +51,6 @@ protected:
         view.processEvents();  // a frame lays the page out before the first click
     }
 
-    ui::AppUiActionsInvoker* shellActions() {
-        const QList<QQuickItem*> shown = view.item(QStringLiteral("homeSlot")).childItems();
-        auto* model = shown.isEmpty() ? nullptr : qobject_cast<ui::ShellViewModel*>(
-                                                      shown.front()->property("model").value<QObject*>());
-        return model == nullptr ? nullptr : model->state()->actions();
-    }
-
-    // The shown item named `name` in the top route; null when there is none.
-    QQuickItem* inTop(const char* name) {
-        ui::Route* top = view.navigator().topRoute();
-        return top == nullptr ? nullptr : findShownItem(*top->content(), QString::fromLatin1(name));
-    }
-    QQuickItem& shown(const char* name) {
-        QQuickItem* item = inTop(name);
-        if (item == nullptr) throw std::runtime_error(std::string("nothing shown named ") + name);
-        return *item;
-    }
     QQuickItem& input(const char* field) { return *qvariant_cast<QQuickItem*>(shown(field).property("input")); }
     void typeInto(const char* field, const QString& text) {
         view.click(input(field));
@@ -133,20 +61,6 @@ protected:
             findShownItem(shown(row), QStringLiteral("authCodeField"))->property("input"));
     }
     QQuickItem& sendButton(const char* row) { return *findShownItem(shown(row), QStringLiteral("authSendCodeButton")); }
-    QString message() {
-        QQuickItem* box = inTop("authMessage");
-        return box == nullptr ? QString() : box->property("text").toString();
-    }
-    bool messageIsError() { return shown("authMessage").property("errorStyle").toBool(); }
-    QString toast() {
-        QQuickItem* toast = view.navigator().toast().activeItem();
-        return toast == nullptr ? QString() : toast->property("message").toString();
-    }
-    base::Json lastBody(const char* path) {
-        const auto requests = service.requestsTo(QString::fromLatin1(path));
-        if (requests.empty()) return base::Json();
-        return base::Json::parse(requests.back().body.toStdString());
-    }
     // Sends a code from `row` and waits for the page to say so; the code the service handed out.
     std::string sendCode(const char* row) {
         const std::size_t before = service.requestsTo(QStringLiteral("/v1/auth/sms-code")).size();
@@ -159,23 +73,6 @@ protected:
     }
     void tick() { view.click(*findShownItem(shown("loginAgreement"), QStringLiteral("agreementCheckBox"))); }
     void chooseMode(const char* tab) { view.click(shown(tab)); }
-
-    orvane::testing::LogCapture logs;
-    std::vector<std::string> secrets;
-    orvane::testing::ViewHarness view{{.windowSize = {1120, 760}}};
-    tools::ReferenceService service;
-    QUrl baseUrl;
-    QNetworkAccessManager network;
-    orvane::testing::FreshPreferencesRoot preferencesRoot;
-    prefs::FilePreferenceStore preferences{preferencesRoot.path()};
-    LocalStoreMemory memory;
-    LocalStore store{{.preferences = &preferences, .memory = &memory, .clock = &view.clock()}};
-    channels::MessengerLink link;
-    FakeHost host{link.host(), view.scheduler()};
-    pasteboard::FakePasteboard clipboard;
-    SignInStandIns signIn{view};
-    std::unique_ptr<controller::NavigatorViews> views;
-    std::unique_ptr<controller::VoiceTypingHome> home;
 };
 
 TEST_F(AuthPagesRoadTest, ANewPhoneSignsInByCodeAfterTheAgreementDialogInTheSamePress) {

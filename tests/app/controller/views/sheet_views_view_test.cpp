@@ -544,10 +544,7 @@ protected:
 
     template <typename T>
     T run(QCoro::Task<T> task) {
-        auto awaited = startAwaiting(std::move(task));
-        EXPECT_TRUE(turnUntil([&] { return awaited->finished(); }));
-        if (awaited->error) std::rethrow_exception(awaited->error);
-        if constexpr (!std::is_void_v<T>) return *awaited->value;
+        return runOnWindow(view, std::move(task));
     }
 
     template <typename Predicate>
